@@ -1,0 +1,38 @@
+// The one material table of the program and the shared state beside it.
+//
+// Rows are numbered 1 to TableRows in every array; row 0 and component 0 exist and are never used.
+// Two-dimensional arrays are indexed [component][row].
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace alpharange {
+
+inline constexpr int TableRows = 122;    // data rows in every table file
+inline constexpr int HeaderLines = 10;   // lines ahead of the first data row
+inline constexpr int RowTextWidth = 59;  // leading characters of a data line kept as its row text
+
+struct MaterialTableData {
+    std::array<double, TableRows + 1> Energy{};                         // MeV
+    std::array<std::array<double, TableRows + 1>, 4> StoppingPower{};   // MeV cm2/g: 1 el., 2 nucl., 3 total
+    std::array<std::array<double, TableRows + 1>, 3> Range{};           // g/cm2: 1 CSDA, 2 projected
+    std::array<std::string, TableRows + 1> RowText{};                   // first 59 characters of the line
+};
+
+namespace Module1 {
+// Relative path of the table file chosen last ("" until a file is chosen), e.g. "qe/26-Fe.qe".
+extern std::string MaterialFile;
+// Line 2 of the file loaded last.
+extern std::string MaterialTitle;
+// The loaded table; written only by LoadMaterialTable, and only whole.
+extern MaterialTableData MaterialTable;
+
+// Direct row access, as every reader uses it: Energy[i], StoppingPower[c][i], Range[c][i], RowText[i].
+inline auto& Energy = MaterialTable.Energy;
+inline auto& StoppingPower = MaterialTable.StoppingPower;
+inline auto& Range = MaterialTable.Range;
+inline auto& RowText = MaterialTable.RowText;
+}  // namespace Module1
+
+}  // namespace alpharange
