@@ -1,0 +1,20 @@
+// Starts the program: the application, the fonts, the tables folder, and the main window.
+#include <QApplication>
+
+#include "app/tables_folder.h"
+#include "data/table_reader.h"
+#include "platform/event_loop.h"
+#include "platform/fonts.h"
+#include "platform/form_instance.h"
+#include "ui/main/form1.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    platform::InstallFontSubstitutions();
+    alpharange::SetYieldHook(platform::DoEvents);
+    alpharange::UseBundledTablesIfNeeded(QCoreApplication::applicationDirPath());
+
+    auto& form = platform::Instance<alpharange::Form1>::Get();  // loads it
+    form.show();
+    return app.exec();
+}

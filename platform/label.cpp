@@ -1,0 +1,71 @@
+#include "platform/label.h"
+
+#include <QFontMetrics>
+
+namespace platform {
+
+Label::Label(QWidget* parent) : QLabel(parent) {
+    setAutoFillBackground(false);
+    setFocusPolicy(Qt::NoFocus);
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setMargin(0);
+    setIndent(0);
+}
+
+void Label::SetCaption(const QString& caption) {
+    setText(caption);
+    Fit();
+}
+
+void Label::SetForeColor(const QColor& colour) {
+    QPalette p = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::WindowText, colour);
+    setPalette(p);
+}
+
+void Label::SetBackColor(const QColor& colour) {
+    QPalette p = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::Window, colour);
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+void Label::SetSingleBorder(bool on) {
+    setFrameStyle(on ? (QFrame::Panel | QFrame::Sunken) : QFrame::NoFrame);
+    setLineWidth(1);
+    Fit();
+}
+
+void Label::SetAutoSize(bool on) {
+    autoSize_ = on;
+    Fit();
+}
+
+void Label::Place(const QRect& box) {
+    box_ = box;
+    setGeometry(box);
+    Fit();
+}
+
+void Label::Fit() {
+    if (!autoSize_ || box_.isNull()) return;
+    const QFontMetrics fm(font());
+    const int frame = 2 * frameWidth();
+    const int needW = fm.horizontalAdvance(text()) + frame + 1;
+    const int needH = fm.height() + frame;
+    QRect r = box_;
+    if (needW > r.width()) {
+        const int grow = needW - r.width();
+        if (alignment() & Qt::AlignHCenter)
+            r.adjust(-grow / 2, 0, grow - grow / 2, 0);
+        else
+            r.setWidth(needW);
+    }
+    if (needH > r.height()) r.setHeight(needH);
+    setGeometry(r);
+}
+
+}  // namespace platform

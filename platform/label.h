@@ -1,0 +1,33 @@
+// The label control: one line of caption text, with fore colour, transparent or opaque
+// background, an optional single border and an alignment.
+//
+// Sized to the caption: the label keeps the box it was placed in and grows around its anchor
+// (the centre for a centred caption, the left edge otherwise) when the installed font needs
+// more room, so centred captions stay centred over what they name.
+#pragma once
+
+#include <QLabel>
+
+namespace platform {
+
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    explicit Label(QWidget* parent = nullptr);
+
+    void SetCaption(const QString& caption);
+    void SetForeColor(const QColor& colour);
+    // An opaque label fills its box with colour; a transparent one (the default) shows what is behind.
+    void SetBackColor(const QColor& colour);
+    void SetSingleBorder(bool on);
+    void SetAutoSize(bool on);
+    // Places the label in box (logical pixels), then sizes it to its caption if AutoSize is on.
+    void Place(const QRect& box);
+
+private:
+    void Fit();
+    bool autoSize_ = false;
+    QRect box_;
+};
+
+}  // namespace platform

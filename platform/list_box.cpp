@@ -1,0 +1,77 @@
+#include "platform/list_box.h"
+
+#include <QFocusEvent>
+#include <QMouseEvent>
+
+namespace platform {
+
+ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    setUniformItemSizes(true);
+    setTextElideMode(Qt::ElideNone);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(this, &QListWidget::itemSelectionChanged, this, &ListBox::OnSelectionChanged);
+}
+
+void ListBox::Clear() {
+    programmatic_ = true;
+    clear();
+    programmatic_ = false;
+}
+
+void ListBox::AddItem(const QString& text) {
+    programmatic_ = true;
+    addItem(text);
+    programmatic_ = false;
+}
+
+QString ListBox::ListText(int index) const {
+    const QListWidgetItem* it = item(index);
+    return it ? it->text() : QString();
+}
+
+int ListBox::ListIndex() const {
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void ListBox::SetListIndex(int index) {
+    if (index < -1 || index >= count()) return;
+    programmatic_ = true;
+    if (index < 0) {
+        clearSelection();
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    } else {
+        setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+        scrollToItem(item(index));
+    }
+    programmatic_ = false;
+    emit Click();
+}
+
+void ListBox::OnSelectionChanged() {
+    if (programmatic_) return;
+    if (ListIndex() >= 0) emit Click();
+}
+
+void ListBox::focusInEvent(QFocusEvent* event) {
+    // Taking the focus selects nothing: with no row selected, none is made current either, so
+    // the first arrow key selects the top row.
+    const bool hadCurrent = currentIndex().isValid();
+    QListWidget::focusInEvent(event);
+    if (!hadCurrent && ListIndex() < 0)
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+void ListBox::mousePressEvent(QMouseEvent* event) {
+    const int before = ListIndex();
+    const QModelIndex at = indexAt(event->position().toPoint());
+    QListWidget::mousePressEvent(event);
+    // A click on the row that stays selected changes no selection, yet is a user's pick.
+    if (event->button() == Qt::LeftButton && at.isValid() && at.row() == before &&
+        ListIndex() == before)
+        emit Click();
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+// The list box control: rows of text, one selected at a time, and a Click event.
+//
+// Click is raised when the user selects a row with the mouse or the keyboard, when the user
+// clicks the row that is already selected, and whenever the program sets ListIndex, also to
+// the row that is selected already. Clear and AddItem raise nothing.
+#pragma once
+
+#include <QListWidget>
+#include <QString>
+
+namespace platform {
+
+class ListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit ListBox(QWidget* parent = nullptr);
+
+    void Clear();
+    void AddItem(const QString& text);
+    int ListCount() const { return count(); }
+    QString ListText(int index) const;
+
+    // The selected row from 0, or -1 when none is selected.
+    int ListIndex() const;
+    // Selects row index (-1: none) and raises Click, unless index is out of range.
+    void SetListIndex(int index);
+
+signals:
+    void Click();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void OnSelectionChanged();
+    bool programmatic_ = false;
+};
+
+}  // namespace platform

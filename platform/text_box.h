@@ -1,0 +1,34 @@
+// The text box control: one line of text with Click and KeyPress events.
+//
+// KeyPress gives the character code of a typed key (13 for Enter, 8 for Backspace, 27 for
+// Escape) before the box handles the key itself; the key is never swallowed. Click is raised
+// when a mouse button is pressed and released over the box.
+#pragma once
+
+#include <QLineEdit>
+
+namespace platform {
+
+class TextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget* parent = nullptr);
+
+    // Background colour of the box, kept when the box is disabled.
+    void SetBackColor(const QColor& colour);
+    void SetForeColor(const QColor& colour);
+
+signals:
+    void Click();
+    void KeyPress(int keyAscii);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool pressed_ = false;
+};
+
+}  // namespace platform

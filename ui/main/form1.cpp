@@ -1,0 +1,161 @@
+// Form1's handlers: Load, Unload, the file lists, GO, the row list, the energy box and buttons.
+#include "ui/main/form1.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+
+#include "data/lookup.h"
+#include "data/material_table.h"
+#include "data/number_format.h"
+#include "data/table_reader.h"
+#include "platform/event_loop.h"
+#include "platform/form_instance.h"
+#include "platform/message_box.h"
+#include "ui/chart/chart_operations.h"
+#include "ui/main/form3.h"
+
+namespace alpharange {
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+Form1::Form1() {
+    BuildControls();
+    ConnectEvents();
+    Form_Load();
+}
+
+Form1::~Form1() { SetRowSelector(nullptr); }
+
+void Form1::ConnectEvents() {
+    connect(File1, &platform::ListBox::Click, this, &Form1::File1_Click);
+    connect(File2, &platform::ListBox::Click, this, &Form1::File2_Click);
+    connect(Command2, &QAbstractButton::clicked, this, &Form1::Command2_Click);
+    connect(List1, &platform::ListBox::Click, this, &Form1::List1_Click);
+    connect(Text3, &platform::TextBox::Click, this, &Form1::Text3_Click);
+    connect(Text3, &platform::TextBox::KeyPress, this, &Form1::Text3_KeyPress);
+    connect(Command4, &QAbstractButton::clicked, this, &Form1::Command4_Click);
+    connect(Command3, &QAbstractButton::clicked, this, &Form1::Command3_Click);
+    connect(Command1, &QAbstractButton::clicked, this, &Form1::Command1_Click);
+}
+
+void Form1::Form_Load() {
+    Module1::MaterialFile.clear();
+    Text1->setText(QString());
+    Text3->setText(QString());
+    Text4->setText(QString());
+    Text3->setEnabled(false);
+    Text4->setEnabled(false);
+    File1->SetPath(QStringLiteral("qe"));
+    File2->SetPath(QStringLiteral("qec"));
+    // The chart's cursor readout picks rows here; the list's Click then shows them.
+    QPointer<Form1> self(this);
+    SetRowSelector([self](int listIndex) {
+        if (self) self->List1->SetListIndex(listIndex);
+    });
+    File1->setFocus();
+}
+
+void Form1::ChooseFile(const QString& folder, const QString& fileName) {
+    if (fileName.isEmpty()) return;
+    Module1::MaterialFile = (folder + QLatin1Char('/') + fileName).toStdString();
+    // A title that cannot be read shows as nothing; GO then reports what is wrong.
+    const TitleResult title = ReadMaterialTitle(Module1::MaterialFile);
+    Text1->setText(title.status.ok ? Q(title.title) : QString());
+}
+
+void Form1::File1_Click() { ChooseFile(QStringLiteral("qe"), File1->FileName()); }
+
+void Form1::File2_Click() { ChooseFile(QStringLiteral("qec"), File2->FileName()); }
+
+void Form1::FillRowList() {
+    List1->Clear();
+    List1->setUpdatesEnabled(false);
+    for (int i = 1; i <= TableRows; ++i)
+        List1->AddItem(QLatin1Char(' ') + Q(Module1::RowText[static_cast<std::size_t>(i)]));
+    List1->setUpdatesEnabled(true);
+}
+
+void Form1::Command2_Click() {
+    if (Module1::MaterialFile.empty()) {
+        platform::MsgBox(QStringLiteral("Select material"));
+        return;
+    }
+    Text3->setText(QString());
+    Text4->setText(QString());
+    Text3->setEnabled(true);
+    Text4->setEnabled(true);
+    List1->Clear();
+
+    const ReadStatus status = LoadMaterialTable();  // yields between its two passes
+    if (!status.ok) {
+        // The table in use stays in use: its rows come back, and the chart is left as it is.
+        if (tableInUse_) {
+            FillRowList();
+        } else {
+            Text3->setEnabled(false);
+            Text4->setEnabled(false);
+        }
+        platform::MsgBox(Q(status.message));
+        return;
+    }
+    tableInUse_ = true;
+
+    // Filled afresh: a GO run inside the yield above has filled the list already.
+    FillRowList();
+    platform::DoEvents();
+    DrawChart();
+}
+
+void Form1::List1_Click() {
+    const int row = List1->ListIndex() + 1;
+    if (row < 1 || row > TableRows) return;
+    const auto i = static_cast<std::size_t>(row);
+    const double energy = Module1::Energy[i];
+    Text3->setText(Q(FormatScientific(energy)));
+    Text4->setText(Q(FormatScientific(Module1::StoppingPower[3][i])));
+    if (energy <= 100.0) ShowEnergyMarker(energy);
+}
+
+void Form1::Text3_Click() {
+    Text3->setText(QString());
+    Text4->setText(QString());
+}
+
+void Form1::Text3_KeyPress(int keyAscii) {
+    if (keyAscii != 13) return;
+    const LookupResult r = LookupStoppingPower(Text3->text().toStdString());
+    if (!r.InRange) {
+        platform::MsgBox(QStringLiteral("This value is out of range."));
+        Text3->setText(QString());
+        Text4->setText(QString());
+        return;
+    }
+    Text3->setText(Q(r.EnergyText));
+    Text4->setText(Q(r.TotalPowerText));
+    ShowEnergyMarker(r.EnteredEnergy);
+    ShowStoppingPowerMarker(r.TotalPower);
+}
+
+void Form1::Command4_Click() {
+    Text3->setText(QString());
+    Text4->setText(QString());
+    // Before the first GO the energy box is disabled and the focus stays where it is.
+    if (Text3->isEnabled()) Text3->setFocus();
+}
+
+void Form1::Command3_Click() {
+    Form3& credit = platform::Instance<Form3>::Get();
+    credit.show();
+    credit.raise();
+    credit.activateWindow();
+}
+
+void Form1::Command1_Click() { platform::EndProgram(); }
+
+void Form1::closeEvent(QCloseEvent* event) {
+    event->accept();
+    platform::EndProgram();
+}
+
+}  // namespace alpharange

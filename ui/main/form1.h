@@ -1,0 +1,95 @@
+// Form1, the main window: the two file lists, the title box, GO, the row list, the energy and
+// result boxes and the buttons. Its handlers connect the controls to the material table, the
+// energy lookup and the chart window.
+#pragma once
+
+#include <QLabel>
+#include <QWidget>
+
+#include "platform/decoration_line.h"
+#include "platform/file_list_box.h"
+#include "platform/graphical_button.h"
+#include "platform/label.h"
+#include "platform/list_box.h"
+#include "platform/shape.h"
+#include "platform/text_box.h"
+
+namespace alpharange {
+
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the window and runs its Load handler; the window is not shown yet.
+    Form1();
+    ~Form1() override;
+
+    // Controls that the user works with.
+    platform::FileListBox* File1 = nullptr;
+    platform::FileListBox* File2 = nullptr;
+    platform::GraphicalButton* Command2 = nullptr;
+    platform::TextBox* Text1 = nullptr;
+    platform::ListBox* List1 = nullptr;
+    platform::TextBox* Text3 = nullptr;
+    platform::TextBox* Text4 = nullptr;
+    platform::GraphicalButton* Command1 = nullptr;
+    platform::GraphicalButton* Command3 = nullptr;
+    QLabel* Picture1 = nullptr;
+    platform::GraphicalButton* Command4 = nullptr;
+
+    // Labels.
+    platform::Label* Label2 = nullptr;
+    platform::Label* Label1 = nullptr;
+    platform::Label* Label3 = nullptr;
+    platform::Label* Label28 = nullptr;
+    platform::Label* Label8 = nullptr;
+    platform::Label* Label7 = nullptr;
+    platform::Label* Label9 = nullptr;
+    platform::Label* Label10 = nullptr;
+    platform::Label* Label12 = nullptr;
+    platform::Label* Label13 = nullptr;
+    platform::Label* Label29 = nullptr;
+    platform::Label* Label17_1 = nullptr;
+    platform::Label* Label19_1 = nullptr;
+    platform::Label* Label18_1 = nullptr;
+    platform::Label* Label16 = nullptr;
+    platform::Label* Label22 = nullptr;
+    platform::Label* Label24 = nullptr;
+    platform::Label* Label17_3 = nullptr;
+    platform::Label* Label19_3 = nullptr;
+    platform::Label* Label11 = nullptr;
+    platform::Label* Label26 = nullptr;
+    platform::Label* Label25 = nullptr;
+    platform::Label* Label27 = nullptr;
+    platform::Label* Label14 = nullptr;
+    platform::Label* Label6 = nullptr;
+
+    // Decoration.
+    platform::Shape* Shape1 = nullptr;
+    platform::DecorationLine* Line1 = nullptr;
+    platform::DecorationLine* Line2 = nullptr;
+    platform::DecorationLine* Line3 = nullptr;
+
+    // Handlers, public so that tests and the chart's readout can run them as the runtime does.
+    void Form_Load();
+    void File1_Click();
+    void File2_Click();
+    void Command2_Click();
+    void List1_Click();
+    void Text3_Click();
+    void Text3_KeyPress(int keyAscii);
+    void Command4_Click();
+    void Command3_Click();
+    void Command1_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;  // Unload
+
+private:
+    void BuildControls();
+    void ConnectEvents();
+    void ChooseFile(const QString& folder, const QString& fileName);
+    void FillRowList();
+    bool tableInUse_ = false;  // a GO has loaded a table
+};
+
+}  // namespace alpharange

@@ -1,0 +1,224 @@
+// The controls of Form1: places, sizes, colours, fonts, tooltips and the focus order.
+#include <QFontMetricsF>
+
+#include "platform/fonts.h"
+#include "platform/twips.h"
+#include "ui/main/form1.h"
+#include "ui/main/pictures.h"
+
+#ifndef ALPHARANGE_VERSION
+#define ALPHARANGE_VERSION "0"
+#endif
+
+namespace alpharange {
+namespace {
+
+using platform::NamedFont;
+using platform::TwipsRect;
+
+const QColor Blue(0, 0, 192);
+const QColor PaleYellow(255, 255, 192);
+const QColor PaleCyan(192, 255, 255);
+const QColor DarkGreen(0, 128, 0);
+
+template <class W>
+W* Make(QWidget* parent, const QString& name) {
+    auto* w = new W(parent);
+    w->setObjectName(name);
+    w->setAccessibleName(name);
+    return w;
+}
+
+// Half-width characters of the row list are 7 pixels apart, so the row texts stand under
+// the column captions above the list whatever the installed font's own advance.
+QFont RowListFont(const QFont& windowFont) {
+    QFont font = windowFont;
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(QLatin1Char('0'));
+    const qreal wanted = 105.0 / platform::TwipsPerPixel;
+    if (advance > 0 && advance != wanted)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, wanted - advance);
+    font.setKerning(false);
+    return font;
+}
+
+}  // namespace
+
+void Form1::BuildControls() {
+    setObjectName(QStringLiteral("Form1"));
+    setAccessibleName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Alpha-particle (Helium ion) Stopping Power and Range"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(WindowIconPicture()));
+    resize(platform::TwipsSize(11805, 8880));
+    move(platform::TwipsPoint(225, 510));
+    setFont(NamedFont(platform::MsGothic, 9.75));
+    {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, p.color(QPalette::Button));
+        setPalette(p);
+        setAutoFillBackground(true);
+    }
+
+    const QFont times12 = NamedFont(platform::TimesNewRoman, 12);
+    const QFont times1125 = NamedFont(platform::TimesNewRoman, 11.25);
+    const QFont times975 = NamedFont(platform::TimesNewRoman, 9.75);
+    const QFont times9 = NamedFont(platform::TimesNewRoman, 9);
+    const QFont gothic12 = NamedFont(platform::MsGothic, 12);
+
+    // Decoration first, so that it lies under everything else.
+    Shape1 = Make<platform::Shape>(this, QStringLiteral("Shape1"));
+    Shape1->SetKind(platform::Shape::Kind::RoundedRectangle);
+    Shape1->setGeometry(TwipsRect(1680, 7680, 615, 375));
+    Line1 = Make<platform::DecorationLine>(this, QStringLiteral("Line1"));
+    Line1->SetPoints(2280, 7920, 2520, 7800);
+    Line2 = Make<platform::DecorationLine>(this, QStringLiteral("Line2"));
+    Line2->SetPoints(2280, 7800, 2520, 7800);
+    Line3 = Make<platform::DecorationLine>(this, QStringLiteral("Line3"));
+    Line3->SetPoints(2280, 7800, 2280, 7920);
+    Line3->SetBorderColor(palette().color(QPalette::Button));
+
+    // Labels.
+    auto label = [this](const QString& name, const QString& caption, QRect box, const QFont& font) {
+        auto* l = Make<platform::Label>(this, name);
+        l->setFont(font);
+        l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        l->SetCaption(caption);
+        l->Place(box);
+        return l;
+    };
+    auto blue = [&](const QString& name, const QString& caption, QRect box, const QFont& font) {
+        auto* l = label(name, caption, box, font);
+        l->SetForeColor(Blue);
+        l->SetAutoSize(true);
+        return l;
+    };
+    auto boxed = [&](const QString& name, const QString& caption, QRect box, const QFont& font) {
+        auto* l = label(name, caption, box, font);
+        l->SetBackColor(PaleYellow);
+        l->SetSingleBorder(true);
+        l->setAlignment(Qt::AlignCenter);
+        return l;
+    };
+    Label2 = blue(QStringLiteral("Label2"), QStringLiteral("Z-"), TwipsRect(240, 240, 255, 285), times12);
+    Label1 = blue(QStringLiteral("Label1"), QStringLiteral("Elements"), TwipsRect(540, 240, 825, 285), times12);
+    Label3 = blue(QStringLiteral("Label3"), QStringLiteral("Compounds and Mixtures"),
+                  TwipsRect(1800, 240, 2385, 285), times12);
+    Label28 = blue(QStringLiteral("Label28"), QStringLiteral("Kinetic"), TwipsRect(4920, 0, 675, 285), times12);
+    Label8 = blue(QStringLiteral("Label8"), QStringLiteral("energy"), TwipsRect(5040, 240, 615, 375), times12);
+    Label7 = blue(QStringLiteral("Label7"), QStringLiteral("MeV"), TwipsRect(5160, 600, 495, 255), times1125);
+    Label9 = blue(QStringLiteral("Label9"), QStringLiteral("Stopping Power"),
+                  TwipsRect(6840, 15, 1485, 285), times12);
+    Label10 = blue(QStringLiteral("Label10"), QStringLiteral("Electronic"),
+                   TwipsRect(6120, 300, 915, 255), times1125);
+    Label12 = blue(QStringLiteral("Label12"), QStringLiteral("Nuclear"), TwipsRect(7200, 300, 735, 255), times1125);
+    Label13 = blue(QStringLiteral("Label13"), QStringLiteral("Total"), TwipsRect(8280, 300, 465, 255), times1125);
+    Label29 = blue(QStringLiteral("Label29"), QStringLiteral("MeV"), TwipsRect(7170, 600, 495, 255), times1125);
+    Label17_1 = blue(QStringLiteral("Label17(1)"), QStringLiteral("cm"), TwipsRect(7695, 600, 285, 255), times1125);
+    Label19_1 = blue(QStringLiteral("Label19(1)"), QStringLiteral("2"), TwipsRect(7980, 600, 105, 225), times9);
+    Label18_1 = blue(QStringLiteral("Label18(1)"), QStringLiteral("/g"), TwipsRect(8070, 600, 195, 255), times1125);
+    Label16 = blue(QStringLiteral("Label16"), QStringLiteral("Range"), TwipsRect(9720, 15, 585, 255), times1125);
+    Label22 = blue(QStringLiteral("Label22"), QStringLiteral("CSDA"), TwipsRect(9360, 300, 525, 225), times975);
+    Label24 = blue(QStringLiteral("Label24"), QStringLiteral("Projected"),
+                   TwipsRect(10320, 300, 855, 255), times1125);
+    Label17_3 = blue(QStringLiteral("Label17(3)"), QStringLiteral("g/cm"), TwipsRect(9840, 600, 465, 255), times1125);
+    Label19_3 = blue(QStringLiteral("Label19(3)"), QStringLiteral("2"), TwipsRect(10380, 600, 105, 225), times9);
+    Label11 = boxed(QStringLiteral("Label11"), QStringLiteral("Kinetic energy of Helium ion"),
+                    TwipsRect(4800, 8040, 3255, 285), times1125);
+    Label26 = boxed(QStringLiteral("Label26"), QStringLiteral("MeV"), TwipsRect(10200, 8040, 1455, 285), times975);
+    Label25 = boxed(QStringLiteral("Label25"), QStringLiteral("Total stopping power"),
+                    TwipsRect(4800, 8400, 3855, 285), times1125);
+    Label27 = boxed(QStringLiteral("Label27"), QStringLiteral("MeV cm2/g"),
+                    TwipsRect(10200, 8400, 1455, 285), times975);
+    Label14 = label(QStringLiteral("Label14"), QStringLiteral("α"), TwipsRect(1800, 7680, 330, 315),
+                    NamedFont(platform::MsPMincho, 15.75, true));
+    Label14->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label14->SetForeColor(QColor(255, 0, 0));
+    Label14->SetAutoSize(true);
+    Label14->setToolTip(QStringLiteral(" alpha particle = helium ion "));
+    Label6 = label(QStringLiteral("Label6"), QStringLiteral("AlphaRange " ALPHARANGE_VERSION),
+                   TwipsRect(1500, 8520, 2430, 225), times9);
+    Label6->SetForeColor(QColor(64, 64, 64));
+    Label6->SetAutoSize(true);
+
+    // Controls, made in focus order.
+    File1 = Make<platform::FileListBox>(this, QStringLiteral("File1"));
+    File1->setGeometry(TwipsRect(120, 600, 1455, 5790));
+    File1->setFont(times12);
+    File1->SetPattern(QStringLiteral("*.qe"));
+    {
+        QPalette p = File1->palette();
+        p.setColor(QPalette::Text, Qt::black);
+        File1->setPalette(p);
+    }
+
+    File2 = Make<platform::FileListBox>(this, QStringLiteral("File2"));
+    File2->setGeometry(TwipsRect(1680, 600, 2895, 5790));
+    File2->setFont(times12);
+    File2->SetPattern(QStringLiteral("*.qec"));
+
+    Command2 = Make<platform::GraphicalButton>(this, QStringLiteral("Command2"));
+    Command2->setGeometry(TwipsRect(3720, 7320, 855, 735));
+    Command2->SetBackColor(DarkGreen);
+    Command2->setFont(gothic12);
+    Command2->SetPicture(GoPicture());
+    Command2->setToolTip(QStringLiteral(" GO "));
+
+    Text1 = Make<platform::TextBox>(this, QStringLiteral("Text1"));
+    Text1->setGeometry(TwipsRect(120, 6735, 4455, 390));
+    Text1->setFont(times12);
+    Text1->setAlignment(Qt::AlignCenter);
+    Text1->setCursor(Qt::ArrowCursor);
+
+    List1 = Make<platform::ListBox>(this, QStringLiteral("List1"));
+    List1->setGeometry(TwipsRect(4800, 840, 6855, 7080));
+    List1->setFont(RowListFont(font()));
+    {
+        QPalette p = List1->palette();
+        p.setColor(QPalette::Base, Qt::white);
+        p.setColor(QPalette::Text, Qt::black);
+        List1->setPalette(p);
+    }
+
+    Text3 = Make<platform::TextBox>(this, QStringLiteral("Text3"));
+    Text3->setGeometry(TwipsRect(8640, 8040, 1575, 285));
+    Text3->setFont(times1125);
+    Text3->setAlignment(Qt::AlignCenter);
+    Text3->SetBackColor(PaleCyan);
+
+    Text4 = Make<platform::TextBox>(this, QStringLiteral("Text4"));
+    Text4->setGeometry(TwipsRect(8640, 8400, 1575, 285));
+    Text4->setFont(times1125);
+    Text4->setAlignment(Qt::AlignCenter);
+    Text4->SetBackColor(PaleCyan);
+
+    Command1 = Make<platform::GraphicalButton>(this, QStringLiteral("Command1"));
+    Command1->setGeometry(TwipsRect(120, 8040, 855, 615));
+    Command1->SetBackColor(DarkGreen);
+    Command1->SetPicture(ExitPicture());
+    Command1->setToolTip(QStringLiteral(" bye "));
+
+    Command3 = Make<platform::GraphicalButton>(this, QStringLiteral("Command3"));
+    Command3->setGeometry(TwipsRect(120, 7320, 855, 615));
+    Command3->setFont(gothic12);
+    Command3->SetPicture(SourcePicture());
+    Command3->setToolTip(QStringLiteral(" 出典 "));
+
+    Picture1 = Make<QLabel>(this, QStringLiteral("Picture1"));
+    Picture1->setPixmap(AlphaPicture());
+    Picture1->setGeometry(QRect(platform::TwipsPoint(2640, 7560), QSize(32, 32)));
+    Picture1->setFrameStyle(QFrame::NoFrame);
+    Picture1->setFocusPolicy(Qt::StrongFocus);
+    Picture1->setToolTip(QStringLiteral(" モー さわるな ! "));
+
+    Command4 = Make<platform::GraphicalButton>(this, QStringLiteral("Command4"));
+    Command4->setGeometry(TwipsRect(8040, 8040, 615, 255));
+    Command4->SetBackColor(PaleYellow);
+    Command4->setText(QStringLiteral("⇒"));
+
+    const QList<QWidget*> order = {File1, File2, Command2, Text1, List1, Text3,
+                                   Text4, Command1, Command3, Picture1, Command4};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+}
+
+}  // namespace alpharange
