@@ -18,6 +18,8 @@ struct MaterialTableData {
     std::array<std::array<double, TableRows + 1>, 4> StoppingPower{};   // MeV cm2/g: 1 el., 2 nucl., 3 total
     std::array<std::array<double, TableRows + 1>, 3> Range{};           // g/cm2: 1 CSDA, 2 projected
     std::array<std::string, TableRows + 1> RowText{};                   // first 59 characters of the line
+
+    bool operator==(const MaterialTableData&) const = default;
 };
 
 namespace Module1 {

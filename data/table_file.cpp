@@ -1,0 +1,146 @@
+// Bounded, non-blocking reading of table files.
+#include "data/table_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace alpharange {
+
+TableFile::~TableFile() { Close(); }
+
+void TableFile::Close() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+bool TableFile::Open(const std::string& path, std::string& error) {
+    Close();
+    lineNumber_ = 0;
+    readErrno_ = 0;
+    atStart_ = true;
+    eof_ = false;
+    pendingLf_ = false;
+    pos_ = len_ = 0;
+    spill_.clear();
+
+    if (path.empty()) {
+        error = "cannot open: no file name";
+        return false;
+    }
+    if (path.find('\0') != std::string::npos) {
+        error = "cannot open: the name holds a NUL character";
+        return false;
+    }
+    // O_NONBLOCK so that opening a FIFO returns at once; it has no effect on regular files.
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        error = std::string("cannot open: ") + std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        error = std::string("cannot open: ") + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? "not a regular file (it is a folder)" : "not a regular file";
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
+std::string TableFile::ReadErrorText() const {
+    return std::string("cannot read: ") + std::strerror(readErrno_);
+}
+
+// Reads the next block into the buffer. False at the end of the file or on an error
+// (readErrno_ then says which).
+bool TableFile::Refill() {
+    pos_ = len_ = 0;
+    if (eof_ || fd_ < 0) return false;
+    ssize_t n;
+    do {
+        n = ::read(fd_, buffer_.data(), buffer_.size());
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        readErrno_ = errno;
+        eof_ = true;
+        return false;
+    }
+    if (n == 0) {
+        eof_ = true;
+        return false;
+    }
+    len_ = static_cast<std::size_t>(n);
+    if (atStart_) {
+        atStart_ = false;
+        if (len_ >= 3 && std::memcmp(buffer_.data(), "\xEF\xBB\xBF", 3) == 0) pos_ = 3;
+    }
+    return true;
+}
+
+TableFile::LineStatus TableFile::ReadLine(std::string_view& line) {
+    spill_.clear();
+    bool started = false;  // some byte of this line (content or line end) has been seen
+    for (;;) {
+        if (pos_ == len_ && !Refill()) {
+            if (readErrno_ != 0) return LineStatus::ReadError;
+            if (!started) return LineStatus::End;
+            ++lineNumber_;
+            line = spill_;
+            return LineStatus::Line;
+        }
+        if (pendingLf_) {
+            pendingLf_ = false;
+            if (buffer_[pos_] == '\n') {
+                ++pos_;
+                continue;
+            }
+        }
+        const char* begin = buffer_.data() + pos_;
+        const char* end = buffer_.data() + len_;
+        const char* p = begin;
+        while (p != end && *p != '\r' && *p != '\n') ++p;
+        const std::size_t segment = static_cast<std::size_t>(p - begin);
+        started = true;
+        if (spill_.size() + segment > MaxLineBytes) {
+            ++lineNumber_;
+            return LineStatus::TooLong;
+        }
+        if (p == end) {  // the line goes on in the next block
+            spill_.append(begin, segment);
+            pos_ = len_;
+            continue;
+        }
+        pos_ += segment + 1;
+        if (*p == '\r') {
+            if (pos_ < len_) {
+                if (buffer_[pos_] == '\n') ++pos_;
+            } else {
+                pendingLf_ = true;
+            }
+        }
+        ++lineNumber_;
+        if (spill_.empty()) {
+            line = std::string_view(begin, segment);
+        } else {
+            spill_.append(begin, segment);
+            line = spill_;
+        }
+        return LineStatus::Line;
+    }
+}
+
+}  // namespace alpharange

@@ -1,0 +1,55 @@
+// Line-by-line reading of a table file with bounded cost, whatever the file holds.
+//
+// Only regular files (or links to them) are opened, without ever blocking: a FIFO, a
+// directory or a device is refused. Lines end at CR LF, a lone CR or a lone LF; a UTF-8
+// byte-order mark at the start of the file is skipped. A line longer than MaxLineBytes is
+// refused rather than stored, and nothing is read beyond the lines the caller asks for.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace alpharange {
+
+inline constexpr std::size_t MaxLineBytes = 64 * 1024;
+
+class TableFile {
+public:
+    enum class LineStatus { Line, End, TooLong, ReadError };
+
+    TableFile() = default;
+    TableFile(const TableFile&) = delete;
+    TableFile& operator=(const TableFile&) = delete;
+    ~TableFile();
+
+    // Opens path for reading. On failure returns false and sets error to a plain-English
+    // reason without the file name, e.g. "cannot open: No such file or directory".
+    bool Open(const std::string& path, std::string& error);
+    void Close();
+
+    // The next line, without its line end. The view stays valid until the next call.
+    LineStatus ReadLine(std::string_view& line);
+
+    // Number of the line ReadLine gave last (1 for the first line).
+    int LineNumber() const { return lineNumber_; }
+    // The system's reason for the last ReadError.
+    std::string ReadErrorText() const;
+
+private:
+    bool Refill();
+
+    int fd_ = -1;
+    int lineNumber_ = 0;
+    int readErrno_ = 0;
+    bool atStart_ = true;
+    bool eof_ = false;
+    bool pendingLf_ = false;  // the last line ended with CR: a following LF belongs to it
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+    std::string spill_;       // a line that crosses the end of the buffer
+    std::array<char, 16 * 1024> buffer_;
+};
+
+}  // namespace alpharange

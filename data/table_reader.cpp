@@ -1,0 +1,150 @@
+// Reading table files into Module1: the title line, and the whole table in two passes.
+#include "data/table_reader.h"
+
+#include <array>
+#include <functional>
+#include <string_view>
+#include <utility>
+
+#include "data/data_line.h"
+#include "data/material_table.h"
+#include "data/table_file.h"
+#include "data/text_decoding.h"
+
+namespace alpharange {
+namespace {
+
+constexpr int TableLines = HeaderLines + TableRows;  // 132: nothing after them is read
+
+std::function<void()>& YieldHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+ReadStatus Failure(const std::string& file, const std::string& what) {
+    return ReadStatus{false, file + ": " + what};
+}
+
+ReadStatus LineFailure(const std::string& file, int line, const std::string& what) {
+    return Failure(file, "line " + std::to_string(line) + ": " + what);
+}
+
+// The failure for a ReadLine outcome that is not a line.
+ReadStatus ReadFailure(const std::string& file, const TableFile& in, TableFile::LineStatus status,
+                       int linesNeeded) {
+    switch (status) {
+        case TableFile::LineStatus::TooLong:
+            return LineFailure(file, in.LineNumber(),
+                               "longer than " + std::to_string(MaxLineBytes) + " bytes");
+        case TableFile::LineStatus::ReadError:
+            return Failure(file, in.ReadErrorText());
+        default: {
+            const int lines = in.LineNumber();
+            const std::string need = "a table needs " + std::to_string(linesNeeded) + " lines";
+            if (lines == 0) return Failure(file, "the file is empty; " + need);
+            return Failure(file, "has only " + std::to_string(lines) +
+                                     (lines == 1 ? " line; " : " lines; ") + need);
+        }
+    }
+}
+
+// Checks the properties every reader of the table relies on.
+bool CheckRow(const MaterialTableData& t, int i, std::string& error) {
+    static constexpr const char* powerNames[] = {"", "electronic", "nuclear", "total"};
+    if (!(t.Energy[i] > 0)) {
+        error = "energy not above 0";
+        return false;
+    }
+    if (i > 1 && !(t.Energy[i] > t.Energy[i - 1])) {
+        error = "energy not above the row before";
+        return false;
+    }
+    for (int c = 1; c <= 3; ++c) {
+        if (!(t.StoppingPower[c][i] > 0)) {
+            error = std::string(powerNames[c]) + " stopping power not above 0";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void SetYieldHook(std::function<void()> hook) { YieldHook() = std::move(hook); }
+
+TitleResult ReadMaterialTitle(const std::string& path) {
+    TitleResult result;
+    TableFile in;
+    std::string error;
+    if (!in.Open(path, error)) {
+        result.status = Failure(path, error);
+        return result;
+    }
+    std::string_view line;
+    for (int n = 1; n <= 2; ++n) {
+        const auto status = in.ReadLine(line);
+        if (status == TableFile::LineStatus::End) return result;  // fewer than two lines: ""
+        if (status != TableFile::LineStatus::Line) {
+            result.status = ReadFailure(path, in, status, 2);
+            return result;
+        }
+    }
+    result.title = DecodeText(line);
+    return result;
+}
+
+ReadStatus LoadMaterialTable() {
+    // The name is taken once: a handler that runs during the yield may choose another file.
+    const std::string file = Module1::MaterialFile;
+    if (file.empty()) return ReadStatus{false, "No table file has been chosen."};
+
+    MaterialTableData staged;
+    std::string title;
+    std::array<std::size_t, TableLines + 1> lineHash{};  // to see a file changed between passes
+    const std::hash<std::string_view> hasher;
+    TableFile in;
+    std::string error;
+    std::string_view line;
+
+    // First pass: the title and the numbers.
+    if (!in.Open(file, error)) return Failure(file, error);
+    for (int n = 1; n <= TableLines; ++n) {
+        const auto status = in.ReadLine(line);
+        if (status != TableFile::LineStatus::Line) return ReadFailure(file, in, status, TableLines);
+        lineHash[n] = hasher(line);
+        if (n == 2) title = DecodeText(line);
+        if (n <= HeaderLines) continue;
+        const int i = n - HeaderLines;
+        DataLineValues v;
+        if (!ReadDataLine(line, v, error)) return LineFailure(file, n, error);
+        staged.Energy[i] = v[0];
+        staged.StoppingPower[1][i] = v[1];
+        staged.StoppingPower[2][i] = v[2];
+        staged.StoppingPower[3][i] = v[3];
+        staged.Range[1][i] = v[4];
+        staged.Range[2][i] = v[5];
+        if (!CheckRow(staged, i, error)) return LineFailure(file, n, error);
+    }
+    in.Close();
+
+    // Waiting window events run now, while no file is open and the table in use is whole.
+    if (const auto& hook = YieldHook()) hook();
+
+    // Second pass: the row texts, each line as it reads.
+    if (!in.Open(file, error)) return Failure(file, error);
+    for (int n = 1; n <= TableLines; ++n) {
+        const auto status = in.ReadLine(line);
+        if (status != TableFile::LineStatus::Line) return ReadFailure(file, in, status, TableLines);
+        if (hasher(line) != lineHash[n]) {
+            return Failure(file, "the file changed while it was being read; try again");
+        }
+        if (n > HeaderLines) staged.RowText[n - HeaderLines] = DecodeText(line, RowTextWidth);
+    }
+    in.Close();
+
+    Module1::MaterialTable = std::move(staged);
+    Module1::MaterialTitle = std::move(title);
+    return ReadStatus{};
+}
+
+}  // namespace alpharange

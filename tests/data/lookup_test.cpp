@@ -1,0 +1,138 @@
+// LookupStoppingPower: the range test, the search and the log-log interpolation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "data/lookup.h"
+#include "data/material_table.h"
+#include "data/number_format.h"
+#include "table_fixture.h"
+
+namespace alpharange {
+namespace {
+
+using namespace alpharange::testing;
+using Module1::Energy;
+using Module1::StoppingPower;
+
+// Within a few units in the last place.
+::testing::AssertionResult NearlyEqual(double a, double b) {
+    if (std::fabs(a - b) <= 16 * std::fabs(b) * std::numeric_limits<double>::epsilon())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << a << " vs " << b;
+}
+
+class Lookup : public ::testing::Test {
+protected:
+    // A table from firstEnergy to lastEnergy MeV.
+    void Load(double firstEnergy, double lastEnergy) {
+        WriteFile(dir.File("t.qe"), JoinLines(SyntheticTableLines("T", 0, firstEnergy, lastEnergy)));
+        const ReadStatus status = LoadFile(dir.File("t.qe"));
+        ASSERT_TRUE(status.ok) << status.message;
+    }
+    TempDir dir;
+};
+
+TEST_F(Lookup, RefusesOutsideTheAcceptedRangeAndAboveTheTable) {
+    Load(1e-3, 1e4);
+    struct Case {
+        std::string text;
+        bool inRange;
+    };
+    for (const Case& c : {Case{"0.001", true}, Case{"1.000E-03", true}, Case{"0.000999", false},
+                          Case{"10000", true}, Case{"1.000E+04", true}, Case{"10000.0001", false},
+                          Case{"", false}, Case{"abc", false}, Case{"-5", false}, Case{"0", false},
+                          Case{"1e999", false}, Case{"-1e999", false}, Case{"1e-999", false}}) {
+        const LookupResult r = LookupStoppingPower(c.text);
+        EXPECT_EQ(r.InRange, c.inRange) << c.text;
+        EXPECT_EQ(r.EnteredEnergy, ParseNumber(c.text));
+        if (!c.inRange) {
+            EXPECT_EQ(r.TotalPower, 0);
+            EXPECT_EQ(r.EnergyText, "");
+            EXPECT_EQ(r.TotalPowerText, "");
+        }
+    }
+    // A table that ends at 1000 MeV: accepted energies above its last row are refused too.
+    Load(1e-3, 1e3);
+    EXPECT_TRUE(LookupStoppingPower("1000").InRange);
+    EXPECT_FALSE(LookupStoppingPower("1000.001").InRange);
+    EXPECT_FALSE(LookupStoppingPower("10000").InRange);
+}
+
+TEST_F(Lookup, RefusesEverythingWithoutATable) {
+    const MaterialTableData saved = Module1::MaterialTable;
+    Module1::MaterialTable = MaterialTableData{};
+    EXPECT_FALSE(LookupStoppingPower("1").InRange);
+    EXPECT_FALSE(LookupStoppingPower("0.001").InRange);
+    Module1::MaterialTable = saved;
+}
+
+TEST_F(Lookup, ExactTableEnergiesGiveTheRowsValue) {
+    Load(1e-3, 1e3);
+    for (int k = 1; k <= TableRows; ++k) {
+        const LookupResult r = LookupStoppingPower(FormatScientific(Energy[k]));
+        ASSERT_TRUE(r.InRange) << k;
+        EXPECT_TRUE(NearlyEqual(r.TotalPower, StoppingPower[3][k])) << "row " << k;
+        EXPECT_EQ(r.TotalPowerText, FormatScientific(StoppingPower[3][k])) << "row " << k;
+        EXPECT_EQ(r.EnergyText, FormatScientific(Energy[k]));
+    }
+}
+
+TEST_F(Lookup, LogMidpointGivesTheGeometricMean) {
+    Load(1e-3, 1e3);
+    for (int i = 2; i <= TableRows; ++i) {
+        const double e = std::sqrt(Energy[i - 1] * Energy[i]);
+        char text[40];
+        std::snprintf(text, sizeof text, "%.17g", e);
+        const LookupResult r = LookupStoppingPower(text);
+        ASSERT_TRUE(r.InRange);
+        EXPECT_TRUE(NearlyEqual(r.TotalPower, std::sqrt(StoppingPower[3][i - 1] * StoppingPower[3][i])))
+            << "rows " << i - 1 << " and " << i;
+    }
+}
+
+TEST_F(Lookup, BelowTheFirstRowExtendsTheLineThroughRowsOneAndTwo) {
+    Load(0.01, 1e4);
+    const double slope = std::log(StoppingPower[3][2] / StoppingPower[3][1]) /
+                         std::log(Energy[2] / Energy[1]);
+    for (double e : {0.001, 0.002, 0.005, 0.0099}) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.17g", e);
+        const LookupResult r = LookupStoppingPower(text);
+        ASSERT_TRUE(r.InRange) << e;
+        const double expected = StoppingPower[3][1] * std::pow(e / Energy[1], slope);
+        EXPECT_NEAR(r.TotalPower, expected, 1e-12 * expected) << e;
+    }
+}
+
+TEST_F(Lookup, UsesTheFullEnteredValueNotItsText) {
+    Load(1e-3, 1e3);
+    const LookupResult full = LookupStoppingPower("1.23456");
+    const LookupResult rounded = LookupStoppingPower("1.235");
+    ASSERT_TRUE(full.InRange);
+    EXPECT_EQ(full.EnergyText, "1.235E+00");
+    EXPECT_EQ(full.EnteredEnergy, 1.23456);
+    EXPECT_NE(full.TotalPower, rounded.TotalPower);
+    EXPECT_EQ(full.TotalPowerText, FormatScientific(full.TotalPower));
+    // Entering the shown energy again shows the same energy.
+    EXPECT_EQ(LookupStoppingPower(full.EnergyText).EnergyText, full.EnergyText);
+}
+
+// Between two rows the result lies between their values (the curve is monotone piecewise).
+TEST_F(Lookup, InterpolatesBetweenTheNeighbouringRows) {
+    Load(1e-3, 1e3);
+    for (int i = 2; i <= TableRows; ++i) {
+        const double e = Energy[i - 1] + 0.3 * (Energy[i] - Energy[i - 1]);
+        char text[40];
+        std::snprintf(text, sizeof text, "%.17g", e);
+        const double s = LookupStoppingPower(text).TotalPower;
+        const double lo = std::min(StoppingPower[3][i - 1], StoppingPower[3][i]);
+        const double hi = std::max(StoppingPower[3][i - 1], StoppingPower[3][i]);
+        EXPECT_GE(s, lo * (1 - 1e-15));
+        EXPECT_LE(s, hi * (1 + 1e-15));
+    }
+}
+
+}  // namespace
+}  // namespace alpharange

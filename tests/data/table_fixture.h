@@ -1,0 +1,55 @@
+// Small table files for the data tests: synthetic tables written to a temporary folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/material_table.h"
+#include "data/table_reader.h"
+
+namespace alpharange::testing {
+
+// A folder under the system's temporary folder, removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    // path() + "/" + name
+    std::string File(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+// The 132 lines of a well-formed table: ten header lines (line 2 is title) and 122 data
+// lines of seven numbers, energies from 1.000E-03 to 1.000E+03 MeV (lastEnergy sets the
+// top), values shaped by variant so that two variants give different tables.
+std::vector<std::string> SyntheticTableLines(const std::string& title = "SYNTHETIC MATTER",
+                                             int variant = 0, double firstEnergy = 1e-3,
+                                             double lastEnergy = 1e3);
+
+// The seven fields of a data line, joined by sep.
+std::string DataLine(double energy, double electronic, double nuclear, double total,
+                     double csda, double projected, double detour, const std::string& sep = " ");
+
+// lines joined, each ended by eol (the last one too when finalEol).
+std::string JoinLines(const std::vector<std::string>& lines, const std::string& eol = "\r\n",
+                      bool finalEol = true);
+
+void WriteFile(const std::string& path, const std::string& bytes);
+
+// Sets Module1::MaterialFile to path and loads it.
+ReadStatus LoadFile(const std::string& path);
+
+// Module1's table and title, to compare before and after.
+struct TableSnapshot {
+    MaterialTableData table;
+    std::string title;
+    bool operator==(const TableSnapshot&) const = default;
+};
+TableSnapshot TakeSnapshot();
+
+}  // namespace alpharange::testing
