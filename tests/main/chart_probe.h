@@ -1,0 +1,16 @@
+// What the main window's tests look at in the chart window: shown, caption, the two markers.
+#pragma once
+
+#include <QString>
+
+namespace alpharange::test {
+
+bool ChartShown();
+QString ChartCaption();
+bool EnergyMarkerVisible();   // the vertical marker
+bool PowerMarkerVisible();    // the horizontal marker
+double EnergyMarkerX();       // canvas units
+double PowerMarkerY();        // canvas units
+void DiscardChart();
+
+}  // namespace alpharange::test
