@@ -12,8 +12,7 @@ QStringList BundledTablesFolders(const QString& exeDir) {
 }
 
 QString UseBundledTablesIfNeeded(const QString& exeDir) {
-    const QDir here = QDir::current();
-    if (here.exists(QStringLiteral("qe")) || here.exists(QStringLiteral("qec")))
+    if (QFileInfo(QStringLiteral("qe")).isDir() || QFileInfo(QStringLiteral("qec")).isDir())
         return QDir::currentPath();
     for (const QString& folder : BundledTablesFolders(exeDir)) {
         if (QFileInfo(folder).isDir() && QDir::setCurrent(folder)) break;
