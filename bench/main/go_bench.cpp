@@ -1,0 +1,101 @@
+// GO end to end on a real table (load, fill the list, draw the chart, show), offscreen; and
+// the time from process start to the main window shown, through the start probe.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "data/table_reader.h"
+#include "platform/event_loop.h"
+#include "platform/fonts.h"
+#include "platform/form_instance.h"
+#include "platform/message_box.h"
+#include "ui/main/form1.h"
+
+extern char** environ;
+
+namespace {
+
+const QString Reference = QStringLiteral(ALPHARANGE_REFERENCE_DIR);
+
+// A working directory with one real element table and one compound table.
+bool MakeWorkDir(const QTemporaryDir& dir) {
+    QDir root(dir.path());
+    return root.mkdir(QStringLiteral("qe")) && root.mkdir(QStringLiteral("qec")) &&
+           QFile::copy(Reference + QStringLiteral("/qe/26-Fe.qe"), root.filePath(QStringLiteral("qe/26-Fe.qe"))) &&
+           QFile::copy(Reference + QStringLiteral("/qec/Water, liquid.qec"),
+                       root.filePath(QStringLiteral("qec/Water, liquid.qec")));
+}
+
+void BM_Go(benchmark::State& state) {
+    QTemporaryDir dir;
+    if (!dir.isValid() || !MakeWorkDir(dir)) {
+        state.SkipWithError("reference tables not found (ALPHARANGE_REFERENCE_DIR)");
+        return;
+    }
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QStringList messages;
+    platform::SetMessageBoxInterceptor([&](const QString& m) { messages << m; });
+    auto& form = platform::Instance<alpharange::Form1>::Get();
+    form.show();
+    platform::DoEvents();
+    form.File1->SetListIndex(0);
+    for (auto _ : state) {
+        form.Command2_Click();
+        platform::DoEvents();  // the list and the chart window painted
+    }
+    if (!messages.isEmpty() || form.List1->ListCount() != 122) state.SkipWithError("GO failed");
+    platform::Instance<alpharange::Form1>::Discard();
+    platform::SetMessageBoxInterceptor(nullptr);
+    QDir::setCurrent(previous);
+}
+BENCHMARK(BM_Go)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Process start to main window shown: spawns the start probe, which quits right after show.
+void BM_StartToShown(benchmark::State& state) {
+    QTemporaryDir dir;
+    if (!dir.isValid() || !MakeWorkDir(dir)) {
+        state.SkipWithError("reference tables not found (ALPHARANGE_REFERENCE_DIR)");
+        return;
+    }
+    const std::string probe = ALPHARANGE_START_PROBE;
+    const std::string workDir = dir.path().toStdString();
+    for (auto _ : state) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+        char* argv[] = {const_cast<char*>(probe.c_str()), nullptr};
+        pid_t pid = 0;
+        if (posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv, environ) != 0) {
+            state.SkipWithError("cannot start the start probe");
+            break;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        posix_spawn_file_actions_destroy(&actions);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("start probe failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_StartToShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::InstallFontSubstitutions();
+    alpharange::SetYieldHook(platform::DoEvents);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
