@@ -1,0 +1,359 @@
+#include "platform/picture_box.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QResizeEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/fonts.h"
+#include "platform/line_control.h"
+
+namespace platform {
+namespace {
+
+// Far outside any canvas, yet safe to turn into an int and to hand to the painter.
+constexpr double PixelLimit = 1.0e6;
+
+int RoundPixel(double v) {
+    if (!(v > -PixelLimit)) return static_cast<int>(-PixelLimit);  // also NaN
+    if (v > PixelLimit) return static_cast<int>(PixelLimit);
+    return static_cast<int>(std::floor(v + 0.5));
+}
+
+// 96 dots per inch, so that point sizes become the same logical pixels on every screen.
+constexpr int DotsPerMeter96 = 3780;
+
+const QEvent::Type LineSyncEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+}  // namespace
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent), fontFamily_(TimesNewRoman) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    MakeImage(QSize(1, 1));
+}
+
+PictureBox::~PictureBox() {
+    EndPainting();
+    for (LineControl* line : lines_) line->container_ = nullptr;
+    lines_.clear();
+}
+
+QRect PictureBox::InnerRect() const {
+    return QRect(BorderPixels, BorderPixels, std::max(0, width() - 2 * BorderPixels),
+                 std::max(0, height() - 2 * BorderPixels));
+}
+
+void PictureBox::SetBackColor(const QColor& c) { backColor_ = c; }
+
+void PictureBox::SetFontName(const QString& family) { fontFamily_ = family; }
+
+void PictureBox::SetFontSize(double points) {
+    if (std::isfinite(points) && points > 0) fontSize_ = points;
+}
+
+QFont PictureBox::TextFont() const { return NamedFont(fontFamily_, fontSize_); }
+
+void PictureBox::SetScale(double left, double top, double width, double height) {
+    scaleLeft_ = left;
+    scaleTop_ = top;
+    if (width != 0 && std::isfinite(width)) scaleWidth_ = width;
+    if (height != 0 && std::isfinite(height)) scaleHeight_ = height;
+    userScale_ = true;
+    update();
+    LineChanged();
+}
+
+QPoint PictureBox::ToPixel(double x, double y) const {
+    const QSize inner = image_.deviceIndependentSize().toSize();
+    return QPoint(RoundPixel((x - scaleLeft_) * inner.width() / scaleWidth_),
+                  RoundPixel((y - scaleTop_) * inner.height() / scaleHeight_));
+}
+
+QPointF PictureBox::ToUser(QPointF innerPixel) const {
+    const QSizeF inner = image_.deviceIndependentSize();
+    return QPointF(scaleLeft_ + innerPixel.x() * scaleWidth_ / inner.width(),
+                   scaleTop_ + innerPixel.y() * scaleHeight_ / inner.height());
+}
+
+// --- the persistent image ---
+
+void PictureBox::MakeImage(QSize innerSize) {
+    EndPainting();
+    const qreal dpr = devicePixelRatioF();
+    const QSize logical = innerSize.expandedTo(QSize(1, 1));
+    QImage next(logical * dpr, QImage::Format_RGB32);
+    next.setDevicePixelRatio(dpr);
+    next.setDotsPerMeterX(DotsPerMeter96);
+    next.setDotsPerMeterY(DotsPerMeter96);
+    next.fill(backColor_);
+    if (!image_.isNull() && image_.size() != QSize(1, 1)) {
+        // Keep what was drawn (a new screen scale, or a new size of the box).
+        QPainter p(&next);
+        p.drawImage(QRectF(QPointF(0, 0), image_.deviceIndependentSize()), image_);
+    }
+    image_ = std::move(next);
+}
+
+QPainter& PictureBox::Painter() {
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>(&image_);
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+        painter_->setRenderHint(QPainter::TextAntialiasing, true);
+    }
+    return *painter_;
+}
+
+void PictureBox::EndPainting() {
+    if (painter_) {
+        painter_->end();
+        painter_.reset();
+    }
+}
+
+void PictureBox::MarkDrawn() {
+    if (!drawnSinceLastPaint_) {
+        drawnSinceLastPaint_ = true;
+        update(InnerRect());
+    }
+}
+
+const QImage& PictureBox::Image() {
+    EndPainting();
+    return image_;
+}
+
+QColor PictureBox::PixelAt(int x, int y) {
+    const QImage& img = Image();
+    const qreal dpr = img.devicePixelRatio();
+    const QPoint d(static_cast<int>(std::floor(x * dpr)), static_cast<int>(std::floor(y * dpr)));
+    if (!img.rect().contains(d)) return QColor();
+    return img.pixelColor(d);
+}
+
+// --- drawing ---
+
+void PictureBox::Cls() {
+    QPainter& p = Painter();
+    p.fillRect(QRectF(QPointF(0, 0), image_.deviceIndependentSize()), backColor_);
+    currentX_ = scaleLeft_;
+    currentY_ = scaleTop_;
+    MarkDrawn();
+}
+
+void PictureBox::SetDrawWidth(int pixels) { drawWidth_ = std::clamp(pixels, 1, 32767); }
+
+void PictureBox::StrokeLine(QPainter& p, QPoint a, QPoint b, int width, const QColor& color) const {
+    // A stroke `width` pixels wide covers the pixels from StrokeStart(p) on, across the line;
+    // both end pixels are covered, like the points between.
+    const int k = (width - 1) / 2;
+    if (a.y() == b.y() || a.x() == b.x()) {
+        const QRect r(QPoint(std::min(a.x(), b.x()) - k, std::min(a.y(), b.y()) - k),
+                      QPoint(std::max(a.x(), b.x()) - k + width - 1, std::max(a.y(), b.y()) - k + width - 1));
+        p.fillRect(r, color);
+        return;
+    }
+    QPen pen(color);
+    pen.setWidth(width);
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.setPen(pen);
+    const double centre = -k + width / 2.0;
+    p.drawLine(QPointF(a.x() + centre, a.y() + centre), QPointF(b.x() + centre, b.y() + centre));
+}
+
+void PictureBox::Line(float x1, float y1, float x2, float y2, const QColor& color, LineKind kind) {
+    const QPoint a = ToPixel(x1, y1);
+    const QPoint b = ToPixel(x2, y2);
+    QPainter& p = Painter();
+    const int w = drawWidth_;
+    switch (kind) {
+        case LineKind::Plain:
+            StrokeLine(p, a, b, w, color);
+            break;
+        case LineKind::Box:
+            StrokeLine(p, a, QPoint(b.x(), a.y()), w, color);
+            StrokeLine(p, QPoint(b.x(), a.y()), b, w, color);
+            StrokeLine(p, b, QPoint(a.x(), b.y()), w, color);
+            StrokeLine(p, QPoint(a.x(), b.y()), a, w, color);
+            break;
+        case LineKind::FilledBox: {
+            const int k = (w - 1) / 2;
+            p.fillRect(QRect(QPoint(std::min(a.x(), b.x()) - k, std::min(a.y(), b.y()) - k),
+                             QPoint(std::max(a.x(), b.x()) - k + w - 1, std::max(a.y(), b.y()) - k + w - 1)),
+                       color);
+            break;
+        }
+    }
+    currentX_ = x2;
+    currentY_ = y2;
+    MarkDrawn();
+}
+
+void PictureBox::LineTo(float x2, float y2, const QColor& color) {
+    Line(static_cast<float>(currentX_), static_cast<float>(currentY_), x2, y2, color);
+}
+
+void PictureBox::PSet(float x, float y) { PSet(x, y, foreColor_); }
+
+void PictureBox::PSet(float x, float y, const QColor& color) {
+    const QPoint a = ToPixel(x, y);
+    const int k = (drawWidth_ - 1) / 2;
+    Painter().fillRect(QRect(a.x() - k, a.y() - k, drawWidth_, drawWidth_), color);
+    currentX_ = x;
+    currentY_ = y;
+    MarkDrawn();
+}
+
+void PictureBox::Print(const QString& text, PrintEnd end) {
+    const QFont font = TextFont();
+    const QFontMetricsF fm(font, &image_);
+    const QPoint topLeft = ToPixel(currentX_, currentY_);
+    QPainter& p = Painter();
+    p.setFont(font);
+    p.setPen(foreColor_);
+    p.drawText(QPointF(topLeft.x(), topLeft.y() + fm.ascent()), text);
+    const QSizeF inner = image_.deviceIndependentSize();
+    if (end == PrintEnd::Continued) {
+        currentX_ += fm.horizontalAdvance(text) * scaleWidth_ / inner.width();
+    } else {
+        currentX_ = scaleLeft_;
+        currentY_ += fm.height() * scaleHeight_ / inner.height();
+    }
+    MarkDrawn();
+}
+
+double PictureBox::TextWidth(const QString& text) const {
+    const QFontMetricsF fm(TextFont(), &image_);
+    return fm.horizontalAdvance(text) * std::abs(scaleWidth_) / image_.deviceIndependentSize().width();
+}
+
+double PictureBox::TextHeight(const QString&) const {
+    const QFontMetricsF fm(TextFont(), &image_);
+    return fm.height() * std::abs(scaleHeight_) / image_.deviceIndependentSize().height();
+}
+
+void PictureBox::SetMousePointer(int pointer) {
+    if (pointer == mousePointer_) return;
+    mousePointer_ = pointer;
+    if (pointer == 2)
+        setCursor(Qt::CrossCursor);
+    else
+        unsetCursor();
+}
+
+// --- line controls ---
+
+void PictureBox::AddLine(LineControl* line) { lines_.push_back(line); }
+
+void PictureBox::RemoveLine(LineControl* line) {
+    lines_.erase(std::remove(lines_.begin(), lines_.end(), line), lines_.end());
+    update(line->shown_);
+}
+
+void PictureBox::LineChanged() {
+    if (linesPending_) return;
+    linesPending_ = true;
+    // Ahead of the repaint request, so the strips are known before the repaint.
+    QCoreApplication::postEvent(this, new QEvent(LineSyncEvent), Qt::HighEventPriority);
+}
+
+void PictureBox::SyncLines() {
+    linesPending_ = false;
+    for (LineControl* line : lines_) line->Sync();
+}
+
+QRect PictureBox::LineStrip(const LineControl& line) const {
+    const QPoint a = ToPixel(line.X1(), line.Y1());
+    const QPoint b = ToPixel(line.X2(), line.Y2());
+    const int w = line.BorderWidth();
+    const int k = (w - 1) / 2;
+    QRect r(QPoint(std::min(a.x(), b.x()) - k, std::min(a.y(), b.y()) - k),
+            QPoint(std::max(a.x(), b.x()) - k + w - 1, std::max(a.y(), b.y()) - k + w - 1));
+    if (a.x() != b.x() && a.y() != b.y()) r.adjust(-w, -w, w, w);  // a slanted stroke's corners
+    return r.translated(BorderPixels, BorderPixels).intersected(InnerRect());
+}
+
+void PictureBox::DrawLineControl(QPainter& p, const LineControl& line) const {
+    const QPoint offset(BorderPixels, BorderPixels);
+    StrokeLine(p, ToPixel(line.X1(), line.Y1()) + offset, ToPixel(line.X2(), line.Y2()) + offset,
+               line.BorderWidth(), line.BorderColor());
+}
+
+// --- events ---
+
+bool PictureBox::event(QEvent* e) {
+    if (e->type() == LineSyncEvent) {
+        if (linesPending_) SyncLines();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void PictureBox::resizeEvent(QResizeEvent* e) {
+    if (InnerRect().size() != image_.deviceIndependentSize().toSize()) MakeImage(InnerRect().size());
+    if (!userScale_) {
+        scaleWidth_ = std::max(1, InnerRect().width());
+        scaleHeight_ = std::max(1, InnerRect().height());
+    }
+    LineChanged();
+    QWidget::resizeEvent(e);
+}
+
+void PictureBox::paintEvent(QPaintEvent* e) {
+    if (linesPending_) SyncLines();
+    if (!qFuzzyCompare(devicePixelRatioF(), image_.devicePixelRatio())) MakeImage(InnerRect().size());
+    EndPainting();
+    drawnSinceLastPaint_ = false;
+    if (paintObserver_) paintObserver_(e->region());
+
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, false);
+
+    // The sunken 3-D border: shadow and dark shadow above and left, highlight and light below and right.
+    const QRect all = rect();
+    const QPalette& pal = palette();
+    auto frame = [&p](const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+        p.fillRect(QRect(r.left(), r.top(), r.width() - 1, 1), topLeft);
+        p.fillRect(QRect(r.left(), r.top(), 1, r.height() - 1), topLeft);
+        p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
+        p.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+    };
+    frame(all, pal.color(QPalette::Dark), pal.color(QPalette::Light));
+    frame(all.adjusted(1, 1, -1, -1), pal.color(QPalette::Shadow), pal.color(QPalette::Midlight));
+
+    // The image, only where the repaint asks for it.
+    const QRect inner = InnerRect();
+    const qreal dpr = image_.devicePixelRatio();
+    for (const QRect& r : e->region()) {
+        const QRect target = r.intersected(inner);
+        if (target.isEmpty()) continue;
+        const QRectF source(QPointF(target.x() - inner.x(), target.y() - inner.y()) * dpr, QSizeF(target.size()) * dpr);
+        p.drawImage(QRectF(target), image_, source);
+    }
+
+    // The line controls above it, the later ones on top.
+    p.setClipRect(inner, Qt::IntersectClip);
+    for (const LineControl* line : lines_)
+        if (line->Visible()) DrawLineControl(p, *line);
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* e) {
+    int button = 0;
+    if (e->buttons() & Qt::LeftButton) button |= 1;
+    if (e->buttons() & Qt::RightButton) button |= 2;
+    if (e->buttons() & Qt::MiddleButton) button |= 4;
+    int shift = 0;
+    if (e->modifiers() & Qt::ShiftModifier) shift |= 1;
+    if (e->modifiers() & Qt::ControlModifier) shift |= 2;
+    if (e->modifiers() & Qt::AltModifier) shift |= 4;
+    const QPointF user = ToUser(e->position() - QPointF(BorderPixels, BorderPixels));
+    emit MouseMove(button, shift, static_cast<float>(user.x()), static_cast<float>(user.y()));
+}
+
+}  // namespace platform
