@@ -1,0 +1,151 @@
+#include "electronic_stopping.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "constants.h"
+#include "density_effect.h"
+#include "elements.h"
+
+namespace alpharange::physics {
+namespace {
+
+// Shell correction C (so that C/Z enters the stopping number) by the asymptotic formula in
+// eta = beta gamma and I (eV); the formula holds for eta >= 0.13, and below it is held at its
+// value there (the fitted residual stopping number takes over at lower speeds).
+double ShellCorrection(double eta, double iEv) {
+    eta = std::max(eta, 0.13);
+    const double e2 = 1 / (eta * eta);
+    const double e4 = e2 * e2;
+    const double e6 = e4 * e2;
+    return (0.422377 * e2 + 0.0304043 * e4 - 0.00038106 * e6) * 1e-6 * iEv * iEv +
+           (3.858019 * e2 - 0.1667989 * e4 + 0.00157955 * e6) * 1e-9 * iEv * iEv * iEv;
+}
+
+// Barkas term L1 for target atomic number z2 at energy per mass unit e (keV/u):
+// L1 = Llow Lhigh / (Llow + Lhigh), Llow = 0.001 e, Lhigh = 1.5 / e^0.4 + 45000 / (z2 e^1.6).
+double BarkasL1(double z2, double keVPerU) {
+    const double low = 0.001 * keVPerU;
+    const double high = 1.5 / std::pow(keVPerU, 0.4) + 45000.0 / (z2 * std::pow(keVPerU, 1.6));
+    return low * high / (low + high);
+}
+
+// Bloch term L2 = -y^2 sum 1 / (n (n^2 + y^2)), y = z alpha / beta.
+double BlochL2(double y) {
+    const double y2 = y * y;
+    double sum = 0;
+    for (int n = 1; n <= 60; ++n) sum += 1.0 / (n * (n * n + y2));
+    // tail beyond n = 60: sum ~ 1 / (2 N^2)
+    sum += 1.0 / (2.0 * 60.5 * 60.5);
+    return -y2 * sum;
+}
+
+}  // namespace
+
+double Beta2(double t) {
+    const double gamma = 1 + t / AlphaMass;
+    return 1 - 1 / (gamma * gamma);
+}
+
+double BetheFactor(const Material& m, double t) {
+    return BetheK * AlphaCharge * AlphaCharge * ElectronsPerGram(m) / Beta2(t);
+}
+
+StoppingNumber PhysicalStoppingNumber(const Material& m, double t) {
+    const double gamma = 1 + t / AlphaMass;
+    const double b2 = Beta2(t);
+    const double eta = std::sqrt(b2) * gamma;
+    const double iMeV = m.meanExcitationEnergy * 1e-6;
+    const double ratio = ElectronMass / AlphaMass;
+    StoppingNumber n{};
+    n.l0 = std::log(2 * ElectronMass * b2 * gamma * gamma / iMeV) - b2 -
+           0.5 * std::log(1 + 2 * gamma * ratio + ratio * ratio);
+    // electron-weighted mean target atomic number for the shell and Barkas terms
+    const double electrons = ElectronsPerGram(m);
+    double zMean = 0;
+    for (const auto& c : m.composition) {
+        zMean += c.weight * c.z / Element(c.z).atomicWeight * c.z;
+    }
+    zMean /= electrons;
+    n.shell = ShellCorrection(eta, m.meanExcitationEnergy) / zMean;
+    double barkas = 0;
+    const double keVPerU = t * 1000 / AlphaMassU;
+    for (const auto& c : m.composition) {
+        barkas += c.weight * c.z / Element(c.z).atomicWeight * BarkasL1(c.z, keVPerU);
+    }
+    n.barkas = AlphaCharge * barkas / electrons;
+    n.bloch = AlphaCharge * AlphaCharge * BlochL2(AlphaCharge * FineStructure / std::sqrt(b2));
+    n.density = DensityEffect(m, eta) / 2;
+    return n;
+}
+
+double ResidualArgument(double t) {
+    const double mid = std::log(std::sqrt(1000.0));
+    return (std::log(t) - mid) / mid;
+}
+
+double ResidualStoppingNumber(const ResidualCoefficients& c, double t) {
+    const double u = ResidualArgument(t);
+    // Clenshaw recurrence for sum c_k T_k(u)
+    double b1 = 0, b2 = 0;
+    for (int k = ResidualTerms - 1; k >= 1; --k) {
+        double b0 = 2 * u * b1 - b2 + c[k];
+        b2 = b1;
+        b1 = b0;
+    }
+    return u * b1 - b2 + c[0];
+}
+
+double LowEnergyStopping(const LowEnergyCoefficients& a, double t) {
+    const double e = t * 1000;  // keV
+    const double low = a[0] * std::pow(e, a[1]);
+    const double high = a[2] / e * std::log(1 + a[3] / e + a[4] * e);
+    if (high <= 0) return low;
+    return low * high / (low + high);
+}
+
+double LowEnergyStopping(const ElectronicModel& model, double t) {
+    double sum = 0;
+    for (const auto& [weight, a] : model.low) sum += weight * LowEnergyStopping(a, t);
+    return sum;
+}
+
+ElectronicModel ModelOf(const ElectronicParameters& p) {
+    ElectronicModel model;
+    model.low.emplace_back(1.0, p.low);
+    model.lowEnd = p.lowEnd;
+    model.betheStart = p.betheStart;
+    model.residual = p.residual;
+    return model;
+}
+
+double BetheStopping(const Material& m, const ElectronicModel& p, double t) {
+    return BetheFactor(m, t) *
+           (PhysicalStoppingNumber(m, t).Total() + ResidualStoppingNumber(p.residual, t));
+}
+
+double ElectronicStopping(const Material& m, const ElectronicModel& p, double t) {
+    const double t1 = p.lowEnd;
+    const double t2 = std::max(p.betheStart, p.lowEnd);
+    if (t <= t1) return LowEnergyStopping(p, t);
+    if (t >= t2) return BetheStopping(m, p, t);
+    // cubic Hermite in (ln T, ln S) between the two forms, slopes by central differences
+    constexpr double d = 1e-4;
+    const double x1 = std::log(t1), x2 = std::log(t2), h = x2 - x1;
+    const double y1 = std::log(LowEnergyStopping(p, t1));
+    const double m1 = (std::log(LowEnergyStopping(p, t1 * std::exp(d))) -
+                       std::log(LowEnergyStopping(p, t1 * std::exp(-d)))) / (2 * d);
+    const double b2 = BetheStopping(m, p, t2);
+    const double bUp = BetheStopping(m, p, t2 * std::exp(d));
+    const double bDown = BetheStopping(m, p, t2 * std::exp(-d));
+    if (!(b2 > 0 && bUp > 0 && bDown > 0)) return LowEnergyStopping(p, t);
+    const double y2 = std::log(b2);
+    const double m2 = (std::log(bUp) - std::log(bDown)) / (2 * d);
+    const double u = (std::log(t) - x1) / h;
+    const double u2 = u * u, u3 = u2 * u;
+    const double y = (2 * u3 - 3 * u2 + 1) * y1 + (u3 - 2 * u2 + u) * h * m1 +
+                     (-2 * u3 + 3 * u2) * y2 + (u3 - u2) * h * m2;
+    return std::exp(y);
+}
+
+}  // namespace alpharange::physics

@@ -1,0 +1,65 @@
+#include "nuclear_stopping.h"
+
+#include <cmath>
+
+#include "constants.h"
+#include "elements.h"
+#include "fitted_parameters.h"
+#include "nuclear_scattering.h"
+
+namespace alpharange::physics {
+namespace {
+
+// Atomic mass of the target in the same unit as the projectile's (u).
+double TargetMass(int z) { return Element(z).atomicWeight; }
+
+}  // namespace
+
+double HighEnergyNuclearFactor(double eps) {
+    const auto fit = NuclearHighEnergyParameters();
+    const double l = std::log1p(eps / fit.eps0);
+    return 1 / (1 + fit.c * l * l);
+}
+
+double ScreeningLength(int z) {
+    return 0.88534 * BohrRadius / (std::pow(AlphaAtomicNumber, 0.23) + std::pow(z, 0.23));
+}
+
+double ReducedEnergy(int z, double t) {
+    const double m2 = TargetMass(z);
+    const double centreOfMassEnergy = t * m2 / (AlphaMassU + m2);
+    return ScreeningLength(z) * centreOfMassEnergy / (AlphaAtomicNumber * z * CoulombE2);
+}
+
+double ElementNuclearStopping(int z, double t) {
+    const double m1 = AlphaMassU;
+    const double m2 = TargetMass(z);
+    const double gamma = 4 * m1 * m2 / ((m1 + m2) * (m1 + m2));
+    const double a = ScreeningLength(z);
+    const double eps = ReducedEnergy(z, t);
+    const double perAtom =
+        gamma * t * Pi * a * a * ReducedNuclearStopping(eps) * HighEnergyNuclearFactor(eps);
+    return perAtom * AvogadroNumber / m2;
+}
+
+double ElementTransportCrossSection(int z, double t) {
+    const double m2 = TargetMass(z);
+    const double a = ScreeningLength(z);
+    const double perAtom =
+        Pi * a * a * ReducedTransportCrossSection(ReducedEnergy(z, t), m2 / AlphaMassU);
+    return perAtom * AvogadroNumber / m2;
+}
+
+double NuclearStopping(const Material& m, double t) {
+    double sum = 0;
+    for (const auto& c : m.composition) sum += c.weight * ElementNuclearStopping(c.z, t);
+    return sum;
+}
+
+double TransportCrossSection(const Material& m, double t) {
+    double sum = 0;
+    for (const auto& c : m.composition) sum += c.weight * ElementTransportCrossSection(c.z, t);
+    return sum;
+}
+
+}  // namespace alpharange::physics

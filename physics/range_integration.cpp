@@ -1,0 +1,70 @@
+#include "range_integration.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace alpharange::physics {
+namespace {
+
+constexpr double kLowestEnergy = 1e-9;  // MeV
+constexpr double kLowStep = 0.05;       // in ln T below the first grid energy
+
+}  // namespace
+
+RangeResult IntegrateRanges(const std::function<double(double)>& totalStopping,
+                            const std::function<double(double)>& transport) {
+    const auto& grid = EnergyGrid();
+    // fine grid in ln T, with the index of every grid energy in it
+    std::vector<double> lnT;
+    std::array<std::size_t, GridSize> gridIndex{};
+    const double lnFirst = std::log(grid[0]);
+    const double lnLowest = std::log(kLowestEnergy);
+    const int lowSteps = static_cast<int>(std::ceil((lnFirst - lnLowest) / kLowStep));
+    for (int k = 0; k < lowSteps; ++k) {
+        lnT.push_back(lnLowest + (lnFirst - lnLowest) * k / lowSteps);
+    }
+    for (int i = 0; i < GridSize; ++i) {
+        if (i > 0) {
+            const double a = std::log(grid[i - 1]);
+            const double b = std::log(grid[i]);
+            for (int k = 1; k < SubSteps; ++k) lnT.push_back(a + (b - a) * k / SubSteps);
+        }
+        gridIndex[i] = lnT.size();
+        lnT.push_back(std::log(grid[i]));
+    }
+    const std::size_t n = lnT.size();
+    std::vector<double> f(n), g(n);  // T / S and T K / S: integrands over ln T
+    for (std::size_t j = 0; j < n; ++j) {
+        const double t = std::exp(lnT[j]);
+        const double s = totalStopping(t);
+        f[j] = t / s;
+        g[j] = t * transport(t) / s;
+    }
+    // piece from 0 to the lowest energy: S ~ T^p, so the range there is T / (S (1 - p))
+    const double s0 = std::exp(lnT[0]) / f[0];
+    const double s1 = std::exp(lnT[1]) / f[1];
+    const double exponent = std::min(std::log(s1 / s0) / (lnT[1] - lnT[0]), 0.9);
+    double csda = f[0] / (1 - exponent);
+    double projected = csda;  // deflection is negligible over this piece
+    std::vector<double> csdaAt(n), projectedAt(n);
+    csdaAt[0] = csda;
+    projectedAt[0] = projected;
+    for (std::size_t j = 1; j < n; ++j) {
+        const double h = lnT[j] - lnT[j - 1];
+        csda += 0.5 * h * (f[j - 1] + f[j]);
+        const double dG = 0.5 * h * (g[j - 1] + g[j]);
+        const double decay = std::exp(-dG);
+        projected = projected * decay + 0.5 * h * (f[j - 1] * decay + f[j]);
+        csdaAt[j] = csda;
+        projectedAt[j] = projected;
+    }
+    RangeResult r;
+    for (int i = 0; i < GridSize; ++i) {
+        r.csda[i] = csdaAt[gridIndex[i]];
+        r.projected[i] = projectedAt[gridIndex[i]];
+    }
+    return r;
+}
+
+}  // namespace alpharange::physics

@@ -1,0 +1,49 @@
+#include "table_set.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "electronic_model.h"
+#include "fitted_parameters.h"
+#include "material_catalogue.h"
+#include "table_model.h"
+#include "table_writer.h"
+
+namespace alpharange::tools {
+
+using namespace alpharange::physics;
+
+std::string WriteOneTable(const Material& m, const std::string& path, bool ownFit) {
+    const bool useFit = ownFit && !m.key.empty() && FindMaterialFit(m.key) != nullptr;
+    const MaterialRows rows = ComputeTable(
+        m, useFit ? ParameterSource::OwnFitWhereAvailable : ParameterSource::ElementsOnly);
+    if (std::string problem = CheckRows(rows); !problem.empty()) {
+        return path + ": not written, the model gives no usable table for " + m.title + ": " +
+               problem;
+    }
+    return WriteFileAtomically(path, FormatTable(m, rows, MethodNote(useFit)));
+}
+
+std::string WriteTableSet(const std::string& dir,
+                          const std::function<void(int, int, const std::string&)>& progress) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const char* sub : {"qe", "qec"}) {
+        fs::create_directories(fs::path(dir) / sub, ec);
+        if (ec) return (fs::path(dir) / sub).string() + ": cannot create folder: " + ec.message();
+    }
+    const auto& catalogue = MaterialCatalogue();
+    const int total = static_cast<int>(catalogue.size());
+    int done = 0;
+    for (const Material& m : catalogue) {
+        const fs::path path = fs::path(dir) / (m.isElement ? "qe" : "qec") / m.fileName;
+        if (std::string error = WriteOneTable(m, path.string(), true); !error.empty()) {
+            return error;
+        }
+        ++done;
+        if (progress) progress(done, total, m.fileName);
+    }
+    return "";
+}
+
+}  // namespace alpharange::tools

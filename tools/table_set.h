@@ -1,0 +1,20 @@
+// Writing tables: the whole bundled set, or one table of a material a user describes.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "material.h"
+
+namespace alpharange::tools {
+
+// Writes DIR/qe/<file> for every catalogue element and DIR/qec/<file> for every compound,
+// calling progress(done, total, fileName) after each. Gives "" or the first error.
+std::string WriteTableSet(const std::string& dir,
+                          const std::function<void(int, int, const std::string&)>& progress);
+
+// Computes and writes one table for m (parameters from its elements, or its own fit when m is a
+// catalogue material and ownFit is set). Gives "" or what is wrong.
+std::string WriteOneTable(const physics::Material& m, const std::string& path, bool ownFit);
+
+}  // namespace alpharange::tools
