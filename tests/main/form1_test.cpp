@@ -256,6 +256,29 @@ private slots:
         QVERIFY(messages_.isEmpty());
     }
 
+    void rowTextsStandUnderTheColumnCaptions() {
+        LoadFe();
+        const QString entry = form_->List1->ListText(0);
+        const QFontMetricsF fm(form_->List1->font());
+        // Every character of a row text is as wide as every other (7 pixels).
+        QVERIFY2(std::abs(fm.horizontalAdvance(entry) - 7.0 * entry.size()) < 2.0,
+                 qPrintable(QString::number(fm.horizontalAdvance(entry))));
+        // Each column's middle lies under its caption's middle.
+        const QRect first = form_->List1->visualItemRect(form_->List1->item(0));
+        const int textLeft = form_->List1->viewport()->mapTo(form_, first.topLeft()).x();
+        const struct { platform::Label* caption; int firstChar; } columns[] = {
+            {form_->Label7, 1}, {form_->Label10, 11}, {form_->Label12, 21},
+            {form_->Label13, 31}, {form_->Label22, 41}, {form_->Label24, 51}};
+        for (const auto& c : columns) {
+            const double middle = textLeft + fm.horizontalAdvance(entry.left(c.firstChar)) +
+                                  fm.horizontalAdvance(entry.mid(c.firstChar, 9)) / 2;
+            const double captionMiddle = c.caption->geometry().center().x();
+            QVERIFY2(std::abs(middle - captionMiddle) < 10,
+                     qPrintable(c.caption->text() + QStringLiteral(": column middle ") + QString::number(middle) +
+                                QStringLiteral(", caption middle ") + QString::number(captionMiddle)));
+        }
+    }
+
     void rowClickShowsRowAndMovesVerticalMarkerUpTo100MeV() {
         LoadFe();
         // Above 100 MeV: the boxes only.
