@@ -1,0 +1,16 @@
+// The chart's logarithmic coordinates, and the marker coordinates with their fixed offsets.
+#include <cmath>
+
+#include "ui/chart/chart_operations.h"
+
+namespace alpharange {
+
+// The drawing computes ln 10 at run time: 0.001 MeV at x = 0, 1e-4 MeV cm2/g at y = 0.
+double ChartX(double E) { return std::log(E) + 3 * std::log(10.0); }
+double ChartY(double S) { return std::log(S) + 4 * std::log(10.0); }
+
+// The markers use fixed offsets, a little right of and above the drawn point (under a pixel).
+double MarkerX(double E) { return std::log(E) + 6.909; }
+double MarkerY(double S) { return std::log(S) + 9.212; }
+
+}  // namespace alpharange

@@ -1,0 +1,153 @@
+// DrawChart: the whole chart of the loaded table into the canvas's persistent image, in the
+// order that decides what stays visible (grid, curves, covering bands, frame, legend, texts).
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+#include "data/material_table.h"
+#include "platform/form_instance.h"
+#include "platform/palette.h"
+#include "platform/picture_box.h"
+#include "ui/chart/chart_operations.h"
+#include "ui/chart/form2.h"
+
+namespace alpharange {
+namespace {
+
+using platform::PaletteColor;
+using platform::PictureBox;
+using Kind = PictureBox::LineKind;
+using End = PictureBox::PrintEnd;
+
+struct Label {
+    float at;  // x for the energy numbers, y for the stopping-power numbers
+    const char* exponent;
+};
+
+constexpr std::array<Label, 8> EnergyNumbers = {{
+    {-0.4f, "-3"}, {1.9f, "-2"}, {4.2f, "-1"}, {6.5f, "0"}, {8.8f, "1"}, {11.1f, "2"}, {13.4f, "3"}, {15.6f, "4"},
+}};
+constexpr std::array<Label, 9> PowerNumbers = {{
+    {0.4f, "-4"}, {2.6f, "-3"}, {4.9f, "-2"}, {7.2f, "-1"}, {9.5f, "0"},
+    {11.8f, "1"}, {14.1f, "2"}, {16.4f, "3"}, {18.7f, "4"},
+}};
+
+// A value the logarithmic axes can show: positive and finite.
+bool Plottable(double v) { return v > 0 && std::isfinite(v); }
+
+void At(PictureBox& pic, float x, float y) {
+    pic.SetCurrentX(x);
+    pic.SetCurrentY(y);
+}
+
+// "10" with its exponent as a superscript: the exponent follows at the same top, smaller.
+void PowerOfTen(PictureBox& pic, float x, float y, const char* exponent) {
+    At(pic, x, y);
+    pic.Print(QStringLiteral("10"), End::Continued);
+    pic.SetFontSize(8);
+    pic.Print(QString::fromLatin1(exponent));
+    pic.SetFontSize(14);
+}
+
+void DrawGrid(PictureBox& pic) {
+    const double ln10 = std::log(10.0);
+    const QColor grey = PaletteColor(8);
+    for (int i = 0; i <= 7; ++i)
+        for (int j = 1; j <= 10; ++j) {
+            const auto y = static_cast<float>(i * ln10 + std::log(j));
+            pic.Line(0, y, 16.1f, y, grey);
+        }
+    for (int i = 0; i <= 6; ++i)
+        for (int j = 1; j <= 10; ++j) {
+            const auto x = static_cast<float>(i * ln10 + std::log(j));
+            pic.Line(x, 0, x, 18.4f, grey);
+        }
+}
+
+// One curve: it starts on x = 0 at row 1's stopping power (a point in the foreground colour),
+// then runs through rows 2 to 122. A row whose energy or stopping power has no logarithm is
+// left out; the curve goes on from the last point drawn.
+void DrawCurve(PictureBox& pic, int c, const QColor& colour) {
+    const auto& s = Module1::StoppingPower[static_cast<std::size_t>(c)];
+    bool started = false;
+    if (Plottable(s[1])) {
+        pic.PSet(0, static_cast<float>(ChartY(s[1])));
+        started = true;
+    }
+    for (std::size_t i = 2; i <= static_cast<std::size_t>(TableRows); ++i) {
+        const double e = Module1::Energy[i];
+        if (!Plottable(e) || !Plottable(s[i])) continue;
+        const auto x = static_cast<float>(ChartX(e));
+        const auto y = static_cast<float>(ChartY(s[i]));
+        if (started) {
+            pic.LineTo(x, y, colour);
+        } else {
+            At(pic, x, y);
+            started = true;
+        }
+    }
+}
+
+void DrawBoxes(PictureBox& pic) {
+    pic.Line(0, 18.4f, 16.6f, 19.1f, PaletteColor(1), Kind::FilledBox);  // band above the frame
+    pic.Line(0, 0, 16.6f, -1.9f, PaletteColor(1), Kind::FilledBox);      // band below the frame
+    pic.Line(0, 0, 16.1f, 18.4f, PaletteColor(15), Kind::Box);           // plot frame
+    pic.Line(10.5f, 15, 15.8f, 18.2f, PaletteColor(1), Kind::FilledBox); // legend background
+    pic.Line(11, 16.9f, 12.5f, 16.9f, PaletteColor(12));                 // electronic sample
+    pic.Line(11, 16.2f, 12.5f, 16.2f, PaletteColor(14));                 // nuclear sample
+    pic.Line(11, 15.5f, 12.5f, 15.5f, PaletteColor(15));                 // total sample
+    pic.Line(10.5f, 15, 15.8f, 18.2f, PaletteColor(15), Kind::Box);      // legend frame
+}
+
+void DrawTexts(PictureBox& pic) {
+    pic.SetFontSize(12.5);
+    At(pic, 11, 18.1f);
+    pic.Print(QStringLiteral("Stopping Power"));
+    At(pic, 13, 17.3f);
+    pic.Print(QStringLiteral("Electronic"));
+    At(pic, 13, 16.6f);
+    pic.Print(QStringLiteral("Nuclear"));
+    At(pic, 13, 15.9f);
+    pic.Print(QStringLiteral("Total"));
+
+    pic.SetFontSize(14);
+    for (const Label& n : EnergyNumbers) PowerOfTen(pic, n.at, -0.1f, n.exponent);
+
+    At(pic, 5, -0.8f);
+    pic.SetFontSize(14);
+    pic.Print(QStringLiteral("Kinetic energy of Helium ion,   MeV"));
+
+    for (const Label& n : PowerNumbers) PowerOfTen(pic, -1.1f, n.at, n.exponent);
+
+    At(pic, -1.5f, 17.8f);
+    pic.SetFontSize(14);
+    pic.Print(QStringLiteral("MeV"));
+    At(pic, -1.5f, 17.2f);
+    pic.Print(QStringLiteral("cm"), End::Continued);
+    pic.SetFontSize(8);
+    pic.Print(QStringLiteral("2"), End::Continued);
+    pic.SetFontSize(14);
+    pic.Print(QStringLiteral("/g"));
+}
+
+}  // namespace
+
+void DrawChart() {
+    Form2& f = platform::Instance<Form2>::Get();
+    PictureBox& pic = *f.Picture1;
+
+    f.setWindowTitle(QStringLiteral("  ") + QString::fromStdString(Module1::MaterialTitle));
+    pic.Cls();
+    pic.SetDrawWidth(1);
+    DrawGrid(pic);
+    pic.SetDrawWidth(2);
+    DrawCurve(pic, 1, PaletteColor(12));  // electronic
+    DrawCurve(pic, 2, PaletteColor(14));  // nuclear
+    DrawCurve(pic, 3, PaletteColor(15));  // total
+    DrawBoxes(pic);
+    DrawTexts(pic);
+    HideMarkers();
+    f.show();
+}
+
+}  // namespace alpharange
