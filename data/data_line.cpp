@@ -2,9 +2,11 @@
 #include "data/data_line.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <system_error>
 
+#include "data/exact_decimal.h"
 #include "data/text_decoding.h"
 
 namespace alpharange {
@@ -13,26 +15,69 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// True when field is a decimal number in the table's form.
-bool HasNumberForm(std::string_view field) {
+enum class FieldForm { Number, NotANumber, OutOfRange };
+
+// Reads field, a decimal number in the table's form, into value (when convert is set).
+FieldForm ReadField(std::string_view field, bool convert, double& value) {
     std::size_t i = 0;
     const std::size_t n = field.size();
-    if (i < n && (field[i] == '+' || field[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < n && IsDigit(field[i])) ++i, ++digits;
+    bool negative = false;
+    if (i < n && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+    std::uint64_t mantissa = 0;
+    int significant = 0, digits = 0, scale = 0;
+    const auto digit = [&](bool fraction) {
+        const int d = field[i] - '0';
+        ++digits;
+        if (mantissa != 0 || d != 0) {
+            if (significant < 19) {
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(d);
+                if (fraction) --scale;
+            } else if (!fraction) {
+                ++scale;
+            }
+            ++significant;
+        } else if (fraction) {
+            --scale;
+        }
+        ++i;
+    };
+    while (i < n && IsDigit(field[i])) digit(false);
     if (i < n && field[i] == '.') {
         ++i;
-        while (i < n && IsDigit(field[i])) ++i, ++digits;
+        while (i < n && IsDigit(field[i])) digit(true);
     }
-    if (digits == 0) return false;
+    if (digits == 0) return FieldForm::NotANumber;
+    int exponent = 0;
     if (i < n && (field[i] == 'E' || field[i] == 'e')) {
         ++i;
-        if (i < n && (field[i] == '+' || field[i] == '-')) ++i;
-        std::size_t expDigits = 0;
-        while (i < n && IsDigit(field[i])) ++i, ++expDigits;
-        if (expDigits == 0) return false;
+        bool expNegative = false;
+        if (i < n && (field[i] == '+' || field[i] == '-')) expNegative = field[i++] == '-';
+        const std::size_t expStart = i;
+        while (i < n && IsDigit(field[i])) {
+            if (exponent < 100000) exponent = exponent * 10 + (field[i] - '0');
+            ++i;
+        }
+        if (i == expStart) return FieldForm::NotANumber;
+        if (expNegative) exponent = -exponent;
     }
-    return i == n;
+    if (i != n) return FieldForm::NotANumber;
+    if (!convert) return FieldForm::Number;
+
+    const int power = scale + exponent;
+    if (mantissa == 0) {
+        value = negative ? -0.0 : 0.0;
+        return FieldForm::Number;
+    }
+    if (significant <= 19 && ShortDecimalToDouble(mantissa, power, value)) {
+        if (negative) value = -value;
+        return FieldForm::Number;
+    }
+    const std::size_t skip = field.front() == '+' ? 1 : 0;
+    const auto [ptr, ec] = std::from_chars(field.data() + skip, field.data() + n, value);
+    if (ec != std::errc() || ptr != field.data() + n || !std::isfinite(value)) {
+        return FieldForm::OutOfRange;
+    }
+    return FieldForm::Number;
 }
 
 // The field as it may appear in a message: decoded, and cut when it is long.
@@ -43,9 +88,54 @@ std::string Quoted(std::string_view field) {
     return "'" + text + "'";
 }
 
+// The usual line in one pass: seven short numbers, each converted as it is scanned. False
+// on anything else (also on a line that is good but unusual); the careful reading below
+// then decides, and words the message.
+bool ReadUsualDataLine(std::string_view line, DataLineValues& values) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    for (int f = 0; f < FieldsPerDataLine; ++f) {
+        while (p != end && IsBlank(*p)) ++p;
+        if (p == end) return false;
+        bool negative = false;
+        if (*p == '+' || *p == '-') negative = *p++ == '-';
+        std::uint64_t mantissa = 0;
+        int digits = 0, scale = 0;
+        while (p != end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0'), ++digits;
+        if (p != end && *p == '.') {
+            ++p;
+            while (p != end && IsDigit(*p)) {
+                mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+                ++digits;
+                --scale;
+            }
+        }
+        if (digits == 0 || digits > 15) return false;
+        if (p != end && (*p == 'E' || *p == 'e')) {
+            ++p;
+            bool expNegative = false;
+            if (p != end && (*p == '+' || *p == '-')) expNegative = *p++ == '-';
+            int exponent = 0, expDigits = 0;
+            while (p != end && IsDigit(*p) && expDigits < 4) exponent = exponent * 10 + (*p++ - '0'), ++expDigits;
+            if (expDigits == 0 || expDigits == 4) return false;
+            scale += expNegative ? -exponent : exponent;
+        }
+        if (p != end && !IsBlank(*p) && *p != ',') return false;
+        while (p != end && IsBlank(*p)) ++p;
+        if (p != end && *p == ',') ++p;
+        double v = 0;
+        if (!ShortDecimalToDouble(mantissa, scale, v)) return false;
+        if (f < FieldsPerDataLine - 1) values[f] = negative ? -v : v;
+    }
+    while (p != end && IsBlank(*p)) ++p;
+    return p == end;
+}
+
 }  // namespace
 
 bool ReadDataLine(std::string_view line, DataLineValues& values, std::string& error) {
+    if (ReadUsualDataLine(line, values)) return true;
+
     std::array<std::string_view, FieldsPerDataLine> fields;
     int count = 0;
     std::size_t i = 0;
@@ -71,19 +161,18 @@ bool ReadDataLine(std::string_view line, DataLineValues& values, std::string& er
             error = "field " + std::to_string(f + 1) + " is empty";
             return false;
         }
-        if (!HasNumberForm(field)) {
+        const bool keep = f < FieldsPerDataLine - 1;  // the seventh number is not kept
+        double value = 0;
+        const FieldForm form = ReadField(field, keep, value);
+        if (form == FieldForm::NotANumber) {
             error = Quoted(field) + " is not a number";
             return false;
         }
-        if (f == FieldsPerDataLine - 1) break;  // the seventh number is not kept
-        const std::size_t skip = field.front() == '+' ? 1 : 0;
-        double value = 0;
-        const auto [ptr, ec] =
-            std::from_chars(field.data() + skip, field.data() + field.size(), value);
-        if (ec != std::errc() || ptr != field.data() + field.size() || !std::isfinite(value)) {
+        if (form == FieldForm::OutOfRange) {
             error = Quoted(field) + " is out of range";
             return false;
         }
+        if (!keep) break;
         values[f] = value;
     }
     return true;

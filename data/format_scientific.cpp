@@ -1,4 +1,9 @@
 // Number to "0.000E+00" text.
+//
+// The mantissa is rounded on the decimal the user would see, the shortest one that reads back
+// as the same double: 1.0005 gives 1.001E+00 and 1.0625 gives 1.063E+00, a half always away
+// from zero. Scaling the value to four digits in a double finds that result directly, except
+// for a value within a hair of a tie; those take the exact way through std::to_chars.
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -8,51 +13,104 @@
 #include "data/number_format.h"
 
 namespace alpharange {
+namespace {
+
+constexpr int MinPower = -310, MaxPower = 310;
+
+// 10^j as the nearest double, for j from MinPower to MaxPower.
+double PowerOfTen(int j) {
+    static const auto table = [] {
+        std::array<double, MaxPower - MinPower + 1> t{};
+        for (int k = MinPower; k <= MaxPower; ++k) {
+            char text[8];
+            text[0] = '1';
+            text[1] = 'e';
+            const auto end = std::to_chars(text + 2, text + sizeof text, k).ptr;
+            std::from_chars(text, end, t[k - MinPower]);  // 0 below the subnormals
+        }
+        return t;
+    }();
+    return table[j - MinPower];
+}
+
+// The four significant digits (1000 to 9999) and the power of ten of the first, for a
+// positive finite x, the exact way: from the shortest decimal of x, e.g. "1.0625e+00".
+void FourDigitsExactly(double x, int& digits, int& power) {
+    std::array<char, 40> shortest;
+    const char* const end =
+        std::to_chars(shortest.data(), shortest.data() + shortest.size(), x,
+                      std::chars_format::scientific)
+            .ptr;
+    std::array<int, 5> d{};  // the first five significant digits, zeros past the end
+    int count = 0;
+    const char* p = shortest.data();
+    for (; p != end && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9' && count < 5) d[count++] = *p - '0';
+    }
+    power = 0;
+    if (p != end) std::from_chars(p + (p[1] == '+' ? 2 : 1), end, power);
+    digits = d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3] + (d[4] >= 5 ? 1 : 0);
+    if (digits == 10000) {  // 9.9995 became 10.000
+        digits = 1000;
+        ++power;
+    }
+}
+
+// The same by scaling in a double. False when x lies so near a tie, or so near the ends of
+// the doubles, that the scaled value cannot decide.
+bool FourDigitsQuickly(double x, int& digits, int& power) {
+    if (!(x >= 1e-300 && x < 1e300)) return false;
+    int binaryExponent;
+    std::frexp(x, &binaryExponent);
+    power = static_cast<int>(std::floor((binaryExponent - 1) * 0.30102999566398120));
+    double scaled = x * PowerOfTen(3 - power);
+    if (scaled >= 10000) {
+        ++power;
+        scaled = x * PowerOfTen(3 - power);
+    } else if (scaled < 1000) {
+        --power;
+        scaled = x * PowerOfTen(3 - power);
+    }
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    // The scaled value is within about 1e-11 of the exact one, and the shortest decimal
+    // within a hair more; away from a tie all three round alike.
+    if (std::fabs(fraction - 0.5) < 1e-6) return false;
+    digits = static_cast<int>(whole) + (fraction > 0.5 ? 1 : 0);
+    if (digits == 10000) {
+        digits = 1000;
+        ++power;
+    }
+    return digits >= 1000 && digits <= 9999;
+}
+
+}  // namespace
 
 std::string FormatScientific(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     if (value == 0) return "0.000E+00";
 
-    // The shortest decimal that reads back as this double, e.g. "1.0625e+00" or "5e-324".
-    std::array<char, 40> shortest;
-    const auto result = std::to_chars(shortest.data(), shortest.data() + shortest.size(),
-                                      std::fabs(value), std::chars_format::scientific);
-    const char* p = shortest.data();
-    const char* const end = result.ptr;
+    int digits, power;
+    const double x = std::fabs(value);
+    if (!FourDigitsQuickly(x, digits, power)) FourDigitsExactly(x, digits, power);
 
-    // Its significant digits, and its power of ten.
-    std::array<int, 20> digits{};
-    int count = 0;
-    for (; p != end && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9' && count < static_cast<int>(digits.size())) digits[count++] = *p - '0';
-    }
-    int exponent = 0;
-    if (p != end) std::from_chars(p + (p[1] == '+' ? 2 : 1), end, exponent);  // after the 'e'
-
-    // Four significant digits, the fifth and later rounding a half away from zero.
-    std::array<int, 4> m{digits[0], digits[1], digits[2], digits[3]};
-    if (count > 4 && digits[4] >= 5) {
-        int k = 3;
-        while (k >= 0 && ++m[k] == 10) m[k--] = 0;
-        if (k < 0) {  // 9.9995 became 10.000
-            m = {1, 0, 0, 0};
-            ++exponent;
-        }
-    }
-
-    std::string text;
-    text.reserve(11);
-    if (value < 0) text += '-';
-    text += static_cast<char>('0' + m[0]);
-    text += '.';
-    for (int k = 1; k < 4; ++k) text += static_cast<char>('0' + m[k]);
-    text += 'E';
-    text += exponent < 0 ? '-' : '+';
-    const int a = std::abs(exponent);
-    if (a >= 100) text += static_cast<char>('0' + a / 100);
-    text += static_cast<char>('0' + a / 10 % 10);
-    text += static_cast<char>('0' + a % 10);
+    // Sized first and written in place: at most "-9.999E-324", 11 characters, so the
+    // string's own small buffer holds it.
+    const int a = std::abs(power);
+    std::string text((value < 0 ? 1 : 0) + 7 + (a >= 100 ? 3 : 2), '0');
+    char* out = text.data();
+    if (value < 0) *out++ = '-';
+    *out++ = static_cast<char>('0' + digits / 1000);
+    *out++ = '.';
+    *out++ = static_cast<char>('0' + digits / 100 % 10);
+    *out++ = static_cast<char>('0' + digits / 10 % 10);
+    *out++ = static_cast<char>('0' + digits % 10);
+    *out++ = 'E';
+    *out++ = power < 0 ? '-' : '+';
+    if (a >= 100) *out++ = static_cast<char>('0' + a / 100);
+    *out++ = static_cast<char>('0' + a / 10 % 10);
+    *out++ = static_cast<char>('0' + a % 10);
     return text;
 }
 

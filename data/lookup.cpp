@@ -1,6 +1,7 @@
 // Total stopping power at a typed energy, by log-log interpolation between table rows.
 #include "data/lookup.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/material_table.h"
@@ -12,17 +13,18 @@ LookupResult LookupStoppingPower(const std::string& text) {
     using Module1::Energy;
     using Module1::StoppingPower;
 
-    LookupResult result;
     const double e = ParseNumber(text);
-    result.EnteredEnergy = e;
+    const LookupResult refused{false, e, 0, {}, {}};
     // Written so that anything not a number in range is refused as well.
-    if (!(e >= MinLookupEnergy && e <= MaxLookupEnergy)) return result;
+    if (!(e >= MinLookupEnergy && e <= MaxLookupEnergy)) return refused;
     // Above the table's last row there is nothing to interpolate between; the line is not
     // extended upwards. (Before any load Energy(122) is 0, so every energy is refused.)
-    if (!(e <= Energy[TableRows])) return result;
+    if (!(e <= Energy[TableRows])) return refused;
 
-    int i = 1;
-    while (i < TableRows && Energy[i] < e) ++i;
+    // The first row, counted from row 1, whose energy is not less than e. The energies
+    // ascend (the loader sees to it), so a binary search finds the same row.
+    int i = static_cast<int>(
+        std::lower_bound(Energy.begin() + 1, Energy.begin() + TableRows + 1, e) - Energy.begin());
     if (i == 1) i = 2;
 
     const double a = std::log(StoppingPower[3][i]);
@@ -34,13 +36,9 @@ LookupResult LookupStoppingPower(const std::string& text) {
     const double q = p / (c - d);
     const double s = std::exp(a - q);
     // Extended below row 1 over a steep pair of rows, the line can leave the doubles.
-    if (!(std::isfinite(s) && s > 0)) return result;
+    if (!(std::isfinite(s) && s > 0)) return refused;
 
-    result.InRange = true;
-    result.TotalPower = s;
-    result.EnergyText = FormatScientific(e);
-    result.TotalPowerText = FormatScientific(s);
-    return result;
+    return LookupResult{true, e, s, FormatScientific(e), FormatScientific(s)};
 }
 
 }  // namespace alpharange

@@ -1,10 +1,12 @@
 // Typed text to number.
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <system_error>
 
+#include "data/exact_decimal.h"
 #include "data/number_format.h"
 
 namespace alpharange {
@@ -17,8 +19,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 class Cursor {
 public:
     explicit Cursor(std::string_view text) : text_(text) { Skip(); }
-    bool AtEnd() const { return i_ == text_.size(); }
-    char Peek() const { return AtEnd() ? '\0' : text_[i_]; }
+    char Peek() const { return i_ < text_.size() ? text_[i_] : '\0'; }
     void Next() {
         ++i_;
         Skip();
@@ -32,8 +33,8 @@ private:
     std::size_t i_ = 0;
 };
 
-// Collects the accepted characters in a buffer on the stack; only a number longer than it
-// (hundreds of digits) moves to the heap.
+// The accepted characters, for the long way through std::from_chars. Kept on the stack;
+// only a number longer than the buffer (hundreds of digits) moves to the heap.
 class NumberText {
 public:
     void Push(char c) {
@@ -58,77 +59,94 @@ private:
 
 double ParseNumber(std::string_view text) {
     Cursor in(text);
-    NumberText number;
+    int accepted = 0;  // characters of the number, blanks not counted
     bool negative = false;
     if (in.Peek() == '+' || in.Peek() == '-') {
         negative = in.Peek() == '-';
         in.Next();
+        ++accepted;
     }
-    if (negative) number.Push('-');
 
-    // Mantissa. decimalExponent counts where the first significant digit stands, so that a
-    // value too large or too small for a double can be told apart.
-    long long firstDigitPlace = 0;  // power of ten of the first non-zero digit, plus one
-    bool seenNonZero = false, seenDigit = false, seenPoint = false;
-    long long integerDigits = 0, leadingFractionZeros = 0;
-    for (;;) {
+    // Mantissa: its digits, and the power of ten of its first non-zero one, so that a value
+    // too large or too small for a double can be told apart.
+    std::uint64_t mantissa = 0;
+    int significant = 0;    // digits from the first non-zero one
+    long long scale = 0;    // power of ten of the mantissa's last digit
+    long long place = 0;    // power of ten of the first non-zero digit, plus one
+    bool seenDigit = false, seenPoint = false;
+    for (;; in.Next(), ++accepted) {
         const char c = in.Peek();
         if (IsDigit(c)) {
             seenDigit = true;
-            if (c != '0') seenNonZero = true;
-            if (!seenPoint) {
-                if (seenNonZero) ++integerDigits;
-            } else if (!seenNonZero) {
-                ++leadingFractionZeros;
+            if (significant > 0 || c != '0') {
+                ++significant;
+                if (significant <= 19) {
+                    mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+                    if (seenPoint) --scale;
+                } else if (!seenPoint) {
+                    ++scale;
+                }
+                if (!seenPoint) ++place;
+            } else if (seenPoint) {
+                --scale;
+                --place;
             }
-            number.Push(c);
         } else if (c == '.' && !seenPoint) {
             seenPoint = true;
-            number.Push(c);
         } else {
             break;
         }
-        in.Next();
     }
     if (!seenDigit) return 0;
-    firstDigitPlace = integerDigits > 0 ? integerDigits : -leadingFractionZeros;
 
     // Exponent, taken only when digits follow its letter.
     long long exponent = 0;
-    {
-        const char c = in.Peek();
-        if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
-            Cursor look = in;
+    if (const char c = in.Peek(); c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+        Cursor look = in;
+        look.Next();
+        int letterAndSign = 1;
+        bool expNegative = false;
+        if (look.Peek() == '+' || look.Peek() == '-') {
+            expNegative = look.Peek() == '-';
             look.Next();
-            bool expNegative = false;
-            if (look.Peek() == '+' || look.Peek() == '-') {
-                expNegative = look.Peek() == '-';
-                look.Next();
+            ++letterAndSign;
+        }
+        if (IsDigit(look.Peek())) {
+            accepted += letterAndSign;
+            for (; IsDigit(look.Peek()); look.Next(), ++accepted) {
+                if (exponent < 1'000'000'000) exponent = exponent * 10 + (look.Peek() - '0');
             }
-            if (IsDigit(look.Peek())) {
-                number.Push('e');
-                if (expNegative) number.Push('-');
-                while (IsDigit(look.Peek())) {
-                    number.Push(look.Peek());
-                    if (exponent < 1'000'000'000) exponent = exponent * 10 + (look.Peek() - '0');
-                    look.Next();
-                }
-                if (expNegative) exponent = -exponent;
-            }
+            if (expNegative) exponent = -exponent;
         }
     }
 
+    if (mantissa == 0) return negative ? -0.0 : 0.0;
     double value = 0;
-    const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (ec == std::errc::result_out_of_range) {
+    const long long power = scale + exponent;
+    if (significant <= 19 && power >= -22 && power <= 22 &&
+        ShortDecimalToDouble(mantissa, static_cast<int>(power), value)) {
+        return negative ? -value : value;
+    }
+
+    // The long way: the accepted characters once more, in the form std::from_chars reads.
+    NumberText number;
+    Cursor again(text);
+    for (int k = 0; k < accepted; ++k, again.Next()) {
+        const char c = again.Peek();
+        if (c == 'D' || c == 'd' || c == 'E') {
+            number.Push('e');
+        } else if (c != '+' || k > 0) {
+            number.Push(c);
+        }
+    }
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
         // Too large reads as infinity, too small as zero; the lookup refuses both.
-        const bool tooLarge = seenNonZero && firstDigitPlace + exponent > 0;
-        value = tooLarge ? std::numeric_limits<double>::infinity() : 0.0;
+        value = place + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
         if (negative) value = -value;
-    } else if (ec != std::errc()) {
+    } else if (result.ec != std::errc()) {
         value = 0;
     }
-    (void)ptr;
     return value;
 }
 

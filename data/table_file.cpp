@@ -84,11 +84,26 @@ bool TableFile::Refill() {
         return false;
     }
     len_ = static_cast<std::size_t>(n);
+    nextCr_ = nextLf_ = nullptr;
     if (atStart_) {
         atStart_ = false;
         if (len_ >= 3 && std::memcmp(buffer_.data(), "\xEF\xBB\xBF", 3) == 0) pos_ = 3;
     }
     return true;
+}
+
+// The first CR or LF in [begin, end), or end. Where each was found last is kept, so that a
+// file with only one kind of line end is still scanned once, not once per line.
+const char* TableFile::NextLineEnd(const char* begin, const char* end) {
+    if (nextCr_ == nullptr || nextCr_ < begin) {
+        nextCr_ = static_cast<const char*>(std::memchr(begin, '\r', static_cast<std::size_t>(end - begin)));
+        if (nextCr_ == nullptr) nextCr_ = end;
+    }
+    if (nextLf_ == nullptr || nextLf_ < begin) {
+        nextLf_ = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+        if (nextLf_ == nullptr) nextLf_ = end;
+    }
+    return nextCr_ < nextLf_ ? nextCr_ : nextLf_;
 }
 
 TableFile::LineStatus TableFile::ReadLine(std::string_view& line) {
@@ -111,8 +126,7 @@ TableFile::LineStatus TableFile::ReadLine(std::string_view& line) {
         }
         const char* begin = buffer_.data() + pos_;
         const char* end = buffer_.data() + len_;
-        const char* p = begin;
-        while (p != end && *p != '\r' && *p != '\n') ++p;
+        const char* p = NextLineEnd(begin, end);
         const std::size_t segment = static_cast<std::size_t>(p - begin);
         started = true;
         if (spill_.size() + segment > MaxLineBytes) {

@@ -39,6 +39,7 @@ public:
 
 private:
     bool Refill();
+    const char* NextLineEnd(const char* begin, const char* end);
 
     int fd_ = -1;
     int lineNumber_ = 0;
@@ -48,6 +49,8 @@ private:
     bool pendingLf_ = false;  // the last line ended with CR: a following LF belongs to it
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
+    const char* nextCr_ = nullptr;  // next CR in the buffer, or its end; null: not looked for
+    const char* nextLf_ = nullptr;
     std::string spill_;       // a line that crosses the end of the buffer
     std::array<char, 16 * 1024> buffer_;
 };

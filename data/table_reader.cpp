@@ -2,7 +2,10 @@
 #include "data/table_reader.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -15,6 +18,20 @@ namespace alpharange {
 namespace {
 
 constexpr int TableLines = HeaderLines + TableRows;  // 132: nothing after them is read
+
+// What a load reads into: the table, and the lines of the first pass, to see that the
+// second pass reads the same file. Kept from one load to the next so that its storage is
+// reused; a load that runs while another one waits in its yield takes a fresh one.
+struct Staging {
+    MaterialTableData table;
+    std::string lines;                                 // lines 1 to 132, one after another
+    std::array<std::size_t, TableLines + 1> lineEnd{};  // where line n ends in lines
+};
+
+std::unique_ptr<Staging>& SpareStaging() {
+    static std::unique_ptr<Staging> spare;
+    return spare;
+}
 
 std::function<void()>& YieldHook() {
     static std::function<void()> hook;
@@ -98,10 +115,20 @@ ReadStatus LoadMaterialTable() {
     const std::string file = Module1::MaterialFile;
     if (file.empty()) return ReadStatus{false, "No table file has been chosen."};
 
-    MaterialTableData staged;
+    std::unique_ptr<Staging> staging = std::move(SpareStaging());
+    if (!staging) staging = std::make_unique<Staging>();
+    // Whatever way this load ends, the staging becomes the spare again, unless it grew big.
+    struct GiveBack {
+        std::unique_ptr<Staging>& staging;
+        ~GiveBack() {
+            if (staging->lines.capacity() > 256 * 1024) std::string().swap(staging->lines);
+            if (!SpareStaging()) SpareStaging() = std::move(staging);
+        }
+    } giveBack{staging};
+    MaterialTableData& staged = staging->table;
+    std::string& firstPass = staging->lines;
+    firstPass.clear();
     std::string title;
-    std::array<std::size_t, TableLines + 1> lineHash{};  // to see a file changed between passes
-    const std::hash<std::string_view> hasher;
     TableFile in;
     std::string error;
     std::string_view line;
@@ -111,7 +138,8 @@ ReadStatus LoadMaterialTable() {
     for (int n = 1; n <= TableLines; ++n) {
         const auto status = in.ReadLine(line);
         if (status != TableFile::LineStatus::Line) return ReadFailure(file, in, status, TableLines);
-        lineHash[n] = hasher(line);
+        firstPass.append(line);
+        staging->lineEnd[n] = firstPass.size();
         if (n == 2) title = DecodeText(line);
         if (n <= HeaderLines) continue;
         const int i = n - HeaderLines;
@@ -135,14 +163,16 @@ ReadStatus LoadMaterialTable() {
     for (int n = 1; n <= TableLines; ++n) {
         const auto status = in.ReadLine(line);
         if (status != TableFile::LineStatus::Line) return ReadFailure(file, in, status, TableLines);
-        if (hasher(line) != lineHash[n]) {
+        const std::size_t begin = staging->lineEnd[n - 1];
+        if (line != std::string_view(firstPass).substr(begin, staging->lineEnd[n] - begin)) {
             return Failure(file, "the file changed while it was being read; try again");
         }
-        if (n > HeaderLines) staged.RowText[n - HeaderLines] = DecodeText(line, RowTextWidth);
+        if (n > HeaderLines) DecodeTextInto(line, RowTextWidth, staged.RowText[n - HeaderLines]);
     }
     in.Close();
 
-    Module1::MaterialTable = std::move(staged);
+    // Committed whole; the table it replaces becomes the next load's staging table.
+    std::swap(Module1::MaterialTable, staged);
     Module1::MaterialTitle = std::move(title);
     return ReadStatus{};
 }

@@ -37,10 +37,16 @@ std::size_t ValidSequenceLength(std::string_view s, std::size_t i) {
 }  // namespace
 
 std::string DecodeText(std::string_view bytes, std::size_t maxChars) {
+    std::string out;
+    DecodeTextInto(bytes, maxChars, out);
+    return out;
+}
+
+void DecodeTextInto(std::string_view bytes, std::size_t maxChars, std::string& out) {
     std::size_t i = 0;
     // Plain ASCII, the usual case, is copied as it is.
     while (i < bytes.size() && i < maxChars && static_cast<std::uint8_t>(bytes[i]) < 0x80) ++i;
-    std::string out(bytes.substr(0, i));
+    out.assign(bytes.data(), i);
     std::size_t chars = i;
     while (i < bytes.size() && chars < maxChars) {
         const std::size_t n = ValidSequenceLength(bytes, i);
@@ -55,7 +61,6 @@ std::string DecodeText(std::string_view bytes, std::size_t maxChars) {
         }
         ++chars;
     }
-    return out;
 }
 
 }  // namespace alpharange

@@ -14,4 +14,7 @@ namespace alpharange {
 std::string DecodeText(std::string_view bytes,
                        std::size_t maxChars = std::numeric_limits<std::size_t>::max());
 
+// The same, written over out (whose storage is reused).
+void DecodeTextInto(std::string_view bytes, std::size_t maxChars, std::string& out);
+
 }  // namespace alpharange

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <regex>
@@ -76,6 +77,64 @@ TEST(FormatScientific, RoundTripsThroughParseNumber) {
         if (std::isfinite(shown) && std::fabs(shown) >= DBL_MIN) {
             ASSERT_EQ(FormatScientific(shown), text) << x;
             ASSERT_LE(std::fabs(shown - x), 5.0001e-4 * std::fabs(x) + 1e-320) << text;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace alpharange
+
+namespace alpharange {
+namespace {
+
+// The rule written out plainly: the shortest decimal of the value, its mantissa rounded to
+// three decimals with a half going away from zero.
+std::string FormatByTheRule(double value) {
+    char buf[64];
+    const auto end = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific).ptr;
+    const std::string s(buf, end);
+    const auto e = s.find('e');
+    std::string digits = s.substr(0, 1) + (e > 1 ? s.substr(2, e - 2) : "");
+    int exponent = std::stoi(s.substr(e + 1));
+    digits.resize(std::max<std::size_t>(digits.size(), 5), '0');
+    int m = std::stoi(digits.substr(0, 4));
+    if (digits[4] >= '5') ++m;
+    if (m == 10000) m = 1000, ++exponent;
+    char out[32];
+    std::snprintf(out, sizeof out, "%s%d.%03dE%c%02d", value < 0 ? "-" : "", m / 1000, m % 1000,
+                  exponent < 0 ? '-' : '+', std::abs(exponent));
+    return out;
+}
+
+TEST(FormatScientific, AgreesWithTheRuleEverywhere) {
+    std::uint64_t state = 0x2545F4914F6CDD1Du;
+    const auto next = [&] {
+        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+        return state;
+    };
+    for (int n = 0; n < 300000; ++n) {
+        double x;
+        std::uint64_t bits = next();
+        std::memcpy(&x, &bits, sizeof x);
+        if (!std::isfinite(x) || x == 0) continue;
+        ASSERT_EQ(FormatScientific(x), FormatByTheRule(x)) << x;
+    }
+    // Values on and beside the ties, and beside the powers of ten, at many magnitudes.
+    for (int exponent = -320; exponent <= 307; ++exponent) {
+        for (int k = 0; k < 40; ++k) {
+            char text[40];
+            const int tie = 10000 + 10 * static_cast<int>(next() % 90000) + 5;  // 1.xxx5 ... 9.xxx5
+            std::snprintf(text, sizeof text, "%d.%de%d", tie / 10000, tie % 10000, exponent);
+            double x = std::strtod(text, nullptr);
+            if (k % 4 == 1) x = std::nextafter(x, 0.0);
+            if (k % 4 == 2) x = std::nextafter(x, HUGE_VAL);
+            if (k % 4 == 3) {
+                std::snprintf(text, sizeof text, "1e%d", exponent);
+                x = std::nextafter(std::strtod(text, nullptr), (k & 4) ? 0.0 : HUGE_VAL);
+            }
+            if (!std::isfinite(x) || x == 0) continue;
+            ASSERT_EQ(FormatScientific(x), FormatByTheRule(x)) << text;
+            ASSERT_EQ(FormatScientific(-x), FormatByTheRule(-x)) << text;
         }
     }
 }
