@@ -23,7 +23,7 @@
 
 namespace alpharange::physics {
 
-inline constexpr int ResidualTerms = 6;
+inline constexpr int ResidualTerms = 8;
 
 using LowEnergyCoefficients = std::array<double, 5>;  // A1..A5, giving MeV cm2/g
 using ResidualCoefficients = std::array<double, ResidualTerms>;

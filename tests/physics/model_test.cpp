@@ -1,0 +1,82 @@
+// The model's own soundness, independent of the published tables: the electronic stopping power
+// joins its low-energy and Bethe forms without a jump, every quantity is positive, ranges grow
+// with energy, and the universal nuclear stopping agrees with its known limits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "electronic_model.h"
+#include "material_catalogue.h"
+#include "nuclear_scattering.h"
+#include "table_model.h"
+
+using namespace alpharange::physics;
+
+namespace {
+
+// Both models of every catalogue material: its own fit and the prediction from elements.
+template <typename F>
+void ForEveryModel(F f) {
+    for (const auto& m : MaterialCatalogue()) {
+        for (auto source : {ParameterSource::OwnFitWhereAvailable, ParameterSource::ElementsOnly}) {
+            f(m, ElectronicModelFor(m, source), source);
+        }
+    }
+}
+
+}  // namespace
+
+TEST(ElectronicStopping, JoinsItsFormsContinuouslyAndStaysPositive) {
+    ForEveryModel([](const Material& m, const ElectronicModel& model, ParameterSource) {
+        for (double t : {model.lowEnd, model.betheStart}) {
+            const double below = ElectronicStopping(m, model, t * (1 - 1e-9));
+            const double above = ElectronicStopping(m, model, t * (1 + 1e-9));
+            EXPECT_NEAR(above / below, 1.0, 1e-6) << m.key << " at " << t << " MeV";
+        }
+        for (double t = 1e-9; t <= 1000; t *= 1.07) {
+            const double s = ElectronicStopping(m, model, t);
+            ASSERT_TRUE(std::isfinite(s) && s > 0) << m.key << " at " << t << " MeV: " << s;
+        }
+    });
+}
+
+TEST(Table, RangesGrowAndProjectedStaysBelowCsda) {
+    for (const auto& m : MaterialCatalogue()) {
+        for (auto source : {ParameterSource::OwnFitWhereAvailable, ParameterSource::ElementsOnly}) {
+            const MaterialRows rows = ComputeTable(m, source);
+            for (int i = 0; i < GridSize; ++i) {
+                const TableRow& r = rows[i];
+                EXPECT_NEAR(r.total, r.electronic + r.nuclear, 1e-12 * r.total);
+                EXPECT_GT(r.detour, 0.0) << m.key;
+                EXPECT_LE(r.detour, 1.0) << m.key;
+                if (i > 0) {
+                    EXPECT_GT(r.csda, rows[i - 1].csda) << m.key;
+                    EXPECT_GT(r.projected, rows[i - 1].projected) << m.key;
+                    // the CSDA range gained over an interval lies between dT / S at its ends
+                    const double dT = r.energy - rows[i - 1].energy;
+                    const double gained = r.csda - rows[i - 1].csda;
+                    const double a = dT / r.total, b = dT / rows[i - 1].total;
+                    EXPECT_GE(gained, std::min(a, b) * 0.999) << m.key << " row " << i + 1;
+                    EXPECT_LE(gained, std::max(a, b) * 1.001) << m.key << " row " << i + 1;
+                }
+            }
+        }
+    }
+}
+
+TEST(NuclearScattering, MeetsItsLimits) {
+    // head-on collisions turn the ion back; distant ones barely deflect it
+    EXPECT_NEAR(CentreOfMassAngle(1.0, 1e-6), 3.14159, 1e-3);
+    EXPECT_LT(CentreOfMassAngle(1.0, 20.0), 1e-3);
+    // the exact and the impulse angle agree where both hold
+    const double eps = 1e4, p = 0.5;
+    EXPECT_LT(CentreOfMassAngle(eps, p), 0.05);
+    // unscreened close collisions: Rutherford, tan(theta/2) = 1 / (2 eps p)
+    const double close = CentreOfMassAngle(1e3, 1e-4);
+    EXPECT_NEAR(std::tan(close / 2), 1 / (2 * 1e3 * 1e-4), 0.01 * (1 / (2 * 1e3 * 1e-4)));
+    // reduced stopping eps * J_n: high-energy limit ln(eps) / (2 eps), within 3 % at eps = 1e6
+    const double high = 1e6 * ReducedNuclearStopping(1e6);
+    EXPECT_NEAR(high / (std::log(1e6) / (2 * 1e6)), 1.0, 0.03);
+    // the peak of the universal nuclear stopping near eps = 0.3 is about 0.35
+    EXPECT_NEAR(0.3 * ReducedNuclearStopping(0.3), 0.35, 0.01);
+}

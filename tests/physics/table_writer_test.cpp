@@ -1,0 +1,101 @@
+// The table file as the viewer reads it: header, 122 data lines of seven %.3E fields, CR LF.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "material_catalogue.h"
+#include "table_model.h"
+#include "table_writer.h"
+
+using namespace alpharange::physics;
+
+namespace {
+
+std::vector<std::string> SplitCrLf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST(TableWriter, WritesTheFormatTheViewerReads) {
+    for (const char* key : {"water_liquid", "gold", "air_dry_near_sea_level"}) {
+        const Material& m = *FindCatalogueMaterial(key);
+        const MaterialRows rows = ComputeTable(m);
+        ASSERT_EQ(CheckRows(rows), "") << key;
+        const std::string text = FormatTable(m, rows, MethodNote(true));
+        // every line ends in CR LF, and there is no other CR or LF
+        ASSERT_TRUE(text.ends_with("\r\n"));
+        const std::vector<std::string> lines = SplitCrLf(text);
+        ASSERT_EQ(lines.size(), 132u) << key;
+        for (const auto& l : lines) EXPECT_EQ(l.find_first_of("\r\n"), std::string::npos);
+        EXPECT_TRUE(lines[0].starts_with("Computed by AlphaRange")) << lines[0];
+        EXPECT_EQ(lines[1], m.title);
+        EXPECT_NE(lines[3].find("Density"), std::string::npos);
+        EXPECT_NE(lines[3].find("mean excitation energy"), std::string::npos);
+        const std::regex field("[0-9]\\.[0-9]{3}E[+-][0-9]{2}");
+        const std::regex line("([0-9]\\.[0-9]{3}E[+-][0-9]{2} ){6}[0-9]\\.[0-9]{3}E[+-][0-9]{2}");
+        double previous = 0;
+        for (int i = 0; i < GridSize; ++i) {
+            const std::string& l = lines[10 + i];
+            ASSERT_TRUE(std::regex_match(l, line)) << key << " line " << 11 + i << ": " << l;
+            // the first 59 characters are exactly the six shown columns
+            EXPECT_EQ(l.size(), 69u);
+            EXPECT_EQ(l[59], ' ');
+            std::istringstream in(l);
+            double v[7];
+            for (double& x : v) in >> x;
+            EXPECT_GT(v[0], previous);
+            previous = v[0];
+            EXPECT_NEAR(v[0], rows[i].energy, 1e-12);
+            EXPECT_NEAR(v[3] / rows[i].total, 1.0, 6e-4);
+        }
+    }
+}
+
+TEST(TableWriter, RefusesRowsTheViewerCouldNotUse) {
+    const MaterialRows good = ComputeTable(*FindCatalogueMaterial("water_liquid"));
+    MaterialRows zero = good;
+    zero[11].nuclear = 0;
+    EXPECT_EQ(CheckRows(zero), "row 12: nuclear stopping power is 0");
+    MaterialRows nan = good;
+    nan[0].csda = std::nan("");
+    EXPECT_EQ(CheckRows(nan).substr(0, 18), "row 1: CSDA range ");
+    MaterialRows unordered = good;
+    unordered[5].energy = unordered[4].energy;
+    EXPECT_EQ(CheckRows(unordered), "row 6: energy does not ascend");
+}
+
+TEST(TableWriter, ReplacesAFileWholeOrNotAtAll) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "alpharange_writer_test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string path = (dir / "a.qe").string();
+    ASSERT_EQ(WriteFileAtomically(path, "old"), "");
+    ASSERT_EQ(WriteFileAtomically(path, "new\r\n"), "");
+    std::ifstream in(path, std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(content, "new\r\n");
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    // a folder that does not exist: a message naming the file, nothing written
+    const std::string missing = (dir / "no" / "b.qe").string();
+    const std::string error = WriteFileAtomically(missing, "x");
+    EXPECT_NE(error.find(missing), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(dir / "no"));
+    fs::remove_all(dir);
+}
