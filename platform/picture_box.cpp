@@ -70,13 +70,13 @@ void PictureBox::SetScale(double left, double top, double width, double height) 
 }
 
 QPoint PictureBox::ToPixel(double x, double y) const {
-    const QSize inner = image_.deviceIndependentSize().toSize();
+    const QSize inner = InnerRect().size();
     return QPoint(RoundPixel((x - scaleLeft_) * inner.width() / scaleWidth_),
                   RoundPixel((y - scaleTop_) * inner.height() / scaleHeight_));
 }
 
 QPointF PictureBox::ToUser(QPointF innerPixel) const {
-    const QSizeF inner = image_.deviceIndependentSize();
+    const QSizeF inner = InnerRect().size().expandedTo(QSize(1, 1));
     return QPointF(scaleLeft_ + innerPixel.x() * scaleWidth_ / inner.width(),
                    scaleTop_ + innerPixel.y() * scaleHeight_ / inner.height());
 }
@@ -100,8 +100,15 @@ void PictureBox::MakeImage(QSize innerSize) {
     image_ = std::move(next);
 }
 
+void PictureBox::EnsureImage() {
+    if (InnerRect().size().expandedTo(QSize(1, 1)) != image_.deviceIndependentSize().toSize() ||
+        !qFuzzyCompare(devicePixelRatioF(), image_.devicePixelRatio()))
+        MakeImage(InnerRect().size());
+}
+
 QPainter& PictureBox::Painter() {
     if (!painter_) {
+        EnsureImage();
         painter_ = std::make_unique<QPainter>(&image_);
         painter_->setRenderHint(QPainter::Antialiasing, false);
         painter_->setRenderHint(QPainter::TextAntialiasing, true);
@@ -125,6 +132,7 @@ void PictureBox::MarkDrawn() {
 
 const QImage& PictureBox::Image() {
     EndPainting();
+    EnsureImage();
     return image_;
 }
 
@@ -149,9 +157,9 @@ void PictureBox::Cls() {
 void PictureBox::SetDrawWidth(int pixels) { drawWidth_ = std::clamp(pixels, 1, 32767); }
 
 void PictureBox::StrokeLine(QPainter& p, QPoint a, QPoint b, int width, const QColor& color) const {
-    // A stroke `width` pixels wide covers the pixels from StrokeStart(p) on, across the line;
-    // both end pixels are covered, like the points between.
-    const int k = (width - 1) / 2;
+    // Across the line the stroke covers `width` pixels from p - StrokeOffset(width) on; both end
+    // pixels are covered, like the points between.
+    const int k = StrokeOffset(width);
     if (a.y() == b.y() || a.x() == b.x()) {
         const QRect r(QPoint(std::min(a.x(), b.x()) - k, std::min(a.y(), b.y()) - k),
                       QPoint(std::max(a.x(), b.x()) - k + width - 1, std::max(a.y(), b.y()) - k + width - 1));
@@ -183,7 +191,7 @@ void PictureBox::Line(float x1, float y1, float x2, float y2, const QColor& colo
             StrokeLine(p, QPoint(a.x(), b.y()), a, w, color);
             break;
         case LineKind::FilledBox: {
-            const int k = (w - 1) / 2;
+            const int k = StrokeOffset(w);
             p.fillRect(QRect(QPoint(std::min(a.x(), b.x()) - k, std::min(a.y(), b.y()) - k),
                              QPoint(std::max(a.x(), b.x()) - k + w - 1, std::max(a.y(), b.y()) - k + w - 1)),
                        color);
@@ -203,7 +211,7 @@ void PictureBox::PSet(float x, float y) { PSet(x, y, foreColor_); }
 
 void PictureBox::PSet(float x, float y, const QColor& color) {
     const QPoint a = ToPixel(x, y);
-    const int k = (drawWidth_ - 1) / 2;
+    const int k = StrokeOffset(drawWidth_);
     Painter().fillRect(QRect(a.x() - k, a.y() - k, drawWidth_, drawWidth_), color);
     currentX_ = x;
     currentY_ = y;
@@ -218,7 +226,7 @@ void PictureBox::Print(const QString& text, PrintEnd end) {
     p.setFont(font);
     p.setPen(foreColor_);
     p.drawText(QPointF(topLeft.x(), topLeft.y() + fm.ascent()), text);
-    const QSizeF inner = image_.deviceIndependentSize();
+    const QSizeF inner = InnerRect().size();
     if (end == PrintEnd::Continued) {
         currentX_ += fm.horizontalAdvance(text) * scaleWidth_ / inner.width();
     } else {
@@ -230,12 +238,12 @@ void PictureBox::Print(const QString& text, PrintEnd end) {
 
 double PictureBox::TextWidth(const QString& text) const {
     const QFontMetricsF fm(TextFont(), &image_);
-    return fm.horizontalAdvance(text) * std::abs(scaleWidth_) / image_.deviceIndependentSize().width();
+    return fm.horizontalAdvance(text) * std::abs(scaleWidth_) / std::max(1, InnerRect().width());
 }
 
 double PictureBox::TextHeight(const QString&) const {
     const QFontMetricsF fm(TextFont(), &image_);
-    return fm.height() * std::abs(scaleHeight_) / image_.deviceIndependentSize().height();
+    return fm.height() * std::abs(scaleHeight_) / std::max(1, InnerRect().height());
 }
 
 void PictureBox::SetMousePointer(int pointer) {
@@ -272,7 +280,7 @@ QRect PictureBox::LineStrip(const LineControl& line) const {
     const QPoint a = ToPixel(line.X1(), line.Y1());
     const QPoint b = ToPixel(line.X2(), line.Y2());
     const int w = line.BorderWidth();
-    const int k = (w - 1) / 2;
+    const int k = StrokeOffset(w);
     QRect r(QPoint(std::min(a.x(), b.x()) - k, std::min(a.y(), b.y()) - k),
             QPoint(std::max(a.x(), b.x()) - k + w - 1, std::max(a.y(), b.y()) - k + w - 1));
     if (a.x() != b.x() && a.y() != b.y()) r.adjust(-w, -w, w, w);  // a slanted stroke's corners
@@ -296,7 +304,7 @@ bool PictureBox::event(QEvent* e) {
 }
 
 void PictureBox::resizeEvent(QResizeEvent* e) {
-    if (InnerRect().size() != image_.deviceIndependentSize().toSize()) MakeImage(InnerRect().size());
+    EnsureImage();
     if (!userScale_) {
         scaleWidth_ = std::max(1, InnerRect().width());
         scaleHeight_ = std::max(1, InnerRect().height());
@@ -307,8 +315,8 @@ void PictureBox::resizeEvent(QResizeEvent* e) {
 
 void PictureBox::paintEvent(QPaintEvent* e) {
     if (linesPending_) SyncLines();
-    if (!qFuzzyCompare(devicePixelRatioF(), image_.devicePixelRatio())) MakeImage(InnerRect().size());
     EndPainting();
+    EnsureImage();
     drawnSinceLastPaint_ = false;
     if (paintObserver_) paintObserver_(e->region());
 

@@ -118,9 +118,11 @@ private:
     QPainter& Painter();           // the painter on the image, begun on first use
     void EndPainting();
     void MakeImage(QSize innerSize);
+    void EnsureImage();            // the image of the inner area's size, at the screen's pixel ratio
     void MarkDrawn();
-    // Pixel spans of a stroke DrawWidth wide through logical pixel p.
-    int StrokeStart(int p, int width) const { return p - (width - 1) / 2; }
+    // A stroke `width` pixels wide through logical pixel p covers p - StrokeOffset(width) and the
+    // pixels after it: the extra pixel of an even width goes up and to the left.
+    static int StrokeOffset(int width) { return width / 2; }
     void StrokeLine(QPainter& p, QPoint a, QPoint b, int width, const QColor& color) const;
 
     QImage image_;
