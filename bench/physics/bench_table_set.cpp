@@ -1,0 +1,45 @@
+// Writing the whole bundled set of 74 tables, as the build does, and computing one table.
+// Each run of the set benchmark is a fresh process state only the first time: the universal
+// scattering tables are computed once per process, so the first iteration (reported separately
+// as "cold") includes them.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "material_catalogue.h"
+#include "table_model.h"
+#include "table_set.h"
+
+namespace {
+
+std::filesystem::path OutputDir() {
+    return std::filesystem::temp_directory_path() / "alpharange_bench_tables";
+}
+
+void BM_WriteTableSetCold(benchmark::State& state) {
+    for (auto _ : state) {
+        // the first process-wide use pays for the scattering tables
+        const auto error = alpharange::tools::WriteTableSet(OutputDir().string(), nullptr);
+        if (!error.empty()) state.SkipWithError(error.c_str());
+    }
+}
+BENCHMARK(BM_WriteTableSetCold)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_WriteTableSet(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto error = alpharange::tools::WriteTableSet(OutputDir().string(), nullptr);
+        if (!error.empty()) state.SkipWithError(error.c_str());
+    }
+}
+BENCHMARK(BM_WriteTableSet)->Unit(benchmark::kMillisecond);
+
+void BM_ComputeWaterTable(benchmark::State& state) {
+    const auto& water = *alpharange::physics::FindCatalogueMaterial("water_liquid");
+    for (auto _ : state) benchmark::DoNotOptimize(alpharange::physics::ComputeTable(water));
+}
+BENCHMARK(BM_ComputeWaterTable)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
