@@ -1,0 +1,105 @@
+#include "fuzz_checks.h"
+
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "data/text_decoding.h"
+
+namespace alpharange::fuzz {
+
+void Fail(const std::string& what) {
+    std::fprintf(stderr, "fuzz check failed: %s\n", what.c_str());
+    std::abort();
+}
+
+bool IsValidUtf8(std::string_view text) {
+    // Decoding valid UTF-8 gives it back unchanged; any stray byte would grow by a byte.
+    return DecodeText(text) == text;
+}
+
+std::size_t CharacterCount(std::string_view text) {
+    std::size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+double ParseByTheRule(std::string_view text) {
+    std::string s;
+    for (char c : text) {
+        if (c != ' ' && c != '\t' && c != '\n') s += c;
+    }
+    std::size_t i = 0;
+    std::string number;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) number += s[i++];
+    bool digits = false, point = false;
+    for (; i < s.size(); ++i) {
+        if (s[i] >= '0' && s[i] <= '9') {
+            digits = true;
+            number += s[i];
+        } else if (s[i] == '.' && !point) {
+            point = true;
+            number += '.';
+        } else {
+            break;
+        }
+    }
+    if (!digits) return 0;
+    if (i < s.size() && std::string_view("EeDd").find(s[i]) != std::string_view::npos) {
+        std::size_t j = i + 1;
+        std::string exponent = "e";
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) exponent += s[j++];
+        if (j < s.size() && s[j] >= '0' && s[j] <= '9') {
+            while (j < s.size() && s[j] >= '0' && s[j] <= '9') exponent += s[j++];
+            number += exponent;
+        }
+    }
+    return std::strtod(number.c_str(), nullptr);
+}
+
+std::string FormatByTheRule(double value) {
+    if (value == 0) return "0.000E+00";
+    char buf[64];
+    const auto end =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific).ptr;
+    const std::string s(buf, end);
+    const auto e = s.find('e');
+    std::string digits = s.substr(0, 1) + (e > 1 ? s.substr(2, e - 2) : "");
+    int exponent = std::atoi(s.c_str() + e + 1);
+    digits.resize(std::max<std::size_t>(digits.size(), 5), '0');
+    int m = std::atoi(digits.substr(0, 4).c_str());
+    if (digits[4] >= '5') ++m;
+    if (m == 10000) m = 1000, ++exponent;
+    char out[32];
+    std::snprintf(out, sizeof out, "%s%d.%03dE%c%02d", value < 0 ? "-" : "", m / 1000, m % 1000,
+                  exponent < 0 ? '-' : '+', std::abs(exponent));
+    return out;
+}
+
+bool HasDisplayPattern(std::string_view t) {
+    if (t == "0.000E+00") return true;
+    std::size_t i = 0;
+    if (i < t.size() && t[i] == '-') ++i;
+    const auto digit = [&](std::size_t k) { return k < t.size() && t[k] >= '0' && t[k] <= '9'; };
+    if (!digit(i) || t[i] == '0') return false;
+    if (i + 1 >= t.size() || t[i + 1] != '.') return false;
+    for (std::size_t k = i + 2; k < i + 5; ++k) {
+        if (!digit(k)) return false;
+    }
+    i += 5;
+    if (i >= t.size() || t[i] != 'E') return false;
+    ++i;
+    if (i >= t.size() || (t[i] != '+' && t[i] != '-')) return false;
+    ++i;
+    const std::size_t expDigits = t.size() - i;
+    if (expDigits < 2 || expDigits > 3) return false;
+    for (std::size_t k = i; k < t.size(); ++k) {
+        if (!digit(k)) return false;
+    }
+    return true;
+}
+
+}  // namespace alpharange::fuzz

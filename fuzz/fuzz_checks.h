@@ -1,0 +1,28 @@
+// Checks shared by the fuzz targets: plain statements of the rules, to compare against.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace alpharange::fuzz {
+
+// Stops the run with a message (libFuzzer then saves the input).
+[[noreturn]] void Fail(const std::string& what);
+
+bool IsValidUtf8(std::string_view text);
+
+// Number of characters (code points) of valid UTF-8 text.
+std::size_t CharacterCount(std::string_view text);
+
+// ParseNumber's rules written out: blanks dropped, the longest leading number (D/d also
+// exponent letters), read by strtod in the C locale.
+double ParseByTheRule(std::string_view text);
+
+// FormatScientific's rule written out: the shortest decimal, rounded a half away from zero.
+std::string FormatByTheRule(double value);
+
+// True when text has the pattern "0.000E+00", with an optional "-" and two or three
+// exponent digits, and a first digit that is not 0 (or is exactly "0.000E+00").
+bool HasDisplayPattern(std::string_view text);
+
+}  // namespace alpharange::fuzz

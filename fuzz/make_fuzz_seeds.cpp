@@ -1,0 +1,74 @@
+// Writes the seed corpora of the fuzz targets into the folder given, one subfolder per
+// target, from small synthetic fixtures. Usage: make_fuzz_seeds FOLDER
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "table_fixture.h"
+
+namespace fs = std::filesystem;
+using namespace alpharange::testing;
+
+namespace {
+
+void Write(const fs::path& dir, const std::string& name, const std::string& bytes) {
+    fs::create_directories(dir);
+    WriteFile((dir / name).string(), bytes);
+}
+
+std::string WithLine(std::vector<std::string> lines, int n, const std::string& text) {
+    lines[n - 1] = text;
+    return JoinLines(lines);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    const fs::path root = argv[1];
+
+    const fs::path tables = root / "table_reader";
+    const auto lines = SyntheticTableLines("SEED MATTER");
+    Write(tables, "crlf.qe", JoinLines(lines, "\r\n"));
+    Write(tables, "lf.qe", JoinLines(lines, "\n"));
+    Write(tables, "cr-no-final.qe", JoinLines(lines, "\r", false));
+    Write(tables, "bom.qe", "\xEF\xBB\xBF" + JoinLines(SyntheticTableLines("T\xC3\xADtulo")));
+    Write(tables, "latin1-title.qe", JoinLines(SyntheticTableLines("FER \xE0 REPASSER")));
+    Write(tables, "low-start.qe", JoinLines(SyntheticTableLines("LOW", 1, 0.01, 1e4)));
+    auto commas = lines;
+    for (int i = 1; i <= 122; ++i) {
+        std::string& l = commas[9 + i];
+        for (std::size_t p = l.find(' '); p != std::string::npos; p = l.find(' ', p + 3)) l.replace(p, 1, " , ");
+    }
+    Write(tables, "commas.qe", JoinLines(commas));
+    Write(tables, "six-fields.qe", WithLine(lines, 57, "1 2 3 4 5 6"));
+    Write(tables, "not-a-number.qe", WithLine(lines, 11, "abc 1 2 3 4 5 6"));
+    Write(tables, "descending.qe", WithLine(lines, 40, lines[10]));
+    auto shortTable = lines;
+    shortTable.resize(131);
+    Write(tables, "131-lines.qe", JoinLines(shortTable));
+    Write(tables, "two-lines.qe", "first\r\nsecond\r\n");
+
+    const fs::path numbers = root / "parse_number";
+    const char* texts[] = {"1.000E-03", "0.5MeV", "1,5", "2 0", "1.5D-2", "-.5", "1e+", ".",
+                           "1e999", "4.9e-324", "+3", "\t1\t.\t5\n", "0.00012", "9.9996"};
+    int k = 0;
+    for (const char* t : texts) Write(numbers, "n" + std::to_string(k++), t);
+
+    const fs::path doubles = root / "format_round_trip";
+    const double values[] = {1, 0.001, 10000, 192.44, 9.9996, 0.00012, 1.0005, 1.0625,
+                             -1.2345, 1e100, 5e-324, 1.7976931348623157e308, 2.2250738585072014e-308};
+    k = 0;
+    for (double v : values) {
+        std::string bytes(sizeof v, '\0');
+        std::memcpy(bytes.data(), &v, sizeof v);
+        Write(doubles, "d" + std::to_string(k++), bytes);
+    }
+    return 0;
+}
