@@ -1,13 +1,11 @@
 #include "range_integration.h"
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace alpharange::physics {
 namespace {
 
-constexpr double kLowestEnergy = 1e-9;  // MeV
 constexpr double kLowStep = 0.05;       // in ln T below the first grid energy
 
 }  // namespace
@@ -19,7 +17,7 @@ RangeResult IntegrateRanges(const std::function<double(double)>& totalStopping,
     std::vector<double> lnT;
     std::array<std::size_t, GridSize> gridIndex{};
     const double lnFirst = std::log(grid[0]);
-    const double lnLowest = std::log(kLowestEnergy);
+    const double lnLowest = std::log(RangeEndEnergy);
     const int lowSteps = static_cast<int>(std::ceil((lnFirst - lnLowest) / kLowStep));
     for (int k = 0; k < lowSteps; ++k) {
         lnT.push_back(lnLowest + (lnFirst - lnLowest) * k / lowSteps);
@@ -41,12 +39,8 @@ RangeResult IntegrateRanges(const std::function<double(double)>& totalStopping,
         f[j] = t / s;
         g[j] = t * transport(t) / s;
     }
-    // piece from 0 to the lowest energy: S ~ T^p, so the range there is T / (S (1 - p))
-    const double s0 = std::exp(lnT[0]) / f[0];
-    const double s1 = std::exp(lnT[1]) / f[1];
-    const double exponent = std::min(std::log(s1 / s0) / (lnT[1] - lnT[0]), 0.9);
-    double csda = f[0] / (1 - exponent);
-    double projected = csda;  // deflection is negligible over this piece
+    double csda = 0;
+    double projected = 0;
     std::vector<double> csdaAt(n), projectedAt(n);
     csdaAt[0] = csda;
     projectedAt[0] = projected;

@@ -1,10 +1,13 @@
 // CSDA range and projected range on the energy grid.
 //
-// CSDA range R(T) = integral from 0 to T of dT' / S(T'), S the total mass stopping power.
-// The integral runs over ln T' by the trapezoid rule on a fine grid that contains every grid
-// energy (SubSteps steps between neighbouring grid energies, steps of 0.05 in ln T' below the
-// first one down to 1e-9 MeV); below 1e-9 MeV the stopping power is taken as a power of T' with
-// the local exponent, which the piece from 0 then gives in closed form.
+// CSDA range R(T) = integral from E0 to T of dT' / S(T'), S the total mass stopping power and
+// E0 = RangeEndEnergy = 20 eV, where the ion is taken to have stopped: below a few tens of eV a
+// slowing-down picture no longer holds (it is the scale of atomic displacement and binding
+// energies), and ending there matches the published ranges at 1 keV far better than a continuous
+// slowing-down to 0 does. The integral runs over ln T' by the trapezoid rule on a fine grid that
+// contains every grid energy (SubSteps steps between neighbouring grid energies, steps of at most
+// 0.05 in ln T' below the first one, down to E0); the piece below the first grid energy is thus
+// integrated explicitly with the model's own stopping power there.
 //
 // Projected range: the mean cosine of the direction after a path s is exp(-int K ds') with
 // K the transport cross section per gram of elastic nuclear scattering (Lewis), so the mean
@@ -21,6 +24,7 @@
 namespace alpharange::physics {
 
 inline constexpr int SubSteps = 16;
+inline constexpr double RangeEndEnergy = 2.0e-5;  // MeV
 
 struct RangeResult {
     std::array<double, GridSize> csda{};

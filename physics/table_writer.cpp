@@ -76,11 +76,11 @@ std::string FormatTable(const Material& m, const MaterialRows& rows, std::string
            Number("%.1f", m.meanExcitationEnergy) + " eV, " +
            (m.phase == Phase::Gas ? "gas" : "condensed") + kEol;
     out += kEol;
-    out += "T         Electronic Nuclear  Total S    CSDA R    Projected Projected/";
+    out += "T         S elec.   S nucl.   S total   R CSDA    R proj.   R proj./";
     out += kEol;
-    out += "(MeV)     S          S         (MeV cm2/g) R (g/cm2) R (g/cm2) CSDA";
+    out += "MeV       MeV cm2/g MeV cm2/g MeV cm2/g g/cm2     g/cm2     R CSDA";
     out += kEol;
-    out += "Columns: kinetic energy, mass stopping powers, ranges, detour factor";
+    out += "Mass stopping powers S and ranges R of helium ions; detour factor last";
     out += kEol;
     out += std::string(69, '=') + kEol;
     out += kEol;

@@ -30,8 +30,7 @@ const std::map<Quantity, Expectation>& Expectations() {
         {Quantity::ElectronicFrom10keV,
          {0.0130, {"92-U.qe", "Cesium iodide.qec", "Polyvinyl chloride.qec"}}},
         {Quantity::NuclearFrom10keV, {0.05, {}}},
-        {Quantity::CsdaFrom100keV,
-         {0.0245, {"36-Kr.qe", "50-Sn.qe", "54-Xe.qe", "78-Pt.qe", "79-Au.qe", "82-Pb.qe", "92-U.qe"}}},
+        {Quantity::CsdaFrom100keV, {0.01, {}}},
         {Quantity::ProjectedFrom100keV, {0.03, {}}},
     };
     return e;
