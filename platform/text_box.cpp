@@ -27,7 +27,6 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Enter: code = 13; break;
     case Qt::Key_Backspace: code = 8; break;
     case Qt::Key_Escape: code = 27; break;
-    case Qt::Key_Tab: code = 9; break;
     default:
         if (!event->text().isEmpty()) code = event->text().at(0).unicode();
         break;
