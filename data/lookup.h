@@ -16,7 +16,10 @@ struct LookupResult {
     std::string TotalPowerText;   // set only when InRange
 };
 
-// Reads Module1::Energy and Module1::StoppingPower[3]; writes nothing.
+// Reads Module1::Energy and Module1::StoppingPower[3]; writes nothing. Besides energies
+// outside MinLookupEnergy to MaxLookupEnergy, it refuses (InRange false) an energy above
+// Energy(122), where the table has no row to interpolate to, and a result that is not a
+// finite positive double; below Energy(1) the line through rows 1 and 2 is extended.
 LookupResult LookupStoppingPower(const std::string& text);
 
 }  // namespace alpharange
