@@ -1,7 +1,9 @@
 // UTF-8 with a Latin-1 fallback for stray bytes.
 #include "data/text_decoding.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace alpharange {
 namespace {
@@ -43,9 +45,14 @@ std::string DecodeText(std::string_view bytes, std::size_t maxChars) {
 }
 
 void DecodeTextInto(std::string_view bytes, std::size_t maxChars, std::string& out) {
+    // Plain ASCII, the usual case, is copied as it is; it is found eight bytes at a time.
+    const std::size_t limit = std::min(bytes.size(), maxChars);
     std::size_t i = 0;
-    // Plain ASCII, the usual case, is copied as it is.
-    while (i < bytes.size() && i < maxChars && static_cast<std::uint8_t>(bytes[i]) < 0x80) ++i;
+    for (std::uint64_t word; i + 8 <= limit; i += 8) {
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word & 0x8080808080808080u) break;
+    }
+    while (i < limit && static_cast<std::uint8_t>(bytes[i]) < 0x80) ++i;
     out.assign(bytes.data(), i);
     std::size_t chars = i;
     while (i < bytes.size() && chars < maxChars) {
