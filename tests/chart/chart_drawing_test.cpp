@@ -44,6 +44,22 @@ QRect InkBox(const QImage& image, const QRect& box) {
     return ink;
 }
 
+// Height of the ink of text drawn alone, white on dark blue, at the canvas's pixel ratio and 96 dpi.
+int InkHeight(const QFont& font, const QString& text, qreal dpr) {
+    QImage image(QSize(80, 40) * dpr, QImage::Format_RGB32);
+    image.setDevicePixelRatio(dpr);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    image.fill(DarkBlue);
+    {
+        QPainter p(&image);
+        p.setFont(font);
+        p.setPen(White);
+        p.drawText(QPointF(4, 4 + QFontMetricsF(font, &image).ascent()), text);
+    }
+    return InkBox(image, QRect(0, 0, 80, 40)).height();
+}
+
 }  // namespace
 
 class ChartDrawingTest : public QObject {
@@ -170,24 +186,27 @@ private slots:
         const QFont big = platform::NamedFont(platform::TimesNewRoman, 14);
         const QFont small = platform::NamedFont(platform::TimesNewRoman, 8);
         const QFontMetricsF bigMetrics(big, &image);
-        const QFontMetricsF smallMetrics(small, &image);
         const double tenWidth = bigMetrics.horizontalAdvance(QStringLiteral("10"));
-        const double tenInk = bigMetrics.tightBoundingRect(QStringLiteral("10")).height();
-        const double zeroInk = smallMetrics.tightBoundingRect(QStringLiteral("0")).height();
+        const int tenInk = InkHeight(big, QStringLiteral("10"), image.devicePixelRatio());
+        const QFontMetricsF smallMetrics(small, &image);
 
-        // 10^0 of the energy axis at (6.5, -0.1), 10^0 of the stopping-power axis at (-1.1, 9.5).
-        for (QPointF at : {QPointF(6.5, -0.1), QPointF(-1.1, 9.5)}) {
+        // The first energy number follows the legend directly; 10^0 of the stopping powers.
+        const std::array<std::pair<QPointF, QString>, 2> numbers = {{
+            {QPointF(-0.4, -0.1), QStringLiteral("-3")}, {QPointF(-1.1, 9.5), QStringLiteral("0")}}};
+        for (const auto& [at, text] : numbers) {
+            const int exponentInk = InkHeight(small, text, image.devicePixelRatio());
             const QPoint cell = CanvasPixel(at.x(), at.y());
             const int split = cell.x() + static_cast<int>(std::floor(tenWidth));
+            const int end = split + static_cast<int>(std::ceil(smallMetrics.horizontalAdvance(text)));
             // Digits stand on the baseline: the box ends there.
             const int baseline = cell.y() + static_cast<int>(std::ceil(bigMetrics.ascent()));
             const QRect ten = InkBox(image, QRect(QPoint(cell.x(), cell.y()), QPoint(split - 1, baseline)));
-            const QRect exponent = InkBox(image, QRect(QPoint(split, cell.y()), QPoint(split + 8, baseline)));
+            const QRect exponent = InkBox(image, QRect(QPoint(split, cell.y()), QPoint(end, baseline)));
             QVERIFY2(!ten.isEmpty() && !exponent.isEmpty(), "no text at the number's place");
-            QVERIFY2(std::abs(ten.height() - tenInk) <= 1.5,
+            QVERIFY2(std::abs(ten.height() - tenInk) <= 1,
                      qPrintable(QStringLiteral("\"10\" ink %1 px high, 14 pt gives %2").arg(ten.height()).arg(tenInk)));
-            QVERIFY2(std::abs(exponent.height() - zeroInk) <= 1.5,
-                     qPrintable(QStringLiteral("exponent ink %1 px high, 8 pt gives %2").arg(exponent.height()).arg(zeroInk)));
+            QVERIFY2(std::abs(exponent.height() - exponentInk) <= 1,
+                     qPrintable(QStringLiteral("exponent ink %1 px high, 8 pt gives %2").arg(exponent.height()).arg(exponentInk)));
             // Both cells share their top: the exponent stands high, well clear of the baseline.
             QVERIFY(ten.top() >= cell.y() && exponent.top() >= cell.y());
             QVERIFY(std::abs(exponent.top() - ten.top()) <= 4);
