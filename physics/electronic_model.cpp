@@ -29,8 +29,8 @@ ElectronicModel ElementModel(int z, std::span<const ElementFit> fits) {
     if (!below && !above) return {};
     if (!below) below = above;
     if (!above) above = below;
-    const double f = above->z == below->z ? 0.0
-                                           : static_cast<double>(z - below->z) / (above->z - below->z);
+    const double f =
+        above->z == below->z ? 0.0 : static_cast<double>(z - below->z) / (above->z - below->z);
     // per-atom stopping interpolated in Z, expressed per gram of element z
     const double a = Element(z).atomicWeight;
     ElectronicModel model;

@@ -20,7 +20,8 @@ enum class ParameterSource {
 ElectronicModel ElementModel(int z, std::span<const ElementFit> fits = ElementFits());
 
 // The model of a material. From elements: the low-energy forms are added by weight (Bragg
-// additivity of mass stopping powers), T1 is the weight-averaged T1 and dL the electron-weighted dL.
+// additivity of mass stopping powers), T1 is the weight-averaged T1 and dL the electron-weighted
+// dL.
 ElectronicModel ElectronicModelFor(const Material& m, ParameterSource source,
                                    std::span<const ElementFit> fits = ElementFits());
 

@@ -99,7 +99,7 @@ double ResidualStoppingNumber(const ResidualCoefficients& c, double t) {
 double LowEnergyStopping(const LowEnergyCoefficients& a, double t) {
     const double e = t * 1000;  // keV
     const double low = a[0] * std::pow(e, a[1]);
-    const double high = a[2] / e * std::log(1 + a[3] / e + a[4] * e);
+    const double high = a[2] / e * std::log1p(a[3] / e + a[4] * e);
     if (high <= 0) return low;
     return low * high / (low + high);
 }
@@ -112,7 +112,12 @@ double LowEnergyStopping(const ElectronicModel& model, double t) {
 
 ElectronicModel ModelOf(const ElectronicParameters& p) {
     ElectronicModel model;
-    model.low.emplace_back(1.0, p.low);
+    if (p.low2Weight > 0) {
+        model.low.emplace_back(1.0 - p.low2Weight, p.low);
+        model.low.emplace_back(p.low2Weight, p.low2);
+    } else {
+        model.low.emplace_back(1.0, p.low);
+    }
     model.lowEnd = p.lowEnd;
     model.betheStart = p.betheStart;
     model.residual = p.residual;
@@ -134,7 +139,8 @@ double ElectronicStopping(const Material& m, const ElectronicModel& p, double t)
     const double x1 = std::log(t1), x2 = std::log(t2), h = x2 - x1;
     const double y1 = std::log(LowEnergyStopping(p, t1));
     const double m1 = (std::log(LowEnergyStopping(p, t1 * std::exp(d))) -
-                       std::log(LowEnergyStopping(p, t1 * std::exp(-d)))) / (2 * d);
+                       std::log(LowEnergyStopping(p, t1 * std::exp(-d)))) /
+                      (2 * d);
     const double b2 = BetheStopping(m, p, t2);
     const double bUp = BetheStopping(m, p, t2 * std::exp(d));
     const double bDown = BetheStopping(m, p, t2 * std::exp(-d));

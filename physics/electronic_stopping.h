@@ -23,7 +23,7 @@
 
 namespace alpharange::physics {
 
-inline constexpr int ResidualTerms = 8;
+inline constexpr int ResidualTerms = 10;
 
 using LowEnergyCoefficients = std::array<double, 5>;  // A1..A5, giving MeV cm2/g
 using ResidualCoefficients = std::array<double, ResidualTerms>;
@@ -31,9 +31,13 @@ using ResidualCoefficients = std::array<double, ResidualTerms>;
 // The fitted parameters of one material or element.
 struct ElectronicParameters {
     LowEnergyCoefficients low{};
-    double lowEnd = 1.0;             // T1, MeV
-    double betheStart = 2.0;         // T2, MeV
+    double lowEnd = 1.0;              // T1, MeV
+    double betheStart = 2.0;          // T2, MeV
     ResidualCoefficients residual{};  // Chebyshev coefficients of dL
+    // A compound whose low-energy stopping no single form follows takes the weighted sum
+    // (1 - w) low + w low2 of two forms; w = 0 otherwise.
+    LowEnergyCoefficients low2{};
+    double low2Weight = 0;
 };
 
 // What the electronic stopping of a material is computed from: the low-energy form is a sum of
@@ -51,11 +55,11 @@ double Beta2(double t);
 
 // The pieces of the stopping number at kinetic energy t (MeV) for material m.
 struct StoppingNumber {
-    double l0;        // leading term with the largest-energy-transfer factor
-    double shell;     // C/Z, subtracted
-    double barkas;    // z L1, added
-    double bloch;     // z^2 L2, added (negative)
-    double density;   // delta/2, subtracted
+    double l0;       // leading term with the largest-energy-transfer factor
+    double shell;    // C/Z, subtracted
+    double barkas;   // z L1, added
+    double bloch;    // z^2 L2, added (negative)
+    double density;  // delta/2, subtracted
     double Total() const { return l0 - shell + barkas + bloch - density; }
 };
 StoppingNumber PhysicalStoppingNumber(const Material& m, double t);

@@ -11,7 +11,7 @@ namespace alpharange::physics {
 namespace {
 
 class FormulaParser {
-public:
+  public:
     explicit FormulaParser(std::string_view text) : text_(text) {}
 
     // Atom counts by atomic number, or an error.
@@ -25,7 +25,7 @@ public:
         return true;
     }
 
-private:
+  private:
     bool Group(std::map<int, double>& counts, std::string& error, int depth) {
         while (pos_ < text_.size() && text_[pos_] != ')') {
             std::map<int, double> part;
@@ -41,7 +41,8 @@ private:
             } else if (std::isupper(static_cast<unsigned char>(c))) {
                 std::string symbol(1, c);
                 ++pos_;
-                while (pos_ < text_.size() && std::islower(static_cast<unsigned char>(text_[pos_]))) {
+                while (pos_ < text_.size() &&
+                       std::islower(static_cast<unsigned char>(text_[pos_]))) {
                     symbol += text_[pos_++];
                 }
                 const auto z = AtomicNumberOf(symbol);
@@ -103,7 +104,8 @@ CompositionResult ParseFormula(std::string_view formula) {
     }
     double mass = 0;
     for (const auto& [z, n] : counts) mass += n * Element(z).atomicWeight;
-    for (const auto& [z, n] : counts) r.composition.push_back({z, n * Element(z).atomicWeight / mass});
+    for (const auto& [z, n] : counts)
+        r.composition.push_back({z, n * Element(z).atomicWeight / mass});
     return r;
 }
 

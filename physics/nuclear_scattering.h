@@ -2,10 +2,11 @@
 // phi(x) = 0.18175 e^-3.1998x + 0.50986 e^-0.94229x + 0.28022 e^-0.4029x + 0.028171 e^-0.20162x,
 // with x = r / a and the universal screening length a = 0.8854 a0 / (Z1^0.23 + Z2^0.23).
 //
-// Everything here is in reduced units: the reduced energy eps = a E_cm / (Z1 Z2 e^2) and the reduced
-// impact parameter p = b / a. The angle integral is evaluated by Gauss-Chebyshev (midpoint in
-// u = cos t) quadrature after the distance of closest approach is found by bisection; for glancing
-// collisions (angle below 0.05 rad) the impulse approximation, exact in that limit, is used instead.
+// Everything here is in reduced units: the reduced energy eps = a E_cm / (Z1 Z2 e^2) and the
+// reduced impact parameter p = b / a. The angle integral is evaluated by Gauss-Chebyshev (midpoint
+// in u = cos t) quadrature after the distance of closest approach is found by bisection; for
+// glancing collisions (angle below 0.05 rad) the impulse approximation, exact in that limit, is
+// used instead.
 #pragma once
 
 namespace alpharange::physics {

@@ -6,7 +6,7 @@
 namespace alpharange::physics {
 namespace {
 
-constexpr double kLowStep = 0.05;       // in ln T below the first grid energy
+constexpr double kLowStep = 0.05;  // in ln T below the first grid energy
 
 }  // namespace
 

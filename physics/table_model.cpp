@@ -13,9 +13,9 @@ MaterialRows ComputeTable(const Material& m, ParameterSource source) {
 MaterialRows ComputeTable(const Material& m, const ElectronicModel& model) {
     auto electronic = [&](double t) { return ElectronicStopping(m, model, t); };
     auto nuclear = [&](double t) { return NuclearStopping(m, t); };
-    const RangeResult ranges = IntegrateRanges(
-        [&](double t) { return electronic(t) + nuclear(t); },
-        [&](double t) { return TransportCrossSection(m, t); });
+    const RangeResult ranges =
+        IntegrateRanges([&](double t) { return electronic(t) + nuclear(t); },
+                        [&](double t) { return TransportCrossSection(m, t); });
     MaterialRows rows{};
     const auto& grid = EnergyGrid();
     for (int i = 0; i < GridSize; ++i) {

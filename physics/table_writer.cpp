@@ -31,10 +31,9 @@ std::string Decimal(double v) {
 }  // namespace
 
 std::string CheckRows(const MaterialRows& rows) {
-    static constexpr const char* kNames[7] = {"energy",          "electronic stopping power",
-                                              "nuclear stopping power", "total stopping power",
-                                              "CSDA range",      "projected range",
-                                              "detour factor"};
+    static constexpr const char* kNames[7] = {
+        "energy",     "electronic stopping power", "nuclear stopping power", "total stopping power",
+        "CSDA range", "projected range",           "detour factor"};
     for (int i = 0; i < GridSize; ++i) {
         const TableRow& r = rows[i];
         const double values[7] = {r.energy, r.electronic, r.nuclear, r.total,
@@ -53,8 +52,9 @@ std::string CheckRows(const MaterialRows& rows) {
 }
 
 std::string MethodNote(bool ownFit) {
-    return std::string("Bethe stopping for z=2 with shell, Barkas, Bloch and density-effect "
-                       "corrections; low-energy form ") +
+    return std::string(
+               "Bethe stopping for z=2 with shell, Barkas, Bloch and density-effect "
+               "corrections; low-energy form ") +
            (ownFit ? "fitted to this material" : "from element parameters (Bragg additivity)") +
            "; universal-potential nuclear stopping; CSDA range; Lewis projected range";
 }

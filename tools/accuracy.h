@@ -11,12 +11,12 @@ namespace alpharange::tools {
 
 // The quantities and energy ranges of the accuracy targets.
 enum class Quantity {
-    TotalFrom10keV,      // total stopping power, 0.01 to 1000 MeV   (target 1 %)
-    TotalBelow10keV,     // total stopping power, below 0.01 MeV     (target 3 %)
-    ElectronicFrom10keV, // electronic stopping power, from 0.01 MeV (target 1 %)
-    NuclearFrom10keV,    // nuclear stopping power, from 0.01 MeV    (target 5 %)
-    CsdaFrom100keV,      // CSDA range, from 0.1 MeV                 (target 1 %)
-    ProjectedFrom100keV, // projected range, from 0.1 MeV            (target 3 %)
+    TotalFrom10keV,       // total stopping power, 0.01 to 1000 MeV   (target 1 %)
+    TotalBelow10keV,      // total stopping power, below 0.01 MeV     (target 3 %)
+    ElectronicFrom10keV,  // electronic stopping power, from 0.01 MeV (target 1 %)
+    NuclearFrom10keV,     // nuclear stopping power, from 0.01 MeV    (target 5 %)
+    CsdaFrom100keV,       // CSDA range, from 0.1 MeV                 (target 1 %)
+    ProjectedFrom100keV,  // projected range, from 0.1 MeV            (target 3 %)
 };
 inline constexpr int QuantityCount = 6;
 inline constexpr Quantity AllQuantities[QuantityCount] = {
@@ -27,16 +27,16 @@ const char* QuantityName(Quantity q);
 double TargetTolerance(Quantity q);
 
 struct Deviation {
-    double largest = 0;   // largest |computed / published - 1|
-    double energy = 0;    // where, MeV
+    double largest = 0;  // largest |computed / published - 1|
+    double energy = 0;   // where, MeV
 };
 
 struct MaterialDeviations {
     std::string key;
     std::string fileName;
     bool isElement = false;
-    Deviation fitted[QuantityCount];     // with the material's own parameters
-    Deviation predicted[QuantityCount];  // from element parameters only (compounds)
+    Deviation fitted[QuantityCount];        // with the material's own parameters
+    Deviation predicted[QuantityCount];     // from element parameters only (compounds)
     bool elementsFromThisCompound = false;  // an element's parameters were fitted to this table
 };
 
@@ -44,6 +44,7 @@ Deviation LargestDeviation(const physics::MaterialRows& computed,
                            const physics::MaterialRows& published, Quantity q);
 
 // Every catalogue material against DIR/<key>.csv. error is set when a table cannot be read.
-std::vector<MaterialDeviations> CompareCatalogue(const std::string& referenceDir, std::string& error);
+std::vector<MaterialDeviations> CompareCatalogue(const std::string& referenceDir,
+                                                 std::string& error);
 
 }  // namespace alpharange::tools

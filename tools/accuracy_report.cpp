@@ -16,8 +16,9 @@ namespace {
 using namespace alpharange::tools;
 
 void PrintSummary(const std::vector<MaterialDeviations>& all) {
-    std::printf("\n| Quantity | Target | Fitted: largest (material) | Fitted: within target |"
-                " Compounds from elements only: median / largest |\n");
+    std::printf(
+        "\n| Quantity | Target | Fitted: largest (material) | Fitted: within target |"
+        " Compounds from elements only: median / largest |\n");
     std::printf("|---|---|---|---|---|\n");
     for (int k = 0; k < QuantityCount; ++k) {
         const Quantity q = AllQuantities[k];
@@ -27,7 +28,8 @@ void PrintSummary(const std::vector<MaterialDeviations>& all) {
         for (const auto& d : all) {
             if (!worst || d.fitted[k].largest > worst->fitted[k].largest) worst = &d;
             if (d.fitted[k].largest <= TargetTolerance(q)) ++within;
-            if (!d.isElement && !d.elementsFromThisCompound) predicted.push_back(d.predicted[k].largest);
+            if (!d.isElement && !d.elementsFromThisCompound)
+                predicted.push_back(d.predicted[k].largest);
         }
         std::sort(predicted.begin(), predicted.end());
         const double median = predicted.empty() ? 0 : predicted[predicted.size() / 2];
@@ -45,8 +47,10 @@ int main(int argc, char** argv) {
     bool summaryOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--reference" && i + 1 < argc) reference = argv[++i];
-        else if (a == "--summary") summaryOnly = true;
+        if (a == "--reference" && i + 1 < argc)
+            reference = argv[++i];
+        else if (a == "--summary")
+            summaryOnly = true;
         else {
             std::fprintf(stderr, "usage: alpharange-accuracy [--reference DIR] [--summary]\n");
             return 2;
@@ -59,10 +63,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!summaryOnly) {
-        std::printf("Largest relative deviation in %%, own parameters [from element parameters only]"
-                    "\n%-28s %13s %13s %13s %13s %13s %13s\n",
-                    "material", "tot>=10keV", "tot<10keV", "el>=10keV", "nuc>=10keV", "CSDA>=.1MeV",
-                    "proj>=.1MeV");
+        std::printf(
+            "Largest relative deviation in %%, own parameters [from element parameters only]"
+            "\n%-28s %13s %13s %13s %13s %13s %13s\n",
+            "material", "tot>=10keV", "tot<10keV", "el>=10keV", "nuc>=10keV", "CSDA>=.1MeV",
+            "proj>=.1MeV");
         for (const auto& d : all) {
             std::printf("%-28s", d.fileName.c_str());
             for (int k = 0; k < QuantityCount; ++k) {
@@ -79,8 +84,9 @@ int main(int argc, char** argv) {
                 std::printf("\n");
             }
         }
-        std::printf("! misses the target.  * an element's parameters were fitted to this table, so "
-                    "its prediction is not independent.\n");
+        std::printf(
+            "! misses the target.  * an element's parameters were fitted to this table, so "
+            "its prediction is not independent.\n");
     }
     PrintSummary(all);
     return 0;

@@ -41,12 +41,13 @@ bool ParsePositive(const std::string& text, double& value) {
 
 int RunAll(const std::string& dir) {
     const bool tty = isatty(fileno(stdout));
-    std::string error = tools::WriteTableSet(dir, [tty](int done, int total, const std::string& name) {
-        if (tty) {
-            std::printf("\rWriting tables: %2d/%d %-28s", done, total, name.c_str());
-            std::fflush(stdout);
-        }
-    });
+    std::string error =
+        tools::WriteTableSet(dir, [tty](int done, int total, const std::string& name) {
+            if (tty) {
+                std::printf("\rWriting tables: %2d/%d %-28s", done, total, name.c_str());
+                std::fflush(stdout);
+            }
+        });
     if (tty) std::printf("\n");
     if (!error.empty()) {
         std::fprintf(stderr, "alpharange-tables: %s\n", error.c_str());
@@ -74,15 +75,24 @@ int main(int argc, char** argv) {
             return true;
         };
         bool ok = true;
-        if (a == "--all") ok = value(all);
-        else if (a == "--formula") ok = value(formula);
-        else if (a == "--fractions") ok = value(fractions);
-        else if (a == "--density") ok = value(density);
-        else if (a == "--ivalue") ok = value(ivalue);
-        else if (a == "--title") ok = value(title);
-        else if (a == "--output") ok = value(output);
-        else if (a == "--gas") gas = true;
-        else return Fail("unknown option '" + a + "'\n" + kUsage);
+        if (a == "--all")
+            ok = value(all);
+        else if (a == "--formula")
+            ok = value(formula);
+        else if (a == "--fractions")
+            ok = value(fractions);
+        else if (a == "--density")
+            ok = value(density);
+        else if (a == "--ivalue")
+            ok = value(ivalue);
+        else if (a == "--title")
+            ok = value(title);
+        else if (a == "--output")
+            ok = value(output);
+        else if (a == "--gas")
+            gas = true;
+        else
+            return Fail("unknown option '" + a + "'\n" + kUsage);
         if (!ok) return Fail("option " + a + " needs a value");
     }
     if (!all.empty()) {
@@ -106,7 +116,8 @@ int main(int argc, char** argv) {
     if (ivalue.empty()) return Fail("--ivalue is missing");
     if (!ParsePositive(ivalue, m.meanExcitationEnergy) || m.meanExcitationEnergy < 10 ||
         m.meanExcitationEnergy > 2000) {
-        return Fail("mean excitation energy \"" + ivalue + "\" must be a number from 10 to 2000 (eV)");
+        return Fail("mean excitation energy \"" + ivalue +
+                    "\" must be a number from 10 to 2000 (eV)");
     }
     if (title.empty()) return Fail("--title is missing");
     if (title.find_first_of("\r\n") != std::string::npos) return Fail("the title must be one line");

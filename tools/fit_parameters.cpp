@@ -43,8 +43,61 @@ struct Point {
 
 struct LowFit {
     LowEnergyCoefficients a{};
+    LowEnergyCoefficients a2{};  // second form, used when weight2 > 0
+    double weight2 = 0;
     double maxDeviation = 1e9;
 };
+
+LowEnergyCoefficients FromLogParameters(const double* q) {
+    return {std::exp(q[0]), q[1], std::exp(q[2]), std::exp(q[3]), std::exp(q[4])};
+}
+
+// Two forms with equal weights, for compounds no single form follows; starts from the best
+// single form split into a steeper and a flatter one.
+LowFit FitTwoForms(const std::vector<Point>& pts, const LowFit& single) {
+    constexpr double w = 0.5;
+    auto residuals = [&](const std::vector<double>& q) {
+        const LowEnergyCoefficients a = FromLogParameters(&q[0]);
+        const LowEnergyCoefficients b = FromLogParameters(&q[5]);
+        std::vector<double> r;
+        for (const auto& p : pts) {
+            const double s = (1 - w) * LowEnergyStopping(a, p.t) + w * LowEnergyStopping(b, p.t);
+            if (!(s > 0) || !std::isfinite(s)) return std::vector<double>{};
+            r.push_back(std::log(s / p.s));
+        }
+        return r;
+    };
+    LowFit best = single;
+    double bestSum = 1e300;
+    const auto& a = single.a;
+    for (double shift : {0.05, 0.1, 0.2}) {
+        const double e0 = 10.0;  // keV, where the two starting forms cross
+        std::vector<double> q{std::log(a[0] * std::pow(e0, shift)),
+                              a[1] - shift,
+                              std::log(a[2]),
+                              std::log(a[3]),
+                              std::log(a[4]),
+                              std::log(a[0] * std::pow(e0, -shift)),
+                              a[1] + shift,
+                              std::log(a[2]),
+                              std::log(a[3]),
+                              std::log(a[4])};
+        auto fit = tools::LevenbergMarquardt(residuals, q, 800);
+        if (fit.sumOfSquares < bestSum) {
+            bestSum = fit.sumOfSquares;
+            best.a = FromLogParameters(&fit.p[0]);
+            best.a2 = FromLogParameters(&fit.p[5]);
+            best.weight2 = w;
+        }
+    }
+    best.maxDeviation = 0;
+    for (const auto& p : pts) {
+        const double s =
+            (1 - w) * LowEnergyStopping(best.a, p.t) + w * LowEnergyStopping(best.a2, p.t);
+        best.maxDeviation = std::max(best.maxDeviation, std::abs(s / p.s - 1));
+    }
+    return best.maxDeviation < single.maxDeviation ? best : single;
+}
 
 std::vector<double> LowResiduals(const std::vector<double>& q, const std::vector<Point>& pts) {
     const LowEnergyCoefficients a{std::exp(q[0]), q[1], std::exp(q[2]), std::exp(q[3]),
@@ -87,7 +140,8 @@ LowFit FitLowEnergy(const std::vector<Point>& pts) {
     }
     best.maxDeviation = 0;
     for (const auto& p : pts) {
-        best.maxDeviation = std::max(best.maxDeviation, std::abs(LowEnergyStopping(best.a, p.t) / p.s - 1));
+        best.maxDeviation =
+            std::max(best.maxDeviation, std::abs(LowEnergyStopping(best.a, p.t) / p.s - 1));
     }
     return best;
 }
@@ -115,7 +169,9 @@ MaterialResult FitMaterial(const Material& m, const std::vector<Point>& all) {
         const double t1 = all[end].t;
         if (t1 < 0.3 || t1 > 4.0) continue;
         std::vector<Point> low(all.begin(), all.begin() + static_cast<long>(end) + 1);
-        const LowFit lowFit = FitLowEnergy(low);
+        LowFit lowFit = FitLowEnergy(low);
+        if (m.composition.size() > 1 && lowFit.maxDeviation > 2e-3)
+            lowFit = FitTwoForms(low, lowFit);
         for (std::size_t start = end + 1; start < all.size(); ++start) {
             const double t2 = all[start].t;
             if (t2 > std::min(20.0, 8 * t1)) break;
@@ -132,6 +188,8 @@ MaterialResult FitMaterial(const Material& m, const std::vector<Point>& all) {
             if (!coefficients) continue;
             ElectronicParameters p;
             p.low = lowFit.a;
+            p.low2 = lowFit.a2;
+            p.low2Weight = lowFit.weight2;
             p.lowEnd = t1;
             p.betheStart = t2;
             std::copy(coefficients->begin(), coefficients->end(), p.residual.begin());
@@ -164,13 +222,20 @@ std::vector<Point> ElectronicPoints(const MaterialRows& rows) {
 // Mean excitation energies (eV) of elements fitted from compounds, for their Bethe form.
 double ElementIValue(int z) {
     switch (z) {
-        case 3: return 40.0;
-        case 5: return 76.0;
-        case 9: return 115.0;
-        case 17: return 174.0;
-        case 20: return 191.0;
-        case 35: return 343.0;
-        default: return 10.0 * z;
+        case 3:
+            return 40.0;
+        case 5:
+            return 76.0;
+        case 9:
+            return 115.0;
+        case 17:
+            return 174.0;
+        case 20:
+            return 191.0;
+        case 35:
+            return 343.0;
+        default:
+            return 10.0 * z;
     }
 }
 
@@ -198,11 +263,15 @@ std::string Num(double v) {
 }
 
 std::string ParametersText(const ElectronicParameters& p) {
-    std::string s = "{{";
-    for (int k = 0; k < 5; ++k) s += (k ? ", " : "") + Num(p.low[k]);
-    s += "}, " + Num(p.lowEnd) + ", " + Num(p.betheStart) + ", {";
-    for (int k = 0; k < ResidualTerms; ++k) s += (k ? ", " : "") + Num(p.residual[k]);
-    return s + "}}";
+    auto list = [](const auto& values) {
+        std::string s = "{";
+        for (std::size_t k = 0; k < values.size(); ++k) s += (k ? ", " : "") + Num(values[k]);
+        return s + "}";
+    };
+    std::string s = "{" + list(p.low) + ", " + Num(p.lowEnd) + ", " + Num(p.betheStart) + ", " +
+                    list(p.residual);
+    if (p.low2Weight > 0) s += ", " + list(p.low2) + ", " + Num(p.low2Weight);
+    return s + "}";
 }
 
 }  // namespace
@@ -212,8 +281,10 @@ int main(int argc, char** argv) {
     std::string output = ALPHARANGE_DEFAULT_FIT_OUTPUT;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
-        if (a == "--reference") reference = argv[i + 1];
-        else if (a == "--output") output = argv[i + 1];
+        if (a == "--reference")
+            reference = argv[i + 1];
+        else if (a == "--output")
+            output = argv[i + 1];
         else {
             std::fprintf(stderr, "usage: alpharange-fit [--reference DIR] [--output FILE]\n");
             return 2;
@@ -237,8 +308,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "alpharange-fit: no fit for %s\n", m.key.c_str());
             return 1;
         }
-        std::printf("%-45s T1 %6.3f T2 %6.3f MeV  low %.5f  high %.5f\n", m.key.c_str(), r.p.lowEnd, r.p.betheStart,
-                    r.residuals.lowMax, r.residuals.highMax);
+        std::printf("%-45s T1 %6.3f T2 %6.3f MeV  low %.5f  high %.5f\n", m.key.c_str(), r.p.lowEnd,
+                    r.p.betheStart, r.residuals.lowMax, r.residuals.highMax);
         materialFits.emplace_back(m.key, r);
     }
     auto fitOf = [&](const std::string& key) -> const MaterialResult& {
@@ -256,10 +327,12 @@ int main(int argc, char** argv) {
         elements.push_back({{m.composition[0].z, r.p, r.residuals, {}}, "own table " + m.key});
     }
     // 3. elements found only in compounds, from what the compound leaves for them
-    const std::pair<int, const char*> derived[] = {
-        {9, "polytetrafluoroethylene_teflon"}, {3, "lithium_fluoride"},
-        {5, "lithium_tetraborate"},           {20, "calcium_fluoride"},
-        {17, "polyvinyl_chloride"},           {35, "photographic_emulsion"}};
+    const std::pair<int, const char*> derived[] = {{9, "polytetrafluoroethylene_teflon"},
+                                                   {3, "lithium_fluoride"},
+                                                   {5, "lithium_tetraborate"},
+                                                   {20, "calcium_fluoride"},
+                                                   {17, "polyvinyl_chloride"},
+                                                   {35, "photographic_emulsion"}};
     for (const auto& [z, key] : derived) {
         std::vector<ElementFit> current;
         for (const auto& e : elements) current.push_back(e.fit);
@@ -282,7 +355,8 @@ int main(int argc, char** argv) {
         std::vector<Point> pts;
         for (const auto& r : tables[key]) {
             double rest = r.electronic;
-            for (const auto& o : others) rest -= o.weight * ElectronicStopping(o.element, o.model, r.energy);
+            for (const auto& o : others)
+                rest -= o.weight * ElectronicStopping(o.element, o.model, r.energy);
             pts.push_back({r.energy, rest / wX});
         }
         MaterialResult r = FitMaterial(element, pts);
@@ -291,8 +365,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("element %-3s from %-32s T1 %6.3f T2 %6.3f MeV  low %.5f  high %.5f\n",
-                    std::string(Element(z).symbol).c_str(), key, r.p.lowEnd, r.p.betheStart, r.residuals.lowMax,
-                    r.residuals.highMax);
+                    std::string(Element(z).symbol).c_str(), key, r.p.lowEnd, r.p.betheStart,
+                    r.residuals.lowMax, r.residuals.highMax);
         elements.push_back({{z, r.p, r.residuals, {}}, std::string("from compound ") + key});
     }
     std::sort(elements.begin(), elements.end(),
@@ -310,7 +384,8 @@ int main(int argc, char** argv) {
             if (r.energy < 0.01) continue;
             const double eps = ReducedEnergy(z, r.energy);
             nuclearPts.push_back(
-                {eps, ElementNuclearStopping(z, r.energy) / HighEnergyNuclearFactor(eps), r.nuclear});
+                {eps, ElementNuclearStopping(z, r.energy) / HighEnergyNuclearFactor(eps),
+                 r.nuclear});
         }
     }
     auto nuclearResiduals = [&](const std::vector<double>& q) {
@@ -321,7 +396,8 @@ int main(int argc, char** argv) {
         }
         return res;
     };
-    auto nuclearFit = tools::LevenbergMarquardt(nuclearResiduals, {std::log(0.007), std::log(3000.0)});
+    auto nuclearFit =
+        tools::LevenbergMarquardt(nuclearResiduals, {std::log(0.007), std::log(3000.0)});
     const double nc = std::exp(nuclearFit.p[0]);
     const double ne = std::exp(nuclearFit.p[1]);
     double nuclearMax = 0;
@@ -332,9 +408,10 @@ int main(int argc, char** argv) {
     // 5. the source file
     std::ostringstream out;
     out << "// Written by alpharange-fit (tools/fit_parameters.cpp); do not edit by hand.\n"
-           "// Each entry: {low-energy coefficients A1..A5}, T1 (MeV), T2 (MeV), {Chebyshev coefficients of\n"
-           "// dL}, then the largest relative deviations of the fitted electronic stopping power\n"
-           "// from its table below T1 and from T1 up.\n"
+           "// Each entry: {low-energy coefficients A1..A5}, T1 (MeV), T2 (MeV), {Chebyshev\n"
+           "// coefficients of dL}[, {second low-energy form}, its weight], then the largest "
+           "relative\n"
+           "// deviations of the fitted electronic stopping power below T1 and from T1 up.\n"
            "#include \"fitted_parameters.h\"\n\n"
            "namespace alpharange::physics {\nnamespace {\n\n"
            "const MaterialFit kMaterialFits[] = {\n";
@@ -351,7 +428,8 @@ int main(int argc, char** argv) {
     out << "};\n\n}  // namespace\n\n"
            "std::span<const MaterialFit> MaterialFits() { return kMaterialFits; }\n"
            "std::span<const ElementFit> ElementFits() { return kElementFits; }\n"
-           "// largest deviation of the nuclear stopping power over all element tables from 0.01 MeV: "
+           "// largest deviation of the nuclear stopping power over all element tables from 0.01 "
+           "MeV: "
         << Num(nuclearMax) << "\n"
         << "NuclearHighEnergyFit NuclearHighEnergyParameters() { return {" << Num(nc) << ", "
         << Num(ne) << "}; }\n\n}  // namespace alpharange::physics\n";

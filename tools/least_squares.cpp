@@ -58,8 +58,9 @@ std::optional<std::vector<double>> LinearLeastSquares(const std::vector<std::vec
     return SolveLinear(a, b);
 }
 
-FitResult LevenbergMarquardt(const std::function<std::vector<double>(const std::vector<double>&)>& residuals,
-                             std::vector<double> p, int maxIterations) {
+FitResult LevenbergMarquardt(
+    const std::function<std::vector<double>(const std::vector<double>&)>& residuals,
+    std::vector<double> p, int maxIterations) {
     std::vector<double> r = residuals(p);
     double s = SumOfSquares(r);
     if (!std::isfinite(s)) return {p, s};

@@ -23,7 +23,8 @@ struct FitResult {
     std::vector<double> p;
     double sumOfSquares;
 };
-FitResult LevenbergMarquardt(const std::function<std::vector<double>(const std::vector<double>&)>& residuals,
-                             std::vector<double> p0, int maxIterations = 300);
+FitResult LevenbergMarquardt(
+    const std::function<std::vector<double>(const std::vector<double>&)>& residuals,
+    std::vector<double> p0, int maxIterations = 300);
 
 }  // namespace alpharange::tools

@@ -1,5 +1,6 @@
 // Reading the published helium-ion tables that the fit and the accuracy report compare with:
-// DIR/<key>.csv, a header line and 122 lines "energy,electronic,nuclear,total,csda,projected,detour".
+// DIR/<key>.csv, a header line and 122 lines
+// "energy,electronic,nuclear,total,csda,projected,detour".
 #pragma once
 
 #include <array>

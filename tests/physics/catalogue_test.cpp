@@ -81,6 +81,7 @@ TEST(Catalogue, AgreesWithThePublishedMaterialFacts) {
     }
     for (const auto& m : MaterialCatalogue()) {
         ASSERT_EQ(published[m.key].size(), m.composition.size()) << m.key;
-        for (const auto& c : m.composition) EXPECT_DOUBLE_EQ(published[m.key][c.z], c.weight) << m.key;
+        for (const auto& c : m.composition)
+            EXPECT_DOUBLE_EQ(published[m.key][c.z], c.weight) << m.key;
     }
 }

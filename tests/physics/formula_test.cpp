@@ -1,7 +1,7 @@
 // Compositions typed by a user: formulas and weight fractions, good and bad.
-#include <gtest/gtest.h>
-
 #include "formula.h"
+
+#include <gtest/gtest.h>
 
 using namespace alpharange::physics;
 

@@ -1,4 +1,6 @@
 // The table file as the viewer reads it: header, 122 data lines of seven %.3E fields, CR LF.
+#include "table_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 
 #include "material_catalogue.h"
 #include "table_model.h"
-#include "table_writer.h"
 
 using namespace alpharange::physics;
 

@@ -1,6 +1,5 @@
 // The alpharange-tables command: the whole set, one user material, and refusals of bad input.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -19,8 +18,8 @@ struct ToolRun {
 
 ToolRun RunTool(const std::string& args, const fs::path& dir) {
     const fs::path errFile = dir / "stderr.txt";
-    const std::string command = std::string("'") + ALPHARANGE_TABLES_TOOL + "' " + args + " >/dev/null 2>'" +
-                                errFile.string() + "'";
+    const std::string command = std::string("'") + ALPHARANGE_TABLES_TOOL + "' " + args +
+                                " >/dev/null 2>'" + errFile.string() + "'";
     const int status = std::system(command.c_str());
     std::ifstream in(errFile);
     std::stringstream s;
@@ -29,11 +28,11 @@ ToolRun RunTool(const std::string& args, const fs::path& dir) {
 }
 
 class TablesTool : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("alpharange_tool_test_" + std::string(
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("alpharange_tool_test_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -93,9 +92,10 @@ TEST_F(TablesTool, WritesTheWholeSet) {
 
 TEST_F(TablesTool, WritesOneUserMaterial) {
     const fs::path out = dir_ / "Ice.qec";
-    const ToolRun r = RunTool("--formula H2O --density 0.917 --ivalue 75 --title 'Water ice' --output '" +
-                              out.string() + "'",
-                          dir_);
+    const ToolRun r =
+        RunTool("--formula H2O --density 0.917 --ivalue 75 --title 'Water ice' --output '" +
+                    out.string() + "'",
+                dir_);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(CheckTableFile(out), "");
     std::ifstream in(out);
@@ -111,13 +111,15 @@ TEST_F(TablesTool, RefusesBadInputAndWritesNothing) {
         std::string args;
         std::string message;
     };
-    const std::string common = " --ivalue 75 --title T --output '" + (dir_ / "x.qec").string() + "'";
+    const std::string common =
+        " --ivalue 75 --title T --output '" + (dir_ / "x.qec").string() + "'";
     const Case cases[] = {
         {"--formula H2Xx --density 1" + common, "unknown element 'Xx'"},
         {"--fractions H:0.5,O:0.4 --density 1" + common, "add up to 0.9, not 1"},
         {"--formula H2O --density -1" + common, "density \"-1\" must be a number above 0"},
         {"--formula H2O --density abc" + common, "density \"abc\""},
-        {"--formula H2O --density 1 --ivalue nan --title T --output '" + (dir_ / "x.qec").string() + "'",
+        {"--formula H2O --density 1 --ivalue nan --title T --output '" + (dir_ / "x.qec").string() +
+             "'",
          "mean excitation energy \"nan\""},
         {"--formula H2O --density 1 --ivalue 75 --title T", "--output is missing"},
         {"--formula H2O --fractions H:1 --density 1" + common, "either --formula or --fractions"},
@@ -132,8 +134,8 @@ TEST_F(TablesTool, RefusesBadInputAndWritesNothing) {
     }
     // a folder that cannot be written: a clear message, no partial file left behind
     const ToolRun r = RunTool("--formula H2O --density 1 --ivalue 75 --title T --output '" +
-                              (dir_ / "missing" / "x.qec").string() + "'",
-                          dir_);
+                                  (dir_ / "missing" / "x.qec").string() + "'",
+                              dir_);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("cannot create"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir_ / "missing"));
