@@ -3,6 +3,9 @@
 
 Run it by hand after changing a drawing; the build uses the XPM files it wrote:
     python3 ui/main/icons/make_icons.py
+
+The drawings are made on a 32-unit grid; a canvas of another size draws the same shapes
+scaled, which is how the desktop icons of larger sizes are drawn (packaging/make_desktop_icons.py).
 """
 import math
 import os
@@ -24,29 +27,38 @@ COLOURS = {
 
 
 class Canvas:
-    def __init__(self, fill=" "):
-        self.px = [[fill] * SIZE for _ in range(SIZE)]
+    """A square of size pixels on which shapes are given in units of a 32-pixel grid."""
+
+    def __init__(self, fill=" ", size=SIZE):
+        self.size = size
+        self.k = size / SIZE
+        self.px = [[fill] * size for _ in range(size)]
 
     def set(self, x, y, c):
-        if 0 <= x < SIZE and 0 <= y < SIZE:
+        if 0 <= x < self.size and 0 <= y < self.size:
             self.px[y][x] = c
 
     def rect(self, x1, y1, x2, y2, c):
-        for y in range(y1, y2 + 1):
-            for x in range(x1, x2 + 1):
+        k = self.k
+        for y in range(int(y1 * k), int((y2 + 1) * k)):
+            for x in range(int(x1 * k), int((x2 + 1) * k)):
                 self.set(x, y, c)
 
     def ellipse(self, cx, cy, rx, ry, c, inner=0.0, keep=lambda x, y: True):
         """Fills the ring between the ellipse (rx, ry) and its copy scaled by inner."""
-        for y in range(SIZE):
-            for x in range(SIZE):
-                dx, dy = (x + 0.5 - cx) / rx, (y + 0.5 - cy) / ry
+        k = self.k
+        for y in range(self.size):
+            for x in range(self.size):
+                dx, dy = (x + 0.5 - cx * k) / (rx * k), (y + 0.5 - cy * k) / (ry * k)
                 d = math.hypot(dx, dy)
-                if inner <= d <= 1.0 and keep(x, y):
+                if inner <= d <= 1.0 and keep(x / k, y / k):
                     self.set(x, y, c)
 
     def line(self, x1, y1, x2, y2, c, width=1):
-        steps = max(abs(x2 - x1), abs(y2 - y1)) * 4 + 1
+        k = self.k
+        x1, y1, x2, y2 = x1 * k, y1 * k, x2 * k, y2 * k
+        width = max(1, int(round(width * k)))
+        steps = int(max(abs(x2 - x1), abs(y2 - y1)) * 4) + 1
         for i in range(steps + 1):
             t = i / steps
             x, y = x1 + (x2 - x1) * t, y1 + (y2 - y1) * t
@@ -55,20 +67,21 @@ class Canvas:
                     self.set(int(round(x)) + wx - width // 2, int(round(y)) + wy - width // 2, c)
 
     def polygon(self, points, c):
-        for y in range(SIZE):
-            for x in range(SIZE):
-                if inside(points, x + 0.5, y + 0.5):
+        k = self.k
+        for y in range(self.size):
+            for x in range(self.size):
+                if inside(points, (x + 0.5) / k, (y + 0.5) / k):
                     self.set(x, y, c)
 
     def write(self, name, variable):
         used = sorted({c for row in self.px for c in row})
         lines = ["/* XPM */", f"static const char* const {variable}[] = {{",
-                 f'"{SIZE} {SIZE} {len(used)} 1",']
+                 f'"{self.size} {self.size} {len(used)} 1",']
         for c in used:
             value = COLOURS[c]
             lines.append(f'"{c} c {value if value else "None"}",')
         for i, row in enumerate(self.px):
-            lines.append('"' + "".join(row) + '"' + ("," if i < SIZE - 1 else ""))
+            lines.append('"' + "".join(row) + '"' + ("," if i < self.size - 1 else ""))
         lines.append("};")
         with open(os.path.join(HERE, name), "w", encoding="ascii") as f:
             f.write("\n".join(lines) + "\n")
@@ -152,8 +165,8 @@ def alpha_picture():
     return cv
 
 
-def window_icon():
-    cv = Canvas("n")
+def window_icon(size=SIZE):
+    cv = Canvas("n", size)
     for y, x0 in ((9, 1), (15, 0), (21, 2)):      # its flight, from the left
         cv.line(x0, y, x0 + 7, y, "y")
     helium_nucleus(cv, dx=4, dy=0)

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a configured and built tree, unpacks it into a temporary
+# root and checks that every file is where it belongs. Usage: check_package.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1) || {
+  cat "$work/cpack.log"; exit 1; }
+deb=$(ls "$work"/out/*.deb)
+dpkg-deb -x "$deb" "$work/root"
+fail=0
+expect() { [ -e "$work/root/$1" ] || { echo "missing in package: $1"; fail=1; }; }
+expect usr/bin/alpharange
+expect usr/bin/alpharange-tables
+expect usr/share/applications/org.example.alpharange.desktop
+expect usr/share/metainfo/org.example.alpharange.metainfo.xml
+expect usr/share/alpharange/screenshots/main-and-chart.png
+for size in 32 48 64 128 256; do
+  expect "usr/share/icons/hicolor/${size}x${size}/apps/alpharange.png"
+done
+qe=$(find "$work/root/usr/share/alpharange/tables/qe" -name '*.qe' | wc -l)
+qec=$(find "$work/root/usr/share/alpharange/tables/qec" -name '*.qec' | wc -l)
+[ "$qe" -eq 26 ] || { echo "expected 26 element tables, found $qe"; fail=1; }
+[ "$qec" -eq 48 ] || { echo "expected 48 compound tables, found $qec"; fail=1; }
+[ -z "$(find "$work/root" -name '.written')" ] || { echo "build stamp packaged"; fail=1; }
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for p in libqt6widgets6 qt6-qpa-plugins fonts-liberation2 fonts-ipafont-gothic fonts-ipafont-mincho; do
+  case "$depends" in *"$p"*) ;; *) echo "package does not depend on $p: $depends"; fail=1 ;; esac
+done
+[ "$fail" -eq 0 ] && echo "package $(basename "$deb"): all files in place; Depends: $depends"
+exit "$fail"
