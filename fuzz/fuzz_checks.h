@@ -4,7 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "format_rule.h"
+
 namespace alpharange::fuzz {
+
+using alpharange::rules::FormatByTheRule;
 
 // Stops the run with a message (libFuzzer then saves the input).
 [[noreturn]] void Fail(const std::string& what);
@@ -17,9 +21,6 @@ std::size_t CharacterCount(std::string_view text);
 // ParseNumber's rules written out: blanks dropped, the longest leading number (D/d also
 // exponent letters), read by strtod in the C locale.
 double ParseByTheRule(std::string_view text);
-
-// FormatScientific's rule written out: the shortest decimal, rounded a half away from zero.
-std::string FormatByTheRule(double value);
 
 // True when text has the pattern "0.000E+00", with an optional "-" and two or three
 // exponent digits, and a first digit that is not 0 (or is exactly "0.000E+00").

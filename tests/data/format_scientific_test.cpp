@@ -12,9 +12,11 @@
 #include <string>
 
 #include "data/number_format.h"
+#include "format_rule.h"
 
 namespace alpharange {
 namespace {
+using rules::FormatByTheRule;
 
 struct FormatCase {
     double value;
@@ -86,25 +88,6 @@ TEST(FormatScientific, RoundTripsThroughParseNumber) {
 
 namespace alpharange {
 namespace {
-
-// The rule written out plainly: the shortest decimal of the value, its mantissa rounded to
-// three decimals with a half going away from zero.
-std::string FormatByTheRule(double value) {
-    char buf[64];
-    const auto end = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific).ptr;
-    const std::string s(buf, end);
-    const auto e = s.find('e');
-    std::string digits = s.substr(0, 1) + (e > 1 ? s.substr(2, e - 2) : "");
-    int exponent = std::stoi(s.substr(e + 1));
-    digits.resize(std::max<std::size_t>(digits.size(), 5), '0');
-    int m = std::stoi(digits.substr(0, 4));
-    if (digits[4] >= '5') ++m;
-    if (m == 10000) m = 1000, ++exponent;
-    char out[32];
-    std::snprintf(out, sizeof out, "%s%d.%03dE%c%02d", value < 0 ? "-" : "", m / 1000, m % 1000,
-                  exponent < 0 ? '-' : '+', std::abs(exponent));
-    return out;
-}
 
 TEST(FormatScientific, AgreesWithTheRuleEverywhere) {
     std::uint64_t state = 0x2545F4914F6CDD1Du;

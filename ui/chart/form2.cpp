@@ -7,17 +7,13 @@
 
 #include "platform/fonts.h"
 #include "platform/line_control.h"
+#include "platform/control_name.h"
 #include "platform/palette.h"
 #include "platform/picture_box.h"
 #include "platform/twips.h"
 
 namespace alpharange {
 namespace {
-
-void Name(QObject* o, const QString& name) {
-    o->setObjectName(name);
-    if (auto* w = qobject_cast<QWidget*>(o)) w->setAccessibleName(name);
-}
 
 platform::LineControl* MarkerLine(platform::PictureBox* canvas, const QString& name) {
     auto* line = new platform::LineControl(canvas, name);
@@ -30,7 +26,7 @@ platform::LineControl* MarkerLine(platform::PictureBox* canvas, const QString& n
 }  // namespace
 
 Form2::Form2() {
-    Name(this, QStringLiteral("Form2"));
+    platform::SetControlName(this, QStringLiteral("Form2"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString());
@@ -38,7 +34,7 @@ Form2::Form2() {
     setFixedSize(platform::TwipsSize(8145, 8220));
 
     Picture1 = new platform::PictureBox(this);
-    Name(Picture1, QStringLiteral("Picture1"));
+    platform::SetControlName(Picture1, QStringLiteral("Picture1"));
     Picture1->setGeometry(platform::TwipsRect(120, 120, 7935, 7935));
     Picture1->SetBackColor(QColor(0, 0, 128));
     Picture1->SetForeColor(QColor(255, 255, 255));
@@ -60,7 +56,7 @@ Form2::Form2() {
     Line2->SetY2(6.62f);
 
     Command1 = new QPushButton(QStringLiteral("Close"), this);
-    Name(Command1, QStringLiteral("Command1"));
+    platform::SetControlName(Command1, QStringLiteral("Command1"));
     Command1->setGeometry(platform::TwipsRect(120, 7800, 975, 375));
     Command1->setFont(platform::NamedFont(platform::TimesNewRoman, 11.25));
     Command1->raise();

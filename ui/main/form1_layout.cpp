@@ -1,6 +1,7 @@
 // The controls of Form1: places, sizes, colours, fonts, tooltips and the focus order.
 #include <QFontMetricsF>
 
+#include "platform/control_name.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
 #include "ui/main/form1.h"
@@ -21,13 +22,7 @@ const QColor PaleYellow(255, 255, 192);
 const QColor PaleCyan(192, 255, 255);
 const QColor DarkGreen(0, 128, 0);
 
-template <class W>
-W* Make(QWidget* parent, const QString& name) {
-    auto* w = new W(parent);
-    w->setObjectName(name);
-    w->setAccessibleName(name);
-    return w;
-}
+using platform::MakeControl;
 
 // Half-width characters of the row list are 7 pixels apart, so the row texts stand under
 // the column captions above the list whatever the installed font's own advance.
@@ -44,8 +39,7 @@ QFont RowListFont(const QFont& windowFont) {
 }  // namespace
 
 void Form1::BuildControls() {
-    setObjectName(QStringLiteral("Form1"));
-    setAccessibleName(QStringLiteral("Form1"));
+    platform::SetControlName(this, QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Alpha-particle (Helium ion) Stopping Power and Range"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -67,20 +61,20 @@ void Form1::BuildControls() {
     const QFont gothic12 = NamedFont(platform::MsGothic, 12);
 
     // Decoration first, so that it lies under everything else.
-    Shape1 = Make<platform::Shape>(this, QStringLiteral("Shape1"));
+    Shape1 = MakeControl<platform::Shape>(this, QStringLiteral("Shape1"));
     Shape1->SetKind(platform::Shape::Kind::RoundedRectangle);
     Shape1->setGeometry(TwipsRect(1680, 7680, 615, 375));
-    Line1 = Make<platform::DecorationLine>(this, QStringLiteral("Line1"));
+    Line1 = MakeControl<platform::DecorationLine>(this, QStringLiteral("Line1"));
     Line1->SetPoints(2280, 7920, 2520, 7800);
-    Line2 = Make<platform::DecorationLine>(this, QStringLiteral("Line2"));
+    Line2 = MakeControl<platform::DecorationLine>(this, QStringLiteral("Line2"));
     Line2->SetPoints(2280, 7800, 2520, 7800);
-    Line3 = Make<platform::DecorationLine>(this, QStringLiteral("Line3"));
+    Line3 = MakeControl<platform::DecorationLine>(this, QStringLiteral("Line3"));
     Line3->SetPoints(2280, 7800, 2280, 7920);
     Line3->SetBorderColor(palette().color(QPalette::Button));
 
     // Labels.
     auto label = [this](const QString& name, const QString& caption, QRect box, const QFont& font) {
-        auto* l = Make<platform::Label>(this, name);
+        auto* l = MakeControl<platform::Label>(this, name);
         l->setFont(font);
         l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         l->SetCaption(caption);
@@ -142,7 +136,7 @@ void Form1::BuildControls() {
     Label6->SetAutoSize(true);
 
     // Controls, made in focus order.
-    File1 = Make<platform::FileListBox>(this, QStringLiteral("File1"));
+    File1 = MakeControl<platform::FileListBox>(this, QStringLiteral("File1"));
     File1->setGeometry(TwipsRect(120, 600, 1455, 5790));
     File1->setFont(times12);
     File1->SetPattern(QStringLiteral("*.qe"));
@@ -152,25 +146,25 @@ void Form1::BuildControls() {
         File1->setPalette(p);
     }
 
-    File2 = Make<platform::FileListBox>(this, QStringLiteral("File2"));
+    File2 = MakeControl<platform::FileListBox>(this, QStringLiteral("File2"));
     File2->setGeometry(TwipsRect(1680, 600, 2895, 5790));
     File2->setFont(times12);
     File2->SetPattern(QStringLiteral("*.qec"));
 
-    Command2 = Make<platform::GraphicalButton>(this, QStringLiteral("Command2"));
+    Command2 = MakeControl<platform::GraphicalButton>(this, QStringLiteral("Command2"));
     Command2->setGeometry(TwipsRect(3720, 7320, 855, 735));
     Command2->SetBackColor(DarkGreen);
     Command2->setFont(gothic12);
     Command2->SetPicture(GoPicture());
     Command2->setToolTip(QStringLiteral(" GO "));
 
-    Text1 = Make<platform::TextBox>(this, QStringLiteral("Text1"));
+    Text1 = MakeControl<platform::TextBox>(this, QStringLiteral("Text1"));
     Text1->setGeometry(TwipsRect(120, 6735, 4455, 390));
     Text1->setFont(times12);
     Text1->setAlignment(Qt::AlignCenter);
     Text1->setCursor(Qt::ArrowCursor);
 
-    List1 = Make<platform::ListBox>(this, QStringLiteral("List1"));
+    List1 = MakeControl<platform::ListBox>(this, QStringLiteral("List1"));
     List1->setGeometry(TwipsRect(4800, 840, 6855, 7080));
     List1->setFont(RowListFont(font()));
     {
@@ -180,38 +174,38 @@ void Form1::BuildControls() {
         List1->setPalette(p);
     }
 
-    Text3 = Make<platform::TextBox>(this, QStringLiteral("Text3"));
+    Text3 = MakeControl<platform::TextBox>(this, QStringLiteral("Text3"));
     Text3->setGeometry(TwipsRect(8640, 8040, 1575, 285));
     Text3->setFont(times1125);
     Text3->setAlignment(Qt::AlignCenter);
     Text3->SetBackColor(PaleCyan);
 
-    Text4 = Make<platform::TextBox>(this, QStringLiteral("Text4"));
+    Text4 = MakeControl<platform::TextBox>(this, QStringLiteral("Text4"));
     Text4->setGeometry(TwipsRect(8640, 8400, 1575, 285));
     Text4->setFont(times1125);
     Text4->setAlignment(Qt::AlignCenter);
     Text4->SetBackColor(PaleCyan);
 
-    Command1 = Make<platform::GraphicalButton>(this, QStringLiteral("Command1"));
+    Command1 = MakeControl<platform::GraphicalButton>(this, QStringLiteral("Command1"));
     Command1->setGeometry(TwipsRect(120, 8040, 855, 615));
     Command1->SetBackColor(DarkGreen);
     Command1->SetPicture(ExitPicture());
     Command1->setToolTip(QStringLiteral(" bye "));
 
-    Command3 = Make<platform::GraphicalButton>(this, QStringLiteral("Command3"));
+    Command3 = MakeControl<platform::GraphicalButton>(this, QStringLiteral("Command3"));
     Command3->setGeometry(TwipsRect(120, 7320, 855, 615));
     Command3->setFont(gothic12);
     Command3->SetPicture(SourcePicture());
     Command3->setToolTip(QStringLiteral(" 出典 "));
 
-    Picture1 = Make<QLabel>(this, QStringLiteral("Picture1"));
+    Picture1 = MakeControl<QLabel>(this, QStringLiteral("Picture1"));
     Picture1->setPixmap(AlphaPicture());
     Picture1->setGeometry(QRect(platform::TwipsPoint(2640, 7560), QSize(32, 32)));
     Picture1->setFrameStyle(QFrame::NoFrame);
     Picture1->setFocusPolicy(Qt::StrongFocus);
     Picture1->setToolTip(QStringLiteral(" モー さわるな ! "));
 
-    Command4 = Make<platform::GraphicalButton>(this, QStringLiteral("Command4"));
+    Command4 = MakeControl<platform::GraphicalButton>(this, QStringLiteral("Command4"));
     Command4->setGeometry(TwipsRect(8040, 8040, 615, 255));
     Command4->SetBackColor(PaleYellow);
     Command4->setText(QStringLiteral("⇒"));

@@ -1,41 +1,35 @@
 #include "ui/main/form3.h"
 
+#include "platform/control_name.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
 
 namespace alpharange {
 namespace {
 
-template <class W>
-W* Make(QWidget* parent, const QString& name) {
-    auto* w = new W(parent);
-    w->setObjectName(name);
-    w->setAccessibleName(name);
-    return w;
-}
+using platform::MakeControl;
 
 }  // namespace
 
 Form3::Form3() {
     using platform::NamedFont;
     using platform::TwipsRect;
-    setObjectName(QStringLiteral("Form3"));
-    setAccessibleName(QStringLiteral("Form3"));
+    platform::SetControlName(this, QStringLiteral("Form3"));
     // A tool window stays out of the taskbar; no frame, so no title bar, moving or resizing.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setFixedSize(platform::TwipsSize(5925, 2940));
     move(platform::TwipsPoint(1245, 3000));
 
     // The two frame outlines: a white one, and one in window-text colour just below and right.
-    Shape2 = Make<platform::Shape>(this, QStringLiteral("Shape2"));
+    Shape2 = MakeControl<platform::Shape>(this, QStringLiteral("Shape2"));
     Shape2->setGeometry(TwipsRect(15, 0, 5895, 2895));
     Shape2->SetBorderColor(QColor(255, 255, 255));
-    Shape1 = Make<platform::Shape>(this, QStringLiteral("Shape1"));
+    Shape1 = MakeControl<platform::Shape>(this, QStringLiteral("Shape1"));
     Shape1->setGeometry(TwipsRect(25, 25, 5895, 2895));
 
     const QFont italic12 = NamedFont(platform::TimesNewRoman, 12, false, true);
     auto label = [this](const QString& name, const QString& text, QRect box, const QFont& font) {
-        auto* l = Make<platform::Label>(this, name);
+        auto* l = MakeControl<platform::Label>(this, name);
         l->setFont(font);
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         l->SetCaption(text);
@@ -57,7 +51,7 @@ Form3::Form3() {
     Label4 = label(QStringLiteral("Label4"), QStringLiteral("National Institute of Standards and Technology"),
                    TwipsRect(600, 2040, 4575, 285), italic12);
 
-    Command1 = Make<QPushButton>(this, QStringLiteral("Command1"));
+    Command1 = MakeControl<QPushButton>(this, QStringLiteral("Command1"));
     Command1->setText(QStringLiteral("Close"));
     Command1->setFont(NamedFont(platform::TimesNewRoman, 9.75, false, true));
     Command1->setGeometry(TwipsRect(2520, 2520, 855, 375));
