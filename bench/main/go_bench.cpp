@@ -15,6 +15,7 @@
 #include "platform/fonts.h"
 #include "platform/form_instance.h"
 #include "platform/message_box.h"
+#include "ui/chart/form2.h"
 #include "ui/main/form1.h"
 
 extern char** environ;
@@ -56,6 +57,40 @@ void BM_Go(benchmark::State& state) {
     QDir::setCurrent(previous);
 }
 BENCHMARK(BM_Go)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One mouse move over the chart after GO: the readout, the row it selects in List1 and the two
+// boxes that row's Click fills, without painting. The cursor walks across the rows below
+// 100 MeV, so the selection, the boxes and the vertical marker change on most moves.
+void BM_MouseMoveThroughMainWindow(benchmark::State& state) {
+    QTemporaryDir dir;
+    if (!dir.isValid() || !MakeWorkDir(dir)) {
+        state.SkipWithError("reference tables not found (ALPHARANGE_REFERENCE_DIR)");
+        return;
+    }
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    auto& form = platform::Instance<alpharange::Form1>::Get();
+    form.show();
+    form.File1->SetListIndex(0);
+    form.Command2_Click();
+    platform::DoEvents();
+    auto& chart = platform::Instance<alpharange::Form2>::Get();
+    float x = 0.0f;
+    for (auto _ : state) {
+        chart.Picture1_MouseMove(0, 0, x, 9.0f);
+        x += 0.037f;
+        if (x > 11.5f) {
+            x = 0.0f;
+            state.PauseTiming();
+            platform::DoEvents();  // paint what piled up, outside the figure
+            state.ResumeTiming();
+        }
+    }
+    if (form.List1->ListIndex() < 0) state.SkipWithError("the readout selected no row");
+    platform::Instance<alpharange::Form1>::Discard();
+    QDir::setCurrent(previous);
+}
+BENCHMARK(BM_MouseMoveThroughMainWindow)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Process start to main window shown: spawns the start probe, which quits right after show.
 void BM_StartToShown(benchmark::State& state) {
