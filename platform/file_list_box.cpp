@@ -1,20 +1,32 @@
 #include "platform/file_list_box.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
 
 namespace platform {
+
+namespace {
+// A regular file, or a link that leads to one. QDir::Files alone also lets through links to
+// FIFOs, sockets and devices.
+bool IsRegularFile(const QString& path) {
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+}  // namespace
 
 FileListBox::FileListBox(QWidget* parent) : ListBox(parent) {}
 
 void FileListBox::SetPath(const QString& path) {
     path_ = path;
     QDir dir(path);
-    // QDir::Files keeps links only when they lead to a regular file.
     const QStringList names = dir.entryList(QStringList{pattern_},
                                             QDir::Files, QDir::Name | QDir::IgnoreCase);
     Clear();
     setUpdatesEnabled(false);
-    for (const QString& name : names) AddItem(name);
+    for (const QString& name : names)
+        if (IsRegularFile(dir.filePath(name))) AddItem(name);
     setUpdatesEnabled(true);
 }
 

@@ -1,6 +1,7 @@
 // What the main window's tests look at in the chart window: shown, caption, the two markers.
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 namespace alpharange::test {
@@ -11,6 +12,7 @@ bool EnergyMarkerVisible();   // the vertical marker
 bool PowerMarkerVisible();    // the horizontal marker
 double EnergyMarkerX();       // canvas units
 double PowerMarkerY();        // canvas units
+QImage ChartCanvas();         // the canvas image; null when there is no chart window
 void DiscardChart();
 
 }  // namespace alpharange::test

@@ -15,6 +15,7 @@
 #include "platform/form_instance.h"
 #include "platform/message_box.h"
 #include "tests/main/chart_probe.h"
+#include "tests/main/form1_driver.h"
 #include "tests/main/reference_tables.h"
 #include "ui/main/form1.h"
 #include "ui/main/form3.h"
@@ -41,18 +42,10 @@ class Form1Test : public QObject {
 
     // Picks a file the way the user does: a mouse click on its name.
     void ClickFile(platform::FileListBox* list, const QString& name) {
-        const auto items = list->findItems(name, Qt::MatchExactly);
-        QVERIFY2(items.size() == 1, qPrintable(name));
-        list->scrollToItem(items.first());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
-        QCOMPARE(list->FileName(), name);
+        QVERIFY2(test::ClickFile(list, name), qPrintable(name));
     }
-    void Go() { QTest::mouseClick(form_->Command2, Qt::LeftButton); }
-    void Enter(const QString& text) {
-        form_->Text3->setText(QString());
-        QTest::keyClicks(form_->Text3, text);
-        QTest::keyClick(form_->Text3, Qt::Key_Return);
-    }
+    void Go() { test::ClickGo(*form_); }
+    void Enter(const QString& text) { test::EnterEnergy(form_->Text3, text); }
     int RowOfEnergy(double energy) {
         for (int i = 1; i <= TableRows; ++i)
             if (Module1::Energy[static_cast<std::size_t>(i)] == energy) return i;

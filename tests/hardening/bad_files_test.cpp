@@ -1,0 +1,453 @@
+// Every kind of bad table file, through the real windows: a good table is loaded, then the bad
+// file is clicked in the file list and GO is pressed. Each bad file gives exactly one message
+// that names the file and what is wrong, and the table in use stays in use: the row list, the
+// chart's caption and canvas, the table and the lookup are as before. Good files with unusual
+// names or titles load.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
+#include <QRandomGenerator>
+#include <QtTest>
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "data/material_table.h"
+#include "data/number_format.h"
+#include "data/table_reader.h"
+#include "platform/event_loop.h"
+#include "platform/fonts.h"
+#include "platform/form_instance.h"
+#include "platform/message_box.h"
+#include "platform/picture_box.h"
+#include "tests/main/chart_probe.h"
+#include "tests/main/form1_driver.h"
+#include "tests/main/reference_tables.h"
+#include "ui/chart/chart_operations.h"
+#include "ui/chart/form2.h"
+#include "ui/main/form1.h"
+#include "ui/main/form3.h"
+
+using namespace alpharange;
+using alpharange::test::TablesWorkDir;
+
+namespace {
+
+const QString Fe = QStringLiteral("26-Fe.qe");
+const QString Water = QStringLiteral("Water, liquid.qec");
+constexpr qint64 TwoGiB = qint64{1} << 31;
+
+// How a case's file comes about, and what happens to it between the click and GO.
+enum Setup {
+    Written,            // the content is written before the click
+    RemovedAfterClick,  // a good table, removed after the click
+    Unreadable,         // a good table without read permission
+    Sparse2GiB,         // 2 GiB of nothing (a hole)
+    GoodWith2GiBTail,   // a good table followed by a hole up to 2 GiB
+    LongLine10MiB,      // one line of 10 MiB
+    FolderAfterClick,   // a good table, replaced by a folder after the click
+    FifoAfterClick,     // ... by a FIFO
+    LinkLoopAfterClick, // ... by a symbolic link that leads round in a loop
+    RemovedDuringLoad,  // a good table, removed while the load yields between its passes
+};
+
+QByteArray Crlf(const QList<QByteArray>& lines) {
+    QByteArray out;
+    for (const QByteArray& l : lines) out += l + "\r\n";
+    return out;
+}
+
+// The lines of the reference iron table, without line ends.
+QList<QByteArray> IronLines() {
+    QFile f(alpharange::test::ReferenceDir() + QStringLiteral("/qe/") + Fe);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QList<QByteArray> lines = f.readAll().split('\n');
+    for (QByteArray& l : lines)
+        if (l.endsWith('\r')) l.chop(1);
+    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+// The iron table with field `field` (from 1) of file line `line` (from 1) replaced.
+QByteArray WithField(int line, int field, const QByteArray& value) {
+    QList<QByteArray> lines = IronLines();
+    QList<QByteArray> fields = lines[line - 1].simplified().split(' ');
+    fields[field - 1] = value;
+    lines[line - 1] = fields.join(' ');
+    return Crlf(lines);
+}
+
+QByteArray WithLine(int line, const QByteArray& text) {
+    QList<QByteArray> lines = IronLines();
+    lines[line - 1] = text;
+    return Crlf(lines);
+}
+
+QByteArray FirstLines(int count) { return Crlf(IronLines().mid(0, count)); }
+
+// What must not change when a GO fails.
+struct InUse {
+    QStringList entries;
+    QString caption;
+    QImage canvas;
+    MaterialTableData table;
+    std::string title;
+    QString lookup;  // Text4 after Enter with 5 MeV
+};
+
+}  // namespace
+
+class BadFilesTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TablesWorkDir> work_;
+    Form1* form_ = nullptr;
+    QStringList messages_;
+    InUse before_;
+    qint64 longestMs_ = 0;
+    QString longestStep_;
+
+    QString Abs(const QString& relative) const { return QDir(work_->path()).filePath(relative); }
+
+    void WriteFile(const QString& relative, const QByteArray& bytes) {
+        QFile f(Abs(relative));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+
+    QStringList Entries() const {
+        QStringList out;
+        for (int i = 0; i < form_->List1->ListCount(); ++i) out << form_->List1->ListText(i);
+        return out;
+    }
+
+    QString LookUp5() {
+        test::EnterEnergy(form_->Text3, QStringLiteral("5"));
+        return form_->Text4->text();
+    }
+
+    // Runs step, times it, and keeps the longest.
+    template <class F>
+    void Timed(const QString& what, F step) {
+        QElapsedTimer t;
+        t.start();
+        step();
+        const qint64 ms = t.elapsed();
+        if (ms > longestMs_) {
+            longestMs_ = ms;
+            longestStep_ = what;
+        }
+        // A generous bound: this is about hangs, not speed.
+        QVERIFY2(ms < 5000, qPrintable(what + QStringLiteral(" took ") + QString::number(ms) + " ms"));
+    }
+
+    // Selects name in File1 the way the user does (after listing the folder afresh).
+    void Click(const QString& name) {
+        form_->File1->SetPath(QStringLiteral("qe"));
+        QVERIFY2(test::ClickFile(form_->File1, name), qPrintable(name));
+    }
+
+    void CheckTableInUse() {
+        QCOMPARE(form_->List1->ListCount(), TableRows);
+        QCOMPARE(Entries(), before_.entries);
+        QCOMPARE(test::ChartCaption(), before_.caption);
+        QVERIFY(test::ChartCanvas() == before_.canvas);
+        QVERIFY(Module1::MaterialTable == before_.table);
+        QCOMPARE(Module1::MaterialTitle, before_.title);
+        QVERIFY(form_->Text3->isEnabled() && form_->Text4->isEnabled());
+        const int shown = static_cast<int>(messages_.size());
+        QCOMPARE(LookUp5(), before_.lookup);
+        QCOMPARE(messages_.size(), shown);
+    }
+
+private slots:
+    void initTestCase() {
+        if (test::ReferenceDir().isEmpty())
+            QSKIP("reference tables not found (ALPHARANGE_REFERENCE_DIR); window tests skipped");
+        platform::InstallFontSubstitutions();
+        SetYieldHook(platform::DoEvents);
+        platform::SetMessageBoxInterceptor([this](const QString& text) { messages_ << text; });
+        platform::SetEndProgramHook([] {});
+    }
+
+    void cleanupTestCase() {
+        qInfo("longest single step (file click or GO): %lld ms (%s)", longestMs_, qPrintable(longestStep_));
+    }
+
+    void init() {
+        work_ = std::make_unique<TablesWorkDir>(QStringList{Fe}, QStringList{Water});
+        QVERIFY(work_->ok());
+        Module1::MaterialTable = MaterialTableData{};
+        Module1::MaterialTitle.clear();
+        messages_.clear();
+        form_ = &platform::Instance<Form1>::Get();
+        form_->show();
+        // The table in use: iron.
+        QVERIFY(test::ClickFile(form_->File1, Fe));
+        test::ClickGo(*form_);
+        QVERIFY(messages_.isEmpty());
+        QCOMPARE(form_->List1->ListCount(), TableRows);
+        before_.lookup = LookUp5();
+        QVERIFY(!before_.lookup.isEmpty());
+        before_.entries = Entries();
+        before_.caption = test::ChartCaption();
+        before_.canvas = test::ChartCanvas();
+        before_.table = Module1::MaterialTable;
+        before_.title = Module1::MaterialTitle;
+        QCOMPARE(before_.caption, QStringLiteral("  IRON"));
+        QVERIFY(!before_.canvas.isNull());
+    }
+
+    void cleanup() {
+        SetYieldHook(platform::DoEvents);
+        platform::Instance<Form1>::Discard();
+        platform::Instance<Form3>::Discard();
+        test::DiscardChart();
+        form_ = nullptr;
+        work_.reset();
+    }
+
+    void badFile_data() {
+        QTest::addColumn<int>("setup");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("what");  // what the message must say besides the file name
+
+        const QByteArray good = Crlf(IronLines());
+        QList<QByteArray> lines = IronLines();
+        auto swapped = lines;
+        swapped.swapItemsAt(60, 61);  // file lines 61 and 62: energies descend at line 62
+        auto repeated = lines;
+        repeated[61] = repeated[60];  // line 62 repeats line 61
+        QByteArray random(4096, '\0');
+        QRandomGenerator rng(7);
+        for (char& c : random) c = static_cast<char>(rng.bounded(256));
+
+        QTest::newRow("removed after the click") << int(RemovedAfterClick) << "x.qe" << good
+                                                 << "No such file or directory";
+        QTest::newRow("no read permission") << int(Unreadable) << "x.qe" << good << "Permission denied";
+        QTest::newRow("empty") << int(Written) << "x.qe" << QByteArray() << "the file is empty";
+        QTest::newRow("1 line") << int(Written) << "x.qe" << FirstLines(1) << "has only 1 line";
+        QTest::newRow("131 lines") << int(Written) << "x.qe" << FirstLines(131) << "has only 131 lines";
+        QTest::newRow("6 fields") << int(Written) << "x.qe" << WithLine(57, lines[56].left(lines[56].lastIndexOf(' ')))
+                                  << "line 57: expected 7 numbers, found 6";
+        QTest::newRow("8 fields") << int(Written) << "x.qe" << WithLine(57, lines[56] + " 1.000E+00")
+                                  << "line 57: expected 7 numbers, found 8";
+        QTest::newRow("not a number") << int(Written) << "x.qe" << WithField(80, 3, "3.1O4E+01")
+                                      << "line 80: '3.1O4E+01' is not a number";
+        QTest::newRow("nan") << int(Written) << "x.qe" << WithField(20, 2, "nan") << "line 20: 'nan' is not a number";
+        QTest::newRow("inf") << int(Written) << "x.qe" << WithField(20, 4, "inf") << "line 20: 'inf' is not a number";
+        QTest::newRow("1e999") << int(Written) << "x.qe" << WithField(20, 1, "1e999") << "line 20: '1e999' is out of range";
+        QTest::newRow("energy 0") << int(Written) << "x.qe" << WithField(11, 1, "0.000E+00") << "line 11: energy not above 0";
+        QTest::newRow("negative energy") << int(Written) << "x.qe" << WithField(11, 1, "-1.000E-03")
+                                         << "line 11: energy not above 0";
+        QTest::newRow("descending energies") << int(Written) << "x.qe" << Crlf(swapped)
+                                             << "line 62: energy not above the row before";
+        QTest::newRow("repeated energy") << int(Written) << "x.qe" << Crlf(repeated)
+                                         << "line 62: energy not above the row before";
+        QTest::newRow("stopping power 0") << int(Written) << "x.qe" << WithField(100, 3, "0.000E+00")
+                                          << "line 100: nuclear stopping power not above 0";
+        QTest::newRow("random bytes") << int(Written) << "x.qe" << random << "";
+        QTest::newRow("2 GiB sparse") << int(Sparse2GiB) << "x.qe" << QByteArray() << "line 1: longer than 65536 bytes";
+        QTest::newRow("one 10 MiB line") << int(LongLine10MiB) << "x.qe" << QByteArray()
+                                         << "line 1: longer than 65536 bytes";
+        QTest::newRow("folder x.qe") << int(FolderAfterClick) << "x.qe" << good << "not a regular file (it is a folder)";
+        QTest::newRow("FIFO x.qe") << int(FifoAfterClick) << "x.qe" << good << "not a regular file";
+        QTest::newRow("link loop") << int(LinkLoopAfterClick) << "x.qe" << good << "Too many levels of symbolic links";
+        QTest::newRow("removed during the load") << int(RemovedDuringLoad) << "x.qe" << good
+                                                 << "No such file or directory";
+        QTest::newRow("bad, name with spaces and umlauts") << int(Written) << QStringLiteral("Ärger mit Öl.qe")
+                                                           << FirstLines(1) << "has only 1 line";
+    }
+
+    void badFile() {
+        QFETCH(int, setup);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, what);
+        const QString rel = QStringLiteral("qe/") + name;
+
+        if (setup == Unreadable && ::geteuid() == 0)
+            QSKIP("running as root: file permissions do not stop reading");
+        switch (setup) {
+            case Sparse2GiB: {
+                QFile f(Abs(rel));
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                QVERIFY(f.resize(TwoGiB));
+                break;
+            }
+            case LongLine10MiB: {
+                QByteArray line;
+                line.reserve(10 * 1024 * 1024 + 2);
+                while (line.size() < 10 * 1024 * 1024) line += "1.000E-03 ";
+                WriteFile(rel, line + "\r\n");
+                break;
+            }
+            default:
+                WriteFile(rel, content);
+                if (setup == Unreadable) QVERIFY(QFile::setPermissions(Abs(rel), QFileDevice::Permissions{}));
+        }
+        if (QTest::currentTestFailed()) return;
+
+        Timed(QStringLiteral("click on ") + name, [&] { Click(name); });
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(QString::fromStdString(Module1::MaterialFile), rel);
+
+        switch (setup) {
+            case RemovedAfterClick: QVERIFY(QFile::remove(Abs(rel))); break;
+            case FolderAfterClick:
+                QVERIFY(QFile::remove(Abs(rel)));
+                QVERIFY(QDir(work_->path()).mkdir(rel));
+                break;
+            case FifoAfterClick:
+                QVERIFY(QFile::remove(Abs(rel)));
+                QCOMPARE(::mkfifo(Abs(rel).toLocal8Bit().constData(), 0644), 0);
+                break;
+            case LinkLoopAfterClick:
+                QVERIFY(QFile::remove(Abs(rel)));
+                QCOMPARE(::symlink("loop-b", Abs(rel).toLocal8Bit().constData()), 0);
+                QCOMPARE(::symlink("x.qe", Abs(QStringLiteral("qe/loop-b")).toLocal8Bit().constData()), 0);
+                break;
+            case RemovedDuringLoad:
+                SetYieldHook([this, rel] {
+                    QFile::remove(Abs(rel));
+                    platform::DoEvents();
+                });
+                break;
+            default: break;
+        }
+
+        Timed(QStringLiteral("GO on ") + name + QStringLiteral(" (") + QTest::currentDataTag() + ')',
+              [&] { test::ClickGo(*form_); });
+        SetYieldHook(platform::DoEvents);
+        QCOMPARE(messages_.size(), 1);
+        const QString message = messages_.first();
+        QVERIFY2(message.startsWith(rel + QStringLiteral(": ")), qPrintable(message));
+        QVERIFY2(message.size() > rel.size() + 2, qPrintable(message));
+        QVERIFY2(message.contains(what), qPrintable(message));
+        CheckTableInUse();
+    }
+
+    void goodFile_data() {
+        QTest::addColumn<int>("setup");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("title");
+
+        const QByteArray good = Crlf(IronLines());
+        QTest::newRow("name with spaces") << int(Written) << "Iron sample 2.qe" << good << "IRON";
+        QTest::newRow("name with non-ASCII letters") << int(Written) << QStringLiteral("Fer-Éléments ünd Ω.qe") << good
+                                                     << "IRON";
+        QTest::newRow("title not valid UTF-8") << int(Written) << "x.qe" << WithLine(2, "FER \xC9TAIN \xFF\xFE end")
+                                               << QString::fromLatin1("FER \xC9TAIN \xFF\xFE end");
+        QTest::newRow("good table, then a 2 GiB hole") << int(GoodWith2GiBTail) << "x.qe" << good << "IRON";
+    }
+
+    void goodFile() {
+        QFETCH(int, setup);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, title);
+        const QString rel = QStringLiteral("qe/") + name;
+
+        // Another table in use first, so that the load shows.
+        QVERIFY(test::ClickFile(form_->File2, Water));
+        test::ClickGo(*form_);
+        QVERIFY(messages_.isEmpty());
+        QVERIFY(Module1::MaterialTitle != "IRON");
+
+        WriteFile(rel, content);
+        if (setup == GoodWith2GiBTail) {
+            QFile f(Abs(rel));
+            QVERIFY(f.resize(TwoGiB));
+        }
+        Timed(QStringLiteral("click on ") + name, [&] { Click(name); });
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(form_->Text1->text(), title);
+        Timed(QStringLiteral("GO on ") + name, [&] { test::ClickGo(*form_); });
+        QCOMPARE(messages_, QStringList{});
+        QCOMPARE(QString::fromStdString(Module1::MaterialTitle), title);
+        QCOMPARE(test::ChartCaption(), QStringLiteral("  ") + title);
+        QVERIFY(Module1::MaterialTable == before_.table);  // the same numbers and rows as iron
+        QCOMPARE(Entries(), before_.entries);
+        QCOMPARE(LookUp5(), before_.lookup);
+    }
+
+    void fileListsShowOnlyRegularTableFiles() {
+        const QDir qe(Abs(QStringLiteral("qe")));
+        WriteFile(QStringLiteral("qe/good.qe"), Crlf(IronLines()));
+        QVERIFY(qe.mkdir(QStringLiteral("folder.qe")));
+        QCOMPARE(::mkfifo(qe.filePath(QStringLiteral("fifo.qe")).toLocal8Bit().constData(), 0644), 0);
+        QVERIFY(QFile::link(qe.filePath(QStringLiteral("good.qe")), qe.filePath(QStringLiteral("link.qe"))));
+        QVERIFY(QFile::link(qe.filePath(QStringLiteral("folder.qe")), qe.filePath(QStringLiteral("link-to-folder.qe"))));
+        QVERIFY(QFile::link(qe.filePath(QStringLiteral("fifo.qe")), qe.filePath(QStringLiteral("link-to-fifo.qe"))));
+        QVERIFY(QFile::link(qe.filePath(QStringLiteral("loop-b.qe")), qe.filePath(QStringLiteral("loop-a.qe"))));
+        QVERIFY(QFile::link(qe.filePath(QStringLiteral("loop-a.qe")), qe.filePath(QStringLiteral("loop-b.qe"))));
+        WriteFile(QStringLiteral("qe/good.qe.txt"), "x");
+        QElapsedTimer t;
+        t.start();
+        form_->File1->SetPath(QStringLiteral("qe"));  // must not block on the FIFO
+        QVERIFY(t.elapsed() < 5000);
+        QStringList shown;
+        for (int i = 0; i < form_->File1->ListCount(); ++i) shown << form_->File1->ListText(i);
+        QCOMPARE(shown, (QStringList{Fe, QStringLiteral("good.qe"), QStringLiteral("link.qe")}));
+        // The same holds for the compound list.
+        QVERIFY(QDir(Abs(QStringLiteral("qec"))).mkdir(QStringLiteral("folder.qec")));
+        form_->File2->SetPath(QStringLiteral("qec"));
+        QCOMPARE(form_->File2->ListCount(), 1);
+        QCOMPARE(form_->File2->ListText(0), Water);
+    }
+
+    // Iron ends at 1000 MeV, so its last row lies at x = 13.8168, left of the readout's right
+    // edge at 13.82. Real mouse moves in between select row 122.
+    void cursorPastTheLastRowSelectsTheLastRow_data() {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<int>("listIndex");  // -2: outside, the selection stays
+        QTest::newRow("at the last row") << 13.8168 << 121;
+        QTest::newRow("13.818") << 13.818 << 121;
+        QTest::newRow("13.8199") << 13.8199 << 121;
+        QTest::newRow("just above 13.82") << 13.8202 << -2;
+        QTest::newRow("right edge of the canvas") << 16.59 << -2;
+        QTest::newRow("just left of midway to row 121") << -0.001 << 120;
+        QTest::newRow("just right of midway to row 121") << 0.001 << 121;
+    }
+    void cursorPastTheLastRowSelectsTheLastRow() {
+        QFETCH(double, x);
+        QFETCH(int, listIndex);
+        QCOMPARE(Module1::Energy[TableRows], 1000.0);
+        if (std::abs(x) < 0.01)  // an offset from the midpoint between the last two rows
+            x += (MarkerX(Module1::Energy[TableRows - 1]) + MarkerX(Module1::Energy[TableRows])) / 2;
+        Form2* chart = platform::Instance<Form2>::IfExists();
+        QVERIFY(chart && chart->isVisible());
+        platform::PictureBox* pic = chart->Picture1;
+        form_->List1->SetListIndex(3);
+        const QRect inner = pic->InnerRect();
+        const double localX = platform::PictureBox::BorderPixels +
+                              (x - pic->ScaleLeft()) * inner.width() / pic->ScaleWidth();
+        const double localY = platform::PictureBox::BorderPixels +
+                              (9.0 - pic->ScaleTop()) * inner.height() / pic->ScaleHeight();
+        const QPointF local(localX, localY);
+        const float userX = static_cast<float>(pic->ToUser(local - QPointF(2, 2)).x());
+        QVERIFY2(std::abs(userX - x) < 1e-4, qPrintable(QString::number(userX, 'g', 9)));
+        QMouseEvent move(QEvent::MouseMove, local, pic->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(pic, &move);
+        if (listIndex == -2) {
+            QCOMPARE(form_->List1->ListIndex(), 3);
+            QVERIFY(!test::EnergyMarkerVisible() && !test::PowerMarkerVisible());
+            return;
+        }
+        QCOMPARE(form_->List1->ListIndex(), listIndex);
+        const auto row = static_cast<std::size_t>(listIndex + 1);
+        QCOMPARE(form_->Text3->text(), QString::fromStdString(FormatScientific(Module1::Energy[row])));
+        QCOMPARE(form_->Text4->text(), QString::fromStdString(FormatScientific(Module1::StoppingPower[3][row])));
+        QVERIFY(test::EnergyMarkerVisible() && test::PowerMarkerVisible());
+        QCOMPARE(test::EnergyMarkerX(), double(userX));  // above 100 MeV the marker stays at the cursor
+    }
+};
+
+QTEST_MAIN(BadFilesTest)
+#include "bad_files_test.moc"
