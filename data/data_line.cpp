@@ -80,11 +80,33 @@ FieldForm ReadField(std::string_view field, bool convert, double& value) {
     return FieldForm::Number;
 }
 
-// The field as it may appear in a message: decoded, and cut when it is long.
+// Decoded text with every control character (C0, DEL, C1), which a message box cannot show,
+// replaced by U+FFFD.
+std::string Showable(const std::string& text) {
+    static constexpr char replacement[] = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            out += replacement;
+        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+            out += replacement;  // U+0080 to U+009F
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The field as it may appear in a message: decoded, cut when it is long, and showable.
 std::string Quoted(std::string_view field) {
     constexpr std::size_t shown = 24;
     std::string text = DecodeText(field, shown);
-    if (DecodeText(field, shown + 1).size() > text.size()) text += "...";
+    const bool cut = DecodeText(field, shown + 1).size() > text.size();
+    text = Showable(text);
+    if (cut) text += "...";
     return "'" + text + "'";
 }
 

@@ -10,6 +10,9 @@
 #include <QMouseEvent>
 #include <QRandomGenerator>
 #include <QtTest>
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include <sys/stat.h>
@@ -23,6 +26,7 @@
 #include "platform/form_instance.h"
 #include "platform/message_box.h"
 #include "platform/picture_box.h"
+#include "platform/text_box.h"
 #include "tests/main/chart_probe.h"
 #include "tests/main/form1_driver.h"
 #include "tests/main/reference_tables.h"
@@ -238,6 +242,8 @@ private slots:
                                   << "line 57: expected 7 numbers, found 8";
         QTest::newRow("not a number") << int(Written) << "x.qe" << WithField(80, 3, "3.1O4E+01")
                                       << "line 80: '3.1O4E+01' is not a number";
+        QTest::newRow("control bytes in a field") << int(Written) << "x.qe" << WithField(80, 3, QByteArray("3.1\x00\x01\x1b\x7f\x85", 8) + "E+01")
+                                                  << "line 80: '3.1";
         QTest::newRow("nan") << int(Written) << "x.qe" << WithField(20, 2, "nan") << "line 20: 'nan' is not a number";
         QTest::newRow("inf") << int(Written) << "x.qe" << WithField(20, 4, "inf") << "line 20: 'inf' is not a number";
         QTest::newRow("1e999") << int(Written) << "x.qe" << WithField(20, 1, "1e999") << "line 20: '1e999' is out of range";
@@ -251,6 +257,9 @@ private slots:
         QTest::newRow("stopping power 0") << int(Written) << "x.qe" << WithField(100, 3, "0.000E+00")
                                           << "line 100: nuclear stopping power not above 0";
         QTest::newRow("random bytes") << int(Written) << "x.qe" << random << "";
+        QByteArray utf16("\xFF\xFE");
+        for (const QChar c : QString::fromLatin1(good)) utf16 += QByteArray(reinterpret_cast<const char*>(&c), 2);
+        QTest::newRow("UTF-16 text") << int(Written) << "x.qe" << utf16 << "line 11: ";
         QTest::newRow("2 GiB sparse") << int(Sparse2GiB) << "x.qe" << QByteArray() << "line 1: longer than 65536 bytes";
         QTest::newRow("one 10 MiB line") << int(LongLine10MiB) << "x.qe" << QByteArray()
                                          << "line 1: longer than 65536 bytes";
@@ -325,9 +334,12 @@ private slots:
         SetYieldHook(platform::DoEvents);
         QCOMPARE(messages_.size(), 1);
         const QString message = messages_.first();
+        qInfo("%s", qPrintable(message.toUtf8().toPercentEncoding(" :'/,;()")));
         QVERIFY2(message.startsWith(rel + QStringLiteral(": ")), qPrintable(message));
         QVERIFY2(message.size() > rel.size() + 2, qPrintable(message));
         QVERIFY2(message.contains(what), qPrintable(message));
+        // Every character of the message can be shown.
+        for (const QChar c : message) QVERIFY2(c.isPrint(), qPrintable(message.toUtf8().toPercentEncoding(" :'")));
         CheckTableInUse();
     }
 
@@ -374,6 +386,73 @@ private slots:
         QVERIFY(Module1::MaterialTable == before_.table);  // the same numbers and rows as iron
         QCOMPARE(Entries(), before_.entries);
         QCOMPARE(LookUp5(), before_.lookup);
+    }
+
+    // Tables the loader takes, with numbers far from those of real materials: they load, the
+    // chart is drawn, and the readout and the lookup show numbers or nothing over all the canvas.
+    void validButExtremeTable_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("energies 1e-300 to 1e300 MeV, powers 1e300 and 1e-300") << 0;
+        QTest::newRow("all powers 1e-300") << 1;
+        QTest::newRow("energies 1e-12 MeV apart") << 2;
+        QTest::newRow("energies 10 to 100 MeV only") << 3;
+        QTest::newRow("largest and smallest doubles") << 4;
+    }
+    void validButExtremeTable() {
+        QFETCH(int, kind);
+        QList<QByteArray> lines = IronLines().mid(0, HeaderLines);
+        lines[1] = "EXTREME";
+        for (int i = 1; i <= TableRows; ++i) {
+            const double t = double(i - 1) / (TableRows - 1);
+            double e = 0, s1 = 1, s2 = 1, s3 = 2;
+            switch (kind) {
+                case 0: e = std::pow(10.0, -300 + 600 * t), s1 = 1e300, s2 = 1e-300, s3 = 1e300; break;
+                case 1: e = std::pow(10.0, -3 + 6 * t), s1 = 1e-300, s2 = 1e-300, s3 = 2e-300; break;
+                case 2: e = 10 + (i - 1) * 1e-12; break;
+                case 3: e = std::pow(10.0, 1 + t), s1 = 5, s2 = 0.01, s3 = 5.01; break;
+                default:
+                    e = i == 1 ? std::numeric_limits<double>::min() : std::pow(10.0, -300 + 608 * t);
+                    if (i == TableRows) e = std::numeric_limits<double>::max();
+                    s1 = i % 2 ? std::numeric_limits<double>::max() : std::numeric_limits<double>::min();
+                    s2 = std::numeric_limits<double>::min(), s3 = std::numeric_limits<double>::max();
+            }
+            lines << QByteArray::number(e, 'g', 17) + ' ' + QByteArray::number(s1, 'g', 17) + ' ' +
+                         QByteArray::number(s2, 'g', 17) + ' ' + QByteArray::number(s3, 'g', 17) + " 1 1 1";
+        }
+        WriteFile(QStringLiteral("qe/x.qe"), Crlf(lines));
+        Timed(QStringLiteral("click on x.qe"), [&] { Click(QStringLiteral("x.qe")); });
+        Timed(QStringLiteral("GO on an extreme table"), [&] { test::ClickGo(*form_); });
+        QCOMPARE(messages_, QStringList{});
+        QCOMPARE(test::ChartCaption(), QStringLiteral("  EXTREME"));
+        QCOMPARE(form_->List1->ListCount(), TableRows);
+
+        static const QRegularExpression number(QStringLiteral("^[0-9]\\.[0-9]{3}E[+-][0-9]{2,3}$"));
+        auto boxesShowNumbersOrNothing = [&](const QString& after) {
+            for (platform::TextBox* box : {form_->Text3, form_->Text4})
+                QVERIFY2(box->text().isEmpty() || number.match(box->text()).hasMatch(),
+                         qPrintable(after + QStringLiteral(": ") + box->text()));
+        };
+        Form2* chart = platform::Instance<Form2>::IfExists();
+        QVERIFY(chart);
+        platform::PictureBox* pic = chart->Picture1;
+        QElapsedTimer sweep;
+        sweep.start();
+        for (int y = -2; y <= pic->height() + 2; y += 37)
+            for (int x = -2; x <= pic->width() + 2; x += 3) {
+                const QPointF at(x + 0.5, y + 0.25);
+                QMouseEvent move(QEvent::MouseMove, at, pic->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                                 Qt::NoModifier);
+                QApplication::sendEvent(pic, &move);
+                boxesShowNumbersOrNothing(QStringLiteral("move to %1, %2").arg(x).arg(y));
+                if (QTest::currentTestFailed()) return;
+            }
+        QVERIFY(sweep.elapsed() < 5000);
+        for (const char* typed : {"5", "0.001", "10000", "1000", "15", "1e-3", "99.5"}) {
+            const qsizetype shown = messages_.size();
+            test::EnterEnergy(form_->Text3, QString::fromLatin1(typed));
+            boxesShowNumbersOrNothing(QString::fromLatin1(typed));
+            QVERIFY(messages_.size() == shown || form_->Text4->text().isEmpty());
+        }
     }
 
     void fileListsShowOnlyRegularTableFiles() {
