@@ -7,7 +7,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
 #include <QRandomGenerator>
 #include <QtTest>
 #include <QRegularExpression>
@@ -453,6 +457,32 @@ private slots:
             boxesShowNumbersOrNothing(QString::fromLatin1(typed));
             QVERIFY(messages_.size() == shown || form_->Text4->text().isEmpty());
         }
+    }
+
+    // The dialog itself, as the user sees it, for a bad file: one modal box naming the file.
+    void realMessageBoxForABadFile() {
+        WriteFile(QStringLiteral("qe/x.qe"), FirstLines(12));
+        Click(QStringLiteral("x.qe"));
+        QStringList seen;
+        platform::SetMessageBoxInterceptor(nullptr);
+        std::function<void()> answer = [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                QTimer::singleShot(10, answer);
+                return;
+            }
+            seen << box->text() << box->windowTitle();
+            QVERIFY(box->icon() == QMessageBox::Warning);
+            QCOMPARE(box->buttons().size(), 1);
+            box->button(QMessageBox::Ok)->click();
+        };
+        QTimer::singleShot(10, answer);
+        test::ClickGo(*form_);
+        platform::SetMessageBoxInterceptor([this](const QString& text) { messages_ << text; });
+        QCOMPARE(seen, (QStringList{QStringLiteral("qe/x.qe: has only 12 lines; a table needs 132 lines"),
+                                    QStringLiteral("AlphaRange")}));
+        QVERIFY(!QApplication::activeModalWidget());
+        CheckTableInUse();
     }
 
     void fileListsShowOnlyRegularTableFiles() {

@@ -13,7 +13,8 @@
 // energy and result boxes are empty or show a number in the form 0.000E+00; a move inside the
 // readout area selects the row nearest to the cursor and shows it, a move outside it hides the
 // markers and changes nothing else; an entry shows the lookup's answer or, out of range, one
-// message and two empty boxes. Resident memory is read after the warm-up and at the end.
+// message and two empty boxes. Resident memory is read after the warm-up and at the end (and
+// not judged in a build with AddressSanitizer).
 // Exit status: 0 all well, 1 a check failed, 2 memory grew by more than 2 MiB, 3 bad arguments.
 #include <QApplication>
 #include <QDir>
@@ -56,6 +57,20 @@ namespace {
 
 constexpr long MaxGrowthBytes = 2L * 1024 * 1024;
 
+// Under AddressSanitizer freed memory is held in quarantine, so resident memory grows by design
+// and says nothing about leaks: the growth is reported, not judged.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool JudgeMemory = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool JudgeMemory = false;
+#else
+constexpr bool JudgeMemory = true;
+#endif
+#else
+constexpr bool JudgeMemory = true;
+#endif
+
 long ResidentBytes() {
     long pages = 0, resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -97,9 +112,21 @@ public:
     std::size_t TableCount() const { return tables_.size(); }
 
     // One GO on table t, then moves and entries.
+    // Now and then the entries come with the chart window gone (discarded by its close box, so
+    // that the next use creates it afresh) or hidden by its Close button.
     void Cycle(long t, long moves, long entries) {
-        Go(static_cast<std::size_t>(t) % tables_.size(), t);
+        Go(static_cast<std::size_t>(t) % tables_.size());
         for (long i = 0; i < moves; ++i) Move();
+        if (Form2* chart = Chart()) {
+            if (t % 10 == 3) {
+                chart->close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                Check(!Chart(), QStringLiteral("the chart's close box left it in place"));
+            } else if (t % 10 == 7) {
+                QTest::mouseClick(chart->Command1, Qt::LeftButton);
+                Check(!chart->isVisible(), QStringLiteral("the chart's Close button left it shown"));
+            }
+        }
         for (long i = 0; i < entries; ++i) Entry();
     }
 
@@ -135,17 +162,8 @@ private:
 
     Form2* Chart() const { return platform::Instance<Form2>::IfExists(); }
 
-    void Go(std::size_t t, long cycle) {
+    void Go(std::size_t t) {
         const auto& [list, name] = tables_[t];
-        // Now and then the chart goes first: discarded by its close box, or hidden.
-        if (Form2* chart = Chart()) {
-            if (cycle % 10 == 3) {
-                chart->close();
-            } else if (cycle % 10 == 7) {
-                QTest::mouseClick(chart->Command1, Qt::LeftButton);
-                Check(!chart->isVisible(), QStringLiteral("the chart's Close button left it shown"));
-            }
-        }
         const qsizetype shown = messages_.size();
         QElapsedTimer timer;
         timer.start();
@@ -198,7 +216,7 @@ private:
 
     void Move() {
         Form2* chart = Chart();
-        if (!chart) return;
+        if (!chart || !chart->isVisible()) return;
         platform::PictureBox* pic = chart->Picture1;
         const QPointF local = RandomPosition(pic);
         const int indexBefore = form_->List1->ListIndex();
@@ -210,8 +228,10 @@ private:
             // As the window system delivers it: to whatever lies under the pointer.
             QTest::mouseMove(pic, local.toPoint());
         } else {
-            QMouseEvent move(QEvent::MouseMove, local, pic->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
-                             Qt::NoModifier);
+            // Now and then with a button held, as in a drag that leaves the box.
+            const Qt::MouseButtons held = rng_.bounded(8) == 0 ? Qt::LeftButton : Qt::NoButton;
+            const Qt::KeyboardModifiers keys = rng_.bounded(8) == 0 ? Qt::ShiftModifier : Qt::NoModifier;
+            QMouseEvent move(QEvent::MouseMove, local, pic->mapToGlobal(local), Qt::NoButton, held, keys);
             QApplication::sendEvent(pic, &move);
         }
         longestMove_.Take(timer.nsecsElapsed(), QStringLiteral("move to %1, %2").arg(local.x()).arg(local.y()));
@@ -404,6 +424,10 @@ int main(int argc, char* argv[]) {
     platform::Instance<Form2>::Discard();
     platform::Instance<Form1>::Discard();
     if (soak.failures() > 0) return 1;
+    if (!JudgeMemory) {
+        std::printf("memory growth not judged: built with AddressSanitizer\n");
+        return 0;
+    }
     if (growth > MaxGrowthBytes) return 2;
     return 0;
 }
