@@ -283,7 +283,9 @@ private:
             case 1: {  // a random number, log-uniform from 1e-5 to 1e6 MeV
                 const double e = std::pow(10.0, -5 + 11 * rng_.generateDouble());
                 const char formats[] = {'g', 'e', 'f', 'E'};
-                return QString::number(e, formats[rng_.bounded(4)], static_cast<int>(rng_.bounded(12)));
+                const char format = formats[rng_.bounded(4)];  // drawn in this order, whatever the compiler
+                const int precision = static_cast<int>(rng_.bounded(12));
+                return QString::number(e, format, precision);
             }
             case 2: {  // random characters
                 static const QString alphabet = QStringLiteral("0123456789.eE+-, abcxyzäΩ\u00a0");
