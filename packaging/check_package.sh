@@ -27,7 +27,7 @@ qec=$(find "$work/root/usr/share/alpharange/tables/qec" -name '*.qec' | wc -l)
 [ -z "$(find "$work/root" -name '.written')" ] || { echo "build stamp packaged"; fail=1; }
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6widgets6 qt6-qpa-plugins fonts-liberation2 fonts-ipafont-gothic fonts-ipafont-mincho; do
+for p in libqt6widgets6 libqt6gui6 fonts-liberation2 fonts-ipafont-gothic fonts-ipafont-mincho; do
   case "$depends" in *"$p"*) ;; *) echo "package does not depend on $p: $depends"; fail=1 ;; esac
 done
 [ "$fail" -eq 0 ] && echo "package $(basename "$deb"): all files in place; Depends: $depends"
