@@ -33,28 +33,45 @@ bool MakeWorkDir(const QTemporaryDir& dir) {
                        root.filePath(QStringLiteral("qec/Water, liquid.qec")));
 }
 
-void BM_Go(benchmark::State& state) {
-    QTemporaryDir dir;
-    if (!dir.isValid() || !MakeWorkDir(dir)) {
-        state.SkipWithError("reference tables not found (ALPHARANGE_REFERENCE_DIR)");
-        return;
+// The main window in a working directory with real tables, the element table chosen; gone,
+// with the working directory restored, at the end of the benchmark.
+class MainWindowRun {
+public:
+    explicit MainWindowRun(benchmark::State& state) : previous_(QDir::currentPath()) {
+        if (!dir_.isValid() || !MakeWorkDir(dir_)) {
+            state.SkipWithError("reference tables not found (ALPHARANGE_REFERENCE_DIR)");
+            return;
+        }
+        QDir::setCurrent(dir_.path());
+        platform::SetMessageBoxInterceptor([this](const QString& m) { messages << m; });
+        form_ = &platform::Instance<alpharange::Form1>::Get();
+        form_->show();
+        platform::DoEvents();
+        form_->File1->SetListIndex(0);
     }
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+    ~MainWindowRun() {
+        platform::Instance<alpharange::Form1>::Discard();
+        platform::SetMessageBoxInterceptor(nullptr);
+        QDir::setCurrent(previous_);
+    }
+    alpharange::Form1* form() const { return form_; }  // null when the tables are missing
     QStringList messages;
-    platform::SetMessageBoxInterceptor([&](const QString& m) { messages << m; });
-    auto& form = platform::Instance<alpharange::Form1>::Get();
-    form.show();
-    platform::DoEvents();
-    form.File1->SetListIndex(0);
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+    alpharange::Form1* form_ = nullptr;
+};
+
+void BM_Go(benchmark::State& state) {
+    MainWindowRun run(state);
+    auto* form = run.form();
+    if (!form) return;
     for (auto _ : state) {
-        form.Command2_Click();
+        form->Command2_Click();
         platform::DoEvents();  // the list and the chart window painted
     }
-    if (!messages.isEmpty() || form.List1->ListCount() != 122) state.SkipWithError("GO failed");
-    platform::Instance<alpharange::Form1>::Discard();
-    platform::SetMessageBoxInterceptor(nullptr);
-    QDir::setCurrent(previous);
+    if (!run.messages.isEmpty() || form->List1->ListCount() != 122) state.SkipWithError("GO failed");
 }
 BENCHMARK(BM_Go)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -62,17 +79,10 @@ BENCHMARK(BM_Go)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->R
 // boxes that row's Click fills, without painting. The cursor walks across the rows below
 // 100 MeV, so the selection, the boxes and the vertical marker change on most moves.
 void BM_MouseMoveThroughMainWindow(benchmark::State& state) {
-    QTemporaryDir dir;
-    if (!dir.isValid() || !MakeWorkDir(dir)) {
-        state.SkipWithError("reference tables not found (ALPHARANGE_REFERENCE_DIR)");
-        return;
-    }
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    auto& form = platform::Instance<alpharange::Form1>::Get();
-    form.show();
-    form.File1->SetListIndex(0);
-    form.Command2_Click();
+    MainWindowRun run(state);
+    auto* form = run.form();
+    if (!form) return;
+    form->Command2_Click();
     platform::DoEvents();
     auto& chart = platform::Instance<alpharange::Form2>::Get();
     float x = 0.0f;
@@ -86,9 +96,7 @@ void BM_MouseMoveThroughMainWindow(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    if (form.List1->ListIndex() < 0) state.SkipWithError("the readout selected no row");
-    platform::Instance<alpharange::Form1>::Discard();
-    QDir::setCurrent(previous);
+    if (form->List1->ListIndex() < 0) state.SkipWithError("the readout selected no row");
 }
 BENCHMARK(BM_MouseMoveThroughMainWindow)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
