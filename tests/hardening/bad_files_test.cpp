@@ -126,11 +126,7 @@ class BadFilesTest : public QObject {
         QCOMPARE(f.write(bytes), bytes.size());
     }
 
-    QStringList Entries() const {
-        QStringList out;
-        for (int i = 0; i < form_->List1->ListCount(); ++i) out << form_->List1->ListText(i);
-        return out;
-    }
+    QStringList Entries() const { return test::ListEntries(form_->List1); }
 
     QString LookUp5() {
         test::EnterEnergy(form_->Text3, QStringLiteral("5"));
@@ -500,9 +496,7 @@ private slots:
         t.start();
         form_->File1->SetPath(QStringLiteral("qe"));  // must not block on the FIFO
         QVERIFY(t.elapsed() < 5000);
-        QStringList shown;
-        for (int i = 0; i < form_->File1->ListCount(); ++i) shown << form_->File1->ListText(i);
-        QCOMPARE(shown, (QStringList{Fe, QStringLiteral("good.qe"), QStringLiteral("link.qe")}));
+        QCOMPARE(test::ListEntries(form_->File1), (QStringList{Fe, QStringLiteral("good.qe"), QStringLiteral("link.qe")}));
         // The same holds for the compound list.
         QVERIFY(QDir(Abs(QStringLiteral("qec"))).mkdir(QStringLiteral("folder.qec")));
         form_->File2->SetPath(QStringLiteral("qec"));

@@ -105,7 +105,7 @@ public:
         form_ = &platform::Instance<Form1>::Get();
         form_->show();
         for (platform::FileListBox* list : {form_->File1, form_->File2})
-            for (int i = 0; i < list->ListCount(); ++i) tables_.emplace_back(list, list->ListText(i));
+            for (const QString& name : test::ListEntries(list)) tables_.emplace_back(list, name);
         return !tables_.empty();
     }
 

@@ -16,6 +16,12 @@ bool ClickFile(platform::FileListBox* list, const QString& name) {
     return list->FileName() == name;
 }
 
+QStringList ListEntries(const platform::ListBox* list) {
+    QStringList entries;
+    for (int i = 0; i < list->ListCount(); ++i) entries << list->ListText(i);
+    return entries;
+}
+
 void ClickGo(Form1& form) { QTest::mouseClick(form.Command2, Qt::LeftButton); }
 
 void EnterEnergy(platform::TextBox* box, const QString& text) {

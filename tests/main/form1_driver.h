@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
+class ListBox;
 class FileListBox;
 class TextBox;
 }  // namespace platform
@@ -17,6 +19,9 @@ namespace alpharange::test {
 // Clicks the entry name of a file list with the mouse. False when the list does not show
 // exactly one entry of that name or the click did not select it.
 bool ClickFile(platform::FileListBox* list, const QString& name);
+
+// The entries of a list, top to bottom.
+QStringList ListEntries(const platform::ListBox* list);
 
 // Presses GO with the mouse.
 void ClickGo(Form1& form);

@@ -143,9 +143,7 @@ private slots:
         QFile::link(QStringLiteral("/nonexistent/file.qe"),
                     QDir(work_->path()).filePath(QStringLiteral("qe/60-Dangling.qe")));
         form_ = &platform::Instance<Form1>::Get();
-        QStringList shown;
-        for (int i = 0; i < form_->File1->ListCount(); ++i) shown << form_->File1->ListText(i);
-        QCOMPARE(shown, (QStringList{He, Fe, QStringLiteral("50-Link.qe")}));
+        QCOMPARE(test::ListEntries(form_->File1), (QStringList{He, Fe, QStringLiteral("50-Link.qe")}));
         QCOMPARE(form_->File2->ListCount(), 1);
         QCOMPARE(form_->File2->ListText(0), Water);
     }
