@@ -2,8 +2,8 @@
 #include "data/data_line.h"
 
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <system_error>
 
 #include "data/exact_decimal.h"
@@ -90,7 +90,8 @@ std::string Showable(const std::string& text) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x20 || c == 0x7F) {
             out += replacement;
-        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+        } else if (c == 0xC2 && i + 1 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) < 0xA0) {
             out += replacement;  // U+0080 to U+009F
             ++i;
         } else {
@@ -123,7 +124,8 @@ bool ReadUsualDataLine(std::string_view line, DataLineValues& values) {
         if (*p == '+' || *p == '-') negative = *p++ == '-';
         std::uint64_t mantissa = 0;
         int digits = 0, scale = 0;
-        while (p != end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0'), ++digits;
+        while (p != end && IsDigit(*p))
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0'), ++digits;
         if (p != end && *p == '.') {
             ++p;
             while (p != end && IsDigit(*p)) {
@@ -138,7 +140,8 @@ bool ReadUsualDataLine(std::string_view line, DataLineValues& values) {
             bool expNegative = false;
             if (p != end && (*p == '+' || *p == '-')) expNegative = *p++ == '-';
             int exponent = 0, expDigits = 0;
-            while (p != end && IsDigit(*p) && expDigits < 4) exponent = exponent * 10 + (*p++ - '0'), ++expDigits;
+            while (p != end && IsDigit(*p) && expDigits < 4)
+                exponent = exponent * 10 + (*p++ - '0'), ++expDigits;
             if (expDigits == 0 || expDigits == 4) return false;
             scale += expNegative ? -exponent : exponent;
         }

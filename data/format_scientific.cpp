@@ -37,10 +37,9 @@ double PowerOfTen(int j) {
 // positive finite x, the exact way: from the shortest decimal of x, e.g. "1.0625e+00".
 void FourDigitsExactly(double x, int& digits, int& power) {
     std::array<char, 40> shortest;
-    const char* const end =
-        std::to_chars(shortest.data(), shortest.data() + shortest.size(), x,
-                      std::chars_format::scientific)
-            .ptr;
+    const char* const end = std::to_chars(shortest.data(), shortest.data() + shortest.size(), x,
+                                          std::chars_format::scientific)
+                                .ptr;
     std::array<int, 5> d{};  // the first five significant digits, zeros past the end
     int count = 0;
     const char* p = shortest.data();

@@ -14,10 +14,11 @@ inline constexpr int HeaderLines = 10;   // lines ahead of the first data row
 inline constexpr int RowTextWidth = 59;  // leading characters of a data line kept as its row text
 
 struct MaterialTableData {
-    std::array<double, TableRows + 1> Energy{};                         // MeV
-    std::array<std::array<double, TableRows + 1>, 4> StoppingPower{};   // MeV cm2/g: 1 el., 2 nucl., 3 total
-    std::array<std::array<double, TableRows + 1>, 3> Range{};           // g/cm2: 1 CSDA, 2 projected
-    std::array<std::string, TableRows + 1> RowText{};                   // first 59 characters of the line
+    std::array<double, TableRows + 1> Energy{};  // MeV
+    std::array<std::array<double, TableRows + 1>, 4>
+        StoppingPower{};                                       // MeV cm2/g: 1 el., 2 nucl., 3 total
+    std::array<std::array<double, TableRows + 1>, 3> Range{};  // g/cm2: 1 CSDA, 2 projected
+    std::array<std::string, TableRows + 1> RowText{};          // first 59 characters of the line
 
     bool operator==(const MaterialTableData&) const = default;
 };
@@ -30,7 +31,8 @@ extern std::string MaterialTitle;
 // The loaded table; written only by LoadMaterialTable, and only whole.
 extern MaterialTableData MaterialTable;
 
-// Direct row access, as every reader uses it: Energy[i], StoppingPower[c][i], Range[c][i], RowText[i].
+// Direct row access, as every reader uses it: Energy[i], StoppingPower[c][i], Range[c][i],
+// RowText[i].
 inline auto& Energy = MaterialTable.Energy;
 inline auto& StoppingPower = MaterialTable.StoppingPower;
 inline auto& Range = MaterialTable.Range;

@@ -17,7 +17,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The characters of text with the dropped blanks taken out, read one at a time.
 class Cursor {
-public:
+  public:
     explicit Cursor(std::string_view text) : text_(text) { Skip(); }
     char Peek() const { return i_ < text_.size() ? text_[i_] : '\0'; }
     void Next() {
@@ -25,7 +25,7 @@ public:
         Skip();
     }
 
-private:
+  private:
     void Skip() {
         while (i_ < text_.size() && IsDropped(text_[i_])) ++i_;
     }
@@ -36,7 +36,7 @@ private:
 // The accepted characters, for the long way through std::from_chars. Kept on the stack;
 // only a number longer than the buffer (hundreds of digits) moves to the heap.
 class NumberText {
-public:
+  public:
     void Push(char c) {
         if (size_ < small_.size()) {
             small_[size_] = c;
@@ -49,7 +49,7 @@ public:
     const char* data() const { return size_ <= small_.size() ? small_.data() : large_.data(); }
     std::size_t size() const { return size_; }
 
-private:
+  private:
     std::array<char, 128> small_;
     std::size_t size_ = 0;
     std::string large_;
@@ -70,9 +70,9 @@ double ParseNumber(std::string_view text) {
     // Mantissa: its digits, and the power of ten of its first non-zero one, so that a value
     // too large or too small for a double can be told apart.
     std::uint64_t mantissa = 0;
-    int significant = 0;    // digits from the first non-zero one
-    long long scale = 0;    // power of ten of the mantissa's last digit
-    long long place = 0;    // power of ten of the first non-zero digit, plus one
+    int significant = 0;  // digits from the first non-zero one
+    long long scale = 0;  // power of ten of the mantissa's last digit
+    long long place = 0;  // power of ten of the first non-zero digit, plus one
     bool seenDigit = false, seenPoint = false;
     for (;; in.Next(), ++accepted) {
         const char c = in.Peek();

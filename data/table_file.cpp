@@ -1,12 +1,12 @@
 // Bounded, non-blocking reading of table files.
 #include "data/table_file.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace alpharange {
 
@@ -96,11 +96,13 @@ bool TableFile::Refill() {
 // file with only one kind of line end is still scanned once, not once per line.
 const char* TableFile::NextLineEnd(const char* begin, const char* end) {
     if (nextCr_ == nullptr || nextCr_ < begin) {
-        nextCr_ = static_cast<const char*>(std::memchr(begin, '\r', static_cast<std::size_t>(end - begin)));
+        nextCr_ = static_cast<const char*>(
+            std::memchr(begin, '\r', static_cast<std::size_t>(end - begin)));
         if (nextCr_ == nullptr) nextCr_ = end;
     }
     if (nextLf_ == nullptr || nextLf_ < begin) {
-        nextLf_ = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+        nextLf_ = static_cast<const char*>(
+            std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
         if (nextLf_ == nullptr) nextLf_ = end;
     }
     return nextCr_ < nextLf_ ? nextCr_ : nextLf_;

@@ -16,7 +16,7 @@ namespace alpharange {
 inline constexpr std::size_t MaxLineBytes = 64 * 1024;
 
 class TableFile {
-public:
+  public:
     enum class LineStatus { Line, End, TooLong, ReadError };
 
     TableFile() = default;
@@ -37,7 +37,7 @@ public:
     // The system's reason for the last ReadError.
     std::string ReadErrorText() const;
 
-private:
+  private:
     bool Refill();
     const char* NextLineEnd(const char* begin, const char* end);
 
@@ -51,7 +51,7 @@ private:
     std::size_t len_ = 0;
     const char* nextCr_ = nullptr;  // next CR in the buffer, or its end; null: not looked for
     const char* nextLf_ = nullptr;
-    std::string spill_;       // a line that crosses the end of the buffer
+    std::string spill_;  // a line that crosses the end of the buffer
     std::array<char, 16 * 1024> buffer_;
 };
 

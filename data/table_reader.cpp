@@ -24,7 +24,7 @@ constexpr int TableLines = HeaderLines + TableRows;  // 132: nothing after them 
 // reused; a load that runs while another one waits in its yield takes a fresh one.
 struct Staging {
     MaterialTableData table;
-    std::string lines;                                 // lines 1 to 132, one after another
+    std::string lines;                                  // lines 1 to 132, one after another
     std::array<std::size_t, TableLines + 1> lineEnd{};  // where line n ends in lines
 };
 

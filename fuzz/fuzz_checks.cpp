@@ -1,4 +1,4 @@
-#include "fuzz_checks.h"
+#include "fuzz/fuzz_checks.h"
 
 #include <charconv>
 #include <clocale>

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "format_rule.h"
+#include "tests/data/format_rule.h"
 
 namespace alpharange::fuzz {
 

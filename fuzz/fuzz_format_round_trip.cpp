@@ -8,7 +8,7 @@
 #include <string>
 
 #include "data/number_format.h"
-#include "fuzz_checks.h"
+#include "fuzz/fuzz_checks.h"
 
 namespace {
 

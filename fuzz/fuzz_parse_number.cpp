@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "data/number_format.h"
-#include "fuzz_checks.h"
+#include "fuzz/fuzz_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace alpharange;
@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::isnan(got)) fuzz::Fail("ParseNumber gave NaN");
     const double expected = fuzz::ParseByTheRule(text);
     if (std::memcmp(&got, &expected, sizeof got) != 0) {
-        fuzz::Fail("ParseNumber(\"" + std::string(text.substr(0, 200)) + "\") = " +
-                   std::to_string(got) + ", the rules give " + std::to_string(expected));
+        fuzz::Fail("ParseNumber(\"" + std::string(text.substr(0, 200)) +
+                   "\") = " + std::to_string(got) + ", the rules give " + std::to_string(expected));
     }
     return 0;
 }

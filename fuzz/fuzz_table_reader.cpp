@@ -1,6 +1,8 @@
 // Arbitrary bytes as a table file, through ReadMaterialTitle and LoadMaterialTable. A load
 // either succeeds with a table that keeps the readers' invariants, or fails with a message
 // naming the file, leaving the table in use exactly as it was, during the yield too.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,12 +11,10 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "data/material_table.h"
 #include "data/table_reader.h"
-#include "fuzz_checks.h"
-#include "table_fixture.h"
+#include "fuzz/fuzz_checks.h"
+#include "tests/data/table_fixture.h"
 
 namespace {
 
@@ -30,16 +30,19 @@ void CheckInvariants(const std::string& title) {
     if (Module1::MaterialTitle != title) fuzz::Fail("title differs from ReadMaterialTitle's");
     for (int i = 1; i <= TableRows; ++i) {
         if (!(Module1::Energy[i] > 0)) fuzz::Fail("energy not above 0 was kept");
-        if (i > 1 && !(Module1::Energy[i] > Module1::Energy[i - 1])) fuzz::Fail("energies not ascending");
+        if (i > 1 && !(Module1::Energy[i] > Module1::Energy[i - 1]))
+            fuzz::Fail("energies not ascending");
         for (int c = 1; c <= 3; ++c) {
-            if (!(Module1::StoppingPower[c][i] > 0)) fuzz::Fail("stopping power not above 0 was kept");
+            if (!(Module1::StoppingPower[c][i] > 0))
+                fuzz::Fail("stopping power not above 0 was kept");
         }
         for (int c = 1; c <= 2; ++c) {
             if (!std::isfinite(Module1::Range[c][i])) fuzz::Fail("range not finite");
         }
         const std::string& text = Module1::RowText[i];
         if (!fuzz::IsValidUtf8(text)) fuzz::Fail("row text is not valid UTF-8");
-        if (fuzz::CharacterCount(text) > static_cast<std::size_t>(RowTextWidth)) fuzz::Fail("row text too long");
+        if (fuzz::CharacterCount(text) > static_cast<std::size_t>(RowTextWidth))
+            fuzz::Fail("row text too long");
     }
 }
 
@@ -47,8 +50,9 @@ void CheckInvariants(const std::string& title) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // A folder of this process's own, in memory where the system has one.
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                           ? "/dev/shm"
+                                           : std::filesystem::temp_directory_path();
     const auto dir = base / ("alpharange-fuzz-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     InputPath() = (dir / "x.qe").string();
@@ -70,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     const TitleResult title = ReadMaterialTitle(path);
-    if (!title.status.ok) fuzz::Fail("ReadMaterialTitle failed on a regular file: " + title.status.message);
+    if (!title.status.ok)
+        fuzz::Fail("ReadMaterialTitle failed on a regular file: " + title.status.message);
     if (!fuzz::IsValidUtf8(title.title)) fuzz::Fail("ReadMaterialTitle gave invalid UTF-8");
 
     const testing::TableSnapshot before = testing::TakeSnapshot();
@@ -83,9 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (status.ok) {
         CheckInvariants(title.title);
     } else {
-        if (status.message.rfind(path + ": ", 0) != 0) fuzz::Fail("message does not name the file: " + status.message);
+        if (status.message.rfind(path + ": ", 0) != 0)
+            fuzz::Fail("message does not name the file: " + status.message);
         if (!fuzz::IsValidUtf8(status.message)) fuzz::Fail("message is not valid UTF-8");
-        if (!(testing::TakeSnapshot() == before)) fuzz::Fail("a failed load changed the table in use");
+        if (!(testing::TakeSnapshot() == before))
+            fuzz::Fail("a failed load changed the table in use");
     }
     return 0;
 }

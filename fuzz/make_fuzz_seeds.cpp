@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "table_fixture.h"
+#include "tests/data/table_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace alpharange::testing;
@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     auto commas = lines;
     for (int i = 1; i <= 122; ++i) {
         std::string& l = commas[9 + i];
-        for (std::size_t p = l.find(' '); p != std::string::npos; p = l.find(' ', p + 3)) l.replace(p, 1, " , ");
+        for (std::size_t p = l.find(' '); p != std::string::npos; p = l.find(' ', p + 3))
+            l.replace(p, 1, " , ");
     }
     Write(tables, "commas.qe", JoinLines(commas));
     Write(tables, "six-fields.qe", WithLine(lines, 57, "1 2 3 4 5 6"));
@@ -56,14 +57,26 @@ int main(int argc, char** argv) {
     Write(tables, "two-lines.qe", "first\r\nsecond\r\n");
 
     const fs::path numbers = root / "parse_number";
-    const char* texts[] = {"1.000E-03", "0.5MeV", "1,5", "2 0", "1.5D-2", "-.5", "1e+", ".",
-                           "1e999", "4.9e-324", "+3", "\t1\t.\t5\n", "0.00012", "9.9996"};
+    const char* texts[] = {"1.000E-03", "0.5MeV",      "1,5",     "2 0",   "1.5D-2",
+                           "-.5",       "1e+",         ".",       "1e999", "4.9e-324",
+                           "+3",        "\t1\t.\t5\n", "0.00012", "9.9996"};
     int k = 0;
     for (const char* t : texts) Write(numbers, "n" + std::to_string(k++), t);
 
     const fs::path doubles = root / "format_round_trip";
-    const double values[] = {1, 0.001, 10000, 192.44, 9.9996, 0.00012, 1.0005, 1.0625,
-                             -1.2345, 1e100, 5e-324, 1.7976931348623157e308, 2.2250738585072014e-308};
+    const double values[] = {1,
+                             0.001,
+                             10000,
+                             192.44,
+                             9.9996,
+                             0.00012,
+                             1.0005,
+                             1.0625,
+                             -1.2345,
+                             1e100,
+                             5e-324,
+                             1.7976931348623157e308,
+                             2.2250738585072014e-308};
     k = 0;
     for (double v : values) {
         std::string bytes(sizeof v, '\0');

@@ -1,4 +1,4 @@
-#include "bessel.h"
+#include "physics/bessel.h"
 
 #include <cmath>
 

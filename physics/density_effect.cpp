@@ -1,4 +1,4 @@
-#include "density_effect.h"
+#include "physics/density_effect.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // For helium ions below 1 GeV (beta gamma < 0.8) it is zero in most materials.
 #pragma once
 
-#include "material.h"
+#include "physics/material.h"
 
 namespace alpharange::physics {
 

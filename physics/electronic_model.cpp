@@ -1,7 +1,7 @@
-#include "electronic_model.h"
+#include "physics/electronic_model.h"
 
-#include "elements.h"
-#include "fitted_parameters.h"
+#include "physics/elements.h"
+#include "physics/fitted_parameters.h"
 
 namespace alpharange::physics {
 namespace {

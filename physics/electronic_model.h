@@ -4,9 +4,9 @@
 
 #include <span>
 
-#include "electronic_stopping.h"
-#include "fitted_parameters.h"
-#include "material.h"
+#include "physics/electronic_stopping.h"
+#include "physics/fitted_parameters.h"
+#include "physics/material.h"
 
 namespace alpharange::physics {
 

@@ -1,11 +1,11 @@
-#include "electronic_stopping.h"
+#include "physics/electronic_stopping.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "constants.h"
-#include "density_effect.h"
-#include "elements.h"
+#include "physics/constants.h"
+#include "physics/density_effect.h"
+#include "physics/elements.h"
 
 namespace alpharange::physics {
 namespace {

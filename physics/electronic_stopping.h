@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "material.h"
+#include "physics/material.h"
 
 namespace alpharange::physics {
 

@@ -1,4 +1,4 @@
-#include "elements.h"
+#include "physics/elements.h"
 
 #include <array>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "energy_grid.h"
+#include "physics/energy_grid.h"
 
 namespace alpharange::physics {
 namespace {

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "electronic_stopping.h"
+#include "physics/electronic_stopping.h"
 
 namespace alpharange::physics {
 

@@ -1,4 +1,4 @@
-#include "fitted_parameters.h"
+#include "physics/fitted_parameters.h"
 
 namespace alpharange::physics {
 

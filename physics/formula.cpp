@@ -1,11 +1,11 @@
-#include "formula.h"
+#include "physics/formula.h"
 
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <map>
 
-#include "elements.h"
+#include "physics/elements.h"
 
 namespace alpharange::physics {
 namespace {

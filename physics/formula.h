@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "material.h"
+#include "physics/material.h"
 
 namespace alpharange::physics {
 

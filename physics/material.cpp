@@ -1,6 +1,6 @@
-#include "material.h"
+#include "physics/material.h"
 
-#include "elements.h"
+#include "physics/elements.h"
 
 namespace alpharange::physics {
 

@@ -1,4 +1,4 @@
-#include "material_catalogue.h"
+#include "physics/material_catalogue.h"
 
 namespace alpharange::physics {
 namespace {

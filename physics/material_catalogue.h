@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "material.h"
+#include "physics/material.h"
 
 namespace alpharange::physics {
 

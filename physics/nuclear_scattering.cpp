@@ -1,4 +1,4 @@
-#include "nuclear_scattering.h"
+#include "physics/nuclear_scattering.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <mutex>
 #include <vector>
 
-#include "bessel.h"
-#include "constants.h"
+#include "physics/bessel.h"
+#include "physics/constants.h"
 
 namespace alpharange::physics {
 namespace {

@@ -1,11 +1,11 @@
-#include "nuclear_stopping.h"
+#include "physics/nuclear_stopping.h"
 
 #include <cmath>
 
-#include "constants.h"
-#include "elements.h"
-#include "fitted_parameters.h"
-#include "nuclear_scattering.h"
+#include "physics/constants.h"
+#include "physics/elements.h"
+#include "physics/fitted_parameters.h"
+#include "physics/nuclear_scattering.h"
 
 namespace alpharange::physics {
 namespace {

@@ -2,7 +2,7 @@
 // screened potential, per element and, by additivity over the fractions by weight, per material.
 #pragma once
 
-#include "material.h"
+#include "physics/material.h"
 
 namespace alpharange::physics {
 

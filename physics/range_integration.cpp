@@ -1,4 +1,4 @@
-#include "range_integration.h"
+#include "physics/range_integration.h"
 
 #include <cmath>
 #include <vector>

@@ -19,7 +19,7 @@
 #include <array>
 #include <functional>
 
-#include "energy_grid.h"
+#include "physics/energy_grid.h"
 
 namespace alpharange::physics {
 

@@ -1,8 +1,8 @@
-#include "table_model.h"
+#include "physics/table_model.h"
 
-#include "electronic_stopping.h"
-#include "nuclear_stopping.h"
-#include "range_integration.h"
+#include "physics/electronic_stopping.h"
+#include "physics/nuclear_stopping.h"
+#include "physics/range_integration.h"
 
 namespace alpharange::physics {
 

@@ -3,9 +3,9 @@
 
 #include <array>
 
-#include "electronic_model.h"
-#include "energy_grid.h"
-#include "material.h"
+#include "physics/electronic_model.h"
+#include "physics/energy_grid.h"
+#include "physics/material.h"
 
 namespace alpharange::physics {
 

@@ -1,4 +1,4 @@
-#include "table_writer.h"
+#include "physics/table_writer.h"
 
 #include <cerrno>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "elements.h"
+#include "physics/elements.h"
 
 namespace alpharange::physics {
 namespace {

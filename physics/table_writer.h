@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "material.h"
-#include "table_model.h"
+#include "physics/material.h"
+#include "physics/table_model.h"
 
 namespace alpharange::physics {
 

@@ -9,7 +9,7 @@ namespace platform {
 
 class DecorationLine : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit DecorationLine(QWidget* parent = nullptr);
 
     // End points in twips of the container; the widget covers the segment's bounding box.
@@ -19,10 +19,10 @@ public:
     QColor BorderColor() const;
     QLine Segment() const { return segment_; }  // in container pixels
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QLine segment_;
     QColor colour_;
 };

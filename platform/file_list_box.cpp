@@ -1,9 +1,9 @@
 #include "platform/file_list_box.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
-
-#include <sys/stat.h>
 
 namespace platform {
 
@@ -21,8 +21,8 @@ FileListBox::FileListBox(QWidget* parent) : ListBox(parent) {}
 void FileListBox::SetPath(const QString& path) {
     path_ = path;
     QDir dir(path);
-    const QStringList names = dir.entryList(QStringList{pattern_},
-                                            QDir::Files, QDir::Name | QDir::IgnoreCase);
+    const QStringList names =
+        dir.entryList(QStringList{pattern_}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     Clear();
     setUpdatesEnabled(false);
     for (const QString& name : names)

@@ -10,7 +10,7 @@ namespace platform {
 
 class FileListBox : public ListBox {
     Q_OBJECT
-public:
+  public:
     explicit FileListBox(QWidget* parent = nullptr);
 
     // Wildcard pattern such as "*.qe"; applies from the next SetPath.
@@ -25,7 +25,7 @@ public:
     // The selected file name, without folder; "" when none is selected.
     QString FileName() const;
 
-private:
+  private:
     QString pattern_ = QStringLiteral("*.*");
     QString path_;
 };

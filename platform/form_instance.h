@@ -12,7 +12,7 @@ namespace platform {
 
 template <class F>
 class Instance {
-public:
+  public:
     static F& Get() {
         if (!form_) form_ = new F();
         return *form_;
@@ -22,7 +22,7 @@ public:
     // Destroys the form now (tests, and ending the program).
     static void Discard() { delete form_.data(); }
 
-private:
+  private:
     static inline QPointer<F> form_;
 };
 

@@ -11,7 +11,7 @@ namespace platform {
 
 class GraphicalButton : public QAbstractButton {
     Q_OBJECT
-public:
+  public:
     explicit GraphicalButton(QWidget* parent = nullptr);
 
     // An invalid colour means the system's button face.
@@ -22,10 +22,10 @@ public:
 
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QColor back_;
     QPixmap picture_;
 };

@@ -12,19 +12,20 @@ namespace platform {
 
 class Label : public QLabel {
     Q_OBJECT
-public:
+  public:
     explicit Label(QWidget* parent = nullptr);
 
     void SetCaption(const QString& caption);
     void SetForeColor(const QColor& colour);
-    // An opaque label fills its box with colour; a transparent one (the default) shows what is behind.
+    // An opaque label fills its box with colour; a transparent one (the default) shows what is
+    // behind.
     void SetBackColor(const QColor& colour);
     void SetSingleBorder(bool on);
     void SetAutoSize(bool on);
     // Places the label in box (logical pixels), then sizes it to its caption if AutoSize is on.
     void Place(const QRect& box);
 
-private:
+  private:
     void Fit();
     bool autoSize_ = false;
     QRect box_;

@@ -4,7 +4,8 @@
 
 namespace platform {
 
-LineControl::LineControl(PictureBox* container, const QString& name) : QObject(container), container_(container) {
+LineControl::LineControl(PictureBox* container, const QString& name)
+    : QObject(container), container_(container) {
     setObjectName(name);
     if (container_) {
         container_->AddLine(this);

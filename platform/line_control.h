@@ -17,7 +17,7 @@ class PictureBox;
 
 class LineControl : public QObject {
     Q_OBJECT
-public:
+  public:
     // The line belongs to container, which draws it; later lines stand above earlier ones.
     explicit LineControl(PictureBox* container, const QString& name = QString());
     ~LineControl() override;
@@ -41,7 +41,7 @@ public:
     // The pixels the line covers now, in the container's widget coordinates (empty when hidden).
     QRect Strip() const;
 
-private:
+  private:
     friend class PictureBox;
     void Changed();
     // Invalidates the strip shown last and the strip now, if they differ. Called by the container.
@@ -52,7 +52,7 @@ private:
     bool visible_ = true;
     QColor color_ = Qt::black;
     int width_ = 1;
-    QRect shown_;           // the strip last handed to the container for painting
+    QRect shown_;  // the strip last handed to the container for painting
     bool shownColorDirty_ = false;
 };
 

@@ -12,7 +12,7 @@ namespace platform {
 
 class ListBox : public QListWidget {
     Q_OBJECT
-public:
+  public:
     explicit ListBox(QWidget* parent = nullptr);
 
     void Clear();
@@ -25,14 +25,14 @@ public:
     // Selects row index (-1: none) and raises Click, unless index is out of range.
     void SetListIndex(int index);
 
-signals:
+  signals:
     void Click();
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void OnSelectionChanged();
     bool programmatic_ = false;
 };

@@ -161,8 +161,9 @@ void PictureBox::StrokeLine(QPainter& p, QPoint a, QPoint b, int width, const QC
     // pixels are covered, like the points between.
     const int k = StrokeOffset(width);
     if (a.y() == b.y() || a.x() == b.x()) {
-        const QRect r(QPoint(std::min(a.x(), b.x()) - k, std::min(a.y(), b.y()) - k),
-                      QPoint(std::max(a.x(), b.x()) - k + width - 1, std::max(a.y(), b.y()) - k + width - 1));
+        const QRect r(
+            QPoint(std::min(a.x(), b.x()) - k, std::min(a.y(), b.y()) - k),
+            QPoint(std::max(a.x(), b.x()) - k + width - 1, std::max(a.y(), b.y()) - k + width - 1));
         p.fillRect(r, color);
         return;
     }
@@ -193,7 +194,8 @@ void PictureBox::Line(float x1, float y1, float x2, float y2, const QColor& colo
         case LineKind::FilledBox: {
             const int k = StrokeOffset(w);
             p.fillRect(QRect(QPoint(std::min(a.x(), b.x()) - k, std::min(a.y(), b.y()) - k),
-                             QPoint(std::max(a.x(), b.x()) - k + w - 1, std::max(a.y(), b.y()) - k + w - 1)),
+                             QPoint(std::max(a.x(), b.x()) - k + w - 1,
+                                    std::max(a.y(), b.y()) - k + w - 1)),
                        color);
             break;
         }
@@ -323,7 +325,8 @@ void PictureBox::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, false);
 
-    // The sunken 3-D border: shadow and dark shadow above and left, highlight and light below and right.
+    // The sunken 3-D border: shadow and dark shadow above and left, highlight and light below and
+    // right.
     const QRect all = rect();
     const QPalette& pal = palette();
     auto frame = [&p](const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
@@ -341,7 +344,8 @@ void PictureBox::paintEvent(QPaintEvent* e) {
     for (const QRect& r : e->region()) {
         const QRect target = r.intersected(inner);
         if (target.isEmpty()) continue;
-        const QRectF source(QPointF(target.x() - inner.x(), target.y() - inner.y()) * dpr, QSizeF(target.size()) * dpr);
+        const QRectF source(QPointF(target.x() - inner.x(), target.y() - inner.y()) * dpr,
+                            QSizeF(target.size()) * dpr);
         p.drawImage(QRectF(target), image_, source);
     }
 

@@ -26,7 +26,7 @@ class LineControl;
 
 class PictureBox : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int BorderPixels = 2;  // the sunken 3-D border, on each side
 
     explicit PictureBox(QWidget* parent = nullptr);
@@ -52,18 +52,20 @@ public:
     double ScaleTop() const { return scaleTop_; }
     double ScaleWidth() const { return scaleWidth_; }
     double ScaleHeight() const { return scaleHeight_; }
-    // User scale to the logical pixel of the inner area (0,0 its top-left pixel), to the nearest pixel.
+    // User scale to the logical pixel of the inner area (0,0 its top-left pixel), to the nearest
+    // pixel.
     QPoint ToPixel(double x, double y) const;
     // A logical position within the inner area to the user scale.
     QPointF ToUser(QPointF innerPixel) const;
 
     // Drawing into the persistent image.
-    void Cls();                                  // clears to BackColor; current point to ScaleLeft, ScaleTop
+    void Cls();  // clears to BackColor; current point to ScaleLeft, ScaleTop
     void SetDrawWidth(int pixels);
     int DrawWidth() const { return drawWidth_; }
     enum class LineKind { Plain, Box, FilledBox };
     // Line (x1, y1)-(x2, y2), colour [, B | BF]; leaves the current point at (x2, y2).
-    void Line(float x1, float y1, float x2, float y2, const QColor& color, LineKind kind = LineKind::Plain);
+    void Line(float x1, float y1, float x2, float y2, const QColor& color,
+              LineKind kind = LineKind::Plain);
     // Line -(x2, y2), colour: from the current point.
     void LineTo(float x2, float y2, const QColor& color);
     // PSet (x, y): the point in ForeColor (or the colour given), DrawWidth pixels square.
@@ -92,33 +94,35 @@ public:
     QColor PixelAt(int x, int y);
 
     // Called with the region of every repaint of the box (tests look at what gets repainted).
-    void SetPaintObserver(std::function<void(const QRegion&)> observer) { paintObserver_ = std::move(observer); }
+    void SetPaintObserver(std::function<void(const QRegion&)> observer) {
+        paintObserver_ = std::move(observer);
+    }
     // Hands every line control's pending change to the repaint now (also done before each repaint).
     void SyncLines();
 
-signals:
+  signals:
     // The mouse moved over the box: button and shift as bit masks (1 left, 2 right, 4 middle;
     // 1 shift, 2 ctrl, 4 alt), x and y in the user scale.
     void MouseMove(int button, int shift, float x, float y);
 
-protected:
+  protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
 
-private:
+  private:
     friend class LineControl;
     void AddLine(LineControl* line);
     void RemoveLine(LineControl* line);
-    void LineChanged();            // a line control has a change waiting
+    void LineChanged();  // a line control has a change waiting
     QRect LineStrip(const LineControl& line) const;
     void DrawLineControl(QPainter& p, const LineControl& line) const;
 
-    QPainter& Painter();           // the painter on the image, begun on first use
+    QPainter& Painter();  // the painter on the image, begun on first use
     void EndPainting();
     void MakeImage(QSize innerSize);
-    void EnsureImage();            // the image of the inner area's size, at the screen's pixel ratio
+    void EnsureImage();  // the image of the inner area's size, at the screen's pixel ratio
     void MarkDrawn();
     // A stroke `width` pixels wide through logical pixel p covers p - StrokeOffset(width) and the
     // pixels after it: the extra pixel of an even width goes up and to the left.

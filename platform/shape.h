@@ -9,7 +9,7 @@ namespace platform {
 
 class Shape : public QWidget {
     Q_OBJECT
-public:
+  public:
     enum class Kind { Rectangle = 0, RoundedRectangle = 4 };
 
     explicit Shape(QWidget* parent = nullptr);
@@ -20,10 +20,10 @@ public:
     void SetBorderColor(const QColor& colour);
     QColor BorderColor() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     Kind kind_ = Kind::Rectangle;
     QColor border_;
 };

@@ -16,20 +16,27 @@ void TextBox::SetBackColor(const QColor& colour) {
 
 void TextBox::SetForeColor(const QColor& colour) {
     QPalette p = palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive}) p.setColor(group, QPalette::Text, colour);
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        p.setColor(group, QPalette::Text, colour);
     setPalette(p);
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {
     int code = -1;
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: code = 13; break;
-    case Qt::Key_Backspace: code = 8; break;
-    case Qt::Key_Escape: code = 27; break;
-    default:
-        if (!event->text().isEmpty()) code = event->text().at(0).unicode();
-        break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            code = 13;
+            break;
+        case Qt::Key_Backspace:
+            code = 8;
+            break;
+        case Qt::Key_Escape:
+            code = 27;
+            break;
+        default:
+            if (!event->text().isEmpty()) code = event->text().at(0).unicode();
+            break;
     }
     // The handler may show a modal box or change the text; the key goes on to the box after it.
     if (code >= 0) emit KeyPress(code);

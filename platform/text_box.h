@@ -11,23 +11,23 @@ namespace platform {
 
 class TextBox : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     explicit TextBox(QWidget* parent = nullptr);
 
     // Background colour of the box, kept when the box is disabled.
     void SetBackColor(const QColor& colour);
     void SetForeColor(const QColor& colour);
 
-signals:
+  signals:
     void Click();
     void KeyPress(int keyAscii);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     bool pressed_ = false;
 };
 

@@ -1,10 +1,10 @@
-#include "accuracy.h"
+#include "tools/accuracy.h"
 
 #include <cmath>
 
-#include "fitted_parameters.h"
-#include "material_catalogue.h"
-#include "reference_tables.h"
+#include "physics/fitted_parameters.h"
+#include "physics/material_catalogue.h"
+#include "tools/reference_tables.h"
 
 namespace alpharange::tools {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "material.h"
-#include "table_model.h"
+#include "physics/material.h"
+#include "physics/table_model.h"
 
 namespace alpharange::tools {
 

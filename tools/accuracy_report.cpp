@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "accuracy.h"
+#include "tools/accuracy.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "formula.h"
-#include "material.h"
-#include "table_set.h"
+#include "physics/formula.h"
+#include "physics/material.h"
+#include "tools/table_set.h"
 
 namespace {
 

@@ -21,15 +21,15 @@
 #include <string>
 #include <vector>
 
-#include "electronic_model.h"
-#include "electronic_stopping.h"
-#include "elements.h"
-#include "energy_grid.h"
-#include "fitted_parameters.h"
-#include "least_squares.h"
-#include "material_catalogue.h"
-#include "nuclear_stopping.h"
-#include "reference_tables.h"
+#include "physics/electronic_model.h"
+#include "physics/electronic_stopping.h"
+#include "physics/elements.h"
+#include "physics/energy_grid.h"
+#include "physics/fitted_parameters.h"
+#include "physics/material_catalogue.h"
+#include "physics/nuclear_stopping.h"
+#include "tools/least_squares.h"
+#include "tools/reference_tables.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "least_squares.h"
+#include "tools/least_squares.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "reference_tables.h"
+#include "tools/reference_tables.h"
 
 #include <cmath>
 #include <cstdio>

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "energy_grid.h"
-#include "table_model.h"
+#include "physics/energy_grid.h"
+#include "physics/table_model.h"
 
 namespace alpharange::tools {
 

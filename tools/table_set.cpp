@@ -1,13 +1,13 @@
-#include "table_set.h"
+#include "tools/table_set.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "electronic_model.h"
-#include "fitted_parameters.h"
-#include "material_catalogue.h"
-#include "table_model.h"
-#include "table_writer.h"
+#include "physics/electronic_model.h"
+#include "physics/fitted_parameters.h"
+#include "physics/material_catalogue.h"
+#include "physics/table_model.h"
+#include "physics/table_writer.h"
 
 namespace alpharange::tools {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "material.h"
+#include "physics/material.h"
 
 namespace alpharange::tools {
 

@@ -52,8 +52,10 @@ bool OnlyStripsRepainted(const std::function<void()>& move) {
     move();
     Settle();
     f.Picture1->SetPaintObserver(nullptr);
-    const QRegion expected = QRegion(before) + QRegion(f.Line1->Strip()) + QRegion(f.Line2->Strip());
-    return !painted.isEmpty() && expected.contains(painted.boundingRect()) && painted.subtracted(expected).isEmpty();
+    const QRegion expected =
+        QRegion(before) + QRegion(f.Line1->Strip()) + QRegion(f.Line2->Strip());
+    return !painted.isEmpty() && expected.contains(painted.boundingRect()) &&
+           painted.subtracted(expected).isEmpty();
 }
 
 void BM_DrawChart(benchmark::State& state) {
@@ -138,7 +140,8 @@ int main(int argc, char** argv) {
         return alpharange::ShowChart(argv[2], argc >= 4 ? std::atoi(argv[3]) : 30);
 
     if (!alpharange::LoadTable(std::string(ALPHARANGE_REFERENCE_DIR) + "/qe/26-Fe.qe")) {
-        std::fprintf(stderr, "bench_chart needs the reference tables in %s\n", ALPHARANGE_REFERENCE_DIR);
+        std::fprintf(stderr, "bench_chart needs the reference tables in %s\n",
+                     ALPHARANGE_REFERENCE_DIR);
         return 1;
     }
     benchmark::Initialize(&argc, argv);

@@ -36,14 +36,16 @@ const std::string ironTable = std::string(ALPHARANGE_REFERENCE_DIR) + "/qe/26-Fe
 
 // Allocations per iteration of the timed loop.
 class AllocationCounter {
-public:
-    explicit AllocationCounter(benchmark::State& state) : state_(state), start_(allocations.load()) {}
+  public:
+    explicit AllocationCounter(benchmark::State& state)
+        : state_(state), start_(allocations.load()) {}
     ~AllocationCounter() {
-        state_.counters["allocs/iter"] = benchmark::Counter(
-            static_cast<double>(allocations.load() - start_) / static_cast<double>(state_.iterations()));
+        state_.counters["allocs/iter"] =
+            benchmark::Counter(static_cast<double>(allocations.load() - start_) /
+                               static_cast<double>(state_.iterations()));
     }
 
-private:
+  private:
     benchmark::State& state_;
     long long start_;
 };
@@ -86,7 +88,8 @@ void BM_LookupStoppingPower(benchmark::State& state) {
 BENCHMARK(BM_LookupStoppingPower);
 
 void BM_ParseNumber(benchmark::State& state) {
-    const std::string texts[] = {"1.234E+02", "0.001", " 2 5 0 ", "1.5D-2", "9.876e-05MeV", "10000"};
+    const std::string texts[] = {"1.234E+02", "0.001",        " 2 5 0 ",
+                                 "1.5D-2",    "9.876e-05MeV", "10000"};
     std::size_t k = 0;
     AllocationCounter count(state);
     for (auto _ : state) {

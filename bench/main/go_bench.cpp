@@ -1,14 +1,14 @@
 // GO end to end on a real table (load, fill the list, draw the chart, show), offscreen; and
 // the time from process start to the main window shown, through the start probe.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "data/table_reader.h"
 #include "platform/event_loop.h"
@@ -28,7 +28,8 @@ const QString Reference = QStringLiteral(ALPHARANGE_REFERENCE_DIR);
 bool MakeWorkDir(const QTemporaryDir& dir) {
     QDir root(dir.path());
     return root.mkdir(QStringLiteral("qe")) && root.mkdir(QStringLiteral("qec")) &&
-           QFile::copy(Reference + QStringLiteral("/qe/26-Fe.qe"), root.filePath(QStringLiteral("qe/26-Fe.qe"))) &&
+           QFile::copy(Reference + QStringLiteral("/qe/26-Fe.qe"),
+                       root.filePath(QStringLiteral("qe/26-Fe.qe"))) &&
            QFile::copy(Reference + QStringLiteral("/qec/Water, liquid.qec"),
                        root.filePath(QStringLiteral("qec/Water, liquid.qec")));
 }
@@ -36,7 +37,7 @@ bool MakeWorkDir(const QTemporaryDir& dir) {
 // The main window in a working directory with real tables, the element table chosen; gone,
 // with the working directory restored, at the end of the benchmark.
 class MainWindowRun {
-public:
+  public:
     explicit MainWindowRun(benchmark::State& state) : previous_(QDir::currentPath()) {
         if (!dir_.isValid() || !MakeWorkDir(dir_)) {
             state.SkipWithError("reference tables not found (ALPHARANGE_REFERENCE_DIR)");
@@ -57,7 +58,7 @@ public:
     alpharange::Form1* form() const { return form_; }  // null when the tables are missing
     QStringList messages;
 
-private:
+  private:
     QTemporaryDir dir_;
     QString previous_;
     alpharange::Form1* form_ = nullptr;
@@ -71,9 +72,14 @@ void BM_Go(benchmark::State& state) {
         form->Command2_Click();
         platform::DoEvents();  // the list and the chart window painted
     }
-    if (!run.messages.isEmpty() || form->List1->ListCount() != 122) state.SkipWithError("GO failed");
+    if (!run.messages.isEmpty() || form->List1->ListCount() != 122)
+        state.SkipWithError("GO failed");
 }
-BENCHMARK(BM_Go)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Go)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // One mouse move over the chart after GO: the readout, the row it selects in List1 and the two
 // boxes that row's Click fills, without painting. The cursor walks across the rows below
@@ -98,7 +104,10 @@ void BM_MouseMoveThroughMainWindow(benchmark::State& state) {
     }
     if (form->List1->ListIndex() < 0) state.SkipWithError("the readout selected no row");
 }
-BENCHMARK(BM_MouseMoveThroughMainWindow)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MouseMoveThroughMainWindow)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Process start to main window shown: spawns the start probe, which quits right after show.
 void BM_StartToShown(benchmark::State& state) {

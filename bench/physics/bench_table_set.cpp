@@ -7,9 +7,9 @@
 #include <chrono>
 #include <filesystem>
 
-#include "material_catalogue.h"
-#include "table_model.h"
-#include "table_set.h"
+#include "physics/material_catalogue.h"
+#include "physics/table_model.h"
+#include "tools/table_set.h"
 
 namespace {
 

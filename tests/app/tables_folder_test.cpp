@@ -1,9 +1,9 @@
 // Where the program looks for its tables when the working directory has none.
+#include "app/tables_folder.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include "app/tables_folder.h"
 
 using namespace alpharange;
 
@@ -11,21 +11,25 @@ class TablesFolderTest : public QObject {
     Q_OBJECT
     QString start_;
 
-private slots:
+  private slots:
     void init() { start_ = QDir::currentPath(); }
     void cleanup() { QDir::setCurrent(start_); }
 
     void choosesFirstExistingFolder_data() {
-        QTest::addColumn<QStringList>("made");      // folders made under the temporary root
-        QTest::addColumn<QString>("workingDir");    // where the program starts
-        QTest::addColumn<QString>("expected");      // working directory afterwards
+        QTest::addColumn<QStringList>("made");    // folders made under the temporary root
+        QTest::addColumn<QString>("workingDir");  // where the program starts
+        QTest::addColumn<QString>("expected");    // working directory afterwards
         const QString share = QStringLiteral("prefix/share/alpharange/tables");
         const QString built = QStringLiteral("prefix/tables");
-        QTest::newRow("working dir has qe") << QStringList{"here/qe", share, built} << "here" << "here";
-        QTest::newRow("working dir has qec") << QStringList{"here/qec", built} << "here" << "here";
-        QTest::newRow("installed set first") << QStringList{"here", share, built} << "here" << share;
+        QTest::newRow("working dir has qe") << QStringList{"here/qe", share, built} << "here"
+                                            << "here";
+        QTest::newRow("working dir has qec") << QStringList{"here/qec", built} << "here"
+                                             << "here";
+        QTest::newRow("installed set first")
+            << QStringList{"here", share, built} << "here" << share;
         QTest::newRow("build tree set") << QStringList{"here", built} << "here" << built;
-        QTest::newRow("none anywhere") << QStringList{"here"} << "here" << "here";
+        QTest::newRow("none anywhere") << QStringList{"here"} << "here"
+                                       << "here";
         // A file named qe is no folder of tables.
         QTest::newRow("qe is a file") << QStringList{"here", built} << "here" << built;
     }

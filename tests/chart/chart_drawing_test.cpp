@@ -9,8 +9,8 @@
 
 #include "data/material_table.h"
 #include "platform/fonts.h"
-#include "platform/line_control.h"
 #include "platform/form_instance.h"
+#include "platform/line_control.h"
 #include "platform/palette.h"
 #include "platform/picture_box.h"
 #include "tests/chart/chart_fixture.h"
@@ -44,7 +44,8 @@ QRect InkBox(const QImage& image, const QRect& box) {
     return ink;
 }
 
-// Height of the ink of text drawn alone, white on dark blue, at the canvas's pixel ratio and 96 dpi.
+// Height of the ink of text drawn alone, white on dark blue, at the canvas's pixel ratio and 96
+// dpi.
 int InkHeight(const QFont& font, const QString& text, qreal dpr) {
     QImage image(QSize(80, 40) * dpr, QImage::Format_RGB32);
     image.setDevicePixelRatio(dpr);
@@ -64,7 +65,7 @@ int InkHeight(const QFont& font, const QString& text, qreal dpr) {
 
 class ChartDrawingTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { platform::InstallFontSubstitutions(); }
     void cleanup() { platform::Instance<Form2>::Discard(); }
 
@@ -75,13 +76,16 @@ private slots:
         for (int i = 1; i <= 7; ++i) {
             const QPoint p = CanvasPixel(between, i * Ln10);
             QCOMPARE(CanvasColorAtPixel(p), Grey);
-            QVERIFY2(CanvasColorAtPixel(p + QPoint(0, 1)) != Grey && CanvasColorAtPixel(p - QPoint(0, 1)) != Grey,
-                     qPrintable(QStringLiteral("horizontal decade line %1 is not one pixel wide").arg(i)));
+            QVERIFY2(CanvasColorAtPixel(p + QPoint(0, 1)) != Grey &&
+                         CanvasColorAtPixel(p - QPoint(0, 1)) != Grey,
+                     qPrintable(
+                         QStringLiteral("horizontal decade line %1 is not one pixel wide").arg(i)));
         }
         for (int i = 1; i <= 6; ++i) {
             const QPoint p = CanvasPixel(i * Ln10, 2 * Ln10 + between);
             QCOMPARE(CanvasColorAtPixel(p), Grey);
-            QVERIFY(CanvasColorAtPixel(p + QPoint(1, 0)) != Grey && CanvasColorAtPixel(p - QPoint(1, 0)) != Grey);
+            QVERIFY(CanvasColorAtPixel(p + QPoint(1, 0)) != Grey &&
+                    CanvasColorAtPixel(p - QPoint(1, 0)) != Grey);
         }
         // 7 ln 10 stands just right of the frame's right edge; 8 ln 10 is covered above the frame.
         QCOMPARE(CanvasColor(16.1, 9.1), White);
@@ -101,14 +105,17 @@ private slots:
         const QImage image = CanvasImage();
         const QPoint topLeft = CanvasPixel(0, 18.4) + QPoint(2, 2);
         const QPoint bottomRight = CanvasPixel(16.1, 0) - QPoint(2, 2);
-        const QRect legend(CanvasPixel(10.5, 18.2) - QPoint(2, 2), CanvasPixel(15.8, 15) + QPoint(2, 2));
+        const QRect legend(CanvasPixel(10.5, 18.2) - QPoint(2, 2),
+                           CanvasPixel(15.8, 15) + QPoint(2, 2));
         const qreal dpr = image.devicePixelRatio();
         for (int y = topLeft.y(); y <= bottomRight.y(); ++y)
             for (int x = topLeft.x(); x <= bottomRight.x(); ++x) {
                 if (legend.contains(x, y)) continue;
-                const QColor c = image.pixelColor(static_cast<int>(x * dpr), static_cast<int>(y * dpr));
+                const QColor c =
+                    image.pixelColor(static_cast<int>(x * dpr), static_cast<int>(y * dpr));
                 if (c != DarkBlue && c != Grey)
-                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3").arg(x).arg(y).arg(c.name())));
+                    QFAIL(qPrintable(
+                        QStringLiteral("pixel %1,%2 is %3").arg(x).arg(y).arg(c.name())));
             }
     }
 
@@ -124,12 +131,16 @@ private slots:
                 if (x > 16.0 || y < 0.2 || y > 18.2 || (x > 10.3 && y > 14.8)) continue;
                 bool apart = true;  // from the other two curves, by at least 4 pixels
                 for (int o = 1; o <= 3; ++o)
-                    if (o != c && std::abs(ChartY(Module1::StoppingPower[Row(o)][Row(i)]) - y) * 25 < 4) apart = false;
+                    if (o != c &&
+                        std::abs(ChartY(Module1::StoppingPower[Row(o)][Row(i)]) - y) * 25 < 4)
+                        apart = false;
                 if (!apart) continue;
                 QCOMPARE(CanvasColor(x, y), colour[static_cast<std::size_t>(c)]);
                 ++checked;
             }
-            QVERIFY2(checked >= 5, qPrintable(QStringLiteral("curve %1: only %2 points apart").arg(c).arg(checked)));
+            QVERIFY2(
+                checked >= 5,
+                qPrintable(QStringLiteral("curve %1: only %2 points apart").arg(c).arg(checked)));
         }
     }
 
@@ -143,11 +154,12 @@ private slots:
     }
 
     void bandsCoverCurvesThatLeaveTheFrame() {
-        // Electronic inside the frame up to row 60, then in the band above it; nuclear the same below.
+        // Electronic inside the frame up to row 60, then in the band above it; nuclear the same
+        // below.
         FillSyntheticTable(100.0, 1e-2, 1e-6);
         for (int i = 61; i <= TableRows; ++i) {
-            Module1::StoppingPower[1][Row(i)] = std::pow(10.0, 4.1);   // y = 18.65
-            Module1::StoppingPower[2][Row(i)] = std::pow(10.0, -4.05); // y = -0.115
+            Module1::StoppingPower[1][Row(i)] = std::pow(10.0, 4.1);    // y = 18.65
+            Module1::StoppingPower[2][Row(i)] = std::pow(10.0, -4.05);  // y = -0.115
         }
         Module1::StoppingPower[1][TableRows] = 1e12;  // far beyond the canvas edge
         DrawChart();
@@ -191,22 +203,30 @@ private slots:
         const QFontMetricsF smallMetrics(small, &image);
 
         // The first energy number follows the legend directly; 10^0 of the stopping powers.
-        const std::array<std::pair<QPointF, QString>, 2> numbers = {{
-            {QPointF(-0.4, -0.1), QStringLiteral("-3")}, {QPointF(-1.1, 9.5), QStringLiteral("0")}}};
+        const std::array<std::pair<QPointF, QString>, 2> numbers = {
+            {{QPointF(-0.4, -0.1), QStringLiteral("-3")},
+             {QPointF(-1.1, 9.5), QStringLiteral("0")}}};
         for (const auto& [at, text] : numbers) {
             const int exponentInk = InkHeight(small, text, image.devicePixelRatio());
             const QPoint cell = CanvasPixel(at.x(), at.y());
             const int split = cell.x() + static_cast<int>(std::floor(tenWidth));
-            const int end = split + static_cast<int>(std::ceil(smallMetrics.horizontalAdvance(text)));
+            const int end =
+                split + static_cast<int>(std::ceil(smallMetrics.horizontalAdvance(text)));
             // Digits stand on the baseline: the box ends there.
             const int baseline = cell.y() + static_cast<int>(std::ceil(bigMetrics.ascent()));
-            const QRect ten = InkBox(image, QRect(QPoint(cell.x(), cell.y()), QPoint(split - 1, baseline)));
-            const QRect exponent = InkBox(image, QRect(QPoint(split, cell.y()), QPoint(end, baseline)));
+            const QRect ten =
+                InkBox(image, QRect(QPoint(cell.x(), cell.y()), QPoint(split - 1, baseline)));
+            const QRect exponent =
+                InkBox(image, QRect(QPoint(split, cell.y()), QPoint(end, baseline)));
             QVERIFY2(!ten.isEmpty() && !exponent.isEmpty(), "no text at the number's place");
             QVERIFY2(std::abs(ten.height() - tenInk) <= 1,
-                     qPrintable(QStringLiteral("\"10\" ink %1 px high, 14 pt gives %2").arg(ten.height()).arg(tenInk)));
+                     qPrintable(QStringLiteral("\"10\" ink %1 px high, 14 pt gives %2")
+                                    .arg(ten.height())
+                                    .arg(tenInk)));
             QVERIFY2(std::abs(exponent.height() - exponentInk) <= 1,
-                     qPrintable(QStringLiteral("exponent ink %1 px high, 8 pt gives %2").arg(exponent.height()).arg(exponentInk)));
+                     qPrintable(QStringLiteral("exponent ink %1 px high, 8 pt gives %2")
+                                    .arg(exponent.height())
+                                    .arg(exponentInk)));
             // Both cells share their top: the exponent stands high, well clear of the baseline.
             QVERIFY(ten.top() >= cell.y() && exponent.top() >= cell.y());
             QVERIFY(std::abs(exponent.top() - ten.top()) <= 4);
@@ -244,7 +264,8 @@ private slots:
 
     void pointsWithoutALogarithmAreLeftOut() {
         FillSyntheticTable(1e-6, 1e-6, 1e-6);
-        for (int i = 1; i <= TableRows; ++i) Module1::StoppingPower[1][Row(i)] = std::pow(10.0, i / 20.0);
+        for (int i = 1; i <= TableRows; ++i)
+            Module1::StoppingPower[1][Row(i)] = std::pow(10.0, i / 20.0);
         Module1::StoppingPower[1][5] = 0;
         Module1::StoppingPower[1][6] = -3;
         Module1::StoppingPower[2][10] = std::numeric_limits<double>::quiet_NaN();
@@ -254,13 +275,18 @@ private slots:
         DrawChart();
         // The curve goes straight on from row 4 to row 7, and from row 39 to row 42.
         for (auto [from, to] : {std::pair{4, 7}, std::pair{39, 42}}) {
-            const double x = (ChartX(Module1::Energy[Row(from)]) + ChartX(Module1::Energy[Row(to)])) / 2;
-            const double y = (ChartY(Module1::StoppingPower[1][Row(from)]) + ChartY(Module1::StoppingPower[1][Row(to)])) / 2;
+            const double x =
+                (ChartX(Module1::Energy[Row(from)]) + ChartX(Module1::Energy[Row(to)])) / 2;
+            const double y = (ChartY(Module1::StoppingPower[1][Row(from)]) +
+                              ChartY(Module1::StoppingPower[1][Row(to)])) /
+                             2;
             const QPoint p = CanvasPixel(x, y);
             bool red = false;
             for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) red = red || CanvasColorAtPixel(p + QPoint(dx, dy)) == Red;
-            QVERIFY2(red, qPrintable(QStringLiteral("no curve between rows %1 and %2").arg(from).arg(to)));
+                for (int dx = -1; dx <= 1; ++dx)
+                    red = red || CanvasColorAtPixel(p + QPoint(dx, dy)) == Red;
+            QVERIFY2(red, qPrintable(
+                              QStringLiteral("no curve between rows %1 and %2").arg(from).arg(to)));
         }
         QVERIFY(platform::Instance<Form2>::Get().isVisible());
     }

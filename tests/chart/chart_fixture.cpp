@@ -23,7 +23,8 @@ void FillSyntheticTable(double electronic, double nuclear, double total) {
     Module1::MaterialTable = MaterialTableData{};
     Module1::MaterialTitle = "SYNTHETIC";
     for (std::size_t i = 1; i <= static_cast<std::size_t>(TableRows); ++i) {
-        Module1::Energy[i] = 0.001 * std::pow(10.0, 7.0 * static_cast<double>(i - 1) / (TableRows - 1));
+        Module1::Energy[i] =
+            0.001 * std::pow(10.0, 7.0 * static_cast<double>(i - 1) / (TableRows - 1));
         Module1::StoppingPower[1][i] = electronic;
         Module1::StoppingPower[2][i] = nuclear;
         Module1::StoppingPower[3][i] = total;
@@ -41,7 +42,9 @@ QPoint CanvasPixel(double xd, double yd) {
                   static_cast<int>(std::floor((19.1 - y) * 525 / 21 + 0.5)));
 }
 
-QColor CanvasColorAtPixel(QPoint p) { return platform::Instance<Form2>::Get().Picture1->PixelAt(p.x(), p.y()); }
+QColor CanvasColorAtPixel(QPoint p) {
+    return platform::Instance<Form2>::Get().Picture1->PixelAt(p.x(), p.y());
+}
 
 QColor CanvasColor(double x, double y) { return CanvasColorAtPixel(CanvasPixel(x, y)); }
 

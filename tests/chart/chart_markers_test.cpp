@@ -22,7 +22,7 @@ void Settle() {
 
 class ChartMarkersTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { platform::InstallFontSubstitutions(); }
     void cleanup() { platform::Instance<Form2>::Discard(); }
 
@@ -39,7 +39,8 @@ private slots:
         ShowEnergyMarker(energy);
         Form2& f = Chart();
         QCOMPARE(f.Line1->X1(), f.Line1->X2());
-        QVERIFY2(std::abs(f.Line1->X1() - expectedX) < 5e-5, qPrintable(QString::number(f.Line1->X1(), 'g', 9)));
+        QVERIFY2(std::abs(f.Line1->X1() - expectedX) < 5e-5,
+                 qPrintable(QString::number(f.Line1->X1(), 'g', 9)));
         QCOMPARE(f.Line1->Y1(), 18.4f);  // the fixed ends span the plotting area
         QCOMPARE(f.Line1->Y2(), 0.0f);
         QVERIFY(f.Line1->Visible());
@@ -132,10 +133,14 @@ private slots:
         const QImage screen = f.Picture1->grab().toImage();
         const qreal dpr = screen.devicePixelRatio();
         const QPoint at = entered.center();
-        QCOMPARE(screen.pixelColor(static_cast<int>(at.x() * dpr), static_cast<int>(at.y() * dpr)), QColor(255, 255, 0));
-        const QPoint was = left.center() - QPoint(platform::PictureBox::BorderPixels, platform::PictureBox::BorderPixels);
-        QCOMPARE(screen.pixelColor(static_cast<int>(left.center().x() * dpr), static_cast<int>(left.center().y() * dpr)),
-                 drawing.pixelColor(static_cast<int>(was.x() * dpr), static_cast<int>(was.y() * dpr)));
+        QCOMPARE(screen.pixelColor(static_cast<int>(at.x() * dpr), static_cast<int>(at.y() * dpr)),
+                 QColor(255, 255, 0));
+        const QPoint was = left.center() - QPoint(platform::PictureBox::BorderPixels,
+                                                  platform::PictureBox::BorderPixels);
+        QCOMPARE(
+            screen.pixelColor(static_cast<int>(left.center().x() * dpr),
+                              static_cast<int>(left.center().y() * dpr)),
+            drawing.pixelColor(static_cast<int>(was.x() * dpr), static_cast<int>(was.y() * dpr)));
     }
 };
 

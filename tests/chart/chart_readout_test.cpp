@@ -1,6 +1,8 @@
 // The cursor readout: Picture1's MouseMove in canvas units. The row selector stands in for the
 // main window: like List1's Click it shows the row and, up to 100 MeV, moves the vertical marker
 // onto the row; it is called on every move, also for the row already selected.
+#include "ui/chart/chart_readout.h"
+
 #include <QtTest>
 #include <cmath>
 #include <cstddef>
@@ -13,7 +15,6 @@
 #include "platform/picture_box.h"
 #include "tests/chart/chart_fixture.h"
 #include "ui/chart/chart_operations.h"
-#include "ui/chart/chart_readout.h"
 #include "ui/chart/form2.h"
 
 using namespace alpharange;
@@ -42,7 +43,7 @@ class ChartReadoutTest : public QObject {
     void Move(float x, float y) { Chart().Picture1_MouseMove(0, 0, x, y); }
     int Picked() const { return picked_.empty() ? -2 : picked_.back(); }
 
-private slots:
+  private slots:
     void initTestCase() { platform::InstallFontSubstitutions(); }
     void init() {
         picked_.clear();

@@ -21,7 +21,7 @@ Form2& Chart() { return platform::Instance<Form2>::Get(); }
 
 class ChartWindowTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { platform::InstallFontSubstitutions(); }
     void cleanup() { platform::Instance<Form2>::Discard(); }
 

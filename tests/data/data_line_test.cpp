@@ -1,12 +1,12 @@
 // ReadDataLine: the seven fields of a data line, converted exactly as std::strtod would.
+#include "data/data_line.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include "data/data_line.h"
 
 namespace alpharange {
 namespace {
@@ -28,9 +28,11 @@ TEST(DataLine, NumberFormsReadAsStrtodReadsThem) {
     for (const std::string line : {
              "1.000E-03 5.406E+01 3.304E+01 8.709E+01 1.738E-05 3.181E-06 1.830E-01",
              "5. .5 +1.5e+02 -0 1E5 0.0000000000000000000000000123 7",
-             "123456789012345678901234 1.7976931348623157e308 4.9e-324 2.2250738585072014e-308 1e22 1e23 0",
+             "123456789012345678901234 1.7976931348623157e308 4.9e-324 2.2250738585072014e-308 "
+             "1e22 1e23 0",
              "0.1 0.2 0.3 9007199254740993 9007199254740992 18014398509481985 1",
-             "1.00000000000000000000000000001 99999999999999999999 1e-22 1e-23 3.14159265358979323846 2.5 0",
+             "1.00000000000000000000000000001 99999999999999999999 1e-22 1e-23 "
+             "3.14159265358979323846 2.5 0",
          }) {
         DataLineValues values{};
         std::string error;

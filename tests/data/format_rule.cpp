@@ -1,4 +1,4 @@
-#include "format_rule.h"
+#include "tests/data/format_rule.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,17 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <charconv>
 #include <cstring>
 #include <limits>
 #include <regex>
 #include <string>
 
 #include "data/number_format.h"
-#include "format_rule.h"
+#include "tests/data/format_rule.h"
 
 namespace alpharange {
 namespace {
@@ -37,8 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FormatCase{1, "1.000E+00"}, FormatCase{0.001, "1.000E-03"}, FormatCase{10000, "1.000E+04"},
         FormatCase{192.44, "1.924E+02"}, FormatCase{9.9996, "1.000E+01"},
-        FormatCase{0.00012, "1.200E-04"}, FormatCase{0, "0.000E+00"},
-        FormatCase{-0.0, "0.000E+00"},
+        FormatCase{0.00012, "1.200E-04"}, FormatCase{0, "0.000E+00"}, FormatCase{-0.0, "0.000E+00"},
         // Ties on the decimal shown, a half away from zero (printf gives 1.000, 1.062, 1.234).
         FormatCase{1.0005, "1.001E+00"}, FormatCase{1.0625, "1.063E+00"},
         FormatCase{1.2345, "1.235E+00"}, FormatCase{9.9995, "1.000E+01"},

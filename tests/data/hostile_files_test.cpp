@@ -1,19 +1,18 @@
 // Every kind of bad table file: the load fails with a message naming the file and what is
 // wrong, returns at once, and the table loaded before stays exactly as it was.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "data/material_table.h"
 #include "data/table_reader.h"
-#include "table_fixture.h"
+#include "tests/data/table_fixture.h"
 
 namespace alpharange {
 namespace {
@@ -148,8 +147,7 @@ const std::vector<HostileCase>& Cases() {
          "line 11: energy not above 0"},
         {"descending energy", Bytes([] { return TableWithField(40, 1, "1.000E-03"); }),
          "line 40: energy not above the row before"},
-        {"repeated energy",
-         Bytes([] {
+        {"repeated energy", Bytes([] {
              const auto lines = SyntheticTableLines();
              return TableWithField(41, 1, lines[39].substr(0, lines[39].find(' ')));
          }),
@@ -217,8 +215,10 @@ INSTANTIATE_TEST_SUITE_P(Table, HostileFiles, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<HostileCase>& info) {
                              std::string name;
                              for (char ch : info.param.name) {
-                                 if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
-                                 else if (ch == ' ') name += '_';
+                                 if (std::isalnum(static_cast<unsigned char>(ch)))
+                                     name += ch;
+                                 else if (ch == ' ')
+                                     name += '_';
                              }
                              return name;
                          });

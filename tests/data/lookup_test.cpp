@@ -1,13 +1,14 @@
 // LookupStoppingPower: the range test, the search and the log-log interpolation.
+#include "data/lookup.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "data/lookup.h"
 #include "data/material_table.h"
 #include "data/number_format.h"
-#include "table_fixture.h"
+#include "tests/data/table_fixture.h"
 
 namespace alpharange {
 namespace {
@@ -24,10 +25,11 @@ using Module1::StoppingPower;
 }
 
 class Lookup : public ::testing::Test {
-protected:
+  protected:
     // A table from firstEnergy to lastEnergy MeV.
     void Load(double firstEnergy, double lastEnergy) {
-        WriteFile(dir.File("t.qe"), JoinLines(SyntheticTableLines("T", 0, firstEnergy, lastEnergy)));
+        WriteFile(dir.File("t.qe"),
+                  JoinLines(SyntheticTableLines("T", 0, firstEnergy, lastEnergy)));
         const ReadStatus status = LoadFile(dir.File("t.qe"));
         ASSERT_TRUE(status.ok) << status.message;
     }
@@ -87,15 +89,16 @@ TEST_F(Lookup, LogMidpointGivesTheGeometricMean) {
         std::snprintf(text, sizeof text, "%.17g", e);
         const LookupResult r = LookupStoppingPower(text);
         ASSERT_TRUE(r.InRange);
-        EXPECT_TRUE(NearlyEqual(r.TotalPower, std::sqrt(StoppingPower[3][i - 1] * StoppingPower[3][i])))
+        EXPECT_TRUE(
+            NearlyEqual(r.TotalPower, std::sqrt(StoppingPower[3][i - 1] * StoppingPower[3][i])))
             << "rows " << i - 1 << " and " << i;
     }
 }
 
 TEST_F(Lookup, BelowTheFirstRowExtendsTheLineThroughRowsOneAndTwo) {
     Load(0.01, 1e4);
-    const double slope = std::log(StoppingPower[3][2] / StoppingPower[3][1]) /
-                         std::log(Energy[2] / Energy[1]);
+    const double slope =
+        std::log(StoppingPower[3][2] / StoppingPower[3][1]) / std::log(Energy[2] / Energy[1]);
     for (double e : {0.001, 0.002, 0.005, 0.0099}) {
         char text[40];
         std::snprintf(text, sizeof text, "%.17g", e);

@@ -51,10 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"   ", 0},
         // Outside the doubles: overflow is infinity, underflow zero; subnormals are kept.
         ParseCase{"1e999", inf}, ParseCase{"-1e999", -inf}, ParseCase{"1e-999", 0},
-        ParseCase{"-1e-999", -0.0}, ParseCase{"0.0001e313", inf}, ParseCase{"0.0001e312", 1e308}, ParseCase{"1000e-330", 0},
-        ParseCase{"1e99999999999999999999", inf}, ParseCase{"4.9e-324", 4.9e-324},
-        ParseCase{"1.797e308", 1.797e308}, ParseCase{"1.8e308", inf},
-        ParseCase{std::string(400, '9'), inf},
+        ParseCase{"-1e-999", -0.0}, ParseCase{"0.0001e313", inf}, ParseCase{"0.0001e312", 1e308},
+        ParseCase{"1000e-330", 0}, ParseCase{"1e99999999999999999999", inf},
+        ParseCase{"4.9e-324", 4.9e-324}, ParseCase{"1.797e308", 1.797e308},
+        ParseCase{"1.8e308", inf}, ParseCase{std::string(400, '9'), inf},
         ParseCase{"0." + std::string(400, '0') + "1", 0},
         ParseCase{"1" + std::string(300, '0') + "e-300", 1}));
 

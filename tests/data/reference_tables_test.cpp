@@ -28,7 +28,8 @@ std::vector<fs::path> TableFiles() {
     for (const auto& [folder, ext] : {std::pair{"qe", ".qe"}, std::pair{"qec", ".qec"}}) {
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(referenceDir / folder, ec)) {
-            if (entry.is_regular_file() && entry.path().extension() == ext) files.push_back(entry.path());
+            if (entry.is_regular_file() && entry.path().extension() == ext)
+                files.push_back(entry.path());
         }
     }
     std::sort(files.begin(), files.end());
@@ -40,9 +41,12 @@ std::vector<std::string> SplitCsv(const std::string& line) {
     std::vector<std::string> out(1);
     bool quoted = false;
     for (char c : line) {
-        if (c == '"') quoted = !quoted;
-        else if (c == ',' && !quoted) out.emplace_back();
-        else if (c != '\r') out.back() += c;
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == ',' && !quoted)
+            out.emplace_back();
+        else if (c != '\r')
+            out.back() += c;
     }
     return out;
 }
@@ -81,7 +85,7 @@ bool IsRoundedFrom(double shown, double value) {
 }
 
 class ReferenceTables : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!fs::is_directory(referenceDir / "qe"))
             GTEST_SKIP() << "reference tables not found at " << referenceDir

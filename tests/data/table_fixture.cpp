@@ -1,4 +1,4 @@
-#include "table_fixture.h"
+#include "tests/data/table_fixture.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,7 +10,8 @@
 namespace alpharange::testing {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "alpharange-data-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "alpharange-data-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
@@ -60,7 +61,8 @@ std::vector<std::string> SyntheticTableLines(const std::string& title, int varia
     return lines;
 }
 
-std::string JoinLines(const std::vector<std::string>& lines, const std::string& eol, bool finalEol) {
+std::string JoinLines(const std::vector<std::string>& lines, const std::string& eol,
+                      bool finalEol) {
     std::string text;
     for (std::size_t k = 0; k < lines.size(); ++k) {
         text += lines[k];
@@ -80,6 +82,8 @@ ReadStatus LoadFile(const std::string& path) {
     return LoadMaterialTable();
 }
 
-TableSnapshot TakeSnapshot() { return TableSnapshot{Module1::MaterialTable, Module1::MaterialTitle}; }
+TableSnapshot TakeSnapshot() {
+    return TableSnapshot{Module1::MaterialTable, Module1::MaterialTitle};
+}
 
 }  // namespace alpharange::testing

@@ -11,7 +11,7 @@ namespace alpharange::testing {
 
 // A folder under the system's temporary folder, removed with everything in it at the end.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -20,7 +20,7 @@ public:
     // path() + "/" + name
     std::string File(const std::string& name) const;
 
-private:
+  private:
     std::string path_;
 };
 
@@ -32,8 +32,8 @@ std::vector<std::string> SyntheticTableLines(const std::string& title = "SYNTHET
                                              double lastEnergy = 1e3);
 
 // The seven fields of a data line, joined by sep.
-std::string DataLine(double energy, double electronic, double nuclear, double total,
-                     double csda, double projected, double detour, const std::string& sep = " ");
+std::string DataLine(double energy, double electronic, double nuclear, double total, double csda,
+                     double projected, double detour, const std::string& sep = " ");
 
 // lines joined, each ended by eol (the last one too when finalEol).
 std::string JoinLines(const std::vector<std::string>& lines, const std::string& eol = "\r\n",

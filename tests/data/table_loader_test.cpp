@@ -7,7 +7,7 @@
 
 #include "data/material_table.h"
 #include "data/table_reader.h"
-#include "table_fixture.h"
+#include "tests/data/table_fixture.h"
 
 namespace alpharange {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 using namespace alpharange::testing;
 
 class TableLoader : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { SetYieldHook(nullptr); }
 
     // Loads lines joined by eol and fails the test when the load does.
@@ -68,7 +68,8 @@ TEST_F(TableLoader, SeparatorsGiveTheSameNumbers) {
         LoadLines(lines);
         for (int i = 1; i <= TableRows; ++i) {
             ASSERT_EQ(Module1::Energy[i], plain.Energy[i]) << "separator '" << sep << "'";
-            for (int c = 1; c <= 3; ++c) ASSERT_EQ(Module1::StoppingPower[c][i], plain.StoppingPower[c][i]);
+            for (int c = 1; c <= 3; ++c)
+                ASSERT_EQ(Module1::StoppingPower[c][i], plain.StoppingPower[c][i]);
             for (int c = 1; c <= 2; ++c) ASSERT_EQ(Module1::Range[c][i], plain.Range[c][i]);
         }
     }
@@ -88,15 +89,19 @@ TEST_F(TableLoader, LineEndsGiveTheSameTable) {
         std::string eol;
         bool finalEol;
     };
-    for (const Ends& e : {Ends{"\r", true}, Ends{"\n", true}, Ends{"\r\n", false}, Ends{"\n", false},
-                          Ends{"\r", false}}) {
+    for (const Ends& e : {Ends{"\r", true}, Ends{"\n", true}, Ends{"\r\n", false},
+                          Ends{"\n", false}, Ends{"\r", false}}) {
         LoadLines(lines, e.eol, e.finalEol);
-        EXPECT_TRUE(TakeSnapshot() == crlf) << "line end " << (e.eol == "\r" ? "CR" : e.eol == "\n" ? "LF" : "CRLF");
+        EXPECT_TRUE(TakeSnapshot() == crlf) << "line end "
+                                            << (e.eol == "\r"   ? "CR"
+                                                : e.eol == "\n" ? "LF"
+                                                                : "CRLF");
     }
     // Mixed within one file (no empty line after a lone CR, which would make a CR LF).
     std::string text;
     auto filled = lines;
-    for (auto& line : filled) if (line.empty()) line = "-";
+    for (auto& line : filled)
+        if (line.empty()) line = "-";
     const char* ends[] = {"\r\n", "\r", "\n"};
     for (std::size_t k = 0; k < filled.size(); ++k) text += filled[k] + ends[k % 3];
     WriteFile(dir.File("mixed.qe"), text);
@@ -244,9 +249,9 @@ TEST_F(TableLoader, ReadMaterialTitleOfShortAndMissingFiles) {
         std::string bytes;
         std::string title;
     };
-    for (const Case& c : {Case{"", ""}, Case{"only one line", ""}, Case{"one line\r\n", ""},
-                          Case{"one\r\ntwo", "two"}, Case{"one\rtwo\rthree", "two"},
-                          Case{"one\n\ntwo", ""}}) {
+    for (const Case& c :
+         {Case{"", ""}, Case{"only one line", ""}, Case{"one line\r\n", ""},
+          Case{"one\r\ntwo", "two"}, Case{"one\rtwo\rthree", "two"}, Case{"one\n\ntwo", ""}}) {
         WriteFile(dir.File("short.qe"), c.bytes);
         const TitleResult t = ReadMaterialTitle(dir.File("short.qe"));
         EXPECT_TRUE(t.status.ok) << t.status.message;
@@ -254,7 +259,8 @@ TEST_F(TableLoader, ReadMaterialTitleOfShortAndMissingFiles) {
     }
     const TitleResult missing = ReadMaterialTitle(dir.File("missing.qe"));
     EXPECT_FALSE(missing.status.ok);
-    EXPECT_EQ(missing.status.message, dir.File("missing.qe") + ": cannot open: No such file or directory");
+    EXPECT_EQ(missing.status.message,
+              dir.File("missing.qe") + ": cannot open: No such file or directory");
     EXPECT_EQ(missing.title, "");
 }
 

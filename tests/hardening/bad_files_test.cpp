@@ -3,6 +3,9 @@
 // that names the file and what is wrong, and the table in use stays in use: the row list, the
 // chart's caption and canvas, the table and the lookup are as before. Good files with unusual
 // names or titles load.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,17 +13,14 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTimer>
-#include <functional>
 #include <QRandomGenerator>
-#include <QtTest>
 #include <QRegularExpression>
+#include <QTimer>
+#include <QtTest>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "data/material_table.h"
 #include "data/number_format.h"
@@ -50,16 +50,16 @@ constexpr qint64 TwoGiB = qint64{1} << 31;
 
 // How a case's file comes about, and what happens to it between the click and GO.
 enum Setup {
-    Written,            // the content is written before the click
-    RemovedAfterClick,  // a good table, removed after the click
-    Unreadable,         // a good table without read permission
-    Sparse2GiB,         // 2 GiB of nothing (a hole)
-    GoodWith2GiBTail,   // a good table followed by a hole up to 2 GiB
-    LongLine10MiB,      // one line of 10 MiB
-    FolderAfterClick,   // a good table, replaced by a folder after the click
-    FifoAfterClick,     // ... by a FIFO
-    LinkLoopAfterClick, // ... by a symbolic link that leads round in a loop
-    RemovedDuringLoad,  // a good table, removed while the load yields between its passes
+    Written,             // the content is written before the click
+    RemovedAfterClick,   // a good table, removed after the click
+    Unreadable,          // a good table without read permission
+    Sparse2GiB,          // 2 GiB of nothing (a hole)
+    GoodWith2GiBTail,    // a good table followed by a hole up to 2 GiB
+    LongLine10MiB,       // one line of 10 MiB
+    FolderAfterClick,    // a good table, replaced by a folder after the click
+    FifoAfterClick,      // ... by a FIFO
+    LinkLoopAfterClick,  // ... by a symbolic link that leads round in a loop
+    RemovedDuringLoad,   // a good table, removed while the load yields between its passes
 };
 
 QByteArray Crlf(const QList<QByteArray>& lines) {
@@ -145,7 +145,8 @@ class BadFilesTest : public QObject {
             longestStep_ = what;
         }
         // A generous bound: this is about hangs, not speed.
-        QVERIFY2(ms < 5000, qPrintable(what + QStringLiteral(" took ") + QString::number(ms) + " ms"));
+        QVERIFY2(ms < 5000,
+                 qPrintable(what + QStringLiteral(" took ") + QString::number(ms) + " ms"));
     }
 
     // Selects name in File1 the way the user does (after listing the folder afresh).
@@ -167,7 +168,7 @@ class BadFilesTest : public QObject {
         QCOMPARE(messages_.size(), shown);
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         if (test::ReferenceDir().isEmpty())
             QSKIP("reference tables not found (ALPHARANGE_REFERENCE_DIR); window tests skipped");
@@ -178,7 +179,8 @@ private slots:
     }
 
     void cleanupTestCase() {
-        qInfo("longest single step (file click or GO): %lld ms (%s)", longestMs_, qPrintable(longestStep_));
+        qInfo("longest single step (file click or GO): %lld ms (%s)", longestMs_,
+              qPrintable(longestStep_));
     }
 
     void init() {
@@ -230,46 +232,62 @@ private slots:
         QRandomGenerator rng(7);
         for (char& c : random) c = static_cast<char>(rng.bounded(256));
 
-        QTest::newRow("removed after the click") << int(RemovedAfterClick) << "x.qe" << good
-                                                 << "No such file or directory";
-        QTest::newRow("no read permission") << int(Unreadable) << "x.qe" << good << "Permission denied";
+        QTest::newRow("removed after the click")
+            << int(RemovedAfterClick) << "x.qe" << good << "No such file or directory";
+        QTest::newRow("no read permission")
+            << int(Unreadable) << "x.qe" << good << "Permission denied";
         QTest::newRow("empty") << int(Written) << "x.qe" << QByteArray() << "the file is empty";
         QTest::newRow("1 line") << int(Written) << "x.qe" << FirstLines(1) << "has only 1 line";
-        QTest::newRow("131 lines") << int(Written) << "x.qe" << FirstLines(131) << "has only 131 lines";
-        QTest::newRow("6 fields") << int(Written) << "x.qe" << WithLine(57, lines[56].left(lines[56].lastIndexOf(' ')))
+        QTest::newRow("131 lines")
+            << int(Written) << "x.qe" << FirstLines(131) << "has only 131 lines";
+        QTest::newRow("6 fields") << int(Written) << "x.qe"
+                                  << WithLine(57, lines[56].left(lines[56].lastIndexOf(' ')))
                                   << "line 57: expected 7 numbers, found 6";
-        QTest::newRow("8 fields") << int(Written) << "x.qe" << WithLine(57, lines[56] + " 1.000E+00")
+        QTest::newRow("8 fields") << int(Written) << "x.qe"
+                                  << WithLine(57, lines[56] + " 1.000E+00")
                                   << "line 57: expected 7 numbers, found 8";
         QTest::newRow("not a number") << int(Written) << "x.qe" << WithField(80, 3, "3.1O4E+01")
                                       << "line 80: '3.1O4E+01' is not a number";
-        QTest::newRow("control bytes in a field") << int(Written) << "x.qe" << WithField(80, 3, QByteArray("3.1\x00\x01\x1b\x7f\x85", 8) + "E+01")
-                                                  << "line 80: '3.1";
-        QTest::newRow("nan") << int(Written) << "x.qe" << WithField(20, 2, "nan") << "line 20: 'nan' is not a number";
-        QTest::newRow("inf") << int(Written) << "x.qe" << WithField(20, 4, "inf") << "line 20: 'inf' is not a number";
-        QTest::newRow("1e999") << int(Written) << "x.qe" << WithField(20, 1, "1e999") << "line 20: '1e999' is out of range";
-        QTest::newRow("energy 0") << int(Written) << "x.qe" << WithField(11, 1, "0.000E+00") << "line 11: energy not above 0";
+        QTest::newRow("control bytes in a field")
+            << int(Written) << "x.qe"
+            << WithField(80, 3, QByteArray("3.1\x00\x01\x1b\x7f\x85", 8) + "E+01")
+            << "line 80: '3.1";
+        QTest::newRow("nan") << int(Written) << "x.qe" << WithField(20, 2, "nan")
+                             << "line 20: 'nan' is not a number";
+        QTest::newRow("inf") << int(Written) << "x.qe" << WithField(20, 4, "inf")
+                             << "line 20: 'inf' is not a number";
+        QTest::newRow("1e999") << int(Written) << "x.qe" << WithField(20, 1, "1e999")
+                               << "line 20: '1e999' is out of range";
+        QTest::newRow("energy 0") << int(Written) << "x.qe" << WithField(11, 1, "0.000E+00")
+                                  << "line 11: energy not above 0";
         QTest::newRow("negative energy") << int(Written) << "x.qe" << WithField(11, 1, "-1.000E-03")
                                          << "line 11: energy not above 0";
         QTest::newRow("descending energies") << int(Written) << "x.qe" << Crlf(swapped)
                                              << "line 62: energy not above the row before";
         QTest::newRow("repeated energy") << int(Written) << "x.qe" << Crlf(repeated)
                                          << "line 62: energy not above the row before";
-        QTest::newRow("stopping power 0") << int(Written) << "x.qe" << WithField(100, 3, "0.000E+00")
-                                          << "line 100: nuclear stopping power not above 0";
+        QTest::newRow("stopping power 0")
+            << int(Written) << "x.qe" << WithField(100, 3, "0.000E+00")
+            << "line 100: nuclear stopping power not above 0";
         QTest::newRow("random bytes") << int(Written) << "x.qe" << random << "";
         QByteArray utf16("\xFF\xFE");
-        for (const QChar c : QString::fromLatin1(good)) utf16 += QByteArray(reinterpret_cast<const char*>(&c), 2);
+        for (const QChar c : QString::fromLatin1(good))
+            utf16 += QByteArray(reinterpret_cast<const char*>(&c), 2);
         QTest::newRow("UTF-16 text") << int(Written) << "x.qe" << utf16 << "line 11: ";
-        QTest::newRow("2 GiB sparse") << int(Sparse2GiB) << "x.qe" << QByteArray() << "line 1: longer than 65536 bytes";
-        QTest::newRow("one 10 MiB line") << int(LongLine10MiB) << "x.qe" << QByteArray()
-                                         << "line 1: longer than 65536 bytes";
-        QTest::newRow("folder x.qe") << int(FolderAfterClick) << "x.qe" << good << "not a regular file (it is a folder)";
+        QTest::newRow("2 GiB sparse")
+            << int(Sparse2GiB) << "x.qe" << QByteArray() << "line 1: longer than 65536 bytes";
+        QTest::newRow("one 10 MiB line")
+            << int(LongLine10MiB) << "x.qe" << QByteArray() << "line 1: longer than 65536 bytes";
+        QTest::newRow("folder x.qe")
+            << int(FolderAfterClick) << "x.qe" << good << "not a regular file (it is a folder)";
         QTest::newRow("FIFO x.qe") << int(FifoAfterClick) << "x.qe" << good << "not a regular file";
-        QTest::newRow("link loop") << int(LinkLoopAfterClick) << "x.qe" << good << "Too many levels of symbolic links";
-        QTest::newRow("removed during the load") << int(RemovedDuringLoad) << "x.qe" << good
-                                                 << "No such file or directory";
-        QTest::newRow("bad, name with spaces and umlauts") << int(Written) << QStringLiteral("Ärger mit Öl.qe")
-                                                           << FirstLines(1) << "has only 1 line";
+        QTest::newRow("link loop")
+            << int(LinkLoopAfterClick) << "x.qe" << good << "Too many levels of symbolic links";
+        QTest::newRow("removed during the load")
+            << int(RemovedDuringLoad) << "x.qe" << good << "No such file or directory";
+        QTest::newRow("bad, name with spaces and umlauts")
+            << int(Written) << QStringLiteral("Ärger mit Öl.qe") << FirstLines(1)
+            << "has only 1 line";
     }
 
     void badFile() {
@@ -297,7 +315,8 @@ private slots:
             }
             default:
                 WriteFile(rel, content);
-                if (setup == Unreadable) QVERIFY(QFile::setPermissions(Abs(rel), QFileDevice::Permissions{}));
+                if (setup == Unreadable)
+                    QVERIFY(QFile::setPermissions(Abs(rel), QFileDevice::Permissions{}));
         }
         if (QTest::currentTestFailed()) return;
 
@@ -306,7 +325,9 @@ private slots:
         QCOMPARE(QString::fromStdString(Module1::MaterialFile), rel);
 
         switch (setup) {
-            case RemovedAfterClick: QVERIFY(QFile::remove(Abs(rel))); break;
+            case RemovedAfterClick:
+                QVERIFY(QFile::remove(Abs(rel)));
+                break;
             case FolderAfterClick:
                 QVERIFY(QFile::remove(Abs(rel)));
                 QVERIFY(QDir(work_->path()).mkdir(rel));
@@ -318,7 +339,9 @@ private slots:
             case LinkLoopAfterClick:
                 QVERIFY(QFile::remove(Abs(rel)));
                 QCOMPARE(::symlink("loop-b", Abs(rel).toLocal8Bit().constData()), 0);
-                QCOMPARE(::symlink("x.qe", Abs(QStringLiteral("qe/loop-b")).toLocal8Bit().constData()), 0);
+                QCOMPARE(
+                    ::symlink("x.qe", Abs(QStringLiteral("qe/loop-b")).toLocal8Bit().constData()),
+                    0);
                 break;
             case RemovedDuringLoad:
                 SetYieldHook([this, rel] {
@@ -326,11 +349,13 @@ private slots:
                     platform::DoEvents();
                 });
                 break;
-            default: break;
+            default:
+                break;
         }
 
-        Timed(QStringLiteral("GO on ") + name + QStringLiteral(" (") + QTest::currentDataTag() + ')',
-              [&] { test::ClickGo(*form_); });
+        Timed(
+            QStringLiteral("GO on ") + name + QStringLiteral(" (") + QTest::currentDataTag() + ')',
+            [&] { test::ClickGo(*form_); });
         SetYieldHook(platform::DoEvents);
         QCOMPARE(messages_.size(), 1);
         const QString message = messages_.first();
@@ -339,7 +364,8 @@ private slots:
         QVERIFY2(message.size() > rel.size() + 2, qPrintable(message));
         QVERIFY2(message.contains(what), qPrintable(message));
         // Every character of the message can be shown.
-        for (const QChar c : message) QVERIFY2(c.isPrint(), qPrintable(message.toUtf8().toPercentEncoding(" :'")));
+        for (const QChar c : message)
+            QVERIFY2(c.isPrint(), qPrintable(message.toUtf8().toPercentEncoding(" :'")));
         CheckTableInUse();
     }
 
@@ -351,11 +377,13 @@ private slots:
 
         const QByteArray good = Crlf(IronLines());
         QTest::newRow("name with spaces") << int(Written) << "Iron sample 2.qe" << good << "IRON";
-        QTest::newRow("name with non-ASCII letters") << int(Written) << QStringLiteral("Fer-Éléments ünd Ω.qe") << good
-                                                     << "IRON";
-        QTest::newRow("title not valid UTF-8") << int(Written) << "x.qe" << WithLine(2, "FER \xC9TAIN \xFF\xFE end")
-                                               << QString::fromLatin1("FER \xC9TAIN \xFF\xFE end");
-        QTest::newRow("good table, then a 2 GiB hole") << int(GoodWith2GiBTail) << "x.qe" << good << "IRON";
+        QTest::newRow("name with non-ASCII letters")
+            << int(Written) << QStringLiteral("Fer-Éléments ünd Ω.qe") << good << "IRON";
+        QTest::newRow("title not valid UTF-8")
+            << int(Written) << "x.qe" << WithLine(2, "FER \xC9TAIN \xFF\xFE end")
+            << QString::fromLatin1("FER \xC9TAIN \xFF\xFE end");
+        QTest::newRow("good table, then a 2 GiB hole")
+            << int(GoodWith2GiBTail) << "x.qe" << good << "IRON";
     }
 
     void goodFile() {
@@ -406,18 +434,30 @@ private slots:
             const double t = double(i - 1) / (TableRows - 1);
             double e = 0, s1 = 1, s2 = 1, s3 = 2;
             switch (kind) {
-                case 0: e = std::pow(10.0, -300 + 600 * t), s1 = 1e300, s2 = 1e-300, s3 = 1e300; break;
-                case 1: e = std::pow(10.0, -3 + 6 * t), s1 = 1e-300, s2 = 1e-300, s3 = 2e-300; break;
-                case 2: e = 10 + (i - 1) * 1e-12; break;
-                case 3: e = std::pow(10.0, 1 + t), s1 = 5, s2 = 0.01, s3 = 5.01; break;
+                case 0:
+                    e = std::pow(10.0, -300 + 600 * t), s1 = 1e300, s2 = 1e-300, s3 = 1e300;
+                    break;
+                case 1:
+                    e = std::pow(10.0, -3 + 6 * t), s1 = 1e-300, s2 = 1e-300, s3 = 2e-300;
+                    break;
+                case 2:
+                    e = 10 + (i - 1) * 1e-12;
+                    break;
+                case 3:
+                    e = std::pow(10.0, 1 + t), s1 = 5, s2 = 0.01, s3 = 5.01;
+                    break;
                 default:
-                    e = i == 1 ? std::numeric_limits<double>::min() : std::pow(10.0, -300 + 608 * t);
+                    e = i == 1 ? std::numeric_limits<double>::min()
+                               : std::pow(10.0, -300 + 608 * t);
                     if (i == TableRows) e = std::numeric_limits<double>::max();
-                    s1 = i % 2 ? std::numeric_limits<double>::max() : std::numeric_limits<double>::min();
-                    s2 = std::numeric_limits<double>::min(), s3 = std::numeric_limits<double>::max();
+                    s1 = i % 2 ? std::numeric_limits<double>::max()
+                               : std::numeric_limits<double>::min();
+                    s2 = std::numeric_limits<double>::min(),
+                    s3 = std::numeric_limits<double>::max();
             }
             lines << QByteArray::number(e, 'g', 17) + ' ' + QByteArray::number(s1, 'g', 17) + ' ' +
-                         QByteArray::number(s2, 'g', 17) + ' ' + QByteArray::number(s3, 'g', 17) + " 1 1 1";
+                         QByteArray::number(s2, 'g', 17) + ' ' + QByteArray::number(s3, 'g', 17) +
+                         " 1 1 1";
         }
         WriteFile(QStringLiteral("qe/x.qe"), Crlf(lines));
         Timed(QStringLiteral("click on x.qe"), [&] { Click(QStringLiteral("x.qe")); });
@@ -440,8 +480,8 @@ private slots:
         for (int y = -2; y <= pic->height() + 2; y += 37)
             for (int x = -2; x <= pic->width() + 2; x += 3) {
                 const QPointF at(x + 0.5, y + 0.25);
-                QMouseEvent move(QEvent::MouseMove, at, pic->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                                 Qt::NoModifier);
+                QMouseEvent move(QEvent::MouseMove, at, pic->mapToGlobal(at), Qt::NoButton,
+                                 Qt::NoButton, Qt::NoModifier);
                 QApplication::sendEvent(pic, &move);
                 boxesShowNumbersOrNothing(QStringLiteral("move to %1, %2").arg(x).arg(y));
                 if (QTest::currentTestFailed()) return;
@@ -475,8 +515,9 @@ private slots:
         QTimer::singleShot(10, answer);
         test::ClickGo(*form_);
         platform::SetMessageBoxInterceptor([this](const QString& text) { messages_ << text; });
-        QCOMPARE(seen, (QStringList{QStringLiteral("qe/x.qe: has only 12 lines; a table needs 132 lines"),
-                                    QStringLiteral("AlphaRange")}));
+        QCOMPARE(seen,
+                 (QStringList{QStringLiteral("qe/x.qe: has only 12 lines; a table needs 132 lines"),
+                              QStringLiteral("AlphaRange")}));
         QVERIFY(!QApplication::activeModalWidget());
         CheckTableInUse();
     }
@@ -485,18 +526,25 @@ private slots:
         const QDir qe(Abs(QStringLiteral("qe")));
         WriteFile(QStringLiteral("qe/good.qe"), Crlf(IronLines()));
         QVERIFY(qe.mkdir(QStringLiteral("folder.qe")));
-        QCOMPARE(::mkfifo(qe.filePath(QStringLiteral("fifo.qe")).toLocal8Bit().constData(), 0644), 0);
-        QVERIFY(QFile::link(qe.filePath(QStringLiteral("good.qe")), qe.filePath(QStringLiteral("link.qe"))));
-        QVERIFY(QFile::link(qe.filePath(QStringLiteral("folder.qe")), qe.filePath(QStringLiteral("link-to-folder.qe"))));
-        QVERIFY(QFile::link(qe.filePath(QStringLiteral("fifo.qe")), qe.filePath(QStringLiteral("link-to-fifo.qe"))));
-        QVERIFY(QFile::link(qe.filePath(QStringLiteral("loop-b.qe")), qe.filePath(QStringLiteral("loop-a.qe"))));
-        QVERIFY(QFile::link(qe.filePath(QStringLiteral("loop-a.qe")), qe.filePath(QStringLiteral("loop-b.qe"))));
+        QCOMPARE(::mkfifo(qe.filePath(QStringLiteral("fifo.qe")).toLocal8Bit().constData(), 0644),
+                 0);
+        QVERIFY(QFile::link(qe.filePath(QStringLiteral("good.qe")),
+                            qe.filePath(QStringLiteral("link.qe"))));
+        QVERIFY(QFile::link(qe.filePath(QStringLiteral("folder.qe")),
+                            qe.filePath(QStringLiteral("link-to-folder.qe"))));
+        QVERIFY(QFile::link(qe.filePath(QStringLiteral("fifo.qe")),
+                            qe.filePath(QStringLiteral("link-to-fifo.qe"))));
+        QVERIFY(QFile::link(qe.filePath(QStringLiteral("loop-b.qe")),
+                            qe.filePath(QStringLiteral("loop-a.qe"))));
+        QVERIFY(QFile::link(qe.filePath(QStringLiteral("loop-a.qe")),
+                            qe.filePath(QStringLiteral("loop-b.qe"))));
         WriteFile(QStringLiteral("qe/good.qe.txt"), "x");
         QElapsedTimer t;
         t.start();
         form_->File1->SetPath(QStringLiteral("qe"));  // must not block on the FIFO
         QVERIFY(t.elapsed() < 5000);
-        QCOMPARE(test::ListEntries(form_->File1), (QStringList{Fe, QStringLiteral("good.qe"), QStringLiteral("link.qe")}));
+        QCOMPARE(test::ListEntries(form_->File1),
+                 (QStringList{Fe, QStringLiteral("good.qe"), QStringLiteral("link.qe")}));
         // The same holds for the compound list.
         QVERIFY(QDir(Abs(QStringLiteral("qec"))).mkdir(QStringLiteral("folder.qec")));
         form_->File2->SetPath(QStringLiteral("qec"));
@@ -522,7 +570,8 @@ private slots:
         QFETCH(int, listIndex);
         QCOMPARE(Module1::Energy[TableRows], 1000.0);
         if (std::abs(x) < 0.01)  // an offset from the midpoint between the last two rows
-            x += (MarkerX(Module1::Energy[TableRows - 1]) + MarkerX(Module1::Energy[TableRows])) / 2;
+            x +=
+                (MarkerX(Module1::Energy[TableRows - 1]) + MarkerX(Module1::Energy[TableRows])) / 2;
         Form2* chart = platform::Instance<Form2>::IfExists();
         QVERIFY(chart && chart->isVisible());
         platform::PictureBox* pic = chart->Picture1;
@@ -535,8 +584,8 @@ private slots:
         const QPointF local(localX, localY);
         const float userX = static_cast<float>(pic->ToUser(local - QPointF(2, 2)).x());
         QVERIFY2(std::abs(userX - x) < 1e-4, qPrintable(QString::number(userX, 'g', 9)));
-        QMouseEvent move(QEvent::MouseMove, local, pic->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, local, pic->mapToGlobal(local), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(pic, &move);
         if (listIndex == -2) {
             QCOMPARE(form_->List1->ListIndex(), 3);
@@ -545,10 +594,13 @@ private slots:
         }
         QCOMPARE(form_->List1->ListIndex(), listIndex);
         const auto row = static_cast<std::size_t>(listIndex + 1);
-        QCOMPARE(form_->Text3->text(), QString::fromStdString(FormatScientific(Module1::Energy[row])));
-        QCOMPARE(form_->Text4->text(), QString::fromStdString(FormatScientific(Module1::StoppingPower[3][row])));
+        QCOMPARE(form_->Text3->text(),
+                 QString::fromStdString(FormatScientific(Module1::Energy[row])));
+        QCOMPARE(form_->Text4->text(),
+                 QString::fromStdString(FormatScientific(Module1::StoppingPower[3][row])));
         QVERIFY(test::EnergyMarkerVisible() && test::PowerMarkerVisible());
-        QCOMPARE(test::EnergyMarkerX(), double(userX));  // above 100 MeV the marker stays at the cursor
+        QCOMPARE(test::EnergyMarkerX(),
+                 double(userX));  // above 100 MeV the marker stays at the cursor
     }
 };
 

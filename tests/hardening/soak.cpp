@@ -16,6 +16,8 @@
 // message and two empty boxes. Resident memory is read after the warm-up and at the end (and
 // not judged in a build with AddressSanitizer).
 // Exit status: 0 all well, 1 a check failed, 2 memory grew by more than 2 MiB, 3 bad arguments.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -31,8 +33,6 @@
 #include <cstdlib>
 #include <utility>
 #include <vector>
-
-#include <unistd.h>
 
 #include "data/lookup.h"
 #include "data/material_table.h"
@@ -94,7 +94,7 @@ struct Longest {
 };
 
 class Soak {
-public:
+  public:
     explicit Soak(quint32 seed) : rng_(seed) {}
 
     bool Start() {
@@ -124,7 +124,8 @@ public:
                 Check(!Chart(), QStringLiteral("the chart's close box left it in place"));
             } else if (t % 10 == 7) {
                 QTest::mouseClick(chart->Command1, Qt::LeftButton);
-                Check(!chart->isVisible(), QStringLiteral("the chart's Close button left it shown"));
+                Check(!chart->isVisible(),
+                      QStringLiteral("the chart's Close button left it shown"));
             }
         }
         for (long i = 0; i < entries; ++i) Entry();
@@ -135,14 +136,19 @@ public:
     long moves() const { return moves_; }
     long entries() const { return entries_; }
     QString Mix() const {
-        return QStringLiteral("moves checked inside the readout area %1, outside %2; entries looked up %3, refused %4")
-            .arg(inside_).arg(outside_).arg(accepted_).arg(refused_);
+        return QStringLiteral(
+                   "moves checked inside the readout area %1, outside %2; entries looked up %3, "
+                   "refused %4")
+            .arg(inside_)
+            .arg(outside_)
+            .arg(accepted_)
+            .arg(refused_);
     }
     const Longest& longestGo() const { return longestGo_; }
     const Longest& longestMove() const { return longestMove_; }
     const Longest& longestEntry() const { return longestEntry_; }
 
-private:
+  private:
     void Fail(const QString& what) {
         if (++failures_ <= 20) std::fprintf(stderr, "FAIL: %s\n", qPrintable(what));
     }
@@ -156,7 +162,8 @@ private:
         for (platform::TextBox* box : {form_->Text3, form_->Text4}) {
             const QString t = box->text();
             Check(t.isEmpty() || number.match(t).hasMatch(),
-                  after + QStringLiteral(": ") + box->objectName() + QStringLiteral(" shows '") + t + '\'');
+                  after + QStringLiteral(": ") + box->objectName() + QStringLiteral(" shows '") +
+                      t + '\'');
         }
     }
 
@@ -173,16 +180,19 @@ private:
         ++gos_;
         const QString what = QStringLiteral("GO on ") + name;
         Check(clicked, what + QStringLiteral(": the file list did not select it"));
-        Check(messages_.size() == shown,
-              what + QStringLiteral(": message ") + (messages_.isEmpty() ? QString() : messages_.last()));
+        Check(messages_.size() == shown, what + QStringLiteral(": message ") +
+                                             (messages_.isEmpty() ? QString() : messages_.last()));
         Check(form_->List1->ListCount() == TableRows,
-              what + QStringLiteral(": List1 has ") + QString::number(form_->List1->ListCount()) + " entries");
+              what + QStringLiteral(": List1 has ") + QString::number(form_->List1->ListCount()) +
+                  " entries");
         Check(form_->List1->ListIndex() == -1, what + QStringLiteral(": a row is selected"));
         Check(Chart() && Chart()->isVisible(), what + QStringLiteral(": no chart window"));
         Check(Chart() && Chart()->windowTitle() == QStringLiteral("  ") + Q(Module1::MaterialTitle),
               what + QStringLiteral(": chart caption"));
-        Check(form_->Text1->text() == Q(Module1::MaterialTitle), what + QStringLiteral(": title box"));
-        Check(form_->Text3->text().isEmpty() && form_->Text4->text().isEmpty(), what + QStringLiteral(": boxes"));
+        Check(form_->Text1->text() == Q(Module1::MaterialTitle),
+              what + QStringLiteral(": title box"));
+        Check(form_->Text3->text().isEmpty() && form_->Text4->text().isEmpty(),
+              what + QStringLiteral(": boxes"));
     }
 
     // A position in Picture1's own pixels: inside, on the edges of the box and of the readout
@@ -191,18 +201,22 @@ private:
         const double w = pic->width(), h = pic->height();
         const double b = platform::PictureBox::BorderPixels;
         const QRect inner = pic->InnerRect();
-        auto pixelX = [&](double x) { return b + (x - pic->ScaleLeft()) * inner.width() / pic->ScaleWidth(); };
-        auto pixelY = [&](double y) { return b + (y - pic->ScaleTop()) * inner.height() / pic->ScaleHeight(); };
+        auto pixelX = [&](double x) {
+            return b + (x - pic->ScaleLeft()) * inner.width() / pic->ScaleWidth();
+        };
+        auto pixelY = [&](double y) {
+            return b + (y - pic->ScaleTop()) * inner.height() / pic->ScaleHeight();
+        };
         auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * rng_.generateDouble(); };
         switch (rng_.bounded(5)) {
             case 0:
-            case 1: return {uniform(0, w), uniform(0, h)};
+            case 1:
+                return {uniform(0, w), uniform(0, h)};
             case 2: {  // on an edge of the readout area, give or take a hair
                 const double edgesX[] = {pixelX(0), pixelX(ReadoutMaxX), pixelX(13.8168)};
                 const double edgesY[] = {pixelY(0), pixelY(ReadoutMaxY)};
                 const double hair = uniform(-0.05, 0.05);
-                if (rng_.bounded(2))
-                    return {edgesX[rng_.bounded(3)] + hair, uniform(0, h)};
+                if (rng_.bounded(2)) return {edgesX[rng_.bounded(3)] + hair, uniform(0, h)};
                 return {uniform(0, w), edgesY[rng_.bounded(2)] + hair};
             }
             case 3: {  // on the box's own edges
@@ -210,7 +224,8 @@ private:
                 const double ys[] = {0, 1, b, h - b - 1, h - 1, h};
                 return {xs[rng_.bounded(6)], ys[rng_.bounded(6)]};
             }
-            default: return {uniform(-300, w + 300), uniform(-300, h + 300)};  // mostly outside
+            default:
+                return {uniform(-300, w + 300), uniform(-300, h + 300)};  // mostly outside
         }
     }
 
@@ -230,11 +245,14 @@ private:
         } else {
             // Now and then with a button held, as in a drag that leaves the box.
             const Qt::MouseButtons held = rng_.bounded(8) == 0 ? Qt::LeftButton : Qt::NoButton;
-            const Qt::KeyboardModifiers keys = rng_.bounded(8) == 0 ? Qt::ShiftModifier : Qt::NoModifier;
-            QMouseEvent move(QEvent::MouseMove, local, pic->mapToGlobal(local), Qt::NoButton, held, keys);
+            const Qt::KeyboardModifiers keys =
+                rng_.bounded(8) == 0 ? Qt::ShiftModifier : Qt::NoModifier;
+            QMouseEvent move(QEvent::MouseMove, local, pic->mapToGlobal(local), Qt::NoButton, held,
+                             keys);
             QApplication::sendEvent(pic, &move);
         }
-        longestMove_.Take(timer.nsecsElapsed(), QStringLiteral("move to %1, %2").arg(local.x()).arg(local.y()));
+        longestMove_.Take(timer.nsecsElapsed(),
+                          QStringLiteral("move to %1, %2").arg(local.x()).arg(local.y()));
         ++moves_;
         const QString what = QStringLiteral("move to (%1, %2)").arg(local.x()).arg(local.y());
         CheckBoxes(what);
@@ -246,10 +264,12 @@ private:
         const bool inside = !(x < 0.0f || x > ReadoutMaxX || y < 0.0f || y > ReadoutMaxY);
         ++(inside ? inside_ : outside_);
         if (!inside) {
-            Check(form_->List1->ListIndex() == indexBefore, what + QStringLiteral(": outside, the selection changed"));
+            Check(form_->List1->ListIndex() == indexBefore,
+                  what + QStringLiteral(": outside, the selection changed"));
             Check(form_->Text3->text() == t3 && form_->Text4->text() == t4,
                   what + QStringLiteral(": outside, the boxes changed"));
-            Check(!chart->Line1->Visible() && !chart->Line2->Visible(), what + QStringLiteral(": outside, markers shown"));
+            Check(!chart->Line1->Visible() && !chart->Line2->Visible(),
+                  what + QStringLiteral(": outside, markers shown"));
             Check(pic->MousePointer() == 0, what + QStringLiteral(": outside, no arrow"));
             return;
         }
@@ -262,28 +282,64 @@ private:
         for (std::size_t i = 1; i <= static_cast<std::size_t>(TableRows); ++i)
             nearest = std::min(nearest, std::abs(double{x} - MarkerX(Module1::Energy[i])));
         Check(std::abs(double{x} - MarkerX(Module1::Energy[row])) <= nearest + 1e-5,
-              what + QStringLiteral(": row ") + QString::number(row) + QStringLiteral(" is not the nearest"));
+              what + QStringLiteral(": row ") + QString::number(row) +
+                  QStringLiteral(" is not the nearest"));
         Check(form_->Text3->text() == Q(FormatScientific(Module1::Energy[row])) &&
                   form_->Text4->text() == Q(FormatScientific(Module1::StoppingPower[3][row])),
               what + QStringLiteral(": boxes do not show row ") + QString::number(row));
-        Check(chart->Line1->Visible() && chart->Line2->Visible(), what + QStringLiteral(": inside, markers hidden"));
-        Check(chart->Line2->Y1() == y, what + QStringLiteral(": horizontal marker not at the cursor"));
+        Check(chart->Line1->Visible() && chart->Line2->Visible(),
+              what + QStringLiteral(": inside, markers hidden"));
+        Check(chart->Line2->Y1() == y,
+              what + QStringLiteral(": horizontal marker not at the cursor"));
         Check(pic->MousePointer() == 2, what + QStringLiteral(": inside, no crosshair"));
     }
 
     QString RandomEnergyText() {
-        static const QStringList fixed = {
-            "", "abc", "-1", "1e999", "nan", "0.001", "10000", "1000.0001", "1000", "1e-3", "1E+04",
-            "0.0009999", "10000.0001", "inf", "-inf", "-0", "  5  ", "5,5", "1e-999", "+5", ".5", "5.",
-            "1e", "0x10", "1.000E+02", "100", "99.99999", "0.0010000001", QString(300, '9'),
-            QStringLiteral("0.") + QString(300, '0') + "1", QStringLiteral("١٢"), QStringLiteral("１０"),
-            "5e-1e2", "--5", "5 MeV", "1e+308", "4.9406564584124654e-324"};
+        static const QStringList fixed = {"",
+                                          "abc",
+                                          "-1",
+                                          "1e999",
+                                          "nan",
+                                          "0.001",
+                                          "10000",
+                                          "1000.0001",
+                                          "1000",
+                                          "1e-3",
+                                          "1E+04",
+                                          "0.0009999",
+                                          "10000.0001",
+                                          "inf",
+                                          "-inf",
+                                          "-0",
+                                          "  5  ",
+                                          "5,5",
+                                          "1e-999",
+                                          "+5",
+                                          ".5",
+                                          "5.",
+                                          "1e",
+                                          "0x10",
+                                          "1.000E+02",
+                                          "100",
+                                          "99.99999",
+                                          "0.0010000001",
+                                          QString(300, '9'),
+                                          QStringLiteral("0.") + QString(300, '0') + "1",
+                                          QStringLiteral("١٢"),
+                                          QStringLiteral("１０"),
+                                          "5e-1e2",
+                                          "--5",
+                                          "5 MeV",
+                                          "1e+308",
+                                          "4.9406564584124654e-324"};
         switch (rng_.bounded(4)) {
-            case 0: return fixed[static_cast<int>(rng_.bounded(static_cast<quint32>(fixed.size())))];
+            case 0:
+                return fixed[static_cast<int>(rng_.bounded(static_cast<quint32>(fixed.size())))];
             case 1: {  // a random number, log-uniform from 1e-5 to 1e6 MeV
                 const double e = std::pow(10.0, -5 + 11 * rng_.generateDouble());
                 const char formats[] = {'g', 'e', 'f', 'E'};
-                const char format = formats[rng_.bounded(4)];  // drawn in this order, whatever the compiler
+                const char format =
+                    formats[rng_.bounded(4)];  // drawn in this order, whatever the compiler
                 const int precision = static_cast<int>(rng_.bounded(12));
                 return QString::number(e, format, precision);
             }
@@ -291,7 +347,9 @@ private:
                 static const QString alphabet = QStringLiteral("0123456789.eE+-, abcxyzäΩ\u00a0");
                 QString s;
                 const int n = static_cast<int>(rng_.bounded(12));
-                for (int i = 0; i < n; ++i) s += alphabet[static_cast<int>(rng_.bounded(static_cast<quint32>(alphabet.size())))];
+                for (int i = 0; i < n; ++i)
+                    s += alphabet[static_cast<int>(
+                        rng_.bounded(static_cast<quint32>(alphabet.size())))];
                 return s;
             }
             default: {  // a valid energy within the table
@@ -325,8 +383,10 @@ private:
         TypeInto(form_->Text3, text);
         const QString typed = form_->Text3->text();
         QTest::keyClick(form_->Text3, Qt::Key_Return);
-        longestEntry_.Take(timer.nsecsElapsed(), QStringLiteral("entry '") +
-                                                     (text.size() > 40 ? text.left(37) + QStringLiteral("...") : text) + '\'');
+        longestEntry_.Take(timer.nsecsElapsed(),
+                           QStringLiteral("entry '") +
+                               (text.size() > 40 ? text.left(37) + QStringLiteral("...") : text) +
+                               '\'');
         ++entries_;
         const QString what = QStringLiteral("entry '") + text + '\'';
         Check(typed == text, what + QStringLiteral(": the box took '") + typed + '\'');
@@ -334,14 +394,19 @@ private:
         const LookupResult r = LookupStoppingPower(typed.toStdString());
         ++(r.InRange ? accepted_ : refused_);
         if (r.InRange) {
-            Check(messages_.size() == shown, what + QStringLiteral(": a message for an energy in range"));
-            Check(form_->Text3->text() == Q(r.EnergyText) && form_->Text4->text() == Q(r.TotalPowerText),
+            Check(messages_.size() == shown,
+                  what + QStringLiteral(": a message for an energy in range"));
+            Check(form_->Text3->text() == Q(r.EnergyText) &&
+                      form_->Text4->text() == Q(r.TotalPowerText),
                   what + QStringLiteral(": the boxes do not show the lookup"));
             Form2* chart = Chart();
-            Check(!chart || (chart->Line1->Visible() && chart->Line2->Visible()), what + QStringLiteral(": markers"));
+            Check(!chart || (chart->Line1->Visible() && chart->Line2->Visible()),
+                  what + QStringLiteral(": markers"));
         } else {
-            Check(messages_.size() == shown + 1 && messages_.last() == QStringLiteral("This value is out of range."),
-                  what + QStringLiteral(": messages ") + messages_.mid(shown).join(QStringLiteral(" | ")));
+            Check(messages_.size() == shown + 1 &&
+                      messages_.last() == QStringLiteral("This value is out of range."),
+                  what + QStringLiteral(": messages ") +
+                      messages_.mid(shown).join(QStringLiteral(" | ")));
             Check(form_->Text3->text().isEmpty() && form_->Text4->text().isEmpty(),
                   what + QStringLiteral(": the boxes were not emptied"));
         }
@@ -379,7 +444,9 @@ int main(int argc, char* argv[]) {
     const long entries = args.value(4).toLong(&ok[3]);
     const quint32 seed = args.size() == 6 ? args.value(5).toUInt() : 20240607u;
     if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || cycles < 1 || moves < 0 || entries < 0) {
-        std::fprintf(stderr, "usage: alpharange_soak TABLES_DIR GO_CYCLES MOUSE_MOVES ENERGY_ENTRIES [SEED]\n");
+        std::fprintf(
+            stderr,
+            "usage: alpharange_soak TABLES_DIR GO_CYCLES MOUSE_MOVES ENERGY_ENTRIES [SEED]\n");
         return 3;
     }
     if (!QDir::setCurrent(args[1]) || !QDir(QStringLiteral("qe")).exists()) {
@@ -396,7 +463,8 @@ int main(int argc, char* argv[]) {
     }
     // Warm-up: every table once, with moves and entries in the same proportion as later.
     const long tables = static_cast<long>(soak.TableCount());
-    for (long t = 0; t < tables; ++t) soak.Cycle(t, std::min(moves / cycles + 1, 100L), std::min(entries / cycles + 1, 10L));
+    for (long t = 0; t < tables; ++t)
+        soak.Cycle(t, std::min(moves / cycles + 1, 100L), std::min(entries / cycles + 1, 10L));
     platform::DoEvents();
     const long warm = ResidentBytes();
     const double warmSeconds = static_cast<double>(total.elapsed()) / 1000;
@@ -411,14 +479,19 @@ int main(int argc, char* argv[]) {
     const long growth = end - warm;
 
     std::printf("tables: %ld; warm-up %.1f s\n", tables, warmSeconds);
-    std::printf("done: %ld GO, %ld mouse moves, %ld energy entries in %.1f s (warm-up included)\n", soak.gos(),
-                soak.moves(), soak.entries(), static_cast<double>(total.elapsed()) / 1000);
+    std::printf("done: %ld GO, %ld mouse moves, %ld energy entries in %.1f s (warm-up included)\n",
+                soak.gos(), soak.moves(), soak.entries(),
+                static_cast<double>(total.elapsed()) / 1000);
     std::printf("%s\n", qPrintable(soak.Mix()));
-    std::printf("resident memory: %.2f MiB after warm-up, %.2f MiB at the end, growth %+.1f KiB (limit %ld KiB)\n",
-                static_cast<double>(warm) / 1048576, static_cast<double>(end) / 1048576,
-                static_cast<double>(growth) / 1024, MaxGrowthBytes / 1024);
-    std::printf("longest GO: %.2f ms (%s)\n", Ms(soak.longestGo().ns), qPrintable(soak.longestGo().what));
-    std::printf("longest mouse move: %.2f ms (%s)\n", Ms(soak.longestMove().ns), qPrintable(soak.longestMove().what));
+    std::printf(
+        "resident memory: %.2f MiB after warm-up, %.2f MiB at the end, growth %+.1f KiB (limit %ld "
+        "KiB)\n",
+        static_cast<double>(warm) / 1048576, static_cast<double>(end) / 1048576,
+        static_cast<double>(growth) / 1024, MaxGrowthBytes / 1024);
+    std::printf("longest GO: %.2f ms (%s)\n", Ms(soak.longestGo().ns),
+                qPrintable(soak.longestGo().what));
+    std::printf("longest mouse move: %.2f ms (%s)\n", Ms(soak.longestMove().ns),
+                qPrintable(soak.longestMove().what));
     std::printf("longest energy entry: %.2f ms (%s)\n", Ms(soak.longestEntry().ns),
                 qPrintable(soak.longestEntry().what));
     std::printf("failed checks: %ld\n", soak.failures());

@@ -8,11 +8,11 @@ namespace alpharange::test {
 
 bool ChartShown();
 QString ChartCaption();
-bool EnergyMarkerVisible();   // the vertical marker
-bool PowerMarkerVisible();    // the horizontal marker
-double EnergyMarkerX();       // canvas units
-double PowerMarkerY();        // canvas units
-QImage ChartCanvas();         // the canvas image; null when there is no chart window
+bool EnergyMarkerVisible();  // the vertical marker
+bool PowerMarkerVisible();   // the horizontal marker
+double EnergyMarkerX();      // canvas units
+double PowerMarkerY();       // canvas units
+QImage ChartCanvas();        // the canvas image; null when there is no chart window
 void DiscardChart();
 
 }  // namespace alpharange::test

@@ -12,7 +12,8 @@ bool ClickFile(platform::FileListBox* list, const QString& name) {
     const auto items = list->findItems(name, Qt::MatchExactly);
     if (items.size() != 1) return false;
     list->scrollToItem(items.first());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(items.first()).center());
     return list->FileName() == name;
 }
 

@@ -1,4 +1,6 @@
 // The main window against real table files in a temporary working directory.
+#include "ui/main/form1.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -17,7 +19,6 @@
 #include "tests/main/chart_probe.h"
 #include "tests/main/form1_driver.h"
 #include "tests/main/reference_tables.h"
-#include "ui/main/form1.h"
 #include "ui/main/form3.h"
 
 using namespace alpharange;
@@ -51,16 +52,14 @@ class Form1Test : public QObject {
             if (Module1::Energy[static_cast<std::size_t>(i)] == energy) return i;
         return -1;
     }
-    QString TitleOf(const QString& relativePath) {
-        return test::ReadLines(relativePath).value(1);
-    }
+    QString TitleOf(const QString& relativePath) { return test::ReadLines(relativePath).value(1); }
     void LoadFe() {
         ClickFile(form_->File1, Fe);
         Go();
         QCOMPARE(form_->List1->ListCount(), TableRows);
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         if (test::ReferenceDir().isEmpty())
             QSKIP("reference tables not found (ALPHARANGE_REFERENCE_DIR); window tests skipped");
@@ -102,18 +101,22 @@ private slots:
         QCOMPARE(form_->File1->ListIndex(), -1);
         QCOMPARE(form_->File2->ListIndex(), -1);
         QCOMPARE(QApplication::focusWidget(), form_->File1);
-        QCOMPARE(form_->windowTitle(), QStringLiteral("Alpha-particle (Helium ion) Stopping Power and Range"));
+        QCOMPARE(form_->windowTitle(),
+                 QStringLiteral("Alpha-particle (Helium ion) Stopping Power and Range"));
         QCOMPARE(form_->size(), QSize(787, 592));
     }
 
     void controlsArePlacedAndNamed() {
-        struct Place { const char* name; int left, top, width, height; };
+        struct Place {
+            const char* name;
+            int left, top, width, height;
+        };
         const Place places[] = {
-            {"File1", 120, 600, 1455, 5790}, {"File2", 1680, 600, 2895, 5790},
+            {"File1", 120, 600, 1455, 5790},    {"File2", 1680, 600, 2895, 5790},
             {"Command2", 3720, 7320, 855, 735}, {"Text1", 120, 6735, 4455, 390},
-            {"List1", 4800, 840, 6855, 7080}, {"Text3", 8640, 8040, 1575, 285},
-            {"Text4", 8640, 8400, 1575, 285}, {"Command1", 120, 8040, 855, 615},
-            {"Command3", 120, 7320, 855, 615}, {"Picture1", 2640, 7560, 480, 480},
+            {"List1", 4800, 840, 6855, 7080},   {"Text3", 8640, 8040, 1575, 285},
+            {"Text4", 8640, 8400, 1575, 285},   {"Command1", 120, 8040, 855, 615},
+            {"Command3", 120, 7320, 855, 615},  {"Picture1", 2640, 7560, 480, 480},
             {"Command4", 8040, 8040, 615, 255}, {"Shape1", 1680, 7680, 615, 375},
             {"Label11", 4800, 8040, 3255, 285}, {"Label25", 4800, 8400, 3855, 285},
         };
@@ -122,8 +125,8 @@ private slots:
             QVERIFY2(w, p.name);
             QCOMPARE(w->geometry(), QRect(p.left / 15, p.top / 15, p.width / 15, p.height / 15));
         }
-        for (const char* name : {"Label17(1)", "Label17(3)", "Label18(1)", "Label19(1)", "Label19(3)",
-                                 "Line1", "Line2", "Line3", "Label6", "Label14"})
+        for (const char* name : {"Label17(1)", "Label17(3)", "Label18(1)", "Label19(1)",
+                                 "Label19(3)", "Line1", "Line2", "Line3", "Label6", "Label14"})
             QVERIFY2(form_->findChild<QWidget*>(QString::fromLatin1(name)), name);
         for (QWidget* w : form_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             QCOMPARE(w->accessibleName(), w->objectName());
@@ -143,7 +146,8 @@ private slots:
         QFile::link(QStringLiteral("/nonexistent/file.qe"),
                     QDir(work_->path()).filePath(QStringLiteral("qe/60-Dangling.qe")));
         form_ = &platform::Instance<Form1>::Get();
-        QCOMPARE(test::ListEntries(form_->File1), (QStringList{He, Fe, QStringLiteral("50-Link.qe")}));
+        QCOMPARE(test::ListEntries(form_->File1),
+                 (QStringList{He, Fe, QStringLiteral("50-Link.qe")}));
         QCOMPARE(form_->File2->ListCount(), 1);
         QCOMPARE(form_->File2->ListText(0), Water);
     }
@@ -174,8 +178,8 @@ private slots:
                                       "Command3", "Picture1", "Command4", "File1", "File2"}));
         LoadFe();
         walk(after);
-        QCOMPARE(after, (QStringList{"File1", "File2", "Command2", "Text1", "List1", "Text3", "Text4",
-                                     "Command1", "Command3", "Picture1", "Command4"}));
+        QCOMPARE(after, (QStringList{"File1", "File2", "Command2", "Text1", "List1", "Text3",
+                                     "Text4", "Command1", "Command3", "Picture1", "Command4"}));
     }
 
     void goBeforeAnyFileClickOnlySaysSelectMaterial() {
@@ -217,7 +221,8 @@ private slots:
         LoadFe();
         const QStringList lines = test::ReadLines(QStringLiteral("qe/26-Fe.qe"));
         for (int k = 0; k < TableRows; ++k)
-            QCOMPARE(form_->List1->ListText(k), QLatin1Char(' ') + lines[HeaderLines + k].left(RowTextWidth));
+            QCOMPARE(form_->List1->ListText(k),
+                     QLatin1Char(' ') + lines[HeaderLines + k].left(RowTextWidth));
         QCOMPARE(form_->List1->ListIndex(), -1);
         QVERIFY(form_->Text3->isEnabled() && form_->Text4->isEnabled());
         QVERIFY(!test::EnergyMarkerVisible() && !test::PowerMarkerVisible());
@@ -252,21 +257,25 @@ private slots:
         const QString entry = form_->List1->ListText(0);
         const QFontMetricsF fm(form_->List1->font());
         // Every character of a row text is as wide as every other (7 pixels).
-        QVERIFY2(std::abs(fm.horizontalAdvance(entry) - 7.0 * entry.size()) < 2.0,
-                 qPrintable(QString::number(fm.horizontalAdvance(entry))));
+        QVERIFY2(
+            std::abs(fm.horizontalAdvance(entry) - 7.0 * static_cast<double>(entry.size())) < 2.0,
+            qPrintable(QString::number(fm.horizontalAdvance(entry))));
         // Each column's middle lies under its caption's middle.
         const QRect first = form_->List1->visualItemRect(form_->List1->item(0));
         const int textLeft = form_->List1->viewport()->mapTo(form_, first.topLeft()).x();
-        const struct { platform::Label* caption; int firstChar; } columns[] = {
-            {form_->Label7, 1}, {form_->Label10, 11}, {form_->Label12, 21},
-            {form_->Label13, 31}, {form_->Label22, 41}, {form_->Label24, 51}};
+        const struct {
+            platform::Label* caption;
+            int firstChar;
+        } columns[] = {{form_->Label7, 1},   {form_->Label10, 11}, {form_->Label12, 21},
+                       {form_->Label13, 31}, {form_->Label22, 41}, {form_->Label24, 51}};
         for (const auto& c : columns) {
             const double middle = textLeft + fm.horizontalAdvance(entry.left(c.firstChar)) +
                                   fm.horizontalAdvance(entry.mid(c.firstChar, 9)) / 2;
             const double captionMiddle = c.caption->geometry().center().x();
             QVERIFY2(std::abs(middle - captionMiddle) < 10,
-                     qPrintable(c.caption->text() + QStringLiteral(": column middle ") + QString::number(middle) +
-                                QStringLiteral(", caption middle ") + QString::number(captionMiddle)));
+                     qPrintable(c.caption->text() + QStringLiteral(": column middle ") +
+                                QString::number(middle) + QStringLiteral(", caption middle ") +
+                                QString::number(captionMiddle)));
         }
     }
 
@@ -295,7 +304,8 @@ private slots:
         QCOMPARE(form_->Text3->text(), Q(FormatScientific(Module1::Energy[5])));
         QCOMPARE(test::EnergyMarkerX(), double(float(std::log(Module1::Energy[5]) + 6.909)));
         QVERIFY(!test::PowerMarkerVisible());
-        // Setting the index of the row already selected shows it again (the chart readout relies on it).
+        // Setting the index of the row already selected shows it again (the chart readout relies on
+        // it).
         form_->Text3_Click();
         form_->List1->SetListIndex(4);
         QCOMPARE(form_->Text4->text(), Q(FormatScientific(Module1::StoppingPower[3][5])));
@@ -316,7 +326,8 @@ private slots:
         const int above = RowOfEnergy(5.5);
         const int below = RowOfEnergy(4.5);
         QVERIFY(above > 0 && below > 0);
-        QVERIFY(r.TotalPower < Module1::StoppingPower[3][below] && r.TotalPower > Module1::StoppingPower[3][above]);
+        QVERIFY(r.TotalPower < Module1::StoppingPower[3][below] &&
+                r.TotalPower > Module1::StoppingPower[3][above]);
         QVERIFY(test::EnergyMarkerVisible() && test::PowerMarkerVisible());
         QCOMPARE(test::EnergyMarkerX(), double(float(std::log(5.0) + 6.909)));
         QCOMPARE(test::PowerMarkerY(), double(float(std::log(r.TotalPower) + 9.212)));
@@ -439,7 +450,8 @@ private slots:
         QCOMPARE(shown, 1);
         Form3& credit = platform::Instance<Form3>::Get();
         QCOMPARE(credit.pos(), QPoint(83, 200));
-        QCOMPARE(credit.Label7->text(), QStringLiteral("M. J. Berger, J. S. Coursey, M. A. Zucker and J. Chang"));
+        QCOMPARE(credit.Label7->text(),
+                 QStringLiteral("M. J. Berger, J. S. Coursey, M. A. Zucker and J. Chang"));
         QTest::mouseClick(credit.Command1, Qt::LeftButton);
         QVERIFY(!credit.isVisible());
         // The main window works on while it is hidden or shown.
@@ -457,7 +469,8 @@ private slots:
         QVERIFY(test::ChartShown());
         QTest::mouseClick(form_->Command1, Qt::LeftButton);
         QCOMPARE(ends_, 1);
-        for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
     }
 
     void closingTheMainWindowEndsTheProgram() {
@@ -465,7 +478,8 @@ private slots:
         QTest::mouseClick(form_->Command3, Qt::LeftButton);
         QVERIFY(form_->close());
         QCOMPARE(ends_, 1);
-        for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
     }
 };
 

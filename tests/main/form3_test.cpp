@@ -1,16 +1,17 @@
 // The source credit window on its own: frame, place, citation block, focus, Close.
+#include "ui/main/form3.h"
+
 #include <QApplication>
 #include <QtTest>
 
 #include "platform/fonts.h"
 #include "platform/form_instance.h"
-#include "ui/main/form3.h"
 
 using namespace alpharange;
 
 class Form3Test : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { platform::InstallFontSubstitutions(); }
 
     void borderlessOutOfTaskbarAtItsPlace() {
@@ -24,10 +25,13 @@ private slots:
 
     void citationReadsTopToBottomAndOnlyCloseTakesFocus() {
         Form3& f = platform::Instance<Form3>::Get();
-        const QList<platform::Label*> order = {f.Label1, f.Label3, f.Label5, f.Label7, f.Label2, f.Label4};
-        const QStringList texts = {"Data from", "Stopping-Power and Range Tables for",
+        const QList<platform::Label*> order = {f.Label1, f.Label3, f.Label5,
+                                               f.Label7, f.Label2, f.Label4};
+        const QStringList texts = {"Data from",
+                                   "Stopping-Power and Range Tables for",
                                    "Electrons, Protons, and Helium Ions.",
-                                   "M. J. Berger, J. S. Coursey, M. A. Zucker and J. Chang", "NISTIR-4999",
+                                   "M. J. Berger, J. S. Coursey, M. A. Zucker and J. Chang",
+                                   "NISTIR-4999",
                                    "National Institute of Standards and Technology"};
         for (qsizetype i = 0; i < order.size(); ++i) {
             QCOMPARE(order[i]->text(), texts[i]);

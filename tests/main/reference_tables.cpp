@@ -31,9 +31,11 @@ TablesWorkDir::TablesWorkDir(const QStringList& elements, const QStringList& com
     root.mkdir(QStringLiteral("qec"));
     ok_ = true;
     for (const QString& name : elements)
-        ok_ = ok_ && QFile::copy(ref + QStringLiteral("/qe/") + name, root.filePath(QStringLiteral("qe/") + name));
+        ok_ = ok_ && QFile::copy(ref + QStringLiteral("/qe/") + name,
+                                 root.filePath(QStringLiteral("qe/") + name));
     for (const QString& name : compounds)
-        ok_ = ok_ && QFile::copy(ref + QStringLiteral("/qec/") + name, root.filePath(QStringLiteral("qec/") + name));
+        ok_ = ok_ && QFile::copy(ref + QStringLiteral("/qec/") + name,
+                                 root.filePath(QStringLiteral("qec/") + name));
     ok_ = ok_ && QDir::setCurrent(dir_.path());
 }
 

@@ -14,7 +14,7 @@ QString ReferenceDir();
 QStringList ReadLines(const QString& path);
 
 class TablesWorkDir {
-public:
+  public:
     // Copies the named files of the reference qe and qec folders and makes the copy the
     // working directory; the old one comes back on destruction.
     TablesWorkDir(const QStringList& elements, const QStringList& compounds);
@@ -24,7 +24,7 @@ public:
     // Writes a file of the given lines (LF ends) under the working directory.
     void Write(const QString& relativePath, const QStringList& lines) const;
 
-private:
+  private:
     QTemporaryDir dir_;
     QString previous_;
     bool ok_ = false;

@@ -3,11 +3,11 @@
 // Targets, met by every one of the 74 materials at every grid energy: total stopping power within
 // 1 % from 0.01 MeV and 3 % below, electronic within 1 % and nuclear within 5 % from 0.01 MeV,
 // CSDA range within 1 % and projected range within 3 % from 0.1 MeV.
-#include "accuracy.h"
+#include "tools/accuracy.h"
 
 #include <gtest/gtest.h>
 
-#include "reference_dir.h"
+#include "tests/physics/reference_dir.h"
 
 using namespace alpharange::tools;
 

@@ -9,9 +9,9 @@
 #include <set>
 #include <sstream>
 
-#include "energy_grid.h"
-#include "material_catalogue.h"
-#include "reference_dir.h"
+#include "physics/energy_grid.h"
+#include "physics/material_catalogue.h"
+#include "tests/physics/reference_dir.h"
 
 using namespace alpharange::physics;
 

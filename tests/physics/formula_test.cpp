@@ -1,5 +1,5 @@
 // Compositions typed by a user: formulas and weight fractions, good and bad.
-#include "formula.h"
+#include "physics/formula.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "electronic_model.h"
-#include "material_catalogue.h"
-#include "nuclear_scattering.h"
-#include "table_model.h"
+#include "physics/electronic_model.h"
+#include "physics/material_catalogue.h"
+#include "physics/nuclear_scattering.h"
+#include "physics/table_model.h"
 
 using namespace alpharange::physics;
 

@@ -1,5 +1,5 @@
 // The table file as the viewer reads it: header, 122 data lines of seven %.3E fields, CR LF.
-#include "table_writer.h"
+#include "physics/table_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <regex>
 #include <sstream>
 
-#include "material_catalogue.h"
-#include "table_model.h"
+#include "physics/material_catalogue.h"
+#include "physics/table_model.h"
 
 using namespace alpharange::physics;
 

@@ -1,6 +1,8 @@
 // The picture box and the line control: user scale, the drawing operations into the persistent
 // image, texts and the current point, the mouse, and line controls that repaint only their strips.
 // Pixels are checked in device pixels, so the same checks hold at 200 %.
+#include "platform/picture_box.h"
+
 #include <QSignalSpy>
 #include <QtTest>
 #include <cmath>
@@ -8,7 +10,6 @@
 
 #include "platform/fonts.h"
 #include "platform/line_control.h"
-#include "platform/picture_box.h"
 
 using platform::LineControl;
 using platform::PictureBox;
@@ -22,7 +23,8 @@ void Settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
-// A box whose inner area is 100 x 100 pixels, x from 0 to 10, y from 0 at the bottom to 10 at the top.
+// A box whose inner area is 100 x 100 pixels, x from 0 to 10, y from 0 at the bottom to 10 at the
+// top.
 struct Canvas {
     PictureBox box;
     Canvas() {
@@ -59,7 +61,7 @@ struct Canvas {
 
 class PictureBoxTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { platform::InstallFontSubstitutions(); }
 
     void imageHasTheScreensPixelRatio() {
@@ -67,7 +69,8 @@ private slots:
         const QImage& img = c.box.Image();
         QCOMPARE(img.devicePixelRatio(), c.box.devicePixelRatioF());
         QCOMPARE(img.size(), QSize(100, 100) * c.box.devicePixelRatioF());
-        if (qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2")) QCOMPARE(img.devicePixelRatio(), 2.0);
+        if (qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2"))
+            QCOMPARE(img.devicePixelRatio(), 2.0);
         QCOMPARE(c.box.InnerRect(), QRect(2, 2, 100, 100));
     }
 
@@ -134,7 +137,8 @@ private slots:
         c.box.Cls();
         const QImage& img = c.box.Image();
         for (int y = 0; y < img.height(); y += 7)
-            for (int x = 0; x < img.width(); x += 7) QCOMPARE(img.pixelColor(x, y), QColor(0, 128, 0));
+            for (int x = 0; x < img.width(); x += 7)
+                QCOMPARE(img.pixelColor(x, y), QColor(0, 128, 0));
         QCOMPARE(c.box.CurrentX(), 0.0);
         QCOMPARE(c.box.CurrentY(), 10.0);
     }
@@ -172,7 +176,8 @@ private slots:
         QVERIFY(ink.left() >= 19 * d && ink.top() >= 20 * d);
         QVERIFY(ink.bottom() < (20 + 18) * d);
         QVERIFY(ink.right() > afterAB * 10 * d);  // "C" stands after "AB"
-        QVERIFY(c.box.TextHeight(QStringLiteral("C")) > 1.4 && c.box.TextHeight(QStringLiteral("C")) < 2.2);
+        QVERIFY(c.box.TextHeight(QStringLiteral("C")) > 1.4 &&
+                c.box.TextHeight(QStringLiteral("C")) < 2.2);
     }
 
     void mouseMoveInUserScaleAndThePointer() {
@@ -220,7 +225,8 @@ private slots:
 
         const QImage screen = c.box.grab().toImage();
         const qreal d = screen.devicePixelRatio();
-        QCOMPARE(screen.pixelColor(static_cast<int>(72 * d), static_cast<int>(50 * d)), QColor(0, 255, 0));
+        QCOMPARE(screen.pixelColor(static_cast<int>(72 * d), static_cast<int>(50 * d)),
+                 QColor(0, 255, 0));
         QCOMPARE(screen.pixelColor(static_cast<int>(32 * d), static_cast<int>(50 * d)), Red);
 
         painted = QRegion();

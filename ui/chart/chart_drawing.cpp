@@ -25,11 +25,25 @@ struct Label {
 };
 
 constexpr std::array<Label, 8> EnergyNumbers = {{
-    {-0.4f, "-3"}, {1.9f, "-2"}, {4.2f, "-1"}, {6.5f, "0"}, {8.8f, "1"}, {11.1f, "2"}, {13.4f, "3"}, {15.6f, "4"},
+    {-0.4f, "-3"},
+    {1.9f, "-2"},
+    {4.2f, "-1"},
+    {6.5f, "0"},
+    {8.8f, "1"},
+    {11.1f, "2"},
+    {13.4f, "3"},
+    {15.6f, "4"},
 }};
 constexpr std::array<Label, 9> PowerNumbers = {{
-    {0.4f, "-4"}, {2.6f, "-3"}, {4.9f, "-2"}, {7.2f, "-1"}, {9.5f, "0"},
-    {11.8f, "1"}, {14.1f, "2"}, {16.4f, "3"}, {18.7f, "4"},
+    {0.4f, "-4"},
+    {2.6f, "-3"},
+    {4.9f, "-2"},
+    {7.2f, "-1"},
+    {9.5f, "0"},
+    {11.8f, "1"},
+    {14.1f, "2"},
+    {16.4f, "3"},
+    {18.7f, "4"},
 }};
 
 // A value the logarithmic axes can show: positive and finite.
@@ -89,14 +103,14 @@ void DrawCurve(PictureBox& pic, int c, const QColor& colour) {
 }
 
 void DrawBoxes(PictureBox& pic) {
-    pic.Line(0, 18.4f, 16.6f, 19.1f, PaletteColor(1), Kind::FilledBox);  // band above the frame
-    pic.Line(0, 0, 16.6f, -1.9f, PaletteColor(1), Kind::FilledBox);      // band below the frame
-    pic.Line(0, 0, 16.1f, 18.4f, PaletteColor(15), Kind::Box);           // plot frame
-    pic.Line(10.5f, 15, 15.8f, 18.2f, PaletteColor(1), Kind::FilledBox); // legend background
-    pic.Line(11, 16.9f, 12.5f, 16.9f, PaletteColor(12));                 // electronic sample
-    pic.Line(11, 16.2f, 12.5f, 16.2f, PaletteColor(14));                 // nuclear sample
-    pic.Line(11, 15.5f, 12.5f, 15.5f, PaletteColor(15));                 // total sample
-    pic.Line(10.5f, 15, 15.8f, 18.2f, PaletteColor(15), Kind::Box);      // legend frame
+    pic.Line(0, 18.4f, 16.6f, 19.1f, PaletteColor(1), Kind::FilledBox);   // band above the frame
+    pic.Line(0, 0, 16.6f, -1.9f, PaletteColor(1), Kind::FilledBox);       // band below the frame
+    pic.Line(0, 0, 16.1f, 18.4f, PaletteColor(15), Kind::Box);            // plot frame
+    pic.Line(10.5f, 15, 15.8f, 18.2f, PaletteColor(1), Kind::FilledBox);  // legend background
+    pic.Line(11, 16.9f, 12.5f, 16.9f, PaletteColor(12));                  // electronic sample
+    pic.Line(11, 16.2f, 12.5f, 16.2f, PaletteColor(14));                  // nuclear sample
+    pic.Line(11, 15.5f, 12.5f, 15.5f, PaletteColor(15));                  // total sample
+    pic.Line(10.5f, 15, 15.8f, 18.2f, PaletteColor(15), Kind::Box);       // legend frame
 }
 
 void DrawTexts(PictureBox& pic) {

@@ -26,9 +26,9 @@ void ShowCrosshair(float x, float y);
 // Hides both markers; their positions stay.
 void HideMarkers();
 
-// The cursor readout's link back to the main window's row list: the main window sets it at Load to a
-// function that sets List1's ListIndex (which raises List1's Click). The readout calls it with the
-// nearest row minus one.
+// The cursor readout's link back to the main window's row list: the main window sets it at Load to
+// a function that sets List1's ListIndex (which raises List1's Click). The readout calls it with
+// the nearest row minus one.
 void SetRowSelector(std::function<void(int listIndex)> selector);
 
 }  // namespace alpharange

@@ -36,7 +36,9 @@ int NearestRow(float x) {
 
 }  // namespace
 
-void SetRowSelector(std::function<void(int listIndex)> selector) { RowSelector() = std::move(selector); }
+void SetRowSelector(std::function<void(int listIndex)> selector) {
+    RowSelector() = std::move(selector);
+}
 
 void SelectRow(int listIndex) {
     if (RowSelector()) RowSelector()(listIndex);

@@ -3,7 +3,8 @@
 
 namespace alpharange {
 
-// The readout area is 0 <= x <= ReadoutMaxX and 0 <= y <= ReadoutMaxY, compared in single precision.
+// The readout area is 0 <= x <= ReadoutMaxX and 0 <= y <= ReadoutMaxY, compared in single
+// precision.
 inline constexpr float ReadoutMaxX = 13.82f;
 inline constexpr float ReadoutMaxY = 18.4f;
 

@@ -5,9 +5,9 @@
 
 #include <QPushButton>
 
+#include "platform/control_name.h"
 #include "platform/fonts.h"
 #include "platform/line_control.h"
-#include "platform/control_name.h"
 #include "platform/palette.h"
 #include "platform/picture_box.h"
 #include "platform/twips.h"
@@ -27,7 +27,8 @@ platform::LineControl* MarkerLine(platform::PictureBox* canvas, const QString& n
 
 Form2::Form2() {
     platform::SetControlName(this, QStringLiteral("Form2"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString());
     setGeometry(platform::TwipsRect(12045, 630, 8145, 8220));  // the client area, on the screen

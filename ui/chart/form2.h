@@ -14,11 +14,11 @@ namespace alpharange {
 
 class Form2 : public QWidget {
     Q_OBJECT
-public:
+  public:
     Form2();
     ~Form2() override;
 
-    QPushButton* Command1 = nullptr;        // "Close": hides the window
+    QPushButton* Command1 = nullptr;           // "Close": hides the window
     platform::PictureBox* Picture1 = nullptr;  // the canvas
     platform::LineControl* Line1 = nullptr;    // vertical marker
     platform::LineControl* Line2 = nullptr;    // horizontal marker

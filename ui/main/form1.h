@@ -18,7 +18,7 @@ namespace alpharange {
 
 class Form1 : public QWidget {
     Q_OBJECT
-public:
+  public:
     // Builds the window and runs its Load handler; the window is not shown yet.
     Form1();
     ~Form1() override;
@@ -81,10 +81,10 @@ public:
     void Command3_Click();
     void Command1_Click();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;  // Unload
 
-private:
+  private:
     void BuildControls();
     void ConnectEvents();
     void ChooseFile(const QString& folder, const QString& fileName);

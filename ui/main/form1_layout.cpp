@@ -94,32 +94,48 @@ void Form1::BuildControls() {
         l->setAlignment(Qt::AlignCenter);
         return l;
     };
-    Label2 = blue(QStringLiteral("Label2"), QStringLiteral("Z-"), TwipsRect(240, 240, 255, 285), times12);
-    Label1 = blue(QStringLiteral("Label1"), QStringLiteral("Elements"), TwipsRect(540, 240, 825, 285), times12);
+    Label2 = blue(QStringLiteral("Label2"), QStringLiteral("Z-"), TwipsRect(240, 240, 255, 285),
+                  times12);
+    Label1 = blue(QStringLiteral("Label1"), QStringLiteral("Elements"),
+                  TwipsRect(540, 240, 825, 285), times12);
     Label3 = blue(QStringLiteral("Label3"), QStringLiteral("Compounds and Mixtures"),
                   TwipsRect(1800, 240, 2385, 285), times12);
-    Label28 = blue(QStringLiteral("Label28"), QStringLiteral("Kinetic"), TwipsRect(4920, 0, 675, 285), times12);
-    Label8 = blue(QStringLiteral("Label8"), QStringLiteral("energy"), TwipsRect(5040, 240, 615, 375), times12);
-    Label7 = blue(QStringLiteral("Label7"), QStringLiteral("MeV"), TwipsRect(5160, 600, 495, 255), times1125);
+    Label28 = blue(QStringLiteral("Label28"), QStringLiteral("Kinetic"),
+                   TwipsRect(4920, 0, 675, 285), times12);
+    Label8 = blue(QStringLiteral("Label8"), QStringLiteral("energy"),
+                  TwipsRect(5040, 240, 615, 375), times12);
+    Label7 = blue(QStringLiteral("Label7"), QStringLiteral("MeV"), TwipsRect(5160, 600, 495, 255),
+                  times1125);
     Label9 = blue(QStringLiteral("Label9"), QStringLiteral("Stopping Power"),
                   TwipsRect(6840, 15, 1485, 285), times12);
     Label10 = blue(QStringLiteral("Label10"), QStringLiteral("Electronic"),
                    TwipsRect(6120, 300, 915, 255), times1125);
-    Label12 = blue(QStringLiteral("Label12"), QStringLiteral("Nuclear"), TwipsRect(7200, 300, 735, 255), times1125);
-    Label13 = blue(QStringLiteral("Label13"), QStringLiteral("Total"), TwipsRect(8280, 300, 465, 255), times1125);
-    Label29 = blue(QStringLiteral("Label29"), QStringLiteral("MeV"), TwipsRect(7170, 600, 495, 255), times1125);
-    Label17_1 = blue(QStringLiteral("Label17(1)"), QStringLiteral("cm"), TwipsRect(7695, 600, 285, 255), times1125);
-    Label19_1 = blue(QStringLiteral("Label19(1)"), QStringLiteral("2"), TwipsRect(7980, 600, 105, 225), times9);
-    Label18_1 = blue(QStringLiteral("Label18(1)"), QStringLiteral("/g"), TwipsRect(8070, 600, 195, 255), times1125);
-    Label16 = blue(QStringLiteral("Label16"), QStringLiteral("Range"), TwipsRect(9720, 15, 585, 255), times1125);
-    Label22 = blue(QStringLiteral("Label22"), QStringLiteral("CSDA"), TwipsRect(9360, 300, 525, 225), times975);
+    Label12 = blue(QStringLiteral("Label12"), QStringLiteral("Nuclear"),
+                   TwipsRect(7200, 300, 735, 255), times1125);
+    Label13 = blue(QStringLiteral("Label13"), QStringLiteral("Total"),
+                   TwipsRect(8280, 300, 465, 255), times1125);
+    Label29 = blue(QStringLiteral("Label29"), QStringLiteral("MeV"), TwipsRect(7170, 600, 495, 255),
+                   times1125);
+    Label17_1 = blue(QStringLiteral("Label17(1)"), QStringLiteral("cm"),
+                     TwipsRect(7695, 600, 285, 255), times1125);
+    Label19_1 = blue(QStringLiteral("Label19(1)"), QStringLiteral("2"),
+                     TwipsRect(7980, 600, 105, 225), times9);
+    Label18_1 = blue(QStringLiteral("Label18(1)"), QStringLiteral("/g"),
+                     TwipsRect(8070, 600, 195, 255), times1125);
+    Label16 = blue(QStringLiteral("Label16"), QStringLiteral("Range"),
+                   TwipsRect(9720, 15, 585, 255), times1125);
+    Label22 = blue(QStringLiteral("Label22"), QStringLiteral("CSDA"),
+                   TwipsRect(9360, 300, 525, 225), times975);
     Label24 = blue(QStringLiteral("Label24"), QStringLiteral("Projected"),
                    TwipsRect(10320, 300, 855, 255), times1125);
-    Label17_3 = blue(QStringLiteral("Label17(3)"), QStringLiteral("g/cm"), TwipsRect(9840, 600, 465, 255), times1125);
-    Label19_3 = blue(QStringLiteral("Label19(3)"), QStringLiteral("2"), TwipsRect(10380, 600, 105, 225), times9);
+    Label17_3 = blue(QStringLiteral("Label17(3)"), QStringLiteral("g/cm"),
+                     TwipsRect(9840, 600, 465, 255), times1125);
+    Label19_3 = blue(QStringLiteral("Label19(3)"), QStringLiteral("2"),
+                     TwipsRect(10380, 600, 105, 225), times9);
     Label11 = boxed(QStringLiteral("Label11"), QStringLiteral("Kinetic energy of Helium ion"),
                     TwipsRect(4800, 8040, 3255, 285), times1125);
-    Label26 = boxed(QStringLiteral("Label26"), QStringLiteral("MeV"), TwipsRect(10200, 8040, 1455, 285), times975);
+    Label26 = boxed(QStringLiteral("Label26"), QStringLiteral("MeV"),
+                    TwipsRect(10200, 8040, 1455, 285), times975);
     Label25 = boxed(QStringLiteral("Label25"), QStringLiteral("Total stopping power"),
                     TwipsRect(4800, 8400, 3855, 285), times1125);
     Label27 = boxed(QStringLiteral("Label27"), QStringLiteral("MeV cm2/g"),
@@ -210,7 +226,7 @@ void Form1::BuildControls() {
     Command4->SetBackColor(PaleYellow);
     Command4->setText(QStringLiteral("⇒"));
 
-    const QList<QWidget*> order = {File1, File2, Command2, Text1, List1, Text3,
+    const QList<QWidget*> order = {File1, File2,    Command2, Text1,    List1,   Text3,
                                    Text4, Command1, Command3, Picture1, Command4};
     for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 }

@@ -37,8 +37,9 @@ Form3::Form3() {
         l->Place(box);
         return l;
     };
-    Label1 = label(QStringLiteral("Label1"), QStringLiteral("Data from"), TwipsRect(240, 240, 960, 255),
-                   NamedFont(platform::TimesNewRoman, 11.25, false, true));
+    Label1 =
+        label(QStringLiteral("Label1"), QStringLiteral("Data from"), TwipsRect(240, 240, 960, 255),
+              NamedFont(platform::TimesNewRoman, 11.25, false, true));
     Label3 = label(QStringLiteral("Label3"), QStringLiteral("Stopping-Power and Range Tables for"),
                    TwipsRect(480, 600, 3675, 285), italic12);
     Label5 = label(QStringLiteral("Label5"), QStringLiteral("Electrons, Protons, and Helium Ions."),
@@ -46,9 +47,10 @@ Form3::Form3() {
     Label7 = label(QStringLiteral("Label7"),
                    QStringLiteral("M. J. Berger, J. S. Coursey, M. A. Zucker and J. Chang"),
                    TwipsRect(480, 1200, 4815, 285), italic12);
-    Label2 = label(QStringLiteral("Label2"), QStringLiteral("NISTIR-4999"), TwipsRect(600, 1680, 1260, 285),
-                   italic12);
-    Label4 = label(QStringLiteral("Label4"), QStringLiteral("National Institute of Standards and Technology"),
+    Label2 = label(QStringLiteral("Label2"), QStringLiteral("NISTIR-4999"),
+                   TwipsRect(600, 1680, 1260, 285), italic12);
+    Label4 = label(QStringLiteral("Label4"),
+                   QStringLiteral("National Institute of Standards and Technology"),
                    TwipsRect(600, 2040, 4575, 285), italic12);
 
     Command1 = MakeControl<QPushButton>(this, QStringLiteral("Command1"));

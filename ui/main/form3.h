@@ -12,7 +12,7 @@ namespace alpharange {
 
 class Form3 : public QWidget {
     Q_OBJECT
-public:
+  public:
     Form3();
 
     platform::Label* Label1 = nullptr;
