@@ -1,0 +1,9 @@
+import numpy as np
+import numpy.typing as npt
+
+class Table:
+    def __init__(self, name_or_path: str) -> None: ...
+    @property
+    def title(self) -> str: ...
+    @property
+    def energy(self) -> npt.NDArray[np.float64]: ...
