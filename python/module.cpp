@@ -2,6 +2,7 @@
 #include <pybind11/pybind11.h>
 
 #include "python/calc_binding.h"
+#include "python/make_table_binding.h"
 #include "python/result_types.h"
 #include "python/table_binding.h"
 
@@ -10,4 +11,5 @@ PYBIND11_MODULE(_alpharange, m) {
     alpharange::python::BindResultTypes(m);
     alpharange::python::BindTable(m);
     alpharange::python::BindCalculations(m);
+    alpharange::python::BindMakeTable(m);
 }

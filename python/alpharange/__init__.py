@@ -13,7 +13,7 @@ import os as _os
 from typing import NamedTuple as _NamedTuple, Optional as _Optional
 
 from alpharange import _alpharange
-from alpharange._alpharange import Table, materials, tables_folder, through
+from alpharange._alpharange import Table, make_table, materials, tables_folder, through
 
 
 class Columns(_NamedTuple):
@@ -55,4 +55,4 @@ class Material(_NamedTuple):
 _alpharange._set_result_types(Columns, LayerResult, Material)
 _alpharange._set_package_folder(_os.path.dirname(_os.path.abspath(__file__)))
 
-__all__ = ["Columns", "LayerResult", "Material", "Table", "materials", "tables_folder", "through"]
+__all__ = ["Columns", "LayerResult", "Material", "Table", "make_table", "materials", "tables_folder", "through"]

@@ -1,4 +1,5 @@
-from typing import Iterable, NamedTuple, Optional, Sequence, Tuple, Union, overload
+import os
+from typing import Iterable, Mapping, NamedTuple, Optional, Tuple, Union, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -135,3 +136,13 @@ def tables_folder() -> str: ...
 def through(
     energy: _Energy, layers: Iterable[Tuple[_Material, str]]
 ) -> list[LayerResult]: ...
+def make_table(
+    *,
+    formula: Optional[str] = None,
+    fractions: Union[str, Mapping[str, float], None] = None,
+    density: Optional[float] = None,
+    ivalue: Optional[float] = None,
+    gas: bool = False,
+    title: Optional[str] = None,
+    output: Union[str, "os.PathLike[str]", None] = None,
+) -> Table: ...
