@@ -73,7 +73,7 @@ py::object At(const TableObject& t, py::handle energy, const std::string& quanti
     if (q == Column::Detour) {
         if (!unit.is_none()) Raise(Refusal::Value, "the detour factor has no unit");
         return OverEnergies(t, energy, energyUnit, strict,
-                            [&](double e) { return ColumnAt(t.table, q, e); });
+                            [&](double e) { return ColumnAt(t, q, e); });
     }
     const bool isRange = q == Column::CsdaRange || q == Column::ProjectedRange;
     const calc::Unit out =
@@ -89,10 +89,10 @@ py::object At(const TableObject& t, py::handle energy, const std::string& quanti
     };
     if (out.toBase == 1 && !calc::IsLinear(out)) {
         return OverEnergies(t, energy, energyUnit, strict,
-                            [&](double e) { return ColumnAt(t.table, q, e); });
+                            [&](double e) { return ColumnAt(t, q, e); });
     }
     return OverEnergies(t, energy, energyUnit, strict,
-                        [&](double e) { return inUnit(ColumnAt(t.table, q, e)); });
+                        [&](double e) { return inUnit(ColumnAt(t, q, e)); });
 }
 
 py::object RangeOf(const TableObject& t, py::handle energy, bool projected, const py::object& unit,

@@ -15,7 +15,9 @@ std::shared_ptr<TableObject> MakeTableObject(calc::Table table) {
         detour[static_cast<std::size_t>(i - 1)] = rows.Range[2][i] / rows.Range[1][i];
     }
     std::string label = calc::TableLabel(table);
-    return std::make_shared<TableObject>(TableObject{std::move(table), std::move(label), detour});
+    const BracketIndex bracket(rows.Energy);
+    return std::make_shared<TableObject>(
+        TableObject{std::move(table), std::move(label), detour, bracket});
 }
 
 std::shared_ptr<TableObject> OpenTable(const std::string& nameOrPath,

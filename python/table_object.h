@@ -7,6 +7,7 @@
 #include <string>
 
 #include "calc/table.h"
+#include "python/bracket_index.h"
 
 namespace alpharange::python {
 
@@ -15,6 +16,7 @@ struct TableObject {
     calc::Table table;
     std::string label;                       // "WATER, LIQUID (qec/Water, liquid.qec)"
     std::array<double, TableRows> detour{};  // projected / CSDA range, row by row
+    BracketIndex bracket;                    // over table.rows().Energy
 };
 
 std::shared_ptr<TableObject> MakeTableObject(calc::Table table);

@@ -31,6 +31,23 @@ def test_total_stopping_is_the_loglog_line(water):
     np.testing.assert_allclose(water.at(water.energy), water.total, rtol=1e-15)
 
 
+@pytest.mark.parametrize("name", ["water, liquid", "gold", "hydrogen"])
+def test_one_column_is_the_librarys_every_column_bit_for_bit(name):
+    table = alpharange.Table(name)
+    rng = np.random.default_rng(11)
+    e = np.concatenate(
+        [
+            np.exp(rng.uniform(np.log(0.001), np.log(1000), 100_000)),
+            table.energy,
+            np.nextafter(table.energy, 0),
+            np.nextafter(table.energy, np.inf),
+        ]
+    )
+    every = table.columns_at(e)
+    for column in ("electronic", "nuclear", "total", "csda_range", "projected_range", "detour"):
+        np.testing.assert_array_equal(table.at(e, column), every[column], err_msg=column)
+
+
 @pytest.mark.parametrize(
     "energies",
     [[[1.0, 2.0], [3.0, 4.0]], np.arange(1, 25, dtype=np.int64).reshape(2, 3, 4), np.array(5.0), []],
