@@ -58,6 +58,7 @@ class AtWriter {
                     a += Padded(names[k]);
                     b += Padded(units[k]);
                 }
+                while (b.ends_with(' ')) b.pop_back();
                 out_.Write(a + "\n" + b + "\n");
                 break;
             }

@@ -15,7 +15,8 @@ namespace {
 constexpr const char* kNote =
     "residual range method with CSDA ranges; straggling and path-length effects are not included";
 
-// "air@0.0009": a material with the density it has here (g/cm3).
+// "air@0.0009": a material with the density it has here (g/cm3). A word whose "@" is not followed
+// by a number is a name as it stands.
 struct MaterialWord {
     std::string name;
     std::optional<double> density;
@@ -26,7 +27,8 @@ MaterialWord SplitDensity(const std::string& word) {
     const std::size_t at = word.rfind('@');
     if (at == std::string::npos) return {word, std::nullopt, ""};
     const std::optional<double> rho = ReadNumber(word.substr(at + 1));
-    if (!rho || !(*rho > 0) || !std::isfinite(*rho)) {
+    if (!rho) return {word, std::nullopt, ""};  // an "@" in a name or a path
+    if (!(*rho > 0) || !std::isfinite(*rho)) {
         return {
             word, std::nullopt,
             "'" + calc::Quoted(word) + "': after '@' give the density in g/cm3, e.g. air@0.0009"};
@@ -160,7 +162,9 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
                               FourFigures(calc::FromMeV(r.energyOut, c.energyUnit)).c_str(),
                               FourFigures(calc::FromMeV(r.deposited, c.energyUnit)).c_str(),
                               stops.c_str());
-                out.Write(line);
+                std::string_view row(line);
+                while (row.size() > 1 && row[row.size() - 2] == ' ') row.remove_suffix(1);
+                out.Write(std::string(row.substr(0, row.size() - 1)) + "\n");
             }
             if (stoppedIn) {
                 out.Write("The ion stops in layer " + std::to_string(*stoppedIn + 1) + ".\n");

@@ -141,6 +141,42 @@ TEST(CalcCommand, RefusalsAreOneLineWithTheirExitCode) {
     }
 }
 
+// Any table file by its path; without a density line the linear columns are left out, a length is
+// refused naming the table, and --density supplies one.
+TEST(CalcCommand, AnyTableFileWithOrWithoutDensity) {
+    const fs::path dir = fs::temp_directory_path() / "alpharange_calc_command_test";
+    fs::create_directories(dir);
+    std::string text = Slurp(alpharange::calc::testing::BuiltTable("qec/Water, liquid.qec"));
+    const std::size_t line4 = text.find("Density");
+    text.replace(line4, text.find("\r\n", line4) - line4, "no density stated");
+    const fs::path file = dir / "bare table.qec";
+    std::ofstream(file, std::ios::binary) << text;
+    const std::string path = "'" + file.string() + "'";
+
+    const CalcRun csv = Calc("at " + path + " 5 --csv");
+    ASSERT_EQ(csv.code, 0) << csv.err;
+    EXPECT_EQ(Lines(csv.out)[0],
+              "energy_MeV,electronic_MeV_cm2_g,nuclear_MeV_cm2_g,total_MeV_cm2_g,csda_range_g_cm2,"
+              "projected_range_g_cm2,detour");
+    const CalcRun text1 = Calc("at " + path + " 5");
+    ASSERT_EQ(text1.code, 0) << text1.err;
+    EXPECT_NE(text1.out.find("g/cm2"), std::string::npos) << text1.out;
+    const CalcRun length = Calc("at " + path + " 5 --unit-length um");
+    EXPECT_EQ(length.code, 1);
+    EXPECT_NE(length.err.find("WATER, LIQUID (" + file.string() + ") states no density"),
+              std::string::npos)
+        << length.err;
+    const CalcRun range = Calc("range-to-energy " + path + " 37.59um");
+    EXPECT_EQ(range.code, 1);
+    EXPECT_NE(range.err.find("states no density"), std::string::npos) << range.err;
+    const CalcRun given = Calc("range-to-energy " + path + " 75.18um --density 2 --csv");
+    ASSERT_EQ(given.code, 0) << given.err;
+    EXPECT_TRUE(Lines(given.out)[1].starts_with("0.015036")) << given.out;
+    const CalcRun layer = Calc("through 5 " + path + "@2 18.795um --csv");
+    ASSERT_EQ(layer.code, 0) << layer.err;
+    EXPECT_TRUE(Lines(layer.out)[1].ends_with(",yes,18.795")) << layer.out;
+}
+
 TEST(CalcCommand, StreamsEnergiesAndNamesTheBadLine) {
     const fs::path dir = fs::temp_directory_path() / "alpharange_calc_command_test";
     fs::create_directories(dir);
