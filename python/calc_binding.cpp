@@ -55,6 +55,17 @@ double EnergyArgument(py::handle energy) {
     throw py::type_error("an energy is a number in MeV or a string with its unit, e.g. '5.3 MeV'");
 }
 
+// The table of layer number layer, refusals named by the layer as the command names them.
+std::shared_ptr<TableObject> OpenLayerTable(const std::string& name, std::size_t layer) {
+    try {
+        return OpenTable(name, std::nullopt);
+    } catch (py::error_already_set& e) {
+        const std::string message =
+            "layer " + std::to_string(layer) + ": " + py::str(e.value()).cast<std::string>();
+        Raise(e.matches(PyExc_LookupError) ? Refusal::Material : Refusal::File, message);
+    }
+}
+
 py::list Through(py::handle energy, py::iterable layers) {
     const double entry = EnergyArgument(energy);
 
@@ -95,7 +106,7 @@ py::list Through(py::handle energy, py::iterable layers) {
         std::shared_ptr<TableObject> table = given[k];
         if (!table) {
             std::shared_ptr<TableObject>& known = opened[spec.material];
-            if (!known) known = OpenTable(spec.material, std::nullopt);
+            if (!known) known = OpenLayerTable(spec.material, k + 1);
             table = known;
         }
         const calc::Result<calc::Layer> layer = calc::MakeLayer(table->table, spec.thickness);
@@ -121,9 +132,10 @@ py::list Through(py::handle energy, py::iterable layers) {
         py::object depth = py::none();
         if (r.stopped) {
             depth = py::float_(r.stopDepth);
-            const calc::Result<double> um = calc::FromMassThickness(
-                r.stopDepth, calc::units::Micrometre, table.density(), tables[k]->label);
-            depthUm = py::float_(um ? *um : std::numeric_limits<double>::quiet_NaN());
+            if (table.density()) {
+                depthUm = py::float_(*calc::FromMassThickness(r.stopDepth, calc::units::Micrometre,
+                                                              table.density(), tables[k]->label));
+            }
         }
         out.append(record(k + 1, table.title(), stack[k].massThickness, r.energyIn, r.energyOut,
                           r.deposited, r.stopped, depthUm, r.reached, depth));
@@ -149,7 +161,7 @@ layers: pairs (material, thickness), material a name or path as for Table() or a
 thickness a string with its unit ("12 um", "1.2 mg/cm2"); a number without a unit is refused.
 Gives a list of LayerResult, one a layer: layer (from 1), material (title), thickness_g_cm2,
 energy_in_MeV, energy_out_MeV, energy_deposited_MeV, stopped, stop_depth_um (None unless
-stopped; NaN without density), reached (False once the ion stopped in an earlier layer),
+stopped, or the table has no density), reached (False once the ion stopped in an earlier layer),
 stop_depth_g_cm2. Raises ValueError when the energy is outside the first layer's table or a
 layer's table lacks the density its length needs, LookupError for an unknown material.)");
     m.def("_set_package_folder", &SetPackageFolder, py::arg("folder"));

@@ -47,7 +47,7 @@ CASES = [
     ("bare thickness", lambda t: alpharange.through(5.3, [("water", "1 um"), ("mylar", 12)]),
      ValueError, r"^layer 2: 12: give a unit, e\.g\. 12um or 1\.2mg/cm2$"),
     ("unknown layer material", lambda t: alpharange.through(5.3, [("unobtainium", "1 um")]),
-     LookupError, r"^no table is called 'unobtainium'"),
+     LookupError, r"^layer 1: no table is called 'unobtainium'"),
     ("entry energy outside", lambda t: alpharange.through(2000, [("water", "1 um")]), ValueError,
      r"^2000 MeV is outside the table of WATER, LIQUID"),
     ("length without density", lambda t: without_density(t).range(5.3, unit="um"), ValueError,
