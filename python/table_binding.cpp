@@ -239,8 +239,13 @@ replaces the density the file states, for linear units (a gas at another pressur
 Raises LookupError for a name that matches no table or several, OSError for a file that cannot
 be read as a table, ValueError for a bad density.)doc");
     table
-        .def(py::init([](const std::string& nameOrPath, const py::object& density) {
-                 return OpenTable(nameOrPath, DensityArgument(density));
+        .def(py::init([](const py::object& nameOrPath, const py::object& density) {
+                 // A name, or a path as a string, bytes or a path object.
+                 const py::object text =
+                     py::isinstance<py::str>(nameOrPath)
+                         ? nameOrPath
+                         : py::module_::import("os").attr("fsdecode")(nameOrPath);
+                 return OpenTable(text.cast<std::string>(), DensityArgument(density));
              }),
              py::arg("name_or_path"), py::arg("density") = py::none())
         .def_property_readonly(

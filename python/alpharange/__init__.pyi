@@ -37,7 +37,9 @@ class Material(NamedTuple):
     density: Optional[float]  # g/cm3
 
 class Table:
-    def __init__(self, name_or_path: str, density: Optional[float] = None) -> None: ...
+    def __init__(
+        self, name_or_path: Union[str, "os.PathLike[str]"], density: Optional[float] = None
+    ) -> None: ...
     @property
     def title(self) -> str: ...
     @property

@@ -19,7 +19,7 @@ COLUMNS = ["energy", "electronic", "nuclear", "total", "csda_range", "projected_
 def test_columns_are_the_files_numbers(built_tables, stem):
     path = built_tables / stem
     title, header, rows = read_table_file(path)
-    table = alpharange.Table(str(path))
+    table = alpharange.Table(path)
     assert table.title == title
     assert table.header == tuple(header)
     expected = np.array(rows)
@@ -92,3 +92,17 @@ def test_importable_from_the_build_tree(empty_working_directory):
         [sys.executable, "-c", code], capture_output=True, text=True, check=True
     ).stdout
     assert 30 < float(out) < 50  # a 5.3 MeV alpha goes about 40 um in water
+
+
+def test_the_type_stubs_name_the_interface():
+    import ast
+
+    stubs = ast.parse(open(os.path.join(os.path.dirname(alpharange.__file__), "__init__.pyi")).read())
+    defined = {n.name for n in stubs.body if isinstance(n, (ast.ClassDef, ast.FunctionDef))}
+    assert defined == set(alpharange.__all__)
+    table = next(n for n in stubs.body if isinstance(n, ast.ClassDef) and n.name == "Table")
+    members = {n.name for n in table.body if isinstance(n, ast.FunctionDef)}
+    public = {m for m in dir(alpharange.Table) if not m.startswith("_")} | {"__init__", "__len__"}
+    assert members == public
+    for name in alpharange.__all__:
+        assert getattr(alpharange, name).__doc__, name
