@@ -26,10 +26,27 @@ std::string Slurp(const fs::path& p) {
     return s.str();
 }
 
-// Runs the command with args (shell words) in the built tables' folder, so names resolve there.
+// A folder of this test's own (the tests run side by side), removed after the test.
+fs::path TestDirPath() {
+    return fs::temp_directory_path() /
+           ("alpharange_calc_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+}
+
+fs::path TestDir() {
+    fs::create_directories(TestDirPath());
+    return TestDirPath();
+}
+
+class CalcCommand : public ::testing::Test {
+  protected:
+    void TearDown() override { fs::remove_all(TestDirPath()); }
+};
+
+// Runs the command with args (shell words) in the built tables' folder, so names resolve there;
+// standard input is TestDir()/in.txt when input is set.
 CalcRun Calc(const std::string& args, const std::string& input = "") {
-    const fs::path dir = fs::temp_directory_path() / "alpharange_calc_command_test";
-    fs::create_directories(dir);
+    const fs::path dir = TestDir();
     const std::string in = input.empty() ? "/dev/null" : (dir / "in.txt").string();
     const std::string command = "cd '" + std::string(ALPHARANGE_BUILT_TABLES_DIR) + "' && '" +
                                 ALPHARANGE_CALC_TOOL + "' " + args + " <'" + in + "' >'" +
@@ -47,7 +64,7 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-TEST(CalcCommand, TheThreeSubcommandsInCsv) {
+TEST_F(CalcCommand, TheThreeSubcommandsInCsv) {
     const CalcRun at = Calc("at water 5 --csv");
     ASSERT_EQ(at.code, 0) << at.err;
     const auto lines = Lines(at.out);
@@ -84,7 +101,7 @@ TEST(CalcCommand, TheThreeSubcommandsInCsv) {
     EXPECT_NE(layers[2].find(",yes,"), std::string::npos);
 }
 
-TEST(CalcCommand, TextAndJsonForPeopleAndPrograms) {
+TEST_F(CalcCommand, TextAndJsonForPeopleAndPrograms) {
     const CalcRun text = Calc("through 5.3MeV mylar 12um air 3cm");
     ASSERT_EQ(text.code, 0);
     EXPECT_NE(text.out.find("straggling and path-length effects are not included"),
@@ -108,7 +125,7 @@ TEST(CalcCommand, TextAndJsonForPeopleAndPrograms) {
         EXPECT_NE(help.out.find(example), std::string::npos) << example;
 }
 
-TEST(CalcCommand, RefusalsAreOneLineWithTheirExitCode) {
+TEST_F(CalcCommand, RefusalsAreOneLineWithTheirExitCode) {
     struct Case {
         std::string args;
         int code;
@@ -143,9 +160,8 @@ TEST(CalcCommand, RefusalsAreOneLineWithTheirExitCode) {
 
 // Any table file by its path; without a density line the linear columns are left out, a length is
 // refused naming the table, and --density supplies one.
-TEST(CalcCommand, AnyTableFileWithOrWithoutDensity) {
-    const fs::path dir = fs::temp_directory_path() / "alpharange_calc_command_test";
-    fs::create_directories(dir);
+TEST_F(CalcCommand, AnyTableFileWithOrWithoutDensity) {
+    const fs::path dir = TestDir();
     std::string text = Slurp(alpharange::calc::testing::BuiltTable("qec/Water, liquid.qec"));
     const std::size_t line4 = text.find("Density");
     text.replace(line4, text.find("\r\n", line4) - line4, "no density stated");
@@ -177,9 +193,8 @@ TEST(CalcCommand, AnyTableFileWithOrWithoutDensity) {
     EXPECT_TRUE(Lines(layer.out)[1].ends_with(",yes,18.795")) << layer.out;
 }
 
-TEST(CalcCommand, StreamsEnergiesAndNamesTheBadLine) {
-    const fs::path dir = fs::temp_directory_path() / "alpharange_calc_command_test";
-    fs::create_directories(dir);
+TEST_F(CalcCommand, StreamsEnergiesAndNamesTheBadLine) {
+    const fs::path dir = TestDir();
     {
         std::ofstream in(dir / "in.txt");
         for (int k = 0; k < 100000; ++k) in << 0.01 + k * 1e-3 << (k % 2 ? "\n" : " MeV\r\n");
