@@ -216,4 +216,37 @@ TEST_F(CalcCommand, StreamsEnergiesAndNamesTheBadLine) {
     EXPECT_NE(empty.err.find("no energies"), std::string::npos) << empty.err;
 }
 
+TEST_F(CalcCommand, AStackOfAHundredThousandLayersFromAFile) {
+    {
+        std::ofstream in(TestDir() / "in.txt");
+        in << "# 100 um of water, a nanometre at a time\n";
+        for (int k = 0; k < 100000; ++k) in << (k % 2 ? "water 1nm\n" : "Water, liquid 1 nm\r\n");
+    }
+    const CalcRun many = Calc("through 20 --layers - --csv", "x");
+    ASSERT_EQ(many.code, 0) << many.err;
+    const auto lines = Lines(many.out);
+    ASSERT_EQ(lines.size(), 100001u);
+    const CalcRun one = Calc("through 20 water 100um --csv");
+    ASSERT_EQ(one.code, 0) << one.err;
+    // the energy out of the last thin layer is the energy out of the one thick layer
+    // (the lines end "...,energy_out,deposited,no," and the title holds a comma)
+    const auto energyOut = [](const std::string& line) {
+        std::vector<std::string> f;
+        std::istringstream s(line);
+        for (std::string x; std::getline(s, x, ',');) f.push_back(x);
+        EXPECT_EQ(f.back(), "no") << line;
+        return std::stod(f.at(f.size() - 3));
+    };
+    EXPECT_NEAR(energyOut(lines.back()), energyOut(Lines(one.out)[1]), 1e-9);
+    {
+        std::ofstream in(TestDir() / "in.txt");
+        in << "mylar 12um\nair\n";
+    }
+    const CalcRun bad = Calc("through 5 --layers -", "x");
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("standard input: line 2: 'air' has no material or no thickness"),
+              std::string::npos)
+        << bad.err;
+}
+
 }  // namespace
