@@ -8,6 +8,7 @@
 #include "calc/quantity.h"
 #include "calc/stack.h"
 #include "tools/calc_subcommands.h"
+#include "tools/line_reader.h"
 
 namespace alpharange::tools {
 namespace {
@@ -43,12 +44,43 @@ calc::Unit AutoLength(double cm) {
     return *calc::FindUnit(symbol, calc::QuantityKind::Thickness);
 }
 
+// The layers of a file, one "MATERIAL THICKNESS" a line; blank lines and lines that begin with "#"
+// are left out. Gives the message on failure.
+std::string ReadLayerFile(const std::string& file, std::vector<calc::LayerSpec>& specs) {
+    LineReader in;
+    std::string error;
+    const std::string name = file == "-" ? "standard input" : file;
+    if (!in.Open(file, error)) return name + ": " + error;
+    std::string_view line;
+    for (;;) {
+        const LineReader::Status status = in.Next(line);
+        if (status == LineReader::Status::End) break;
+        if (status == LineReader::Status::Error) return name + ": " + in.error();
+        const std::string where = name + ": line " + std::to_string(in.LineNumber()) + ": ";
+        if (status == LineReader::Status::TooLong)
+            return where + "longer than " + std::to_string(LineReader::MaxLine) + " bytes";
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos || line[first] == '#') continue;
+        calc::Result<calc::LayerSpec> spec = calc::ParseLayerLine(line);
+        if (!spec) return where + spec.error();
+        specs.push_back(std::move(spec).value());
+    }
+    if (specs.empty()) return name + ": no layers (one MATERIAL THICKNESS a line)";
+    return "";
+}
+
 }  // namespace
 
 int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
-    if (words.size() < 3)
+    const std::optional<std::string> layerFile = c.line->Value("--layers");
+    if (layerFile && words.size() != 1)
         return c.line->Fail(ExitUsage,
-                            "through: give ENERGY MATERIAL THICKNESS [MATERIAL THICKNESS ...]");
+                            "through: give ENERGY --layers FILE, or ENERGY MATERIAL "
+                            "THICKNESS ..., not both");
+    if (!layerFile && words.size() < 3)
+        return c.line->Fail(ExitUsage,
+                            "through: give ENERGY MATERIAL THICKNESS [MATERIAL THICKNESS ...], or "
+                            "ENERGY --layers FILE");
     if (c.density)
         return c.line->Fail(ExitUsage,
                             "through: give a layer's density as MATERIAL@G_CM3, not --density");
@@ -57,9 +89,15 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
     if (!entry) return c.line->Fail(ExitUsage, entry.error());
     const double energy = calc::InBase(*entry);
 
-    std::vector<std::string_view> rest(words.begin() + 1, words.end());
-    const calc::Result<std::vector<calc::LayerSpec>> specs = calc::ParseLayerList(rest);
-    if (!specs) return c.line->Fail(ExitUsage, specs.error());
+    calc::Result<std::vector<calc::LayerSpec>> specs = std::vector<calc::LayerSpec>{};
+    if (layerFile) {
+        if (std::string error = ReadLayerFile(*layerFile, specs.value()); !error.empty())
+            return c.line->Fail(ExitUsage, error);
+    } else {
+        std::vector<std::string_view> rest(words.begin() + 1, words.end());
+        specs = calc::ParseLayerList(rest);
+        if (!specs) return c.line->Fail(ExitUsage, specs.error());
+    }
     std::vector<calc::Layer> layers;
     layers.reserve(specs->size());
     for (std::size_t k = 0; k < specs->size(); ++k) {
