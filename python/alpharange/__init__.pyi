@@ -1,11 +1,11 @@
 import os
-from typing import Iterable, Mapping, NamedTuple, Optional, Tuple, Union, overload
+from typing import Any, Iterable, Mapping, NamedTuple, Optional, Tuple, Union, overload
 
 import numpy as np
 import numpy.typing as npt
 
 _Array = npt.NDArray[np.float64]
-_Numbers = npt.ArrayLike
+_Numbers = Union[npt.NDArray[Any], list[Any], tuple[Any, ...]]
 _Energy = Union[float, str]
 _Material = Union[str, "Table"]
 

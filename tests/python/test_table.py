@@ -1,7 +1,9 @@
 """A table as numpy arrays, found by name or path, and the module in the build tree."""
 
+import ast
 import gc
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -94,15 +96,40 @@ def test_importable_from_the_build_tree(empty_working_directory):
     assert 30 < float(out) < 50  # a 5.3 MeV alpha goes about 40 um in water
 
 
-def test_the_type_stubs_name_the_interface():
-    import ast
+def runtime_parameters(function):
+    """The parameter names of a compiled function, from the signature line of its docstring, with
+    "*" where the keyword-only ones begin."""
+    line = function.__doc__.splitlines()[0]
+    inside = line[line.index("(") + 1 : line.rindex(") ->")]
+    names = [part.split(":")[0].strip() for part in re.split(r", (?=\w+:|\*)", inside)]
+    return [n for n in names if n and n != "self"]
 
-    stubs = ast.parse(open(os.path.join(os.path.dirname(alpharange.__file__), "__init__.pyi")).read())
-    defined = {n.name for n in stubs.body if isinstance(n, (ast.ClassDef, ast.FunctionDef))}
-    assert defined == set(alpharange.__all__)
-    table = next(n for n in stubs.body if isinstance(n, ast.ClassDef) and n.name == "Table")
-    members = {n.name for n in table.body if isinstance(n, ast.FunctionDef)}
+
+def stub_parameters(node):
+    names = [a.arg for a in node.args.args if a.arg != "self"]
+    if node.args.kwonlyargs:
+        names += ["*"] + [a.arg for a in node.args.kwonlyargs]
+    return names
+
+
+def test_the_type_stubs_are_the_interface():
+    with open(os.path.join(os.path.dirname(alpharange.__file__), "__init__.pyi")) as f:
+        stubs = ast.parse(f.read())
+    defined = {n.name: n for n in stubs.body if isinstance(n, (ast.ClassDef, ast.FunctionDef))}
+    assert set(defined) == set(alpharange.__all__)
+    for name in ("materials", "tables_folder", "through", "make_table"):
+        assert stub_parameters(defined[name]) == runtime_parameters(getattr(alpharange, name)), name
+    methods = {}
+    for node in defined["Table"].body:
+        if isinstance(node, ast.FunctionDef):
+            methods.setdefault(node.name, node)  # the first of overloads; they share parameters
     public = {m for m in dir(alpharange.Table) if not m.startswith("_")} | {"__init__", "__len__"}
-    assert members == public
+    assert set(methods) == public
+    for name, node in methods.items():
+        runtime = getattr(alpharange.Table, name)
+        if isinstance(runtime, property):
+            assert runtime.__doc__, name  # every column and property says its unit
+        else:
+            assert stub_parameters(node) == runtime_parameters(runtime), name
     for name in alpharange.__all__:
         assert getattr(alpharange, name).__doc__, name
