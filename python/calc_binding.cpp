@@ -146,13 +146,13 @@ py::list Through(py::handle energy, py::iterable layers) {
 }  // namespace
 
 void BindCalculations(py::module_& m) {
-    m.def("materials", &Materials, R"(
+    m.def("materials", &Materials, R"doc(
 The tables the program lists: the working directory's qe and qec folders when it has either,
 else the installed or built tables. A list of Material(title, file, kind, density): kind is
-"element" (qe) or "compound" (qec, compounds and mixtures), density in g/cm3 or None.)");
+"element" (qe) or "compound" (qec, compounds and mixtures), density in g/cm3 or None.)doc");
     m.def("tables_folder", &ModuleTablesFolder,
           "The folder whose qe and qec the tables come from, by the rule of materials().");
-    m.def("through", &Through, py::arg("energy"), py::arg("layers"), R"(
+    m.def("through", &Through, py::arg("energy"), py::arg("layers"), R"doc(
 An ion entering a stack of layers with energy (a number in MeV or a string with its unit), by
 the residual range method with CSDA ranges: E_out = R^-1(R(E_in) - rho t). Straggling and the
 difference between path length and depth are not included.
@@ -160,10 +160,10 @@ difference between path length and depth are not included.
 layers: pairs (material, thickness), material a name or path as for Table() or a Table, the
 thickness a string with its unit ("12 um", "1.2 mg/cm2"); a number without a unit is refused.
 Gives a list of LayerResult, one a layer: layer (from 1), material (title), thickness_g_cm2,
-energy_in_MeV, energy_out_MeV, energy_deposited_MeV, stopped, stop_depth_um (None unless
-stopped, or the table has no density), reached (False once the ion stopped in an earlier layer),
-stop_depth_g_cm2. Raises ValueError when the energy is outside the first layer's table or a
-layer's table lacks the density its length needs, LookupError for an unknown material.)");
+energy_in_MeV, energy_out_MeV, energy_deposited_MeV, stopped, stop_depth_um (from the layer's
+front; None unless stopped, and None for a table without density), reached (False once the ion
+stopped in an earlier layer), stop_depth_g_cm2. Raises ValueError when the energy is outside the first layer's table or a
+layer's table lacks the density its length needs, LookupError for an unknown material.)doc");
     m.def("_set_package_folder", &SetPackageFolder, py::arg("folder"));
 }
 

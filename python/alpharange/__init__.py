@@ -38,7 +38,7 @@ class LayerResult(_NamedTuple):
     energy_out_MeV: float  #: 0 when it stops here or before
     energy_deposited_MeV: float
     stopped: bool  #: the ion stops in this layer
-    stop_depth_um: _Optional[float]  #: from the layer's front; None unless stopped (or no density)
+    stop_depth_um: _Optional[float]  #: from the layer's front; None unless stopped, None without density
     reached: bool  #: False once the ion stopped in an earlier layer
     stop_depth_g_cm2: _Optional[float]  #: None unless stopped
 
