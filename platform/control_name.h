@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-namespace platform {
+namespace alpharange::platform {
 
 inline void SetControlName(QObject* control, const QString& name) {
     control->setObjectName(name);
@@ -21,4 +21,4 @@ W* MakeControl(QWidget* parent, const QString& name) {
     return w;
 }
 
-}  // namespace platform
+}  // namespace alpharange::platform

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 
-namespace platform {
+namespace alpharange::platform {
 namespace {
 std::function<void()>& EndHook() {
     static std::function<void()> hook;
@@ -33,4 +33,4 @@ void EndProgram() {
     ending = false;
 }
 
-}  // namespace platform
+}  // namespace alpharange::platform

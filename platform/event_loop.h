@@ -3,7 +3,7 @@
 
 #include <functional>
 
-namespace platform {
+namespace alpharange::platform {
 
 // Handles the window events that are waiting, then returns.
 void DoEvents();
@@ -15,4 +15,4 @@ void EndProgram();
 // event loop, so tests can see that the program would end. Pass nullptr to restore.
 void SetEndProgramHook(std::function<void()> hook);
 
-}  // namespace platform
+}  // namespace alpharange::platform

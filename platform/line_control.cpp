@@ -2,7 +2,7 @@
 
 #include "platform/picture_box.h"
 
-namespace platform {
+namespace alpharange::platform {
 
 LineControl::LineControl(PictureBox* container, const QString& name)
     : QObject(container), container_(container) {
@@ -80,4 +80,4 @@ void LineControl::Sync() {
     shownColorDirty_ = false;
 }
 
-}  // namespace platform
+}  // namespace alpharange::platform

@@ -11,7 +11,7 @@
 #include <QObject>
 #include <QRect>
 
-namespace platform {
+namespace alpharange::platform {
 
 class PictureBox;
 
@@ -56,4 +56,4 @@ class LineControl : public QObject {
     bool shownColorDirty_ = false;
 };
 
-}  // namespace platform
+}  // namespace alpharange::platform

@@ -3,7 +3,7 @@
 #include <QFocusEvent>
 #include <QMouseEvent>
 
-namespace platform {
+namespace alpharange::platform {
 
 ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -74,4 +74,4 @@ void ListBox::mousePressEvent(QMouseEvent* event) {
         emit Click();
 }
 
-}  // namespace platform
+}  // namespace alpharange::platform

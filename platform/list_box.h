@@ -8,7 +8,7 @@
 #include <QListWidget>
 #include <QString>
 
-namespace platform {
+namespace alpharange::platform {
 
 class ListBox : public QListWidget {
     Q_OBJECT
@@ -37,4 +37,4 @@ class ListBox : public QListWidget {
     bool programmatic_ = false;
 };
 
-}  // namespace platform
+}  // namespace alpharange::platform

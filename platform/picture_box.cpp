@@ -12,7 +12,7 @@
 #include "platform/fonts.h"
 #include "platform/line_control.h"
 
-namespace platform {
+namespace alpharange::platform {
 namespace {
 
 // Far outside any canvas, yet safe to turn into an int and to hand to the painter.
@@ -368,4 +368,4 @@ void PictureBox::mouseMoveEvent(QMouseEvent* e) {
     emit MouseMove(button, shift, static_cast<float>(user.x()), static_cast<float>(user.y()));
 }
 
-}  // namespace platform
+}  // namespace alpharange::platform

@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-namespace platform {
+namespace alpharange::platform {
 
 class LineControl;
 
@@ -146,4 +146,4 @@ class PictureBox : public QWidget {
     std::function<void(const QRegion&)> paintObserver_;
 };
 
-}  // namespace platform
+}  // namespace alpharange::platform

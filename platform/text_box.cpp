@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-namespace platform {
+namespace alpharange::platform {
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {}
 
@@ -55,4 +55,4 @@ void TextBox::mouseReleaseEvent(QMouseEvent* event) {
     if (wasPressed && rect().contains(event->position().toPoint())) emit Click();
 }
 
-}  // namespace platform
+}  // namespace alpharange::platform

@@ -7,7 +7,7 @@
 
 #include <QLineEdit>
 
-namespace platform {
+namespace alpharange::platform {
 
 class TextBox : public QLineEdit {
     Q_OBJECT
@@ -31,4 +31,4 @@ class TextBox : public QLineEdit {
     bool pressed_ = false;
 };
 
-}  // namespace platform
+}  // namespace alpharange::platform

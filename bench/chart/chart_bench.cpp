@@ -135,7 +135,7 @@ int ShowChart(const char* path, int seconds) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    platform::InstallFontSubstitutions();
+    alpharange::platform::InstallFontSubstitutions();
     if (argc >= 3 && std::strcmp(argv[1], "--show") == 0)
         return alpharange::ShowChart(argv[2], argc >= 4 ? std::atoi(argv[3]) : 30);
 

@@ -44,15 +44,15 @@ class MainWindowRun {
             return;
         }
         QDir::setCurrent(dir_.path());
-        platform::SetMessageBoxInterceptor([this](const QString& m) { messages << m; });
-        form_ = &platform::Instance<alpharange::Form1>::Get();
+        alpharange::platform::SetMessageBoxInterceptor([this](const QString& m) { messages << m; });
+        form_ = &alpharange::platform::Instance<alpharange::Form1>::Get();
         form_->show();
-        platform::DoEvents();
+        alpharange::platform::DoEvents();
         form_->File1->SetListIndex(0);
     }
     ~MainWindowRun() {
-        platform::Instance<alpharange::Form1>::Discard();
-        platform::SetMessageBoxInterceptor(nullptr);
+        alpharange::platform::Instance<alpharange::Form1>::Discard();
+        alpharange::platform::SetMessageBoxInterceptor(nullptr);
         QDir::setCurrent(previous_);
     }
     alpharange::Form1* form() const { return form_; }  // null when the tables are missing
@@ -70,7 +70,7 @@ void BM_Go(benchmark::State& state) {
     if (!form) return;
     for (auto _ : state) {
         form->Command2_Click();
-        platform::DoEvents();  // the list and the chart window painted
+        alpharange::platform::DoEvents();  // the list and the chart window painted
     }
     if (!run.messages.isEmpty() || form->List1->ListCount() != 122)
         state.SkipWithError("GO failed");
@@ -89,8 +89,8 @@ void BM_MouseMoveThroughMainWindow(benchmark::State& state) {
     auto* form = run.form();
     if (!form) return;
     form->Command2_Click();
-    platform::DoEvents();
-    auto& chart = platform::Instance<alpharange::Form2>::Get();
+    alpharange::platform::DoEvents();
+    auto& chart = alpharange::platform::Instance<alpharange::Form2>::Get();
     float x = 0.0f;
     for (auto _ : state) {
         chart.Picture1_MouseMove(0, 0, x, 9.0f);
@@ -98,7 +98,7 @@ void BM_MouseMoveThroughMainWindow(benchmark::State& state) {
         if (x > 11.5f) {
             x = 0.0f;
             state.PauseTiming();
-            platform::DoEvents();  // paint what piled up, outside the figure
+            alpharange::platform::DoEvents();  // paint what piled up, outside the figure
             state.ResumeTiming();
         }
     }
@@ -144,8 +144,8 @@ BENCHMARK(BM_StartToShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    platform::InstallFontSubstitutions();
-    alpharange::SetYieldHook(platform::DoEvents);
+    alpharange::platform::InstallFontSubstitutions();
+    alpharange::SetYieldHook(alpharange::platform::DoEvents);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
