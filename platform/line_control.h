@@ -43,6 +43,9 @@ class LineControl : public QObject {
 
   private:
     friend class PictureBox;
+    // Sets field to v and notes the change, if v differs.
+    template <class T>
+    void Set(T& field, T v);
     void Changed();
     // Invalidates the strip shown last and the strip now, if they differ. Called by the container.
     void Sync();

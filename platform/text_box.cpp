@@ -2,10 +2,13 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <limits>
 
 namespace alpharange::platform {
 
-TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {}
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
+    setMaxLength(std::numeric_limits<int>::max());  // a line edit cuts at 32767 otherwise
+}
 
 void TextBox::SetBackColor(const QColor& colour) {
     QPalette p = palette();

@@ -2,7 +2,7 @@
 //
 // KeyPress gives the character code of a typed key (13 for Enter, 8 for Backspace, 27 for
 // Escape) before the box handles the key itself; the key is never swallowed. Click is raised
-// when a mouse button is pressed and released over the box.
+// when a mouse button is pressed and released over the box. The text has no length limit.
 #pragma once
 
 #include <QLineEdit>

@@ -120,7 +120,7 @@ class ChartDrawingTest : public QObject {
     }
 
     void curvesHaveTheirColoursAtTheTablePoints() {
-        if (!LoadReferenceTable(QStringLiteral("qe/26-Fe.qe"))) QSKIP("reference tables not found");
+        QVERIFY(LoadBuiltTable(QStringLiteral("qe/26-Fe.qe")));
         DrawChart();
         const std::array<QColor, 4> colour = {QColor(), Red, Yellow, White};
         for (int c = 1; c <= 3; ++c) {
@@ -192,7 +192,7 @@ class ChartDrawingTest : public QObject {
     void numbersAreTenWithASmallerRaisedExponent() {
         FillSyntheticTable(1e-6, 1e-6, 1e-6);
         // Leftovers of an earlier drawing must not matter: DrawChart sets every size it uses.
-        platform::Instance<Form2>::Get().Picture1->SetFontSize(30);
+        Chart().Picture1->SetFontSize(30);
         DrawChart();
         const QImage image = CanvasImage();
         const QFont big = platform::NamedFont(platform::TimesNewRoman, 14);
@@ -248,7 +248,7 @@ class ChartDrawingTest : public QObject {
         FillSyntheticTable(1000.0, 0.001, 5000.0);
         Module1::MaterialTitle = "FIRST";
         DrawChart();
-        Form2& f = platform::Instance<Form2>::Get();
+        Form2& f = Chart();
         QCOMPARE(f.windowTitle(), QStringLiteral("  FIRST"));
         f.Picture1->SetDrawWidth(7);
         f.Picture1->SetFontSize(30);
@@ -288,7 +288,7 @@ class ChartDrawingTest : public QObject {
             QVERIFY2(red, qPrintable(
                               QStringLiteral("no curve between rows %1 and %2").arg(from).arg(to)));
         }
-        QVERIFY(platform::Instance<Form2>::Get().isVisible());
+        QVERIFY(Chart().isVisible());
     }
 };
 

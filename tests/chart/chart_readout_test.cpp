@@ -22,7 +22,6 @@ using namespace alpharange::test;
 
 namespace {
 
-Form2& Chart() { return platform::Instance<Form2>::Get(); }
 float Single(double v) { return static_cast<float>(v); }
 double RowX(int row) { return MarkerX(Module1::Energy[static_cast<std::size_t>(row)]); }
 
@@ -159,7 +158,7 @@ class ChartReadoutTest : public QObject {
     }
 
     void pastTheLastRowOfARealTable() {
-        if (!LoadReferenceTable(QStringLiteral("qe/26-Fe.qe"))) QSKIP("reference tables not found");
+        QVERIFY(LoadBuiltTable(QStringLiteral("qe/26-Fe.qe")));
         QCOMPARE(Module1::Energy[TableRows], 1000.0);
         Move(13.819f, 9.0f);
         QCOMPARE(Picked(), TableRows - 1);

@@ -15,10 +15,6 @@
 using namespace alpharange;
 using namespace alpharange::test;
 
-namespace {
-Form2& Chart() { return platform::Instance<Form2>::Get(); }
-}  // namespace
-
 class ChartWindowTest : public QObject {
     Q_OBJECT
   private slots:

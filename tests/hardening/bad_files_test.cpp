@@ -33,14 +33,13 @@
 #include "platform/text_box.h"
 #include "tests/main/chart_probe.h"
 #include "tests/main/form1_driver.h"
-#include "tests/main/reference_tables.h"
+#include "tests/main/main_window_fixture.h"
 #include "ui/chart/chart_operations.h"
 #include "ui/chart/form2.h"
 #include "ui/main/form1.h"
 #include "ui/main/form3.h"
 
 using namespace alpharange;
-using alpharange::test::TablesWorkDir;
 
 namespace {
 
@@ -68,9 +67,9 @@ QByteArray Crlf(const QList<QByteArray>& lines) {
     return out;
 }
 
-// The lines of the reference iron table, without line ends.
+// The lines of the iron table the build computes, without line ends.
 QList<QByteArray> IronLines() {
-    QFile f(alpharange::test::ReferenceDir() + QStringLiteral("/qe/") + Fe);
+    QFile f(alpharange::test::BuiltTablesDir() + QStringLiteral("/qe/") + Fe);
     if (!f.open(QIODevice::ReadOnly)) return {};
     QList<QByteArray> lines = f.readAll().split('\n');
     for (QByteArray& l : lines)
@@ -111,14 +110,16 @@ struct InUse {
 class BadFilesTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TablesWorkDir> work_;
+    test::MainWindowFixture main_;
     Form1* form_ = nullptr;
-    QStringList messages_;
+    QStringList& messages_ = main_.messages;
     InUse before_;
     qint64 longestMs_ = 0;
     QString longestStep_;
 
-    QString Abs(const QString& relative) const { return QDir(work_->path()).filePath(relative); }
+    QString Abs(const QString& relative) const {
+        return QDir(main_.work().path()).filePath(relative);
+    }
 
     void WriteFile(const QString& relative, const QByteArray& bytes) {
         QFile f(Abs(relative));
@@ -169,14 +170,7 @@ class BadFilesTest : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        if (test::ReferenceDir().isEmpty())
-            QSKIP("reference tables not found (ALPHARANGE_REFERENCE_DIR); window tests skipped");
-        platform::InstallFontSubstitutions();
-        SetYieldHook(platform::DoEvents);
-        platform::SetMessageBoxInterceptor([this](const QString& text) { messages_ << text; });
-        platform::SetEndProgramHook([] {});
-    }
+    void initTestCase() { main_.SetUpProgram(); }
 
     void cleanupTestCase() {
         qInfo("longest single step (file click or GO): %lld ms (%s)", longestMs_,
@@ -184,13 +178,8 @@ class BadFilesTest : public QObject {
     }
 
     void init() {
-        work_ = std::make_unique<TablesWorkDir>(QStringList{Fe}, QStringList{Water});
-        QVERIFY(work_->ok());
-        Module1::MaterialTable = MaterialTableData{};
-        Module1::MaterialTitle.clear();
-        messages_.clear();
-        form_ = &platform::Instance<Form1>::Get();
-        form_->show();
+        QVERIFY(main_.Start({Fe}, {Water}));
+        form_ = &main_.form();
         // The table in use: iron.
         QVERIFY(test::ClickFile(form_->File1, Fe));
         test::ClickGo(*form_);
@@ -208,12 +197,8 @@ class BadFilesTest : public QObject {
     }
 
     void cleanup() {
-        SetYieldHook(platform::DoEvents);
-        platform::Instance<Form1>::Discard();
-        platform::Instance<Form3>::Discard();
-        test::DiscardChart();
+        main_.Stop();
         form_ = nullptr;
-        work_.reset();
     }
 
     void badFile_data() {
@@ -330,7 +315,7 @@ class BadFilesTest : public QObject {
                 break;
             case FolderAfterClick:
                 QVERIFY(QFile::remove(Abs(rel)));
-                QVERIFY(QDir(work_->path()).mkdir(rel));
+                QVERIFY(QDir(main_.work().path()).mkdir(rel));
                 break;
             case FifoAfterClick:
                 QVERIFY(QFile::remove(Abs(rel)));
@@ -514,7 +499,7 @@ class BadFilesTest : public QObject {
         };
         QTimer::singleShot(10, answer);
         test::ClickGo(*form_);
-        platform::SetMessageBoxInterceptor([this](const QString& text) { messages_ << text; });
+        main_.SetUpProgram();
         QCOMPARE(seen,
                  (QStringList{QStringLiteral("qe/x.qe: has only 12 lines; a table needs 132 lines"),
                               QStringLiteral("AlphaRange")}));
