@@ -145,6 +145,8 @@ const std::vector<HostileCase>& Cases() {
          "line 11: energy not above 0"},
         {"negative energy", Bytes([] { return TableWithField(11, 1, "-1.000E-03"); }),
          "line 11: energy not above 0"},
+        {"row 2 not above row 1", Bytes([] { return TableWithField(12, 1, "1.000E-03"); }),
+         "line 12: energy not above the row before"},
         {"descending energy", Bytes([] { return TableWithField(40, 1, "1.000E-03"); }),
          "line 40: energy not above the row before"},
         {"repeated energy", Bytes([] {
