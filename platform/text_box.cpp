@@ -29,13 +29,13 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            code = 13;
+            code = EnterKey;
             break;
         case Qt::Key_Backspace:
-            code = 8;
+            code = BackspaceKey;
             break;
         case Qt::Key_Escape:
-            code = 27;
+            code = EscapeKey;
             break;
         default:
             if (!event->text().isEmpty()) code = event->text().at(0).unicode();

@@ -9,6 +9,11 @@
 
 namespace alpharange::platform {
 
+// Character codes KeyPress gives for the keys that type no character.
+inline constexpr int EnterKey = 13;
+inline constexpr int BackspaceKey = 8;
+inline constexpr int EscapeKey = 27;
+
 class TextBox : public QLineEdit {
     Q_OBJECT
   public:

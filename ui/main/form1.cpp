@@ -11,6 +11,7 @@
 #include "platform/event_loop.h"
 #include "platform/form_instance.h"
 #include "platform/message_box.h"
+#include "platform/text_box.h"
 #include "ui/chart/chart_operations.h"
 #include "ui/main/form3.h"
 
@@ -21,8 +22,6 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // A row click moves the vertical marker only for rows up to this energy (MeV), itself included.
 constexpr double MarkerEnergyLimit = 100.0;
-// The character code of Enter in a KeyPress.
-constexpr int EnterKey = 13;
 
 }  // namespace
 
@@ -133,7 +132,7 @@ void Form1::Text3_Click() {
 }
 
 void Form1::Text3_KeyPress(int keyAscii) {
-    if (keyAscii != EnterKey) return;
+    if (keyAscii != platform::EnterKey) return;
     const LookupResult r = LookupStoppingPower(Text3->text().toStdString());
     if (!r.InRange) {
         platform::MsgBox(r.Refusal == LookupRefusal::NoValue
