@@ -22,15 +22,15 @@ extern char** environ;
 
 namespace {
 
-const QString Reference = QStringLiteral(ALPHARANGE_REFERENCE_DIR);
+const QString Tables = QStringLiteral(ALPHARANGE_TABLES_DIR);  // the build's own
 
-// A working directory with one real element table and one compound table.
+// A working directory with one element table and one compound table of the build's own.
 bool MakeWorkDir(const QTemporaryDir& dir) {
     QDir root(dir.path());
     return root.mkdir(QStringLiteral("qe")) && root.mkdir(QStringLiteral("qec")) &&
-           QFile::copy(Reference + QStringLiteral("/qe/26-Fe.qe"),
+           QFile::copy(Tables + QStringLiteral("/qe/26-Fe.qe"),
                        root.filePath(QStringLiteral("qe/26-Fe.qe"))) &&
-           QFile::copy(Reference + QStringLiteral("/qec/Water, liquid.qec"),
+           QFile::copy(Tables + QStringLiteral("/qec/Water, liquid.qec"),
                        root.filePath(QStringLiteral("qec/Water, liquid.qec")));
 }
 
@@ -40,7 +40,7 @@ class MainWindowRun {
   public:
     explicit MainWindowRun(benchmark::State& state) : previous_(QDir::currentPath()) {
         if (!dir_.isValid() || !MakeWorkDir(dir_)) {
-            state.SkipWithError("reference tables not found (ALPHARANGE_REFERENCE_DIR)");
+            state.SkipWithError("the built tables are not found (build/<preset>/tables)");
             return;
         }
         QDir::setCurrent(dir_.path());
@@ -113,7 +113,7 @@ BENCHMARK(BM_MouseMoveThroughMainWindow)
 void BM_StartToShown(benchmark::State& state) {
     QTemporaryDir dir;
     if (!dir.isValid() || !MakeWorkDir(dir)) {
-        state.SkipWithError("reference tables not found (ALPHARANGE_REFERENCE_DIR)");
+        state.SkipWithError("the built tables are not found (build/<preset>/tables)");
         return;
     }
     const std::string probe = ALPHARANGE_START_PROBE;
