@@ -10,11 +10,11 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    platform::InstallFontSubstitutions();
-    alpharange::SetYieldHook(platform::DoEvents);
+    alpharange::platform::InstallFontSubstitutions();
+    alpharange::SetYieldHook(alpharange::platform::DoEvents);
     alpharange::UseBundledTablesIfNeeded(QCoreApplication::applicationDirPath());
 
-    auto& form = platform::Instance<alpharange::Form1>::Get();  // loads it
+    auto& form = alpharange::platform::Instance<alpharange::Form1>::Get();  // loads it
     form.show();
     return app.exec();
 }

@@ -11,7 +11,7 @@ namespace alpharange {
 
 LookupResult LookupStoppingPower(const MaterialTableData& table, const std::string& text) {
     const double e = ParseNumber(text);
-    const LookupResult refused{false, e, 0, {}, {}};
+    const LookupResult refused{false, e, 0, {}, {}, LookupRefusal::OutOfRange};
     // Written so that anything not a number in range is refused as well.
     if (!(e >= MinLookupEnergy && e <= MaxLookupEnergy)) return refused;
     // Above the table's last row there is nothing to interpolate between; the line is not
@@ -21,9 +21,10 @@ LookupResult LookupStoppingPower(const MaterialTableData& table, const std::stri
     const int i = BracketRow(table.Energy, e);
     const double s = InterpolateLogLog(table.Energy, table.StoppingPower[3], i, e);
     // Extended below row 1 over a steep pair of rows, the line can leave the doubles.
-    if (!(std::isfinite(s) && s > 0)) return refused;
+    if (!(std::isfinite(s) && s > 0))
+        return LookupResult{false, e, 0, {}, {}, LookupRefusal::NoValue};
 
-    return LookupResult{true, e, s, FormatScientific(e), FormatScientific(s)};
+    return LookupResult{true, e, s, FormatScientific(e), FormatScientific(s), LookupRefusal::None};
 }
 
 LookupResult LookupStoppingPower(const std::string& text) {

@@ -1,19 +1,17 @@
-// Every control carries its name in the windows as its object name and its accessible name,
-// so tests and assistive tools find it by that name.
+// Every control carries its name in the windows as its object name, so tests find it by that
+// name. What assistive tools read is what a sighted user reads: a label's caption, a window's
+// title, and for the other controls the accessible name their window gives them.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QWidget>
 
-namespace platform {
+namespace alpharange::platform {
 
-inline void SetControlName(QObject* control, const QString& name) {
-    control->setObjectName(name);
-    if (auto* w = qobject_cast<QWidget*>(control)) w->setAccessibleName(name);
-}
+inline void SetControlName(QObject* control, const QString& name) { control->setObjectName(name); }
 
-// Makes a control of kind W on parent, named name.
+// Makes a control of kind W on parent, named name (the object name).
 template <class W>
 W* MakeControl(QWidget* parent, const QString& name) {
     auto* w = new W(parent);
@@ -21,4 +19,4 @@ W* MakeControl(QWidget* parent, const QString& name) {
     return w;
 }
 
-}  // namespace platform
+}  // namespace alpharange::platform

@@ -4,7 +4,7 @@
 
 #include "platform/twips.h"
 
-namespace platform {
+namespace alpharange::platform {
 
 DecorationLine::DecorationLine(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -33,4 +33,4 @@ void DecorationLine::paintEvent(QPaintEvent*) {
     p.drawLine(segment_.translated(-pos()));
 }
 
-}  // namespace platform
+}  // namespace alpharange::platform

@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QWidget>
 
-namespace platform {
+namespace alpharange::platform {
 
 class DecorationLine : public QWidget {
     Q_OBJECT
@@ -27,4 +27,4 @@ class DecorationLine : public QWidget {
     QColor colour_;
 };
 
-}  // namespace platform
+}  // namespace alpharange::platform

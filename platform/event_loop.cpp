@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 
-namespace platform {
+namespace alpharange::platform {
 namespace {
 std::function<void()>& EndHook() {
     static std::function<void()> hook;
@@ -18,7 +18,16 @@ void DoEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void SetEndProgramHook(std::function<void()> hook) { EndHook() = std::move(hook); }
+void SetEndProgramHook(std::function<void()> hook) {
+    EndHook() = std::move(hook);
+    ending = false;
+}
+
+bool ProgramEnding() { return ending; }
+
+void ShowForm(QWidget& form) {
+    if (!ending) form.show();
+}
 
 void EndProgram() {
     // Closing a window may come back here (the main window's close ends the program).
@@ -30,7 +39,6 @@ void EndProgram() {
     } else {
         QCoreApplication::exit(0);
     }
-    ending = false;
 }
 
-}  // namespace platform
+}  // namespace alpharange::platform

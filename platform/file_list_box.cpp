@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-namespace platform {
+namespace alpharange::platform {
 
 namespace {
 // A regular file, or a link that leads to one. QDir::Files alone also lets through links to
@@ -35,4 +35,4 @@ QString FileListBox::FileName() const {
     return index < 0 ? QString() : ListText(index);
 }
 
-}  // namespace platform
+}  // namespace alpharange::platform

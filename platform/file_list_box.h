@@ -6,7 +6,7 @@
 
 #include "platform/list_box.h"
 
-namespace platform {
+namespace alpharange::platform {
 
 class FileListBox : public ListBox {
     Q_OBJECT
@@ -30,4 +30,4 @@ class FileListBox : public ListBox {
     QString path_;
 };
 
-}  // namespace platform
+}  // namespace alpharange::platform

@@ -1,6 +1,6 @@
 #include "platform/fonts.h"
 
-namespace platform {
+namespace alpharange::platform {
 
 void InstallFontSubstitutions() {
     QFont::insertSubstitution(TimesNewRoman, QStringLiteral("Liberation Serif"));
@@ -16,4 +16,4 @@ QFont NamedFont(const QString& family, double points, bool bold, bool italic) {
     return font;
 }
 
-}  // namespace platform
+}  // namespace alpharange::platform

@@ -4,7 +4,7 @@
 #include <QFont>
 #include <QString>
 
-namespace platform {
+namespace alpharange::platform {
 
 inline const QString TimesNewRoman = QStringLiteral("Times New Roman");
 inline const QString MsGothic = QStringLiteral("ＭＳ ゴシック");
@@ -17,4 +17,4 @@ void InstallFontSubstitutions();
 // A font by family name and size in points (fractional sizes such as 9.75 are kept).
 QFont NamedFont(const QString& family, double points, bool bold = false, bool italic = false);
 
-}  // namespace platform
+}  // namespace alpharange::platform

@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
-namespace platform {
+namespace alpharange::platform {
 
 template <class F>
 class Instance {
@@ -26,4 +26,4 @@ class Instance {
     static inline QPointer<F> form_;
 };
 
-}  // namespace platform
+}  // namespace alpharange::platform

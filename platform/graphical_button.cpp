@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
-namespace platform {
+namespace alpharange::platform {
 
 GraphicalButton::GraphicalButton(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::StrongFocus);
@@ -76,4 +76,4 @@ void GraphicalButton::paintEvent(QPaintEvent*) {
     }
 }
 
-}  // namespace platform
+}  // namespace alpharange::platform

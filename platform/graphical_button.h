@@ -7,7 +7,7 @@
 #include <QColor>
 #include <QPixmap>
 
-namespace platform {
+namespace alpharange::platform {
 
 class GraphicalButton : public QAbstractButton {
     Q_OBJECT
@@ -30,4 +30,4 @@ class GraphicalButton : public QAbstractButton {
     QPixmap picture_;
 };
 
-}  // namespace platform
+}  // namespace alpharange::platform

@@ -2,7 +2,7 @@
 
 #include <QFontMetrics>
 
-namespace platform {
+namespace alpharange::platform {
 
 Label::Label(QWidget* parent) : QLabel(parent) {
     setAutoFillBackground(false);
@@ -68,4 +68,4 @@ void Label::Fit() {
     setGeometry(r);
 }
 
-}  // namespace platform
+}  // namespace alpharange::platform

@@ -8,7 +8,7 @@
 
 #include <QLabel>
 
-namespace platform {
+namespace alpharange::platform {
 
 class Label : public QLabel {
     Q_OBJECT
@@ -31,4 +31,4 @@ class Label : public QLabel {
     QRect box_;
 };
 
-}  // namespace platform
+}  // namespace alpharange::platform

@@ -2,7 +2,7 @@
 
 #include "platform/picture_box.h"
 
-namespace platform {
+namespace alpharange::platform {
 
 LineControl::LineControl(PictureBox* container, const QString& name)
     : QObject(container), container_(container) {
@@ -17,48 +17,24 @@ LineControl::~LineControl() {
     if (container_) container_->RemoveLine(this);
 }
 
-void LineControl::SetX1(float v) {
-    if (v == x1_) return;
-    x1_ = v;
+template <class T>
+void LineControl::Set(T& field, T v) {
+    if (v == field) return;
+    field = v;
     Changed();
 }
 
-void LineControl::SetY1(float v) {
-    if (v == y1_) return;
-    y1_ = v;
-    Changed();
-}
-
-void LineControl::SetX2(float v) {
-    if (v == x2_) return;
-    x2_ = v;
-    Changed();
-}
-
-void LineControl::SetY2(float v) {
-    if (v == y2_) return;
-    y2_ = v;
-    Changed();
-}
-
-void LineControl::SetVisible(bool v) {
-    if (v == visible_) return;
-    visible_ = v;
-    Changed();
-}
+void LineControl::SetX1(float v) { Set(x1_, v); }
+void LineControl::SetY1(float v) { Set(y1_, v); }
+void LineControl::SetX2(float v) { Set(x2_, v); }
+void LineControl::SetY2(float v) { Set(y2_, v); }
+void LineControl::SetVisible(bool v) { Set(visible_, v); }
+void LineControl::SetBorderWidth(int pixels) { Set(width_, pixels < 1 ? 1 : pixels); }
 
 void LineControl::SetBorderColor(const QColor& c) {
     if (c == color_) return;
-    color_ = c;
     shownColorDirty_ = true;
-    Changed();
-}
-
-void LineControl::SetBorderWidth(int pixels) {
-    pixels = pixels < 1 ? 1 : pixels;
-    if (pixels == width_) return;
-    width_ = pixels;
-    Changed();
+    Set(color_, c);
 }
 
 QRect LineControl::Strip() const {
@@ -80,4 +56,4 @@ void LineControl::Sync() {
     shownColorDirty_ = false;
 }
 
-}  // namespace platform
+}  // namespace alpharange::platform

@@ -11,7 +11,7 @@
 #include <QObject>
 #include <QRect>
 
-namespace platform {
+namespace alpharange::platform {
 
 class PictureBox;
 
@@ -43,6 +43,9 @@ class LineControl : public QObject {
 
   private:
     friend class PictureBox;
+    // Sets field to v and notes the change, if v differs.
+    template <class T>
+    void Set(T& field, T v);
     void Changed();
     // Invalidates the strip shown last and the strip now, if they differ. Called by the container.
     void Sync();
@@ -56,4 +59,4 @@ class LineControl : public QObject {
     bool shownColorDirty_ = false;
 };
 
-}  // namespace platform
+}  // namespace alpharange::platform

@@ -3,7 +3,7 @@
 #include <QFocusEvent>
 #include <QMouseEvent>
 
-namespace platform {
+namespace alpharange::platform {
 
 ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -55,6 +55,17 @@ void ListBox::OnSelectionChanged() {
     if (ListIndex() >= 0) emit Click();
 }
 
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index,
+                                                              const QEvent* event) const {
+    const QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
+    // The user never deselects: a toggle or deselect of the selected row leaves it selected.
+    if (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return index.isValid() && selectionModel()->isSelected(index)
+                   ? QItemSelectionModel::NoUpdate
+                   : QItemSelectionModel::ClearAndSelect;
+    return flags;
+}
+
 void ListBox::focusInEvent(QFocusEvent* event) {
     // Taking the focus selects nothing: with no row selected, none is made current either, so
     // the first arrow key selects the top row.
@@ -74,4 +85,4 @@ void ListBox::mousePressEvent(QMouseEvent* event) {
         emit Click();
 }
 
-}  // namespace platform
+}  // namespace alpharange::platform

@@ -2,13 +2,14 @@
 //
 // Click is raised when the user selects a row with the mouse or the keyboard, when the user
 // clicks the row that is already selected, and whenever the program sets ListIndex, also to
-// the row that is selected already. Clear and AddItem raise nothing.
+// the row that is selected already. Clear and AddItem raise nothing. Once a row is selected, one
+// row stays selected: Ctrl+click or Ctrl+Space on it keeps it (only the program clears it).
 #pragma once
 
 #include <QListWidget>
 #include <QString>
 
-namespace platform {
+namespace alpharange::platform {
 
 class ListBox : public QListWidget {
     Q_OBJECT
@@ -29,6 +30,8 @@ class ListBox : public QListWidget {
     void Click();
 
   protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(
+        const QModelIndex& index, const QEvent* event = nullptr) const override;
     void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
@@ -37,4 +40,4 @@ class ListBox : public QListWidget {
     bool programmatic_ = false;
 };
 
-}  // namespace platform
+}  // namespace alpharange::platform

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-namespace platform {
+namespace alpharange::platform {
 namespace {
 std::function<void(const QString&)>& Interceptor() {
     static std::function<void(const QString&)> interceptor;
@@ -26,4 +26,4 @@ void MsgBox(const QString& text) {
     box.exec();
 }
 
-}  // namespace platform
+}  // namespace alpharange::platform

@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-namespace platform {
+namespace alpharange::platform {
 
 inline const QString ProgramName = QStringLiteral("AlphaRange");
 
@@ -17,4 +17,4 @@ void MsgBox(const QString& text);
 // Pass nullptr to show dialogs again.
 void SetMessageBoxInterceptor(std::function<void(const QString&)> interceptor);
 
-}  // namespace platform
+}  // namespace alpharange::platform

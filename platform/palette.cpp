@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace platform {
+namespace alpharange::platform {
 
 QColor PaletteColor(int n) {
     static constexpr std::array<QRgb, 16> colours = {
@@ -13,4 +13,4 @@ QColor PaletteColor(int n) {
     return QColor::fromRgb(colours[static_cast<std::size_t>(n)]);
 }
 
-}  // namespace platform
+}  // namespace alpharange::platform

@@ -3,9 +3,9 @@
 
 #include <QColor>
 
-namespace platform {
+namespace alpharange::platform {
 
 // Colour n of the 16-colour palette; an index outside 0 to 15 gives black.
 QColor PaletteColor(int n);
 
-}  // namespace platform
+}  // namespace alpharange::platform

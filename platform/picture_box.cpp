@@ -12,7 +12,7 @@
 #include "platform/fonts.h"
 #include "platform/line_control.h"
 
-namespace platform {
+namespace alpharange::platform {
 namespace {
 
 // Far outside any canvas, yet safe to turn into an int and to hand to the painter.
@@ -156,17 +156,21 @@ void PictureBox::Cls() {
 
 void PictureBox::SetDrawWidth(int pixels) { drawWidth_ = std::clamp(pixels, 1, 32767); }
 
+QRect PictureBox::StrokeRect(QPoint a, QPoint b, int width) {
+    const int k = StrokeOffset(width);
+    return QRect(
+        QPoint(std::min(a.x(), b.x()) - k, std::min(a.y(), b.y()) - k),
+        QPoint(std::max(a.x(), b.x()) - k + width - 1, std::max(a.y(), b.y()) - k + width - 1));
+}
+
 void PictureBox::StrokeLine(QPainter& p, QPoint a, QPoint b, int width, const QColor& color) const {
     // Across the line the stroke covers `width` pixels from p - StrokeOffset(width) on; both end
     // pixels are covered, like the points between.
-    const int k = StrokeOffset(width);
     if (a.y() == b.y() || a.x() == b.x()) {
-        const QRect r(
-            QPoint(std::min(a.x(), b.x()) - k, std::min(a.y(), b.y()) - k),
-            QPoint(std::max(a.x(), b.x()) - k + width - 1, std::max(a.y(), b.y()) - k + width - 1));
-        p.fillRect(r, color);
+        p.fillRect(StrokeRect(a, b, width), color);
         return;
     }
+    const int k = StrokeOffset(width);
     QPen pen(color);
     pen.setWidth(width);
     pen.setCapStyle(Qt::SquareCap);
@@ -191,14 +195,9 @@ void PictureBox::Line(float x1, float y1, float x2, float y2, const QColor& colo
             StrokeLine(p, b, QPoint(a.x(), b.y()), w, color);
             StrokeLine(p, QPoint(a.x(), b.y()), a, w, color);
             break;
-        case LineKind::FilledBox: {
-            const int k = StrokeOffset(w);
-            p.fillRect(QRect(QPoint(std::min(a.x(), b.x()) - k, std::min(a.y(), b.y()) - k),
-                             QPoint(std::max(a.x(), b.x()) - k + w - 1,
-                                    std::max(a.y(), b.y()) - k + w - 1)),
-                       color);
+        case LineKind::FilledBox:
+            p.fillRect(StrokeRect(a, b, w), color);
             break;
-        }
     }
     currentX_ = x2;
     currentY_ = y2;
@@ -282,9 +281,7 @@ QRect PictureBox::LineStrip(const LineControl& line) const {
     const QPoint a = ToPixel(line.X1(), line.Y1());
     const QPoint b = ToPixel(line.X2(), line.Y2());
     const int w = line.BorderWidth();
-    const int k = StrokeOffset(w);
-    QRect r(QPoint(std::min(a.x(), b.x()) - k, std::min(a.y(), b.y()) - k),
-            QPoint(std::max(a.x(), b.x()) - k + w - 1, std::max(a.y(), b.y()) - k + w - 1));
+    QRect r = StrokeRect(a, b, w);
     if (a.x() != b.x() && a.y() != b.y()) r.adjust(-w, -w, w, w);  // a slanted stroke's corners
     return r.translated(BorderPixels, BorderPixels).intersected(InnerRect());
 }
@@ -368,4 +365,4 @@ void PictureBox::mouseMoveEvent(QMouseEvent* e) {
     emit MouseMove(button, shift, static_cast<float>(user.x()), static_cast<float>(user.y()));
 }
 
-}  // namespace platform
+}  // namespace alpharange::platform

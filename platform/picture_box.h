@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-namespace platform {
+namespace alpharange::platform {
 
 class LineControl;
 
@@ -127,6 +127,9 @@ class PictureBox : public QWidget {
     // A stroke `width` pixels wide through logical pixel p covers p - StrokeOffset(width) and the
     // pixels after it: the extra pixel of an even width goes up and to the left.
     static int StrokeOffset(int width) { return width / 2; }
+    // The pixels a straight stroke of `width` from a to b covers when it runs along a row or a
+    // column; for any a and b, the filled box with corners a and b.
+    static QRect StrokeRect(QPoint a, QPoint b, int width);
     void StrokeLine(QPainter& p, QPoint a, QPoint b, int width, const QColor& color) const;
 
     QImage image_;
@@ -146,4 +149,4 @@ class PictureBox : public QWidget {
     std::function<void(const QRegion&)> paintObserver_;
 };
 
-}  // namespace platform
+}  // namespace alpharange::platform

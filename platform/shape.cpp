@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
-namespace platform {
+namespace alpharange::platform {
 
 Shape::Shape(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -38,4 +38,4 @@ void Shape::paintEvent(QPaintEvent*) {
     }
 }
 
-}  // namespace platform
+}  // namespace alpharange::platform

@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QWidget>
 
-namespace platform {
+namespace alpharange::platform {
 
 class Shape : public QWidget {
     Q_OBJECT
@@ -28,4 +28,4 @@ class Shape : public QWidget {
     QColor border_;
 };
 
-}  // namespace platform
+}  // namespace alpharange::platform

@@ -2,10 +2,13 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <limits>
 
-namespace platform {
+namespace alpharange::platform {
 
-TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {}
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
+    setMaxLength(std::numeric_limits<int>::max());  // a line edit cuts at 32767 otherwise
+}
 
 void TextBox::SetBackColor(const QColor& colour) {
     QPalette p = palette();
@@ -26,13 +29,13 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            code = 13;
+            code = EnterKey;
             break;
         case Qt::Key_Backspace:
-            code = 8;
+            code = BackspaceKey;
             break;
         case Qt::Key_Escape:
-            code = 27;
+            code = EscapeKey;
             break;
         default:
             if (!event->text().isEmpty()) code = event->text().at(0).unicode();
@@ -55,4 +58,4 @@ void TextBox::mouseReleaseEvent(QMouseEvent* event) {
     if (wasPressed && rect().contains(event->position().toPoint())) emit Click();
 }
 
-}  // namespace platform
+}  // namespace alpharange::platform

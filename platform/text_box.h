@@ -2,12 +2,17 @@
 //
 // KeyPress gives the character code of a typed key (13 for Enter, 8 for Backspace, 27 for
 // Escape) before the box handles the key itself; the key is never swallowed. Click is raised
-// when a mouse button is pressed and released over the box.
+// when a mouse button is pressed and released over the box. The text has no length limit.
 #pragma once
 
 #include <QLineEdit>
 
-namespace platform {
+namespace alpharange::platform {
+
+// Character codes KeyPress gives for the keys that type no character.
+inline constexpr int EnterKey = 13;
+inline constexpr int BackspaceKey = 8;
+inline constexpr int EscapeKey = 27;
 
 class TextBox : public QLineEdit {
     Q_OBJECT
@@ -31,4 +36,4 @@ class TextBox : public QLineEdit {
     bool pressed_ = false;
 };
 
-}  // namespace platform
+}  // namespace alpharange::platform

@@ -6,7 +6,7 @@
 #include <QRect>
 #include <QSize>
 
-namespace platform {
+namespace alpharange::platform {
 
 inline constexpr int TwipsPerPixel = 15;
 
@@ -23,4 +23,4 @@ inline QRect TwipsRect(int left, int top, int width, int height) {
 inline QPoint TwipsPoint(int x, int y) { return QPoint(Px(x), Px(y)); }
 inline QSize TwipsSize(int width, int height) { return QSize(Px(width), Px(height)); }
 
-}  // namespace platform
+}  // namespace alpharange::platform

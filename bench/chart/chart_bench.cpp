@@ -135,13 +135,12 @@ int ShowChart(const char* path, int seconds) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    platform::InstallFontSubstitutions();
+    alpharange::platform::InstallFontSubstitutions();
     if (argc >= 3 && std::strcmp(argv[1], "--show") == 0)
         return alpharange::ShowChart(argv[2], argc >= 4 ? std::atoi(argv[3]) : 30);
 
-    if (!alpharange::LoadTable(std::string(ALPHARANGE_REFERENCE_DIR) + "/qe/26-Fe.qe")) {
-        std::fprintf(stderr, "bench_chart needs the reference tables in %s\n",
-                     ALPHARANGE_REFERENCE_DIR);
+    if (!alpharange::LoadTable(std::string(ALPHARANGE_TABLES_DIR) + "/qe/26-Fe.qe")) {
+        std::fprintf(stderr, "bench_chart needs the built tables in %s\n", ALPHARANGE_TABLES_DIR);
         return 1;
     }
     benchmark::Initialize(&argc, argv);

@@ -22,15 +22,15 @@ extern char** environ;
 
 namespace {
 
-const QString Reference = QStringLiteral(ALPHARANGE_REFERENCE_DIR);
+const QString Tables = QStringLiteral(ALPHARANGE_TABLES_DIR);  // the build's own
 
-// A working directory with one real element table and one compound table.
+// A working directory with one element table and one compound table of the build's own.
 bool MakeWorkDir(const QTemporaryDir& dir) {
     QDir root(dir.path());
     return root.mkdir(QStringLiteral("qe")) && root.mkdir(QStringLiteral("qec")) &&
-           QFile::copy(Reference + QStringLiteral("/qe/26-Fe.qe"),
+           QFile::copy(Tables + QStringLiteral("/qe/26-Fe.qe"),
                        root.filePath(QStringLiteral("qe/26-Fe.qe"))) &&
-           QFile::copy(Reference + QStringLiteral("/qec/Water, liquid.qec"),
+           QFile::copy(Tables + QStringLiteral("/qec/Water, liquid.qec"),
                        root.filePath(QStringLiteral("qec/Water, liquid.qec")));
 }
 
@@ -40,19 +40,19 @@ class MainWindowRun {
   public:
     explicit MainWindowRun(benchmark::State& state) : previous_(QDir::currentPath()) {
         if (!dir_.isValid() || !MakeWorkDir(dir_)) {
-            state.SkipWithError("reference tables not found (ALPHARANGE_REFERENCE_DIR)");
+            state.SkipWithError("the built tables are not found (build/<preset>/tables)");
             return;
         }
         QDir::setCurrent(dir_.path());
-        platform::SetMessageBoxInterceptor([this](const QString& m) { messages << m; });
-        form_ = &platform::Instance<alpharange::Form1>::Get();
+        alpharange::platform::SetMessageBoxInterceptor([this](const QString& m) { messages << m; });
+        form_ = &alpharange::platform::Instance<alpharange::Form1>::Get();
         form_->show();
-        platform::DoEvents();
+        alpharange::platform::DoEvents();
         form_->File1->SetListIndex(0);
     }
     ~MainWindowRun() {
-        platform::Instance<alpharange::Form1>::Discard();
-        platform::SetMessageBoxInterceptor(nullptr);
+        alpharange::platform::Instance<alpharange::Form1>::Discard();
+        alpharange::platform::SetMessageBoxInterceptor(nullptr);
         QDir::setCurrent(previous_);
     }
     alpharange::Form1* form() const { return form_; }  // null when the tables are missing
@@ -70,7 +70,7 @@ void BM_Go(benchmark::State& state) {
     if (!form) return;
     for (auto _ : state) {
         form->Command2_Click();
-        platform::DoEvents();  // the list and the chart window painted
+        alpharange::platform::DoEvents();  // the list and the chart window painted
     }
     if (!run.messages.isEmpty() || form->List1->ListCount() != 122)
         state.SkipWithError("GO failed");
@@ -89,8 +89,8 @@ void BM_MouseMoveThroughMainWindow(benchmark::State& state) {
     auto* form = run.form();
     if (!form) return;
     form->Command2_Click();
-    platform::DoEvents();
-    auto& chart = platform::Instance<alpharange::Form2>::Get();
+    alpharange::platform::DoEvents();
+    auto& chart = alpharange::platform::Instance<alpharange::Form2>::Get();
     float x = 0.0f;
     for (auto _ : state) {
         chart.Picture1_MouseMove(0, 0, x, 9.0f);
@@ -98,7 +98,7 @@ void BM_MouseMoveThroughMainWindow(benchmark::State& state) {
         if (x > 11.5f) {
             x = 0.0f;
             state.PauseTiming();
-            platform::DoEvents();  // paint what piled up, outside the figure
+            alpharange::platform::DoEvents();  // paint what piled up, outside the figure
             state.ResumeTiming();
         }
     }
@@ -113,7 +113,7 @@ BENCHMARK(BM_MouseMoveThroughMainWindow)
 void BM_StartToShown(benchmark::State& state) {
     QTemporaryDir dir;
     if (!dir.isValid() || !MakeWorkDir(dir)) {
-        state.SkipWithError("reference tables not found (ALPHARANGE_REFERENCE_DIR)");
+        state.SkipWithError("the built tables are not found (build/<preset>/tables)");
         return;
     }
     const std::string probe = ALPHARANGE_START_PROBE;
@@ -144,8 +144,8 @@ BENCHMARK(BM_StartToShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    platform::InstallFontSubstitutions();
-    alpharange::SetYieldHook(platform::DoEvents);
+    alpharange::platform::InstallFontSubstitutions();
+    alpharange::SetYieldHook(alpharange::platform::DoEvents);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

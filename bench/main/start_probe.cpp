@@ -15,11 +15,11 @@
 int main(int argc, char* argv[]) {
     const bool go = argc > 1 && std::strcmp(argv[1], "--go") == 0;
     QApplication app(argc, argv);
-    platform::InstallFontSubstitutions();
-    alpharange::SetYieldHook(platform::DoEvents);
+    alpharange::platform::InstallFontSubstitutions();
+    alpharange::SetYieldHook(alpharange::platform::DoEvents);
     alpharange::UseBundledTablesIfNeeded(QCoreApplication::applicationDirPath());
 
-    auto& form = platform::Instance<alpharange::Form1>::Get();
+    auto& form = alpharange::platform::Instance<alpharange::Form1>::Get();
     form.show();
     QTimer::singleShot(0, [&] {
         if (go && form.File1->ListCount() > 0) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "data/material_table.h"
 #include "platform/fonts.h"
@@ -20,6 +22,7 @@
 using namespace alpharange;
 using namespace alpharange::test;
 using platform::PaletteColor;
+using platform::PictureBox;
 
 namespace {
 
@@ -59,6 +62,36 @@ int InkHeight(const QFont& font, const QString& text, qreal dpr) {
         p.drawText(QPointF(4, 4 + QFontMetricsF(font, &image).ascent()), text);
     }
     return InkBox(image, QRect(0, 0, 80, 40)).height();
+}
+
+// One text group of the chart: parts written one after the other from (x, y), each in its size.
+struct TextCell {
+    float x, y;
+    std::vector<std::pair<QString, double>> parts;
+};
+
+// The 43 texts in the order they are written (where antialiased cells overlap, the order shows).
+std::vector<TextCell> TextCells() {
+    std::vector<TextCell> cells = {
+        {11, 18.1f, {{"Stopping Power", 12.5}}},
+        {13, 17.3f, {{"Electronic", 12.5}}},
+        {13, 16.6f, {{"Nuclear", 12.5}}},
+        {13, 15.9f, {{"Total", 12.5}}},
+    };
+    const std::pair<float, const char*> energies[] = {{-0.4f, "-3"}, {1.9f, "-2"}, {4.2f, "-1"},
+                                                      {6.5f, "0"},   {8.8f, "1"},  {11.1f, "2"},
+                                                      {13.4f, "3"},  {15.6f, "4"}};
+    for (const auto& [x, exponent] : energies)
+        cells.push_back({x, -0.1f, {{"10", 14}, {QString::fromLatin1(exponent), 8}}});
+    cells.push_back({5, -0.8f, {{"Kinetic energy of Helium ion,   MeV", 14}}});
+    const std::pair<float, const char*> powers[] = {{0.4f, "-4"}, {2.6f, "-3"}, {4.9f, "-2"},
+                                                    {7.2f, "-1"}, {9.5f, "0"},  {11.8f, "1"},
+                                                    {14.1f, "2"}, {16.4f, "3"}, {18.7f, "4"}};
+    for (const auto& [y, exponent] : powers)
+        cells.push_back({-1.1f, y, {{"10", 14}, {QString::fromLatin1(exponent), 8}}});
+    cells.push_back({-1.5f, 17.8f, {{"MeV", 14}}});
+    cells.push_back({-1.5f, 17.2f, {{"cm", 14}, {"2", 8}, {"/g", 14}}});
+    return cells;
 }
 
 }  // namespace
@@ -120,7 +153,7 @@ class ChartDrawingTest : public QObject {
     }
 
     void curvesHaveTheirColoursAtTheTablePoints() {
-        if (!LoadReferenceTable(QStringLiteral("qe/26-Fe.qe"))) QSKIP("reference tables not found");
+        QVERIFY(LoadBuiltTable(QStringLiteral("qe/26-Fe.qe")));
         DrawChart();
         const std::array<QColor, 4> colour = {QColor(), Red, Yellow, White};
         for (int c = 1; c <= 3; ++c) {
@@ -192,7 +225,7 @@ class ChartDrawingTest : public QObject {
     void numbersAreTenWithASmallerRaisedExponent() {
         FillSyntheticTable(1e-6, 1e-6, 1e-6);
         // Leftovers of an earlier drawing must not matter: DrawChart sets every size it uses.
-        platform::Instance<Form2>::Get().Picture1->SetFontSize(30);
+        Chart().Picture1->SetFontSize(30);
         DrawChart();
         const QImage image = CanvasImage();
         const QFont big = platform::NamedFont(platform::TimesNewRoman, 14);
@@ -248,7 +281,7 @@ class ChartDrawingTest : public QObject {
         FillSyntheticTable(1000.0, 0.001, 5000.0);
         Module1::MaterialTitle = "FIRST";
         DrawChart();
-        Form2& f = platform::Instance<Form2>::Get();
+        Form2& f = Chart();
         QCOMPARE(f.windowTitle(), QStringLiteral("  FIRST"));
         f.Picture1->SetDrawWidth(7);
         f.Picture1->SetFontSize(30);
@@ -288,7 +321,178 @@ class ChartDrawingTest : public QObject {
             QVERIFY2(red, qPrintable(
                               QStringLiteral("no curve between rows %1 and %2").arg(from).arg(to)));
         }
-        QVERIFY(platform::Instance<Form2>::Get().isVisible());
+        QVERIFY(Chart().isVisible());
+    }
+
+    // Every text of the chart, group by group, against the same text written alone on a blank
+    // canvas of the same size and scale: the cell's pixels are the same, so place, text and size
+    // are as given. (Every text lies on plain background.)
+    void textCellsAreWhereAndWhatTheyShouldBe() {
+        FillSyntheticTable(1e-6, 1e-6, 1e-6);
+        DrawChart();
+        const QImage chart = CanvasImage().copy();
+        PictureBox blank;
+        blank.resize(Chart().Picture1->size());
+        blank.SetBackColor(PaletteColor(1));
+        blank.SetForeColor(PaletteColor(15));
+        blank.SetFontName(platform::TimesNewRoman);
+        blank.SetScale(-1.5, 19.1, 18.1, -21);
+        // All texts on the blank canvas first (cells overlap: a cell is taller than the line
+        // steps), then each cell's box compared.
+        blank.Cls();
+        int texts = 0;
+        std::vector<QRect> boxes;
+        for (const TextCell& cell : TextCells()) {
+            blank.SetCurrentX(cell.x);
+            blank.SetCurrentY(cell.y);
+            double width = 0, height = 0;
+            for (std::size_t k = 0; k < cell.parts.size(); ++k) {
+                const auto& [text, points] = cell.parts[k];
+                blank.SetFontSize(points);
+                width += blank.TextWidth(text) * 525 / 18.1;
+                height = std::max(height, blank.TextHeight(text) * 25);
+                blank.Print(text, k + 1 < cell.parts.size() ? PictureBox::PrintEnd::Continued
+                                                            : PictureBox::PrintEnd::Ended);
+                ++texts;
+            }
+            boxes.push_back(
+                QRect(CanvasPixel(cell.x, cell.y), QSize(static_cast<int>(std::ceil(width)),
+                                                         static_cast<int>(std::ceil(height))))
+                    .intersected(QRect(0, 0, 525, 525)));
+        }
+        const QImage alone = blank.Image();
+        const qreal dpr = chart.devicePixelRatio();
+        const std::vector<TextCell> cells = TextCells();
+        // The unit's last letter ends at the frame's left edge: cells left of the frame are
+        // compared up to it.
+        const int frameLeft = CanvasPixel(0, 0).x() - 1;
+        const int frameBottom = CanvasPixel(0, 0).y();
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            QRect box = boxes[c];
+            if (box.left() < frameLeft && box.top() <= frameBottom)
+                box.setRight(std::min(box.right(), frameLeft - 1));
+            QVERIFY(!InkBox(alone, box).isEmpty());
+            int differ = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const QPoint d(static_cast<int>(x * dpr), static_cast<int>(y * dpr));
+                    if (chart.pixelColor(d) != alone.pixelColor(d)) ++differ;
+                }
+            QVERIFY2(differ == 0, qPrintable(QStringLiteral("%1 at %2, %3: %4 pixels differ")
+                                                 .arg(cells[c].parts[0].first)
+                                                 .arg(cells[c].x)
+                                                 .arg(cells[c].y)
+                                                 .arg(differ)));
+        }
+        QCOMPARE(texts, 43);
+    }
+
+    // One probe on each of the 150 grid lines, away from the others: grey, one pixel wide, the
+    // decades' subdivisions included; the frame covers the lines on its left and bottom edges,
+    // and at 8 ln 10 (18.42, in the top band) its top edge.
+    void everyGridLineIsThere() {
+        FillSyntheticTable(1e-6, 1e-6, 1e-6);
+        DrawChart();
+        const double freeX = std::log(1.5);             // between the first two vertical lines
+        const double freeY = 2 * Ln10 + std::log(1.5);  // between two horizontal lines
+        int probes = 0;
+        for (int i = 0; i <= 7; ++i)
+            for (int j = 1; j <= 10; ++j, ++probes) {
+                const double y = i * Ln10 + std::log(j);
+                const QPoint p = CanvasPixel(freeX, y);
+                const QString where = QStringLiteral("horizontal line %1, %2").arg(i).arg(j);
+                const QColor expected = y > 18.4 || y == 0 ? White : Grey;
+                QVERIFY2(CanvasColorAtPixel(p) == expected, qPrintable(where));
+                if (expected == Grey)
+                    QVERIFY2(CanvasColorAtPixel(p + QPoint(0, 1)) != Grey &&
+                                 CanvasColorAtPixel(p - QPoint(0, 1)) != Grey,
+                             qPrintable(where + QStringLiteral(" is not one pixel wide")));
+            }
+        for (int i = 0; i <= 6; ++i)
+            for (int j = 1; j <= 10; ++j, ++probes) {
+                const double x = i * Ln10 + std::log(j);
+                const QPoint p = CanvasPixel(x, freeY);
+                const QString where = QStringLiteral("vertical line %1, %2").arg(i).arg(j);
+                QVERIFY2(CanvasColorAtPixel(p) == (x == 0 ? White : Grey), qPrintable(where));
+                if (x > 0)
+                    QVERIFY2(CanvasColorAtPixel(p + QPoint(1, 0)) != Grey &&
+                                 CanvasColorAtPixel(p - QPoint(1, 0)) != Grey,
+                             qPrintable(where + QStringLiteral(" is not one pixel wide")));
+            }
+        QCOMPARE(probes, 150);
+        // The vertical lines end at the frame's top, the horizontal ones at its right edge.
+        QCOMPARE(CanvasColor(Ln10, 18.6), DarkBlue);
+        QCOMPARE(CanvasColor(16.3, 2 * Ln10), DarkBlue);
+    }
+
+    // Curves are two pixels wide, the extra pixel above; later curves cover earlier ones, so
+    // the total lies on top where it covers the electronic one.
+    void curvesAreTwoPixelsWideAndDrawnInOrder_data() {
+        QTest::addColumn<double>("electronic");
+        QTest::addColumn<double>("nuclear");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<QColor>("onTop");
+        QTest::newRow("electronic alone") << 10.0 << 1e-6 << 1e-6 << Red;
+        QTest::newRow("nuclear over electronic") << 10.0 << 10.0 << 1e-6 << Yellow;
+        QTest::newRow("total over electronic") << 10.0 << 1e-6 << 10.0 << White;
+        QTest::newRow("total over both") << 10.0 << 10.0 << 10.0 << White;
+    }
+    void curvesAreTwoPixelsWideAndDrawnInOrder() {
+        QFETCH(double, electronic);
+        QFETCH(double, nuclear);
+        QFETCH(double, total);
+        QFETCH(QColor, onTop);
+        FillSyntheticTable(electronic, nuclear, total);
+        DrawChart();
+        const double y = ChartY(10.0);
+        for (double x : {std::log(1.5), 5.0, 9.0}) {  // between vertical grid lines
+            const QPoint p = CanvasPixel(x + 0.1, y);
+            QCOMPARE(CanvasColorAtPixel(p), onTop);
+            QCOMPARE(CanvasColorAtPixel(p - QPoint(0, 1)), onTop);
+            QCOMPARE(CanvasColorAtPixel(p + QPoint(0, 1)), DarkBlue);
+            QCOMPARE(CanvasColorAtPixel(p - QPoint(0, 2)), DarkBlue);
+        }
+    }
+
+    // The lower band covers what is drawn below the frame down to the bottom edge and out to the
+    // right edge; left of the frame nothing covers.
+    void lowerBandReachesTheBottomAndRightEdges() {
+        const double y = -1.8;
+        FillSyntheticTable(std::exp(y - 4 * Ln10), 1e-6, 1e-6);
+        Module1::Energy[TableRows] = std::exp(16.57 - 3 * Ln10);  // the curve ends at x = 16.57
+        DrawChart();
+        for (double x : {0.3, 8.0, 14.0, 16.3, 16.5}) QCOMPARE(CanvasColor(x, y), DarkBlue);
+        // The same curve inside the frame is drawn there.
+        FillSyntheticTable(std::exp(0.3 - 4 * Ln10), 1e-6, 1e-6);
+        DrawChart();
+        QCOMPARE(CanvasColor(8.1, 0.3), Red);
+    }
+
+    // The canvas's sunken border: two pixels on each side, dark above and left, light below and
+    // right, around the 525 x 525 image.
+    void canvasHasItsSunkenBorder() {
+        FillSyntheticTable(1e-6, 1e-6, 1e-6);
+        DrawChart();
+        platform::PictureBox* pic = Chart().Picture1;
+        QVERIFY(QTest::qWaitForWindowExposed(&Chart()));
+        const QImage shown = pic->grab().toImage();
+        const qreal dpr = shown.devicePixelRatio();
+        auto at = [&](int x, int y) {
+            return shown.pixelColor(static_cast<int>(x * dpr), static_cast<int>(y * dpr)).rgb();
+        };
+        const QPalette& pal = pic->palette();
+        const int w = pic->width(), h = pic->height();
+        QCOMPARE(QSize(w, h), QSize(529, 529));
+        QCOMPARE(at(100, 0), pal.color(QPalette::Dark).rgb());
+        QCOMPARE(at(0, 100), pal.color(QPalette::Dark).rgb());
+        QCOMPARE(at(100, 1), pal.color(QPalette::Shadow).rgb());
+        QCOMPARE(at(1, 100), pal.color(QPalette::Shadow).rgb());
+        QCOMPARE(at(100, h - 1), pal.color(QPalette::Light).rgb());
+        QCOMPARE(at(w - 1, 100), pal.color(QPalette::Light).rgb());
+        QCOMPARE(at(100, h - 2), pal.color(QPalette::Midlight).rgb());
+        QCOMPARE(at(w - 2, 100), pal.color(QPalette::Midlight).rgb());
+        QCOMPARE(at(2, 100), DarkBlue.rgb());  // the image begins inside the border
+        QCOMPARE(at(w - 3, 100), DarkBlue.rgb());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "tests/chart/chart_fixture.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <cmath>
 #include <cstddef>
@@ -12,8 +13,14 @@
 
 namespace alpharange::test {
 
-bool LoadReferenceTable(const QString& relativePath) {
-    const QString path = QStringLiteral(ALPHARANGE_REFERENCE_DIR) + QLatin1Char('/') + relativePath;
+Form2& Chart() { return platform::Instance<Form2>::Get(); }
+
+void Settle() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+bool LoadBuiltTable(const QString& relativePath) {
+    const QString path = QStringLiteral(ALPHARANGE_TABLES_DIR) + QLatin1Char('/') + relativePath;
     if (!QFile::exists(path)) return false;
     Module1::MaterialFile = path.toStdString();
     return LoadMaterialTable().ok;
@@ -31,7 +38,7 @@ void FillSyntheticTable(double electronic, double nuclear, double total) {
     }
 }
 
-QImage CanvasImage() { return platform::Instance<Form2>::Get().Picture1->Image(); }
+QImage CanvasImage() { return Chart().Picture1->Image(); }
 
 // The canvas is 525 x 525 pixels: x from -1.5 over 18.1 units, y from 19.1 down over 21 units.
 // Points reach the drawing in single precision.
@@ -42,9 +49,7 @@ QPoint CanvasPixel(double xd, double yd) {
                   static_cast<int>(std::floor((19.1 - y) * 525 / 21 + 0.5)));
 }
 
-QColor CanvasColorAtPixel(QPoint p) {
-    return platform::Instance<Form2>::Get().Picture1->PixelAt(p.x(), p.y());
-}
+QColor CanvasColorAtPixel(QPoint p) { return Chart().Picture1->PixelAt(p.x(), p.y()); }
 
 QColor CanvasColor(double x, double y) { return CanvasColorAtPixel(CanvasPixel(x, y)); }
 

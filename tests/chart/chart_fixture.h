@@ -1,4 +1,5 @@
-// Tables for the chart tests: a real reference table, and small synthetic ones.
+// The chart tests' fixture: the chart window, tables (one the build computes, and small
+// synthetic ones), and the canvas's pixels.
 #pragma once
 
 #include <QColor>
@@ -6,11 +7,20 @@
 #include <QPoint>
 #include <QString>
 
+namespace alpharange {
+class Form2;
+}
+
 namespace alpharange::test {
 
-// Loads a reference table (e.g. "qe/26-Fe.qe") into Module1; false when the reference tables
-// are not there.
-bool LoadReferenceTable(const QString& relativePath);
+// The chart window, created hidden when it does not exist.
+Form2& Chart();
+// Lets the posted events run, the repaints of the marker lines among them.
+void Settle();
+
+// Loads a table the build computes (e.g. "qe/26-Fe.qe", from build/<preset>/tables) into
+// Module1; false when it does not load.
+bool LoadBuiltTable(const QString& relativePath);
 
 // Energies from 0.001 MeV to 10000 MeV, evenly spaced in their logarithm, and three constant
 // stopping powers; the title is "SYNTHETIC".

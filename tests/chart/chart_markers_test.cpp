@@ -13,13 +13,6 @@
 using namespace alpharange;
 using namespace alpharange::test;
 
-namespace {
-Form2& Chart() { return platform::Instance<Form2>::Get(); }
-void Settle() {
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
-}  // namespace
-
 class ChartMarkersTest : public QObject {
     Q_OBJECT
   private slots:

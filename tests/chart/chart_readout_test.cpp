@@ -22,7 +22,6 @@ using namespace alpharange::test;
 
 namespace {
 
-Form2& Chart() { return platform::Instance<Form2>::Get(); }
 float Single(double v) { return static_cast<float>(v); }
 double RowX(int row) { return MarkerX(Module1::Energy[static_cast<std::size_t>(row)]); }
 
@@ -64,15 +63,18 @@ class ChartReadoutTest : public QObject {
         QTest::addColumn<float>("x");
         QTest::addColumn<float>("y");
         QTest::addColumn<bool>("inside");
+        // The edges as written, 13.82 and 18.4 in single precision (13.8199997 and 18.3999996).
+        const float maxX = 13.82f;
+        const float maxY = 18.4f;
         const float below0 = std::nextafter(0.0f, -1.0f);
         QTest::newRow("0, 0") << 0.0f << 0.0f << true;
-        QTest::newRow("13.82, 18.4") << ReadoutMaxX << ReadoutMaxY << true;
-        QTest::newRow("0, 18.4") << 0.0f << ReadoutMaxY << true;
-        QTest::newRow("13.82, 0") << ReadoutMaxX << 0.0f << true;
+        QTest::newRow("13.82, 18.4") << maxX << maxY << true;
+        QTest::newRow("0, 18.4") << 0.0f << maxY << true;
+        QTest::newRow("13.82, 0") << maxX << 0.0f << true;
         QTest::newRow("x just below 0") << below0 << 9.0f << false;
         QTest::newRow("y just below 0") << 5.0f << below0 << false;
-        QTest::newRow("x just above 13.82") << std::nextafter(ReadoutMaxX, 99.0f) << 9.0f << false;
-        QTest::newRow("y just above 18.4") << 5.0f << std::nextafter(ReadoutMaxY, 99.0f) << false;
+        QTest::newRow("x just above 13.82") << std::nextafter(maxX, 99.0f) << 9.0f << false;
+        QTest::newRow("y just above 18.4") << 5.0f << std::nextafter(maxY, 99.0f) << false;
         QTest::newRow("13.82 written in double") << Single(13.82) << 9.0f << true;
     }
     void areaEdgesAreInside() {
@@ -122,48 +124,64 @@ class ChartReadoutTest : public QObject {
         QCOMPARE(Picked(), caseKind - 1);
     }
 
+    void midwayInDoublePrecisionGivesTheHigherRow_data() {
+        QTest::addColumn<float>("cursor");
+        QTest::addColumn<int>("lower");      // the row left of the cursor; the next one is right
+        QTest::addColumn<double>("upperX");  // the right row's position; the left one mirrors it
+        QTest::newRow("at 5, rows 38 and 39") << 5.0f << 38 << 5.1;
+        // Just below 4.1 in double, 4.1 rounded up in single precision moves the right row out
+        // by more than the left row moves in: only the unrounded positions are equally far.
+        const double ulp = std::ldexp(1.0, -21);  // of single precision between 4 and 8
+        const double nearFloat = double{std::nextafter(4.1f, 5.0f)};
+        QTest::newRow("at 4, asymmetric in single precision")
+            << 4.0f << 31 << nearFloat - 0.4 * ulp;
+    }
     void midwayInDoublePrecisionGivesTheHigherRow() {
-        // Rows 38 and 39 at 4.9 and exactly 10 - 4.9 in double precision, so the cursor at 5
-        // lies exactly midway.
-        const float cursor = 5.0f;
-        Module1::Energy[38] = std::exp(4.9 - 6.909);
-        const double target = 2.0 * cursor - RowX(38);
-        double e = std::exp(target - 6.909);
-        for (int step = 0; step < 4000 && MarkerX(e) != target; ++step)
-            e = std::nextafter(e, MarkerX(e) < target ? 1e9 : 0.0);
-        QVERIFY2(MarkerX(e) == target, "no energy lies exactly at the mirror position");
-        Module1::Energy[39] = e;
-        QVERIFY(RowX(37) < RowX(38) && RowX(39) < RowX(40));
-        QCOMPARE(std::abs(double{cursor} - RowX(38)), std::abs(double{cursor} - RowX(39)));
+        QFETCH(float, cursor);
+        QFETCH(int, lower);
+        QFETCH(double, upperX);
+        auto energyAt = [](double x) {  // an energy whose row position is exactly x
+            double e = std::exp(x - 6.909);
+            for (int step = 0; step < 4000 && MarkerX(e) != x; ++step)
+                e = std::nextafter(e, MarkerX(e) < x ? 1e9 : 0.0);
+            return e;
+        };
+        const auto row = static_cast<std::size_t>(lower);
+        Module1::Energy[row + 1] = energyAt(upperX);
+        Module1::Energy[row] = energyAt(2.0 * cursor - RowX(lower + 1));
+        QVERIFY(RowX(lower - 1) < RowX(lower) && RowX(lower + 1) < RowX(lower + 2));
+        QCOMPARE(std::abs(double{cursor} - RowX(lower)),
+                 std::abs(double{cursor} - RowX(lower + 1)));
         Move(cursor, 9.0f);
-        QCOMPARE(Picked(), 38);  // row 39, the greater energy
+        QCOMPARE(Picked(), lower);  // row lower + 1, the greater energy
         Move(std::nextafter(cursor, 0.0f), 9.0f);
-        QCOMPARE(Picked(), 37);
+        QCOMPARE(Picked(), lower - 1);
     }
 
-    void pastTheLastRowGivesTheLastRow() {
-        // Tables that end at 1000 MeV have their last row at 13.8168, left of ReadoutMaxX.
-        FillTableUpTo(1000);
-        QVERIFY(Single(RowX(TableRows)) < 13.819f);
-        Move(13.819f, 9.0f);
-        QCOMPARE(Picked(), TableRows - 1);
-        Move(ReadoutMaxX, 9.0f);
-        QCOMPARE(Picked(), TableRows - 1);
-        Move(Single(RowX(TableRows - 1)) + 0.001f, 9.0f);
-        QCOMPARE(Picked(), TableRows - 2);
-
-        // An empty table (no logarithms at all) does not stop the readout either.
-        Module1::MaterialTable = MaterialTableData{};
-        Move(7.0f, 9.0f);
-        QCOMPARE(Picked(), TableRows - 1);
+    // Tables that end at 1000 MeV have their last row at 13.8168, left of the area's right edge:
+    // a cursor right of it gets the last row.
+    void pastTheLastRow_data() {
+        QTest::addColumn<int>("table");  // 0: synthetic up to 1000 MeV, 1: iron, 2: empty
+        QTest::addColumn<float>("x");
+        QTest::addColumn<int>("listIndex");
+        QTest::newRow("synthetic, 13.819") << 0 << 13.819f << TableRows - 1;
+        QTest::newRow("synthetic, at the right edge") << 0 << 13.82f << TableRows - 1;
+        QTest::newRow("synthetic, just right of row 121") << 0 << -1.0f << TableRows - 2;
+        QTest::newRow("iron, 13.819") << 1 << 13.819f << TableRows - 1;
+        QTest::newRow("an empty table (no logarithms at all)") << 2 << 7.0f << TableRows - 1;
     }
-
-    void pastTheLastRowOfARealTable() {
-        if (!LoadReferenceTable(QStringLiteral("qe/26-Fe.qe"))) QSKIP("reference tables not found");
-        QCOMPARE(Module1::Energy[TableRows], 1000.0);
-        Move(13.819f, 9.0f);
-        QCOMPARE(Picked(), TableRows - 1);
-        QCOMPARE(Chart().Line1->X1(), 13.819f);  // above 100 MeV the marker stays at the cursor
+    void pastTheLastRow() {
+        QFETCH(int, table);
+        QFETCH(float, x);
+        QFETCH(int, listIndex);
+        if (table == 0) FillTableUpTo(1000);
+        if (table == 1) QVERIFY(LoadBuiltTable(QStringLiteral("qe/26-Fe.qe")));
+        if (table == 2) Module1::MaterialTable = MaterialTableData{};
+        if (table != 2) QCOMPARE(Single(RowX(TableRows)), Single(std::log(1000.0) + 6.909));
+        if (x < 0) x = Single(RowX(TableRows - 1)) + 0.001f;
+        Move(x, 9.0f);
+        QCOMPARE(Picked(), listIndex);
+        if (table != 2) QCOMPARE(Chart().Line1->X1(), x);  // above 100 MeV it stays at the cursor
     }
 
     void energyEntryMarkersGiveWayToTheReadout() {

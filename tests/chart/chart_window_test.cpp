@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "platform/event_loop.h"
 #include "platform/fonts.h"
 #include "platform/form_instance.h"
 #include "platform/line_control.h"
@@ -14,10 +15,6 @@
 
 using namespace alpharange;
 using namespace alpharange::test;
-
-namespace {
-Form2& Chart() { return platform::Instance<Form2>::Get(); }
-}  // namespace
 
 class ChartWindowTest : public QObject {
     Q_OBJECT
@@ -116,6 +113,19 @@ class ChartWindowTest : public QObject {
         QVERIFY(again.windowTitle().isEmpty());
         QCOMPARE(again.geometry().topLeft(), QPoint(803, 42));
         QCOMPARE(CanvasColor(ChartX(1.0), ChartY(10.1)), QColor(0, 0, 128));  // no drawing
+    }
+
+    void noDrawingShowsTheWindowOnceTheProgramEnds() {
+        FillSyntheticTable(10, 0.1, 10.1);
+        int ends = 0;
+        platform::SetEndProgramHook([&ends] { ++ends; });
+        platform::EndProgram();
+        DrawChart();
+        QCOMPARE(ends, 1);
+        QVERIFY(!Chart().isVisible());
+        platform::SetEndProgramHook(nullptr);  // the program runs again
+        DrawChart();
+        QVERIFY(Chart().isVisible());
     }
 };
 

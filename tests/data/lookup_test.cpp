@@ -48,6 +48,7 @@ TEST_F(Lookup, RefusesOutsideTheAcceptedRangeAndAboveTheTable) {
                           Case{"1e999", false}, Case{"-1e999", false}, Case{"1e-999", false}}) {
         const LookupResult r = LookupStoppingPower(c.text);
         EXPECT_EQ(r.InRange, c.inRange) << c.text;
+        EXPECT_EQ(r.Refusal, c.inRange ? LookupRefusal::None : LookupRefusal::OutOfRange) << c.text;
         EXPECT_EQ(r.EnteredEnergy, ParseNumber(c.text));
         if (!c.inRange) {
             EXPECT_EQ(r.TotalPower, 0);
@@ -55,11 +56,30 @@ TEST_F(Lookup, RefusesOutsideTheAcceptedRangeAndAboveTheTable) {
             EXPECT_EQ(r.TotalPowerText, "");
         }
     }
-    // A table that ends at 1000 MeV: accepted energies above its last row are refused too.
+    // A table that ends at 1000 MeV: accepted energies above its last row are refused too, and
+    // the search never reads past row 122 (the tests build with bounds-checked arrays).
     Load(1e-3, 1e3);
     EXPECT_TRUE(LookupStoppingPower("1000").InRange);
-    EXPECT_FALSE(LookupStoppingPower("1000.001").InRange);
-    EXPECT_FALSE(LookupStoppingPower("10000").InRange);
+    for (const char* above : {"1000.001", "5000", "10000"}) {
+        const LookupResult r = LookupStoppingPower(above);
+        EXPECT_FALSE(r.InRange) << above;
+        EXPECT_EQ(r.Refusal, LookupRefusal::OutOfRange) << above;
+    }
+}
+
+// Extended below row 1 over a steep pair of rows, the line falls to 0 or rises past the
+// doubles: refused, with that reason, although the energy is in range.
+TEST_F(Lookup, NoValueBelowTheFirstRowIsRefusedWithItsReason) {
+    Load(0.01, 1e3);
+    for (const auto& [first, second] : {std::pair{1e-300, 1e300}, std::pair{1e300, 1e-300}}) {
+        StoppingPower[3][1] = first;
+        StoppingPower[3][2] = second;
+        const LookupResult r = LookupStoppingPower("0.001");
+        EXPECT_FALSE(r.InRange);
+        EXPECT_EQ(r.Refusal, LookupRefusal::NoValue);
+        EXPECT_EQ(r.EnteredEnergy, 0.001);
+        EXPECT_EQ(r.TotalPowerText, "");
+    }
 }
 
 TEST_F(Lookup, RefusesEverythingWithoutATable) {

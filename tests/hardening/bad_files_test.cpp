@@ -13,7 +13,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
@@ -31,16 +30,16 @@
 #include "platform/message_box.h"
 #include "platform/picture_box.h"
 #include "platform/text_box.h"
+#include "tests/data/bad_table_cases.h"
 #include "tests/main/chart_probe.h"
 #include "tests/main/form1_driver.h"
-#include "tests/main/reference_tables.h"
+#include "tests/main/main_window_fixture.h"
 #include "ui/chart/chart_operations.h"
 #include "ui/chart/form2.h"
 #include "ui/main/form1.h"
 #include "ui/main/form3.h"
 
 using namespace alpharange;
-using alpharange::test::TablesWorkDir;
 
 namespace {
 
@@ -68,9 +67,9 @@ QByteArray Crlf(const QList<QByteArray>& lines) {
     return out;
 }
 
-// The lines of the reference iron table, without line ends.
+// The lines of the iron table the build computes, without line ends.
 QList<QByteArray> IronLines() {
-    QFile f(alpharange::test::ReferenceDir() + QStringLiteral("/qe/") + Fe);
+    QFile f(alpharange::test::BuiltTablesDir() + QStringLiteral("/qe/") + Fe);
     if (!f.open(QIODevice::ReadOnly)) return {};
     QList<QByteArray> lines = f.readAll().split('\n');
     for (QByteArray& l : lines)
@@ -111,14 +110,16 @@ struct InUse {
 class BadFilesTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TablesWorkDir> work_;
+    test::MainWindowFixture main_;
     Form1* form_ = nullptr;
-    QStringList messages_;
+    QStringList& messages_ = main_.messages;
     InUse before_;
     qint64 longestMs_ = 0;
     QString longestStep_;
 
-    QString Abs(const QString& relative) const { return QDir(work_->path()).filePath(relative); }
+    QString Abs(const QString& relative) const {
+        return QDir(main_.work().path()).filePath(relative);
+    }
 
     void WriteFile(const QString& relative, const QByteArray& bytes) {
         QFile f(Abs(relative));
@@ -169,14 +170,7 @@ class BadFilesTest : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        if (test::ReferenceDir().isEmpty())
-            QSKIP("reference tables not found (ALPHARANGE_REFERENCE_DIR); window tests skipped");
-        platform::InstallFontSubstitutions();
-        SetYieldHook(platform::DoEvents);
-        platform::SetMessageBoxInterceptor([this](const QString& text) { messages_ << text; });
-        platform::SetEndProgramHook([] {});
-    }
+    void initTestCase() { main_.SetUpProgram(); }
 
     void cleanupTestCase() {
         qInfo("longest single step (file click or GO): %lld ms (%s)", longestMs_,
@@ -184,13 +178,8 @@ class BadFilesTest : public QObject {
     }
 
     void init() {
-        work_ = std::make_unique<TablesWorkDir>(QStringList{Fe}, QStringList{Water});
-        QVERIFY(work_->ok());
-        Module1::MaterialTable = MaterialTableData{};
-        Module1::MaterialTitle.clear();
-        messages_.clear();
-        form_ = &platform::Instance<Form1>::Get();
-        form_->show();
+        QVERIFY(main_.Start({Fe}, {Water}));
+        form_ = &main_.form();
         // The table in use: iron.
         QVERIFY(test::ClickFile(form_->File1, Fe));
         test::ClickGo(*form_);
@@ -208,68 +197,38 @@ class BadFilesTest : public QObject {
     }
 
     void cleanup() {
-        SetYieldHook(platform::DoEvents);
-        platform::Instance<Form1>::Discard();
-        platform::Instance<Form3>::Discard();
-        test::DiscardChart();
+        main_.Stop();
         form_ = nullptr;
-        work_.reset();
     }
 
     void badFile_data() {
         QTest::addColumn<int>("setup");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("what");  // what the message must say besides the file name
+        // What the message must say besides the file name; "=" and the rest as a BadTableCase's.
+        QTest::addColumn<QString>("what");
 
         const QByteArray good = Crlf(IronLines());
         QList<QByteArray> lines = IronLines();
-        auto swapped = lines;
-        swapped.swapItemsAt(60, 61);  // file lines 61 and 62: energies descend at line 62
-        auto repeated = lines;
-        repeated[61] = repeated[60];  // line 62 repeats line 61
-        QByteArray random(4096, '\0');
-        QRandomGenerator rng(7);
-        for (char& c : random) c = static_cast<char>(rng.bounded(256));
 
         QTest::newRow("removed after the click")
             << int(RemovedAfterClick) << "x.qe" << good << "No such file or directory";
         QTest::newRow("no read permission")
             << int(Unreadable) << "x.qe" << good << "Permission denied";
-        QTest::newRow("empty") << int(Written) << "x.qe" << QByteArray() << "the file is empty";
-        QTest::newRow("1 line") << int(Written) << "x.qe" << FirstLines(1) << "has only 1 line";
-        QTest::newRow("131 lines")
-            << int(Written) << "x.qe" << FirstLines(131) << "has only 131 lines";
-        QTest::newRow("6 fields") << int(Written) << "x.qe"
-                                  << WithLine(57, lines[56].left(lines[56].lastIndexOf(' ')))
-                                  << "line 57: expected 7 numbers, found 6";
-        QTest::newRow("8 fields") << int(Written) << "x.qe"
-                                  << WithLine(57, lines[56] + " 1.000E+00")
-                                  << "line 57: expected 7 numbers, found 8";
-        QTest::newRow("not a number") << int(Written) << "x.qe" << WithField(80, 3, "3.1O4E+01")
-                                      << "line 80: '3.1O4E+01' is not a number";
         QTest::newRow("control bytes in a field")
             << int(Written) << "x.qe"
             << WithField(80, 3, QByteArray("3.1\x00\x01\x1b\x7f\x85", 8) + "E+01")
             << "line 80: '3.1";
-        QTest::newRow("nan") << int(Written) << "x.qe" << WithField(20, 2, "nan")
-                             << "line 20: 'nan' is not a number";
-        QTest::newRow("inf") << int(Written) << "x.qe" << WithField(20, 4, "inf")
-                             << "line 20: 'inf' is not a number";
-        QTest::newRow("1e999") << int(Written) << "x.qe" << WithField(20, 1, "1e999")
-                               << "line 20: '1e999' is out of range";
-        QTest::newRow("energy 0") << int(Written) << "x.qe" << WithField(11, 1, "0.000E+00")
-                                  << "line 11: energy not above 0";
-        QTest::newRow("negative energy") << int(Written) << "x.qe" << WithField(11, 1, "-1.000E-03")
-                                         << "line 11: energy not above 0";
-        QTest::newRow("descending energies") << int(Written) << "x.qe" << Crlf(swapped)
-                                             << "line 62: energy not above the row before";
-        QTest::newRow("repeated energy") << int(Written) << "x.qe" << Crlf(repeated)
-                                         << "line 62: energy not above the row before";
-        QTest::newRow("stopping power 0")
-            << int(Written) << "x.qe" << WithField(100, 3, "0.000E+00")
-            << "line 100: nuclear stopping power not above 0";
-        QTest::newRow("random bytes") << int(Written) << "x.qe" << random << "";
+        // Every bad content of the shared list, written from the iron table: the message is
+        // exactly the loader's.
+        std::vector<std::string> ironLines;
+        for (const QByteArray& l : lines) ironLines.push_back(l.toStdString());
+        for (const testing::BadTableCase& c : testing::BadTableCases()) {
+            const std::string bytes = c.bytes(ironLines);
+            QTest::addRow("%s", c.name.c_str())
+                << int(Written) << "x.qe" << QByteArray::fromStdString(bytes)
+                << QStringLiteral("=") + QString::fromStdString(c.message);
+        }
         QByteArray utf16("\xFF\xFE");
         for (const QChar c : QString::fromLatin1(good))
             utf16 += QByteArray(reinterpret_cast<const char*>(&c), 2);
@@ -330,7 +289,7 @@ class BadFilesTest : public QObject {
                 break;
             case FolderAfterClick:
                 QVERIFY(QFile::remove(Abs(rel)));
-                QVERIFY(QDir(work_->path()).mkdir(rel));
+                QVERIFY(QDir(main_.work().path()).mkdir(rel));
                 break;
             case FifoAfterClick:
                 QVERIFY(QFile::remove(Abs(rel)));
@@ -362,7 +321,12 @@ class BadFilesTest : public QObject {
         qInfo("%s", qPrintable(message.toUtf8().toPercentEncoding(" :'/,;()")));
         QVERIFY2(message.startsWith(rel + QStringLiteral(": ")), qPrintable(message));
         QVERIFY2(message.size() > rel.size() + 2, qPrintable(message));
-        QVERIFY2(message.contains(what), qPrintable(message));
+        if (what.startsWith(QLatin1Char('=')))
+            QVERIFY2(testing::MessageMatches(message.toStdString(), rel.toStdString(),
+                                             what.mid(1).toStdString()),
+                     qPrintable(message));
+        else
+            QVERIFY2(message.contains(what), qPrintable(message));
         // Every character of the message can be shown.
         for (const QChar c : message)
             QVERIFY2(c.isPrint(), qPrintable(message.toUtf8().toPercentEncoding(" :'")));
@@ -514,7 +478,7 @@ class BadFilesTest : public QObject {
         };
         QTimer::singleShot(10, answer);
         test::ClickGo(*form_);
-        platform::SetMessageBoxInterceptor([this](const QString& text) { messages_ << text; });
+        main_.SetUpProgram();
         QCOMPARE(seen,
                  (QStringList{QStringLiteral("qe/x.qe: has only 12 lines; a table needs 132 lines"),
                               QStringLiteral("AlphaRange")}));

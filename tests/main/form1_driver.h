@@ -4,11 +4,11 @@
 #include <QString>
 #include <QStringList>
 
-namespace platform {
+namespace alpharange::platform {
 class ListBox;
 class FileListBox;
 class TextBox;
-}  // namespace platform
+}  // namespace alpharange::platform
 
 namespace alpharange {
 class Form1;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 
 #include "data/lookup.h"
@@ -18,11 +19,10 @@
 #include "platform/message_box.h"
 #include "tests/main/chart_probe.h"
 #include "tests/main/form1_driver.h"
-#include "tests/main/reference_tables.h"
+#include "tests/main/main_window_fixture.h"
 #include "ui/main/form3.h"
 
 using namespace alpharange;
-using alpharange::test::TablesWorkDir;
 
 namespace {
 const QString Fe = QStringLiteral("26-Fe.qe");
@@ -36,10 +36,9 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 class Form1Test : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TablesWorkDir> work_;
+    test::MainWindowFixture main_;
     Form1* form_ = nullptr;
-    QStringList messages_;
-    int ends_ = 0;
+    QStringList& messages_ = main_.messages;
 
     // Picks a file the way the user does: a mouse click on its name.
     void ClickFile(platform::FileListBox* list, const QString& name) {
@@ -60,35 +59,16 @@ class Form1Test : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        if (test::ReferenceDir().isEmpty())
-            QSKIP("reference tables not found (ALPHARANGE_REFERENCE_DIR); window tests skipped");
-        platform::InstallFontSubstitutions();
-        SetYieldHook(platform::DoEvents);
-        platform::SetMessageBoxInterceptor([this](const QString& text) { messages_ << text; });
-        platform::SetEndProgramHook([this] { ++ends_; });
-    }
+    void initTestCase() { main_.SetUpProgram(); }
 
     void init() {
-        work_ = std::make_unique<TablesWorkDir>(QStringList{He, Fe}, QStringList{Air, Water});
-        QVERIFY(work_->ok());
-        Module1::MaterialFile = "stale";
-        Module1::MaterialTitle.clear();
-        Module1::MaterialTable = MaterialTableData{};
-        messages_.clear();
-        ends_ = 0;
-        form_ = &platform::Instance<Form1>::Get();
-        form_->show();
-        form_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form_));
+        QVERIFY(main_.Start({He, Fe}, {Air, Water}));
+        form_ = &main_.form();
     }
 
     void cleanup() {
-        platform::Instance<Form1>::Discard();
-        platform::Instance<Form3>::Discard();
-        test::DiscardChart();
+        main_.Stop();
         form_ = nullptr;
-        work_.reset();
     }
 
     void startState() {
@@ -106,46 +86,18 @@ class Form1Test : public QObject {
         QCOMPARE(form_->size(), QSize(787, 592));
     }
 
-    void controlsArePlacedAndNamed() {
-        struct Place {
-            const char* name;
-            int left, top, width, height;
-        };
-        const Place places[] = {
-            {"File1", 120, 600, 1455, 5790},    {"File2", 1680, 600, 2895, 5790},
-            {"Command2", 3720, 7320, 855, 735}, {"Text1", 120, 6735, 4455, 390},
-            {"List1", 4800, 840, 6855, 7080},   {"Text3", 8640, 8040, 1575, 285},
-            {"Text4", 8640, 8400, 1575, 285},   {"Command1", 120, 8040, 855, 615},
-            {"Command3", 120, 7320, 855, 615},  {"Picture1", 2640, 7560, 480, 480},
-            {"Command4", 8040, 8040, 615, 255}, {"Shape1", 1680, 7680, 615, 375},
-            {"Label11", 4800, 8040, 3255, 285}, {"Label25", 4800, 8400, 3855, 285},
-        };
-        for (const Place& p : places) {
-            auto* w = form_->findChild<QWidget*>(QString::fromLatin1(p.name));
-            QVERIFY2(w, p.name);
-            QCOMPARE(w->geometry(), QRect(p.left / 15, p.top / 15, p.width / 15, p.height / 15));
-        }
-        for (const char* name : {"Label17(1)", "Label17(3)", "Label18(1)", "Label19(1)",
-                                 "Label19(3)", "Line1", "Line2", "Line3", "Label6", "Label14"})
-            QVERIFY2(form_->findChild<QWidget*>(QString::fromLatin1(name)), name);
-        for (QWidget* w : form_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            QCOMPARE(w->accessibleName(), w->objectName());
-        QVERIFY(form_->Label6->text().startsWith(QStringLiteral("AlphaRange ")));
-        QCOMPARE(form_->Label17_1->objectName(), QStringLiteral("Label17(1)"));
-    }
-
     void fileListsShowMatchingRegularFilesByName() {
-        cleanup();
-        work_ = std::make_unique<TablesWorkDir>(QStringList{Fe, He}, QStringList{Water});
-        QVERIFY(work_->ok());
-        work_->Write(QStringLiteral("qe/notes.txt"), {QStringLiteral("x")});
-        work_->Write(QStringLiteral("qe/x.qec"), {QStringLiteral("x")});
-        QDir(work_->path()).mkdir(QStringLiteral("qe/folder.qe"));
-        QFile::link(QDir(work_->path()).filePath(QStringLiteral("qe/26-Fe.qe")),
-                    QDir(work_->path()).filePath(QStringLiteral("qe/50-Link.qe")));
+        QVERIFY(main_.UseTables({Fe, He}, {Water}));
+        const test::TablesWorkDir& work = main_.work();
+        work.Write(QStringLiteral("qe/notes.txt"), {QStringLiteral("x")});
+        work.Write(QStringLiteral("qe/x.qec"), {QStringLiteral("x")});
+        QDir(work.path()).mkdir(QStringLiteral("qe/folder.qe"));
+        QFile::link(QDir(work.path()).filePath(QStringLiteral("qe/26-Fe.qe")),
+                    QDir(work.path()).filePath(QStringLiteral("qe/50-Link.qe")));
         QFile::link(QStringLiteral("/nonexistent/file.qe"),
-                    QDir(work_->path()).filePath(QStringLiteral("qe/60-Dangling.qe")));
-        form_ = &platform::Instance<Form1>::Get();
+                    QDir(work.path()).filePath(QStringLiteral("qe/60-Dangling.qe")));
+        QVERIFY(main_.OpenMainWindow(false));
+        form_ = &main_.form();
         QCOMPARE(test::ListEntries(form_->File1),
                  (QStringList{He, Fe, QStringLiteral("50-Link.qe")}));
         QCOMPARE(form_->File2->ListCount(), 1);
@@ -153,11 +105,11 @@ class Form1Test : public QObject {
     }
 
     void missingFoldersGiveEmptyLists() {
-        cleanup();
-        work_ = std::make_unique<TablesWorkDir>(QStringList{}, QStringList{});
-        QDir(work_->path()).rmdir(QStringLiteral("qe"));
-        QDir(work_->path()).rmdir(QStringLiteral("qec"));
-        form_ = &platform::Instance<Form1>::Get();
+        QVERIFY(main_.UseTables({}, {}));
+        QDir(main_.work().path()).rmdir(QStringLiteral("qe"));
+        QDir(main_.work().path()).rmdir(QStringLiteral("qec"));
+        QVERIFY(main_.OpenMainWindow(false));
+        form_ = &main_.form();
         QCOMPARE(form_->File1->ListCount(), 0);
         QCOMPARE(form_->File2->ListCount(), 0);
         Go();
@@ -346,8 +298,17 @@ class Form1Test : public QObject {
         LoadFe();
         Enter(QStringLiteral("5"));  // markers at 5 MeV
         const double x = test::EnergyMarkerX(), y = test::PowerMarkerY();
+        const QString result = form_->Text4->text();
+        // The message comes first; the boxes are emptied after it is closed.
+        QStringList boxesAtMessage;
+        platform::SetMessageBoxInterceptor([&](const QString& text) {
+            messages_ << text;
+            boxesAtMessage = {form_->Text3->text(), form_->Text4->text()};
+        });
         Enter(typed);
+        main_.SetUpProgram();
         QCOMPARE(messages_, QStringList{QStringLiteral("This value is out of range.")});
+        QCOMPARE(boxesAtMessage, (QStringList{typed, result}));
         QVERIFY(form_->Text3->text().isEmpty() && form_->Text4->text().isEmpty());
         QVERIFY(test::EnergyMarkerVisible() && test::PowerMarkerVisible());
         QCOMPARE(test::EnergyMarkerX(), x);
@@ -397,11 +358,11 @@ class Form1Test : public QObject {
 
     void failingGoKeepsTheTableInUse() {
         // A table file of two lines only.
-        cleanup();
-        work_ = std::make_unique<TablesWorkDir>(QStringList{Fe}, QStringList{});
-        work_->Write(QStringLiteral("qe/99-Bad.qe"), {QStringLiteral("h"), QStringLiteral("BAD")});
-        form_ = &platform::Instance<Form1>::Get();
-        form_->show();
+        QVERIFY(main_.UseTables({Fe}, {}));
+        main_.work().Write(QStringLiteral("qe/99-Bad.qe"),
+                           {QStringLiteral("h"), QStringLiteral("BAD")});
+        QVERIFY(main_.OpenMainWindow());
+        form_ = &main_.form();
 
         // Nothing loaded yet: the list stays empty and the boxes disabled.
         ClickFile(form_->File1, QStringLiteral("99-Bad.qe"));
@@ -463,23 +424,164 @@ class Form1Test : public QObject {
         QVERIFY(messages_.isEmpty());
     }
 
-    void exitButtonEndsTheProgram() {
-        LoadFe();
-        QTest::mouseClick(form_->Command3, Qt::LeftButton);
-        QVERIFY(test::ChartShown());
-        QTest::mouseClick(form_->Command1, Qt::LeftButton);
-        QCOMPARE(ends_, 1);
+    void endingTheProgram_data() {
+        QTest::addColumn<int>("how");
+        QTest::newRow("exit button") << 0;
+        QTest::newRow("close box") << 1;
+        QTest::newRow("exit button during the load's yield") << 2;
+        QTest::newRow("exit button during the yield before the drawing") << 3;
+    }
+    // Every window goes, also the chart and the credit window, and none comes back: a GO that
+    // yielded when the program began to end shows nothing more.
+    void endingTheProgram() {
+        QFETCH(int, how);
+        if (how <= 1) {
+            LoadFe();
+            QTest::mouseClick(form_->Command3, Qt::LeftButton);
+            QVERIFY(test::ChartShown());
+            if (how == 0)
+                QTest::mouseClick(form_->Command1, Qt::LeftButton);
+            else
+                QVERIFY(form_->close());
+        } else {
+            QTest::mouseClick(form_->Command3, Qt::LeftButton);
+            ClickFile(form_->File1, Fe);
+            auto exit = [this] { QTest::mouseClick(form_->Command1, Qt::LeftButton); };
+            if (how == 2)
+                SetYieldHook([&] {
+                    exit();
+                    platform::DoEvents();
+                });
+            else  // waits for the next yield, the one before the drawing
+                SetYieldHook([&] { QMetaObject::invokeMethod(form_, exit, Qt::QueuedConnection); });
+            Go();
+            SetYieldHook(platform::DoEvents);
+            QCoreApplication::processEvents();
+            QVERIFY(test::ChartCaption().isEmpty());  // GO stopped: nothing was drawn
+        }
+        QCOMPARE(main_.ends, 1);
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
     }
 
-    void closingTheMainWindowEndsTheProgram() {
-        LoadFe();
+    // GO lets waiting events run after the list is filled and before the chart is drawn.
+    void goYieldsBetweenTheListAndTheChart() {
+        ClickFile(form_->File1, Fe);
+        int rowsSeen = -1;
+        bool chartSeen = true;
+        auto look = [&] {
+            rowsSeen = form_->List1->ListCount();
+            chartSeen = test::ChartShown();
+        };
+        // Posted during the load's yield, which does not handle it: the next yield does.
+        SetYieldHook([&] { QMetaObject::invokeMethod(form_, look, Qt::QueuedConnection); });
+        Go();
+        SetYieldHook(platform::DoEvents);
+        QCOMPARE(rowsSeen, TableRows);
+        QVERIFY(!chartSeen);
+        QVERIFY(test::ChartShown());
+    }
+
+    void windowsPlaceTheirClientAreas() {
+        // Under a window manager the frame goes round these.
+        QCOMPARE(form_->geometry(), QRect(15, 34, 787, 592));  // 225, 510; 11805 x 8880 twips
         QTest::mouseClick(form_->Command3, Qt::LeftButton);
-        QVERIFY(form_->close());
-        QCOMPARE(ends_, 1);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+        Form3& credit = platform::Instance<Form3>::Get();
+        QVERIFY(QTest::qWaitForWindowExposed(&credit));
+        QCOMPARE(credit.geometry(), QRect(83, 200, 395, 196));  // 1245, 3000; 5925 x 2940
+    }
+
+    void listsKeepOneEntrySelected_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<bool>("byKeyboard");
+        for (const char* name : {"File1", "File2", "List1"}) {
+            QTest::addRow("%s, Ctrl+click", name) << QString::fromLatin1(name) << false;
+            QTest::addRow("%s, Ctrl+Space", name) << QString::fromLatin1(name) << true;
+        }
+    }
+    void listsKeepOneEntrySelected() {
+        QFETCH(QString, list);
+        QFETCH(bool, byKeyboard);
+        LoadFe();
+        ClickFile(form_->File2, Water);
+        form_->File1->SetListIndex(0);
+        form_->List1->SetListIndex(1);
+        auto* box = form_->findChild<platform::ListBox*>(list);
+        QVERIFY(box);
+        const int selected = box->ListIndex();
+        box->setFocus();
+        if (byKeyboard)
+            QTest::keyClick(box, Qt::Key_Space, Qt::ControlModifier);
+        else
+            QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              box->visualItemRect(box->item(selected)).center());
+        QCOMPARE(box->selectedItems().size(), 1);
+        const int now = box->ListIndex();
+        QVERIFY(now >= 0);
+        // What the boxes show agrees with what is selected.
+        if (box == form_->List1) {
+            QCOMPARE(form_->Text3->text(),
+                     Q(FormatScientific(Module1::Energy[static_cast<std::size_t>(now + 1)])));
+        } else {
+            auto* files = static_cast<platform::FileListBox*>(box);
+            const QString chosen = Q(Module1::MaterialFile);
+            if (chosen.startsWith(files->Path() + QLatin1Char('/')))
+                QCOMPARE(chosen, files->Path() + QLatin1Char('/') + files->FileName());
+            QCOMPARE(form_->Text1->text(), TitleOf(chosen));
+        }
+    }
+
+    void textBoxesHaveNoLengthLimit() {
+        LoadFe();
+        const QString longText(40000, QLatin1Char('7'));
+        for (platform::TextBox* box : {form_->Text1, form_->Text3, form_->Text4}) {
+            box->setText(QString());
+            box->insert(longText);  // as typing or pasting does
+            QCOMPARE(box->text().size(), longText.size());
+        }
+    }
+
+    void longTitleShowsItsStart() {
+        QVERIFY(main_.Start({}, {QStringLiteral("PMMA.qec")}));
+        form_ = &main_.form();
+        ClickFile(form_->File2, QStringLiteral("PMMA.qec"));
+        const QString title = form_->Text1->text();
+        QVERIFY(title.startsWith(QStringLiteral("POLYMETHYL")));
+        QVERIFY(form_->Text1->fontMetrics().horizontalAdvance(title) > form_->Text1->width());
+        // The character at the box's left edge is the first; the last one is out of sight. (The box
+        // scrolls its text when it paints.)
+        form_->Text1->grab();
+        const int middle = form_->Text1->height() / 2;
+        QCOMPARE(form_->Text1->cursorPositionAt(QPoint(6, middle)), 0);
+        QVERIFY(form_->Text1->cursorPositionAt(QPoint(form_->Text1->width() - 6, middle)) <
+                title.size() - 5);
+    }
+
+    // A table the loader takes, whose first two rows make the line extended below row 1 fall to
+    // zero at 0.001 MeV: the lookup refuses, and says why.
+    void noValueBelowTheFirstRowIsRefusedWithItsReason() {
+        QStringList lines(HeaderLines, QStringLiteral("header"));
+        lines[1] = QStringLiteral("STEEP");
+        for (int i = 1; i <= TableRows; ++i) {
+            const double e = 0.01 * std::pow(1.1, i - 1);
+            const double s = i == 1 ? 1e-300 : (i == 2 ? 1e300 : 1.0);
+            lines << QStringLiteral("%1 %2 %3 %4 1 1 1")
+                         .arg(e, 0, 'E', 6)
+                         .arg(s, 0, 'E', 3)
+                         .arg(s, 0, 'E', 3)
+                         .arg(s, 0, 'E', 3);
+        }
+        main_.work().Write(QStringLiteral("qe/99-Steep.qe"), lines);
+        form_->File1->SetPath(QStringLiteral("qe"));
+        ClickFile(form_->File1, QStringLiteral("99-Steep.qe"));
+        Go();
+        QCOMPARE(messages_, QStringList{});
+        Enter(QStringLiteral("0.001"));
+        QCOMPARE(messages_,
+                 QStringList{QStringLiteral("The table gives no value at this energy.")});
+        QVERIFY(form_->Text3->text().isEmpty() && form_->Text4->text().isEmpty());
+        Enter(QStringLiteral("10001"));  // out of range stays out of range
+        QCOMPARE(messages_.value(1), QStringLiteral("This value is out of range."));
     }
 };
 

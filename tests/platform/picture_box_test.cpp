@@ -11,8 +11,8 @@
 #include "platform/fonts.h"
 #include "platform/line_control.h"
 
-using platform::LineControl;
-using platform::PictureBox;
+using alpharange::platform::LineControl;
+using alpharange::platform::PictureBox;
 
 namespace {
 
@@ -31,7 +31,7 @@ struct Canvas {
         box.resize(104, 104);
         box.SetBackColor(Back);
         box.SetForeColor(QColor(255, 255, 255));
-        box.SetFontName(platform::TimesNewRoman);
+        box.SetFontName(alpharange::platform::TimesNewRoman);
         box.SetScale(0, 10, 10, -10);
         box.Cls();
     }
@@ -62,7 +62,7 @@ struct Canvas {
 class PictureBoxTest : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase() { platform::InstallFontSubstitutions(); }
+    void initTestCase() { alpharange::platform::InstallFontSubstitutions(); }
 
     void imageHasTheScreensPixelRatio() {
         Canvas c;

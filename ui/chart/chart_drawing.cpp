@@ -5,9 +5,11 @@
 #include <cstddef>
 
 #include "data/material_table.h"
+#include "platform/event_loop.h"
 #include "platform/form_instance.h"
 #include "platform/palette.h"
 #include "platform/picture_box.h"
+#include "ui/chart/chart_frame.h"
 #include "ui/chart/chart_operations.h"
 #include "ui/chart/form2.h"
 
@@ -18,6 +20,18 @@ using platform::PaletteColor;
 using platform::PictureBox;
 using Kind = PictureBox::LineKind;
 using End = PictureBox::PrintEnd;
+
+// Palette indices of the drawing's colours.
+constexpr int CoverColour = 1;  // dark blue, the canvas background: the covering boxes
+constexpr int GridColour = 8;   // grey
+constexpr int ElectronicColour = 12;
+constexpr int NuclearColour = 14;
+constexpr int TotalColour = 15;  // white: also the plot frame and the legend frame
+
+// Font sizes in points.
+constexpr double LegendSize = 12.5;
+constexpr double NumberSize = 14;  // the "10" of the axis numbers and the axis texts
+constexpr double ExponentSize = 8;
 
 struct Label {
     float at;  // x for the energy numbers, y for the stopping-power numbers
@@ -58,23 +72,23 @@ void At(PictureBox& pic, float x, float y) {
 void PowerOfTen(PictureBox& pic, float x, float y, const char* exponent) {
     At(pic, x, y);
     pic.Print(QStringLiteral("10"), End::Continued);
-    pic.SetFontSize(8);
+    pic.SetFontSize(ExponentSize);
     pic.Print(QString::fromLatin1(exponent));
-    pic.SetFontSize(14);
+    pic.SetFontSize(NumberSize);
 }
 
 void DrawGrid(PictureBox& pic) {
     const double ln10 = std::log(10.0);
-    const QColor grey = PaletteColor(8);
+    const QColor grey = PaletteColor(GridColour);
     for (int i = 0; i <= 7; ++i)
         for (int j = 1; j <= 10; ++j) {
             const auto y = static_cast<float>(i * ln10 + std::log(j));
-            pic.Line(0, y, 16.1f, y, grey);
+            pic.Line(0, y, FrameRight, y, grey);
         }
     for (int i = 0; i <= 6; ++i)
         for (int j = 1; j <= 10; ++j) {
             const auto x = static_cast<float>(i * ln10 + std::log(j));
-            pic.Line(x, 0, x, 18.4f, grey);
+            pic.Line(x, 0, x, FrameTop, grey);
         }
 }
 
@@ -103,18 +117,21 @@ void DrawCurve(PictureBox& pic, int c, const QColor& colour) {
 }
 
 void DrawBoxes(PictureBox& pic) {
-    pic.Line(0, 18.4f, 16.6f, 19.1f, PaletteColor(1), Kind::FilledBox);   // band above the frame
-    pic.Line(0, 0, 16.6f, -1.9f, PaletteColor(1), Kind::FilledBox);       // band below the frame
-    pic.Line(0, 0, 16.1f, 18.4f, PaletteColor(15), Kind::Box);            // plot frame
-    pic.Line(10.5f, 15, 15.8f, 18.2f, PaletteColor(1), Kind::FilledBox);  // legend background
-    pic.Line(11, 16.9f, 12.5f, 16.9f, PaletteColor(12));                  // electronic sample
-    pic.Line(11, 16.2f, 12.5f, 16.2f, PaletteColor(14));                  // nuclear sample
-    pic.Line(11, 15.5f, 12.5f, 15.5f, PaletteColor(15));                  // total sample
-    pic.Line(10.5f, 15, 15.8f, 18.2f, PaletteColor(15), Kind::Box);       // legend frame
+    const QColor cover = PaletteColor(CoverColour);
+    const QColor white = PaletteColor(TotalColour);
+    const auto top = static_cast<float>(CanvasTop);
+    pic.Line(0, FrameTop, CanvasRight, top, cover, Kind::FilledBox);    // band above the frame
+    pic.Line(0, 0, CanvasRight, CanvasBottom, cover, Kind::FilledBox);  // band below the frame
+    pic.Line(0, 0, FrameRight, FrameTop, white, Kind::Box);             // plot frame
+    pic.Line(10.5f, 15, 15.8f, 18.2f, cover, Kind::FilledBox);          // legend background
+    pic.Line(11, 16.9f, 12.5f, 16.9f, PaletteColor(ElectronicColour));  // electronic sample
+    pic.Line(11, 16.2f, 12.5f, 16.2f, PaletteColor(NuclearColour));     // nuclear sample
+    pic.Line(11, 15.5f, 12.5f, 15.5f, white);                           // total sample
+    pic.Line(10.5f, 15, 15.8f, 18.2f, white, Kind::Box);                // legend frame
 }
 
 void DrawTexts(PictureBox& pic) {
-    pic.SetFontSize(12.5);
+    pic.SetFontSize(LegendSize);
     At(pic, 11, 18.1f);
     pic.Print(QStringLiteral("Stopping Power"));
     At(pic, 13, 17.3f);
@@ -124,23 +141,23 @@ void DrawTexts(PictureBox& pic) {
     At(pic, 13, 15.9f);
     pic.Print(QStringLiteral("Total"));
 
-    pic.SetFontSize(14);
+    pic.SetFontSize(NumberSize);
     for (const Label& n : EnergyNumbers) PowerOfTen(pic, n.at, -0.1f, n.exponent);
 
     At(pic, 5, -0.8f);
-    pic.SetFontSize(14);
+    pic.SetFontSize(NumberSize);
     pic.Print(QStringLiteral("Kinetic energy of Helium ion,   MeV"));
 
     for (const Label& n : PowerNumbers) PowerOfTen(pic, -1.1f, n.at, n.exponent);
 
     At(pic, -1.5f, 17.8f);
-    pic.SetFontSize(14);
+    pic.SetFontSize(NumberSize);
     pic.Print(QStringLiteral("MeV"));
     At(pic, -1.5f, 17.2f);
     pic.Print(QStringLiteral("cm"), End::Continued);
-    pic.SetFontSize(8);
+    pic.SetFontSize(ExponentSize);
     pic.Print(QStringLiteral("2"), End::Continued);
-    pic.SetFontSize(14);
+    pic.SetFontSize(NumberSize);
     pic.Print(QStringLiteral("/g"));
 }
 
@@ -155,13 +172,13 @@ void DrawChart() {
     pic.SetDrawWidth(1);
     DrawGrid(pic);
     pic.SetDrawWidth(2);
-    DrawCurve(pic, 1, PaletteColor(12));  // electronic
-    DrawCurve(pic, 2, PaletteColor(14));  // nuclear
-    DrawCurve(pic, 3, PaletteColor(15));  // total
+    DrawCurve(pic, 1, PaletteColor(ElectronicColour));
+    DrawCurve(pic, 2, PaletteColor(NuclearColour));
+    DrawCurve(pic, 3, PaletteColor(TotalColour));
     DrawBoxes(pic);
     DrawTexts(pic);
     HideMarkers();
-    f.show();
+    platform::ShowForm(f);
 }
 
 }  // namespace alpharange

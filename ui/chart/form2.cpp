@@ -11,6 +11,7 @@
 #include "platform/palette.h"
 #include "platform/picture_box.h"
 #include "platform/twips.h"
+#include "ui/chart/chart_frame.h"
 
 namespace alpharange {
 namespace {
@@ -37,29 +38,31 @@ Form2::Form2() {
     Picture1 = new platform::PictureBox(this);
     platform::SetControlName(Picture1, QStringLiteral("Picture1"));
     Picture1->setGeometry(platform::TwipsRect(120, 120, 7935, 7935));
+    Picture1->setAccessibleName(QStringLiteral("Stopping power chart"));
     Picture1->SetBackColor(QColor(0, 0, 128));
     Picture1->SetForeColor(QColor(255, 255, 255));
     Picture1->SetFontName(platform::TimesNewRoman);
     Picture1->SetFontSize(12);
-    Picture1->SetScale(-1.5, 19.1, 18.1, -21);
+    Picture1->SetScale(CanvasLeft, CanvasTop, CanvasWidth, CanvasHeight);
     Picture1->Cls();
 
     // Line2 stands above Line1: the later line is drawn on top.
     Line1 = MarkerLine(Picture1, QStringLiteral("Line1"));
     Line1->SetX1(5.67f);
-    Line1->SetY1(18.4f);
+    Line1->SetY1(FrameTop);
     Line1->SetX2(5.67f);
     Line1->SetY2(0);
     Line2 = MarkerLine(Picture1, QStringLiteral("Line2"));
     Line2->SetX1(0);
     Line2->SetY1(6.62f);
-    Line2->SetX2(16.1f);
+    Line2->SetX2(FrameRight);
     Line2->SetY2(6.62f);
 
     Command1 = new QPushButton(QStringLiteral("Close"), this);
     platform::SetControlName(Command1, QStringLiteral("Command1"));
     Command1->setGeometry(platform::TwipsRect(120, 7800, 975, 375));
     Command1->setFont(platform::NamedFont(platform::TimesNewRoman, 11.25));
+    Command1->setAccessibleName(QStringLiteral("Close"));
     Command1->raise();
 
     setTabOrder(Picture1, Command1);

@@ -5,10 +5,10 @@
 
 class QPushButton;
 
-namespace platform {
+namespace alpharange::platform {
 class PictureBox;
 class LineControl;
-}  // namespace platform
+}  // namespace alpharange::platform
 
 namespace alpharange {
 

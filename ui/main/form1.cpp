@@ -11,12 +11,18 @@
 #include "platform/event_loop.h"
 #include "platform/form_instance.h"
 #include "platform/message_box.h"
+#include "platform/text_box.h"
 #include "ui/chart/chart_operations.h"
 #include "ui/main/form3.h"
 
 namespace alpharange {
 namespace {
+
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// A row click moves the vertical marker only for rows up to this energy (MeV), itself included.
+constexpr double MarkerEnergyLimit = 100.0;
+
 }  // namespace
 
 Form1::Form1() {
@@ -62,6 +68,7 @@ void Form1::ChooseFile(const QString& folder, const QString& fileName) {
     // A title that cannot be read shows as nothing; GO then reports what is wrong.
     const TitleResult title = ReadMaterialTitle(Module1::MaterialFile);
     Text1->setText(title.status.ok ? Q(title.title) : QString());
+    Text1->home(false);  // a title longer than the box shows its start
 }
 
 void Form1::File1_Click() { ChooseFile(QStringLiteral("qe"), File1->FileName()); }
@@ -88,6 +95,7 @@ void Form1::Command2_Click() {
     List1->Clear();
 
     const ReadStatus status = LoadMaterialTable();  // yields between its two passes
+    if (platform::ProgramEnding()) return;
     if (!status.ok) {
         // The table in use stays in use: its rows come back, and the chart is left as it is.
         if (tableInUse_) {
@@ -104,6 +112,7 @@ void Form1::Command2_Click() {
     // Filled afresh: a GO run inside the yield above has filled the list already.
     FillRowList();
     platform::DoEvents();
+    if (platform::ProgramEnding()) return;
     DrawChart();
 }
 
@@ -114,7 +123,7 @@ void Form1::List1_Click() {
     const double energy = Module1::Energy[i];
     Text3->setText(Q(FormatScientific(energy)));
     Text4->setText(Q(FormatScientific(Module1::StoppingPower[3][i])));
-    if (energy <= 100.0) ShowEnergyMarker(energy);
+    if (energy <= MarkerEnergyLimit) ShowEnergyMarker(energy);
 }
 
 void Form1::Text3_Click() {
@@ -123,10 +132,12 @@ void Form1::Text3_Click() {
 }
 
 void Form1::Text3_KeyPress(int keyAscii) {
-    if (keyAscii != 13) return;
+    if (keyAscii != platform::EnterKey) return;
     const LookupResult r = LookupStoppingPower(Text3->text().toStdString());
     if (!r.InRange) {
-        platform::MsgBox(QStringLiteral("This value is out of range."));
+        platform::MsgBox(r.Refusal == LookupRefusal::NoValue
+                             ? QStringLiteral("The table gives no value at this energy.")
+                             : QStringLiteral("This value is out of range."));
         Text3->setText(QString());
         Text4->setText(QString());
         return;
@@ -145,8 +156,9 @@ void Form1::Command4_Click() {
 }
 
 void Form1::Command3_Click() {
+    if (platform::ProgramEnding()) return;
     Form3& credit = platform::Instance<Form3>::Get();
-    credit.show();
+    platform::ShowForm(credit);
     credit.raise();
     credit.activateWindow();
 }

@@ -44,8 +44,8 @@ void Form1::BuildControls() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(WindowIconPicture()));
-    resize(platform::TwipsSize(11805, 8880));
-    move(platform::TwipsPoint(225, 510));
+    // The client area's place on the screen: the window manager puts its frame around it.
+    setGeometry(TwipsRect(225, 510, 11805, 8880));
     setFont(NamedFont(platform::MsGothic, 9.75));
     {
         QPalette p = palette();
@@ -225,6 +225,20 @@ void Form1::BuildControls() {
     Command4->setGeometry(TwipsRect(8040, 8040, 615, 255));
     Command4->SetBackColor(PaleYellow);
     Command4->setText(QStringLiteral("⇒"));
+
+    // What a screen reader says: the caption beside or above a box or list, what a picture
+    // button does. Labels read their captions; the tooltips are the descriptions.
+    File1->setAccessibleName(QStringLiteral("Z-Elements"));
+    File2->setAccessibleName(QStringLiteral("Compounds and Mixtures"));
+    Command2->setAccessibleName(QStringLiteral("GO"));
+    Text1->setAccessibleName(QStringLiteral("Material"));
+    List1->setAccessibleName(QStringLiteral("Table rows"));
+    Text3->setAccessibleName(Label11->text());
+    Text4->setAccessibleName(Label25->text());
+    Command1->setAccessibleName(QStringLiteral("Exit"));
+    Command3->setAccessibleName(QStringLiteral("Source of the data"));
+    Picture1->setAccessibleName(Picture1->toolTip().trimmed());
+    Command4->setAccessibleName(QStringLiteral("New energy"));
 
     const QList<QWidget*> order = {File1, File2,    Command2, Text1,    List1,   Text3,
                                    Text4, Command1, Command3, Picture1, Command4};

@@ -17,8 +17,10 @@ Form3::Form3() {
     platform::SetControlName(this, QStringLiteral("Form3"));
     // A tool window stays out of the taskbar; no frame, so no title bar, moving or resizing.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    setFixedSize(platform::TwipsSize(5925, 2940));
-    move(platform::TwipsPoint(1245, 3000));
+    // It has no title bar; assistive tools name it by what it holds.
+    setAccessibleName(QStringLiteral("Source of the data"));
+    setGeometry(TwipsRect(1245, 3000, 5925, 2940));
+    setFixedSize(size());
 
     // The two frame outlines: a white one, and one in window-text colour just below and right.
     Shape2 = MakeControl<platform::Shape>(this, QStringLiteral("Shape2"));
@@ -58,6 +60,7 @@ Form3::Form3() {
     Command1->setFont(NamedFont(platform::TimesNewRoman, 9.75, false, true));
     Command1->setGeometry(TwipsRect(2520, 2520, 855, 375));
     Command1->setAutoDefault(false);
+    Command1->setAccessibleName(QStringLiteral("Close"));
     connect(Command1, &QPushButton::clicked, this, &Form3::Command1_Click);
 }
 
