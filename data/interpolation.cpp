@@ -15,14 +15,8 @@ int BracketRow(const TableColumn& energy, double e) {
 }
 
 double InterpolateLogLog(const TableColumn& energy, const TableColumn& column, int i, double e) {
-    const double a = std::log(column[i]);
-    const double b = std::log(column[i - 1]);
-    const double c = std::log(energy[i]);
-    const double d = std::log(energy[i - 1]);
-    const double f = std::log(e);
-    const double p = (a - b) * (c - f);
-    const double q = p / (c - d);
-    return std::exp(a - q);
+    return InterpolateLogs(std::log(column[i]), std::log(column[i - 1]), std::log(energy[i]),
+                           std::log(energy[i - 1]), std::log(e));
 }
 
 }  // namespace alpharange
