@@ -1,83 +1,26 @@
 // Splitting and converting the fields of a data line.
 #include "data/data_line.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstdint>
-#include <system_error>
-
-#include "data/exact_decimal.h"
+#include "data/scan_decimal.h"
 #include "data/text_decoding.h"
 
 namespace alpharange {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 enum class FieldForm { Number, NotANumber, OutOfRange };
 
+constexpr DecimalOptions FieldOptions{};  // E/e exponents only; a field holds no blanks
+
 // Reads field, a decimal number in the table's form, into value (when convert is set).
 FieldForm ReadField(std::string_view field, bool convert, double& value) {
-    std::size_t i = 0;
-    const std::size_t n = field.size();
-    bool negative = false;
-    if (i < n && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
-    std::uint64_t mantissa = 0;
-    int significant = 0, digits = 0, scale = 0;
-    const auto digit = [&](bool fraction) {
-        const int d = field[i] - '0';
-        ++digits;
-        if (mantissa != 0 || d != 0) {
-            if (significant < 19) {
-                mantissa = mantissa * 10 + static_cast<std::uint64_t>(d);
-                if (fraction) --scale;
-            } else if (!fraction) {
-                ++scale;
-            }
-            ++significant;
-        } else if (fraction) {
-            --scale;
-        }
-        ++i;
-    };
-    while (i < n && IsDigit(field[i])) digit(false);
-    if (i < n && field[i] == '.') {
-        ++i;
-        while (i < n && IsDigit(field[i])) digit(true);
-    }
-    if (digits == 0) return FieldForm::NotANumber;
-    int exponent = 0;
-    if (i < n && (field[i] == 'E' || field[i] == 'e')) {
-        ++i;
-        bool expNegative = false;
-        if (i < n && (field[i] == '+' || field[i] == '-')) expNegative = field[i++] == '-';
-        const std::size_t expStart = i;
-        while (i < n && IsDigit(field[i])) {
-            if (exponent < 100000) exponent = exponent * 10 + (field[i] - '0');
-            ++i;
-        }
-        if (i == expStart) return FieldForm::NotANumber;
-        if (expNegative) exponent = -exponent;
-    }
-    if (i != n) return FieldForm::NotANumber;
+    const Decimal d = ScanDecimal(field, FieldOptions);
+    if (d.length == 0 || d.length != field.size()) return FieldForm::NotANumber;
     if (!convert) return FieldForm::Number;
-
-    const int power = scale + exponent;
-    if (mantissa == 0) {
-        value = negative ? -0.0 : 0.0;
-        return FieldForm::Number;
-    }
-    if (significant <= 19 && ShortDecimalToDouble(mantissa, power, value)) {
-        if (negative) value = -value;
-        return FieldForm::Number;
-    }
-    const std::size_t skip = field.front() == '+' ? 1 : 0;
-    const auto [ptr, ec] = std::from_chars(field.data() + skip, field.data() + n, value);
-    if (ec != std::errc() || ptr != field.data() + n || !std::isfinite(value)) {
-        return FieldForm::OutOfRange;
-    }
-    return FieldForm::Number;
+    return DecimalToDouble(d, field, FieldOptions, value) == DecimalRange::Finite
+               ? FieldForm::Number
+               : FieldForm::OutOfRange;
 }
 
 // Decoded text with every control character (C0, DEL, C1), which a message box cannot show,
@@ -111,46 +54,25 @@ std::string Quoted(std::string_view field) {
     return "'" + text + "'";
 }
 
-// The usual line in one pass: seven short numbers, each converted as it is scanned. False
-// on anything else (also on a line that is good but unusual); the careful reading below
-// then decides, and words the message.
+// The usual line in one pass: seven numbers, each converted as it is scanned. False on
+// anything else; the careful reading below then decides, and words the message.
 bool ReadUsualDataLine(std::string_view line, DataLineValues& values) {
     const char* p = line.data();
     const char* const end = p + line.size();
     for (int f = 0; f < FieldsPerDataLine; ++f) {
         while (p != end && IsBlank(*p)) ++p;
-        if (p == end) return false;
-        bool negative = false;
-        if (*p == '+' || *p == '-') negative = *p++ == '-';
-        std::uint64_t mantissa = 0;
-        int digits = 0, scale = 0;
-        while (p != end && IsDigit(*p))
-            mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0'), ++digits;
-        if (p != end && *p == '.') {
-            ++p;
-            while (p != end && IsDigit(*p)) {
-                mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
-                ++digits;
-                --scale;
-            }
-        }
-        if (digits == 0 || digits > 15) return false;
-        if (p != end && (*p == 'E' || *p == 'e')) {
-            ++p;
-            bool expNegative = false;
-            if (p != end && (*p == '+' || *p == '-')) expNegative = *p++ == '-';
-            int exponent = 0, expDigits = 0;
-            while (p != end && IsDigit(*p) && expDigits < 4)
-                exponent = exponent * 10 + (*p++ - '0'), ++expDigits;
-            if (expDigits == 0 || expDigits == 4) return false;
-            scale += expNegative ? -exponent : exponent;
-        }
+        const std::string_view rest(p, static_cast<std::size_t>(end - p));
+        const Decimal d = ScanDecimal(rest, FieldOptions);
+        if (d.length == 0) return false;
+        p += d.length;
         if (p != end && !IsBlank(*p) && *p != ',') return false;
+        if (f < FieldsPerDataLine - 1 &&
+            DecimalToDouble(d, rest, FieldOptions, values[static_cast<std::size_t>(f)]) !=
+                DecimalRange::Finite) {
+            return false;
+        }
         while (p != end && IsBlank(*p)) ++p;
         if (p != end && *p == ',') ++p;
-        double v = 0;
-        if (!ShortDecimalToDouble(mantissa, scale, v)) return false;
-        if (f < FieldsPerDataLine - 1) values[f] = negative ? -v : v;
     }
     while (p != end && IsBlank(*p)) ++p;
     return p == end;

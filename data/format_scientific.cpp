@@ -5,10 +5,13 @@
 // from zero. Scaling the value to four digits in a double finds that result directly, except
 // for a value within a hair of a tie; those take the exact way through std::to_chars.
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>  // std::abs
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "data/number_format.h"
 
@@ -59,9 +62,10 @@ void FourDigitsExactly(double x, int& digits, int& power) {
 // the doubles, that the scaled value cannot decide.
 bool FourDigitsQuickly(double x, int& digits, int& power) {
     if (!(x >= 1e-300 && x < 1e300)) return false;
-    int binaryExponent;
-    std::frexp(x, &binaryExponent);
-    power = static_cast<int>(std::floor((binaryExponent - 1) * 0.30102999566398120));
+    // floor(log10(2) * (binary exponent - 1)), x being normal: an estimate of the decimal
+    // power within one, put right below.
+    const int binaryExponent = static_cast<int>(std::bit_cast<std::uint64_t>(x) >> 52) - 1022;
+    power = ((binaryExponent - 1) * 78913) >> 18;
     double scaled = x * PowerOfTen(3 - power);
     if (scaled >= 10000) {
         ++power;
@@ -70,12 +74,12 @@ bool FourDigitsQuickly(double x, int& digits, int& power) {
         --power;
         scaled = x * PowerOfTen(3 - power);
     }
-    const double whole = std::floor(scaled);
+    const auto whole = static_cast<int>(scaled);  // scaled is positive: its floor
     const double fraction = scaled - whole;
     // The scaled value is within about 1e-11 of the exact one, and the shortest decimal
     // within a hair more; away from a tie all three round alike.
-    if (std::fabs(fraction - 0.5) < 1e-6) return false;
-    digits = static_cast<int>(whole) + (fraction > 0.5 ? 1 : 0);
+    if (fraction - 0.5 < 1e-6 && 0.5 - fraction < 1e-6) return false;
+    digits = whole + (fraction > 0.5 ? 1 : 0);
     if (digits == 10000) {
         digits = 1000;
         ++power;
@@ -85,32 +89,40 @@ bool FourDigitsQuickly(double x, int& digits, int& power) {
 
 }  // namespace
 
-std::string FormatScientific(double value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    if (value == 0) return "0.000E+00";
+std::size_t FormatScientificTo(double value, char* out) {
+    const auto put = [out](std::string_view text) {
+        std::memcpy(out, text.data(), text.size());
+        return text.size();
+    };
+    if (std::isnan(value)) return put("NaN");
+    if (std::isinf(value)) return put(value > 0 ? "Infinity" : "-Infinity");
+    if (value == 0) return put("0.000E+00");
 
     int digits, power;
     const double x = std::fabs(value);
     if (!FourDigitsQuickly(x, digits, power)) FourDigitsExactly(x, digits, power);
 
-    // Sized first and written in place: at most "-9.999E-324", 11 characters, so the
-    // string's own small buffer holds it.
-    const int a = std::abs(power);
-    std::string text((value < 0 ? 1 : 0) + 7 + (a >= 100 ? 3 : 2), '0');
-    char* out = text.data();
-    if (value < 0) *out++ = '-';
-    *out++ = static_cast<char>('0' + digits / 1000);
-    *out++ = '.';
-    *out++ = static_cast<char>('0' + digits / 100 % 10);
-    *out++ = static_cast<char>('0' + digits / 10 % 10);
-    *out++ = static_cast<char>('0' + digits % 10);
-    *out++ = 'E';
-    *out++ = power < 0 ? '-' : '+';
-    if (a >= 100) *out++ = static_cast<char>('0' + a / 100);
-    *out++ = static_cast<char>('0' + a / 10 % 10);
-    *out++ = static_cast<char>('0' + a % 10);
-    return text;
+    // At most "-9.999E-324", 11 characters.
+    const int a = power < 0 ? -power : power;
+    char* p = out;
+    if (value < 0) *p++ = '-';
+    *p++ = static_cast<char>('0' + digits / 1000);
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + digits / 100 % 10);
+    *p++ = static_cast<char>('0' + digits / 10 % 10);
+    *p++ = static_cast<char>('0' + digits % 10);
+    *p++ = 'E';
+    *p++ = power < 0 ? '-' : '+';
+    if (a >= 100) *p++ = static_cast<char>('0' + a / 100);
+    *p++ = static_cast<char>('0' + a / 10 % 10);
+    *p++ = static_cast<char>('0' + a % 10);
+    return static_cast<std::size_t>(p - out);
+}
+
+std::string FormatScientific(double value) {
+    char text[ScientificTextMax];
+    // The string's own small buffer holds the text.
+    return std::string(text, FormatScientificTo(value, text));
 }
 
 }  // namespace alpharange

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "data/scan_decimal.h"
 #include "data/text_decoding.h"
 
 namespace alpharange::fuzz {
@@ -58,6 +60,29 @@ double ParseByTheRule(std::string_view text) {
         }
     }
     return std::strtod(number.c_str(), nullptr);
+}
+
+void CheckShortScanAgainstGeneral(std::string_view text) {
+    for (const bool d : {false, true}) {
+        for (const bool blanks : {false, true}) {
+            const DecimalOptions options{.dExponent = d, .dropBlanks = blanks};
+            const Decimal a = ScanDecimal(text, options);
+            const Decimal b = ScanDecimalGeneral(text, options);
+            if (a.length != b.length || a.negative != b.negative || a.mantissa != b.mantissa ||
+                a.significant != b.significant || (a.length != 0 && a.power != b.power)) {
+                Fail("ScanDecimal and the general scanner differ on \"" +
+                     std::string(text.substr(0, 200)) + "\"");
+            }
+            if (a.length == 0) continue;
+            double x = 0, y = 0;
+            const DecimalRange rx = DecimalToDouble(a, text, options, x);
+            const DecimalRange ry = LongDecimalToDouble(b, text, options, y);
+            if (rx != ry || std::memcmp(&x, &y, sizeof x) != 0) {
+                Fail("the short and the long conversion differ on \"" +
+                     std::string(text.substr(0, 200)) + "\"");
+            }
+        }
+    }
 }
 
 bool HasDisplayPattern(std::string_view t) {

@@ -22,6 +22,11 @@ std::size_t CharacterCount(std::string_view text);
 // exponent letters), read by strtod in the C locale.
 double ParseByTheRule(std::string_view text);
 
+// Stops the run unless ScanDecimal (with its short path for the d.dddE+dd shape) and the
+// general scanner read text alike under every set of options, to the same decimal and the same
+// double.
+void CheckShortScanAgainstGeneral(std::string_view text);
+
 // True when text has the pattern "0.000E+00", with an optional "-" and two or three
 // exponent digits, and a first digit that is not 0 (or is exactly "0.000E+00").
 bool HasDisplayPattern(std::string_view text);

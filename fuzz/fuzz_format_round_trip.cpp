@@ -1,5 +1,6 @@
 // FormatScientific on arbitrary doubles: the text always has the display pattern, follows
-// the rounding rule, and ParseNumber reads it back to the value it shows.
+// the rounding rule, and ParseNumber reads it back to the value it shows, its short path giving
+// what the general path gives.
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +17,14 @@ void Check(double x) {
     using namespace alpharange;
     const std::string text = FormatScientific(x);
     if (text.empty()) fuzz::Fail("FormatScientific gave no text");
+    // The text has the shape the scanner reads on its short path: read as the general path
+    // reads it, also where blanks or a digit follow, or it comes lower-case or with a D.
+    fuzz::CheckShortScanAgainstGeneral(text);
+    fuzz::CheckShortScanAgainstGeneral(" " + text + " 7");
+    fuzz::CheckShortScanAgainstGeneral(text + "5");
+    std::string other = text;
+    for (char& c : other) c = c == 'E' ? (x < 0 ? 'd' : 'e') : c;
+    fuzz::CheckShortScanAgainstGeneral(other);
     if (!std::isfinite(x)) return;  // some text, and no fault, is all that is asked
     if (!fuzz::HasDisplayPattern(text)) fuzz::Fail("not the display pattern: " + text);
     const std::string rule = fuzz::FormatByTheRule(x);

@@ -1,5 +1,5 @@
 // ParseNumber on arbitrary text: never NaN, never a fault, and always the value that the
-// rules written out plainly give.
+// rules written out plainly give; the scanner's short path reads it as its general path does.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -19,5 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Fail("ParseNumber(\"" + std::string(text.substr(0, 200)) +
                    "\") = " + std::to_string(got) + ", the rules give " + std::to_string(expected));
     }
+    fuzz::CheckShortScanAgainstGeneral(text);
     return 0;
 }

@@ -18,6 +18,9 @@ class ListBox : public QListWidget {
 
     void Clear();
     void AddItem(const QString& text);
+    // Lays the rows out now, not at the next turn of the event loop: after a fill, the list then
+    // paints once, with its scroll bars already in place, instead of twice.
+    void LayOutRows() { executeDelayedItemsLayout(); }
     int ListCount() const { return count(); }
     QString ListText(int index) const;
 

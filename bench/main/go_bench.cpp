@@ -1,26 +1,38 @@
-// GO end to end on a real table (load, fill the list, draw the chart, show), offscreen; and
-// the time from process start to the main window shown, through the start probe.
+// GO end to end on a real table (load, fill the list, draw the chart, show), offscreen, repeated
+// and the first after start; one mouse move through the main window; and the time from process
+// start to the main window shown, through the start probe. Each of the first three is held
+// against a baseline of the same run (its name follows "_vs_"): DrawChart alone, and the mouse
+// move of the chart window alone.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <string>
 
+#include "bench/ratio_report.h"
+#include "data/material_table.h"
+#include "data/number_format.h"
 #include "data/table_reader.h"
 #include "platform/event_loop.h"
 #include "platform/fonts.h"
 #include "platform/form_instance.h"
 #include "platform/message_box.h"
+#include "platform/picture_box.h"
+#include "ui/chart/chart_operations.h"
 #include "ui/chart/form2.h"
 #include "ui/main/form1.h"
 
 extern char** environ;
 
 namespace {
+
+namespace platform = alpharange::platform;
 
 const QString Tables = QStringLiteral(ALPHARANGE_TABLES_DIR);  // the build's own
 
@@ -44,15 +56,15 @@ class MainWindowRun {
             return;
         }
         QDir::setCurrent(dir_.path());
-        alpharange::platform::SetMessageBoxInterceptor([this](const QString& m) { messages << m; });
-        form_ = &alpharange::platform::Instance<alpharange::Form1>::Get();
+        platform::SetMessageBoxInterceptor([this](const QString& m) { messages << m; });
+        form_ = &platform::Instance<alpharange::Form1>::Get();
         form_->show();
-        alpharange::platform::DoEvents();
+        platform::DoEvents();
         form_->File1->SetListIndex(0);
     }
     ~MainWindowRun() {
-        alpharange::platform::Instance<alpharange::Form1>::Discard();
-        alpharange::platform::SetMessageBoxInterceptor(nullptr);
+        platform::Instance<alpharange::Form1>::Discard();
+        platform::SetMessageBoxInterceptor(nullptr);
         QDir::setCurrent(previous_);
     }
     alpharange::Form1* form() const { return form_; }  // null when the tables are missing
@@ -64,47 +76,155 @@ class MainWindowRun {
     alpharange::Form1* form_ = nullptr;
 };
 
-void BM_Go(benchmark::State& state) {
+// The baseline of GO: DrawChart alone, the chart window shown, after a GO.
+void BM_DrawChart(benchmark::State& state) {
     MainWindowRun run(state);
     auto* form = run.form();
     if (!form) return;
+    form->Command2_Click();
+    platform::DoEvents();
+    auto& chart = platform::Instance<alpharange::Form2>::Get();
+    for (auto _ : state) {
+        alpharange::DrawChart();
+        // The drawing is done only when the image is whole.
+        benchmark::DoNotOptimize(chart.Picture1->Image().constBits());
+    }
+    platform::DoEvents();
+}
+BENCHMARK(BM_DrawChart)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_Go_vs_DrawChart(benchmark::State& state) {
+    MainWindowRun run(state);
+    auto* form = run.form();
+    if (!form) return;
+    form->Command2_Click();  // the chart window shown
+    platform::DoEvents();
     for (auto _ : state) {
         form->Command2_Click();
-        alpharange::platform::DoEvents();  // the list and the chart window painted
+        platform::DoEvents();  // the list and the chart window painted
     }
     if (!run.messages.isEmpty() || form->List1->ListCount() != 122)
         state.SkipWithError("GO failed");
 }
-BENCHMARK(BM_Go)
+BENCHMARK(BM_Go_vs_DrawChart)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Runs the start probe in dir with arg and gives what it wrote to standard output, or "" when it
+// could not be run or failed.
+std::string RunStartProbe(const std::string& workDir, const char* arg) {
+    const std::string probe = ALPHARANGE_START_PROBE;
+    int out[2];
+    if (pipe(out) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char* argv[] = {const_cast<char*>(probe.c_str()), const_cast<char*>(arg), nullptr};
+    pid_t pid = 0;
+    const bool started = posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; started && (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+    if (!started) return {};
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : std::string();
+}
+
+// The first GO of a freshly started program, its main window shown and painted: the load, the
+// list, and the chart window created, drawn and painted. Timed inside the probe.
+void BM_GoFirstAfterStart_vs_DrawChart(benchmark::State& state) {
+    QTemporaryDir dir;
+    if (!dir.isValid() || !MakeWorkDir(dir)) {
+        state.SkipWithError("the built tables are not found (build/<preset>/tables)");
+        return;
+    }
+    const std::string workDir = dir.path().toStdString();
+    for (auto _ : state) {
+        const std::string ns = RunStartProbe(workDir, "--time-first-go");
+        if (ns.empty()) {
+            state.SkipWithError("start probe failed");
+            break;
+        }
+        state.SetIterationTime(std::stod(ns) * 1e-9);
+    }
+}
+BENCHMARK(BM_GoFirstAfterStart_vs_DrawChart)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Moves the cursor across the chart after GO, pausing to paint what piled up now and then; with
+// syncLines, each move hands the marker strips to the repaint as it goes.
+void WalkTheCursor(benchmark::State& state, bool syncLines) {
+    auto& chart = platform::Instance<alpharange::Form2>::Get();
+    float x = 0.0f;
+    for (auto _ : state) {
+        chart.Picture1_MouseMove(0, 0, x, 9.0f);
+        if (syncLines) chart.Picture1->SyncLines();
+        x += 0.037f;
+        if (x > 11.5f) {
+            x = 0.0f;
+            state.PauseTiming();
+            platform::DoEvents();  // paint what piled up, outside the figure
+            state.ResumeTiming();
+        }
+    }
+}
+
+// The baseline of a mouse move: the chart window's part alone, as the chart window's benchmark
+// times it: its row selector standing in for the main window's row click (format the row's two
+// values, move the marker onto the row), the marker strips handed to the repaint on each move.
+void BM_ChartOnlyMouseMove(benchmark::State& state) {
+    MainWindowRun run(state);
+    auto* form = run.form();
+    if (!form) return;
+    form->Command2_Click();
+    platform::DoEvents();
+    std::string energyText, powerText;
+    alpharange::SetRowSelector([&](int listIndex) {
+        const auto row = static_cast<std::size_t>(listIndex + 1);
+        energyText = alpharange::FormatScientific(alpharange::Module1::Energy[row]);
+        powerText = alpharange::FormatScientific(alpharange::Module1::StoppingPower[3][row]);
+        if (alpharange::Module1::Energy[row] <= 100.0)
+            alpharange::ShowEnergyMarker(alpharange::Module1::Energy[row]);
+    });
+    WalkTheCursor(state, true);
+    alpharange::SetRowSelector(nullptr);
+    if (energyText.empty()) state.SkipWithError("the readout selected no row");
+}
+BENCHMARK(BM_ChartOnlyMouseMove)
+    ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 // One mouse move over the chart after GO: the readout, the row it selects in List1 and the two
 // boxes that row's Click fills, without painting. The cursor walks across the rows below
 // 100 MeV, so the selection, the boxes and the vertical marker change on most moves.
-void BM_MouseMoveThroughMainWindow(benchmark::State& state) {
+void BM_MouseMoveThroughMainWindow_vs_ChartOnlyMouseMove(benchmark::State& state) {
     MainWindowRun run(state);
     auto* form = run.form();
     if (!form) return;
     form->Command2_Click();
-    alpharange::platform::DoEvents();
-    auto& chart = alpharange::platform::Instance<alpharange::Form2>::Get();
-    float x = 0.0f;
-    for (auto _ : state) {
-        chart.Picture1_MouseMove(0, 0, x, 9.0f);
-        x += 0.037f;
-        if (x > 11.5f) {
-            x = 0.0f;
-            state.PauseTiming();
-            alpharange::platform::DoEvents();  // paint what piled up, outside the figure
-            state.ResumeTiming();
-        }
-    }
+    platform::DoEvents();
+    WalkTheCursor(state, false);
     if (form->List1->ListIndex() < 0) state.SkipWithError("the readout selected no row");
 }
-BENCHMARK(BM_MouseMoveThroughMainWindow)
+BENCHMARK(BM_MouseMoveThroughMainWindow_vs_ChartOnlyMouseMove)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
@@ -144,10 +264,12 @@ BENCHMARK(BM_StartToShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    alpharange::platform::InstallFontSubstitutions();
-    alpharange::SetYieldHook(alpharange::platform::DoEvents);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    platform::InstallFontSubstitutions();
+    alpharange::SetYieldHook(platform::DoEvents);
+    alpharange::bench::RunWithRatios(
+        argc, argv,
+        {{"BM_Go_vs_DrawChart", 3},
+         {"BM_GoFirstAfterStart_vs_DrawChart", 6},
+         {"BM_MouseMoveThroughMainWindow_vs_ChartOnlyMouseMove", 2.5}});
     return 0;
 }

@@ -81,6 +81,7 @@ void Form1::FillRowList() {
     for (int i = 1; i <= TableRows; ++i)
         List1->AddItem(QLatin1Char(' ') + Q(Module1::RowText[static_cast<std::size_t>(i)]));
     List1->setUpdatesEnabled(true);
+    List1->LayOutRows();
 }
 
 void Form1::Command2_Click() {
