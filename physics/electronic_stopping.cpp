@@ -79,57 +79,55 @@ StoppingNumber PhysicalStoppingNumber(const Material& m, double t) {
     return n;
 }
 
-double ResidualArgument(double t) {
-    const double mid = std::log(std::sqrt(1000.0));
-    return (std::log(t) - mid) / mid;
-}
-
-double ResidualStoppingNumber(const ResidualCoefficients& c, double t) {
-    const double u = ResidualArgument(t);
-    // Clenshaw recurrence for sum c_k T_k(u)
+double ChebyshevSeries(const double* c, int n, double u) {
+    if (n <= 0) return 0;
     double b1 = 0, b2 = 0;
-    for (int k = ResidualTerms - 1; k >= 1; --k) {
-        double b0 = 2 * u * b1 - b2 + c[k];
+    for (int k = n - 1; k >= 1; --k) {
+        const double b0 = 2 * u * b1 - b2 + c[k];
         b2 = b1;
         b1 = b0;
     }
     return u * b1 - b2 + c[0];
 }
 
-double LowEnergyStopping(const LowEnergyCoefficients& a, double t) {
-    const double e = t * 1000;  // keV
-    const double low = a[0] * std::pow(e, a[1]);
-    const double high = a[2] / e * std::log1p(a[3] / e + a[4] * e);
-    if (high <= 0) return low;
-    return low * high / (low + high);
+double LowArgument(double t, double t1) {
+    const double a = std::log(LowStart), b = std::log(t1);
+    return (2 * std::log(t) - a - b) / (b - a);
 }
 
-double LowEnergyStopping(const ElectronicModel& model, double t) {
-    double sum = 0;
-    for (const auto& [weight, a] : model.low) sum += weight * LowEnergyStopping(a, t);
-    return sum;
+double ResidualArgument(double t, double t2) {
+    const double a = std::log(t2), b = std::log(ResidualTop);
+    return (2 * std::log(t) - a - b) / (b - a);
 }
 
-ElectronicModel ModelOf(const ElectronicParameters& p) {
-    ElectronicModel model;
-    if (p.low2Weight > 0) {
-        model.low.emplace_back(1.0 - p.low2Weight, p.low);
-        model.low.emplace_back(p.low2Weight, p.low2);
-    } else {
-        model.low.emplace_back(1.0, p.low);
-    }
-    model.lowEnd = p.lowEnd;
-    model.betheStart = p.betheStart;
-    model.residual = p.residual;
-    return model;
+double ResidualStoppingNumber(const ElectronicParameters& p, double t) {
+    const int n = p.residualTerms;
+    if (t <= p.betheStart) return ChebyshevSeries(p.residual.data(), n, -1.0);
+    if (t <= ResidualTop)
+        return ChebyshevSeries(p.residual.data(), n, ResidualArgument(t, p.betheStart));
+    // above the fit interval: the value and slope at its top, levelling off over kLevel in ln T
+    constexpr double kLevel = 0.5;
+    const double top = ChebyshevSeries(p.residual.data(), n, 1.0);
+    const double du = 1e-6;
+    const double slopeU = (top - ChebyshevSeries(p.residual.data(), n, 1.0 - du)) / du;
+    const double slope = slopeU * 2 / (std::log(ResidualTop) - std::log(p.betheStart));
+    const double x = std::log(t / ResidualTop);
+    return top + slope * kLevel * -std::expm1(-x / kLevel);
 }
 
-double BetheStopping(const Material& m, const ElectronicModel& p, double t) {
+double LowEnergyStopping(const ElectronicParameters& p, double t) {
+    const int n = p.lowTerms;
+    if (t >= LowStart) return std::exp(ChebyshevSeries(p.low.data(), n, LowArgument(t, p.lowEnd)));
+    // below the fit window: the power law from the series' value at its lower end
+    return std::exp(ChebyshevSeries(p.low.data(), n, -1.0) + p.lowSlope * std::log(t / LowStart));
+}
+
+double BetheStopping(const Material& m, const ElectronicParameters& p, double t) {
     return BetheFactor(m, t) *
-           (PhysicalStoppingNumber(m, t).Total() + ResidualStoppingNumber(p.residual, t));
+           (PhysicalStoppingNumber(m, t).Total() + ResidualStoppingNumber(p, t));
 }
 
-double ElectronicStopping(const Material& m, const ElectronicModel& p, double t) {
+double CurveStopping(const Material& m, const ElectronicParameters& p, double t) {
     const double t1 = p.lowEnd;
     const double t2 = std::max(p.betheStart, p.lowEnd);
     if (t <= t1) return LowEnergyStopping(p, t);
