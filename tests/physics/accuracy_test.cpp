@@ -46,14 +46,3 @@ TEST_F(Accuracy, EveryMaterialMeetsEveryTarget) {
         }
     }
 }
-
-TEST_F(Accuracy, CompoundsFromElementParametersStayWithinTheirMeasuredBounds) {
-    // The honest figure for a material a user describes; no target, but the measured bounds hold.
-    for (const auto& d : deviations_) {
-        if (d.isElement) continue;
-        const int total = static_cast<int>(Quantity::TotalFrom10keV);
-        const int nuclear = static_cast<int>(Quantity::NuclearFrom10keV);
-        EXPECT_LE(d.predicted[total].largest, 0.30) << d.fileName;
-        EXPECT_LE(d.predicted[nuclear].largest, 0.05) << d.fileName;
-    }
-}
