@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "data/material_table.h"
+
 namespace alpharange {
 
 inline constexpr double MinLookupEnergy = 0.001;  // MeV, accepted
@@ -21,5 +23,8 @@ struct LookupResult {
 // Energy(122), where the table has no row to interpolate to, and a result that is not a
 // finite positive double; below Energy(1) the line through rows 1 and 2 is extended.
 LookupResult LookupStoppingPower(const std::string& text);
+
+// The same lookup over any table.
+LookupResult LookupStoppingPower(const MaterialTableData& table, const std::string& text);
 
 }  // namespace alpharange

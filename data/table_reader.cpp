@@ -1,4 +1,4 @@
-// Reading table files into Module1: the title line, and the whole table in two passes.
+// Reading table files: the title line, a table as a value, and a table into Module1 in two passes.
 #include "data/table_reader.h"
 
 #include <array>
@@ -110,6 +110,88 @@ TitleResult ReadMaterialTitle(const std::string& path) {
     return result;
 }
 
+namespace {
+
+// Reads the table file at path into staging and title (and header, when given). With a yield
+// hook the file is read twice, the hook running in between, and the second pass must find the
+// lines of the first; without one the row texts come from the lines of the single pass.
+ReadStatus ReadInto(const std::string& file, Staging& staging, std::string& title,
+                    std::array<std::string, HeaderLines + 1>* header,
+                    const std::function<void()>* yieldHook) {
+    MaterialTableData& staged = staging.table;
+    std::string& firstPass = staging.lines;
+    firstPass.clear();
+    TableFile in;
+    std::string error;
+    std::string_view line;
+
+    // First pass: the title and the numbers.
+    if (!in.Open(file, error)) return Failure(file, error);
+    for (int n = 1; n <= TableLines; ++n) {
+        const auto status = in.ReadLine(line);
+        if (status != TableFile::LineStatus::Line) return ReadFailure(file, in, status, TableLines);
+        firstPass.append(line);
+        staging.lineEnd[n] = firstPass.size();
+        if (n == 2) title = DecodeText(line);
+        if (n <= HeaderLines) {
+            if (header) (*header)[n] = DecodeText(line);
+            continue;
+        }
+        const int i = n - HeaderLines;
+        DataLineValues v;
+        if (!ReadDataLine(line, v, error)) return LineFailure(file, n, error);
+        staged.Energy[i] = v[0];
+        staged.StoppingPower[1][i] = v[1];
+        staged.StoppingPower[2][i] = v[2];
+        staged.StoppingPower[3][i] = v[3];
+        staged.Range[1][i] = v[4];
+        staged.Range[2][i] = v[5];
+        if (!CheckRow(staged, i, error)) return LineFailure(file, n, error);
+    }
+    in.Close();
+
+    const auto storedLine = [&](int n) {
+        const std::size_t begin = staging.lineEnd[n - 1];
+        return std::string_view(firstPass).substr(begin, staging.lineEnd[n] - begin);
+    };
+    if (!yieldHook || !*yieldHook) {
+        for (int n = HeaderLines + 1; n <= TableLines; ++n) {
+            DecodeTextInto(storedLine(n), RowTextWidth, staged.RowText[n - HeaderLines]);
+        }
+        return ReadStatus{};
+    }
+
+    // Waiting window events run now, while no file is open and the table in use is whole.
+    (*yieldHook)();
+
+    // Second pass: the row texts, each line as it reads.
+    if (!in.Open(file, error)) return Failure(file, error);
+    for (int n = 1; n <= TableLines; ++n) {
+        const auto status = in.ReadLine(line);
+        if (status != TableFile::LineStatus::Line) return ReadFailure(file, in, status, TableLines);
+        if (line != storedLine(n)) {
+            return Failure(file, "the file changed while it was being read; try again");
+        }
+        if (n > HeaderLines) DecodeTextInto(line, RowTextWidth, staged.RowText[n - HeaderLines]);
+    }
+    in.Close();
+    return ReadStatus{};
+}
+
+}  // namespace
+
+TableReadResult ReadTableFile(const std::string& path) {
+    TableReadResult result;
+    Staging staging;
+    result.status = ReadInto(path, staging, result.table.title, &result.table.header, nullptr);
+    if (result.status.ok) {
+        result.table.rows = std::move(staging.table);
+    } else {
+        result.table = TableValue{};
+    }
+    return result;
+}
+
 ReadStatus LoadMaterialTable() {
     // The name is taken once: a handler that runs during the yield may choose another file.
     const std::string file = Module1::MaterialFile;
@@ -125,54 +207,12 @@ ReadStatus LoadMaterialTable() {
             if (!SpareStaging()) SpareStaging() = std::move(staging);
         }
     } giveBack{staging};
-    MaterialTableData& staged = staging->table;
-    std::string& firstPass = staging->lines;
-    firstPass.clear();
     std::string title;
-    TableFile in;
-    std::string error;
-    std::string_view line;
-
-    // First pass: the title and the numbers.
-    if (!in.Open(file, error)) return Failure(file, error);
-    for (int n = 1; n <= TableLines; ++n) {
-        const auto status = in.ReadLine(line);
-        if (status != TableFile::LineStatus::Line) return ReadFailure(file, in, status, TableLines);
-        firstPass.append(line);
-        staging->lineEnd[n] = firstPass.size();
-        if (n == 2) title = DecodeText(line);
-        if (n <= HeaderLines) continue;
-        const int i = n - HeaderLines;
-        DataLineValues v;
-        if (!ReadDataLine(line, v, error)) return LineFailure(file, n, error);
-        staged.Energy[i] = v[0];
-        staged.StoppingPower[1][i] = v[1];
-        staged.StoppingPower[2][i] = v[2];
-        staged.StoppingPower[3][i] = v[3];
-        staged.Range[1][i] = v[4];
-        staged.Range[2][i] = v[5];
-        if (!CheckRow(staged, i, error)) return LineFailure(file, n, error);
-    }
-    in.Close();
-
-    // Waiting window events run now, while no file is open and the table in use is whole.
-    if (const auto& hook = YieldHook()) hook();
-
-    // Second pass: the row texts, each line as it reads.
-    if (!in.Open(file, error)) return Failure(file, error);
-    for (int n = 1; n <= TableLines; ++n) {
-        const auto status = in.ReadLine(line);
-        if (status != TableFile::LineStatus::Line) return ReadFailure(file, in, status, TableLines);
-        const std::size_t begin = staging->lineEnd[n - 1];
-        if (line != std::string_view(firstPass).substr(begin, staging->lineEnd[n] - begin)) {
-            return Failure(file, "the file changed while it was being read; try again");
-        }
-        if (n > HeaderLines) DecodeTextInto(line, RowTextWidth, staged.RowText[n - HeaderLines]);
-    }
-    in.Close();
+    const ReadStatus status = ReadInto(file, *staging, title, nullptr, &YieldHook());
+    if (!status.ok) return status;
 
     // Committed whole; the table it replaces becomes the next load's staging table.
-    std::swap(Module1::MaterialTable, staged);
+    std::swap(Module1::MaterialTable, staging->table);
     Module1::MaterialTitle = std::move(title);
     return ReadStatus{};
 }

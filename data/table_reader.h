@@ -1,8 +1,10 @@
-// Reading table files: the title line, and the whole table into Module1.
+// Reading table files: the title line, a whole table as a value, and a whole table into Module1.
 #pragma once
 
 #include <functional>
 #include <string>
+
+#include "data/table_value.h"
 
 namespace alpharange {
 
@@ -21,6 +23,16 @@ struct TitleResult {
 // Line 2 of the table file at path, decoded to UTF-8. Changes nothing in Module1. Fails
 // only when the file cannot be opened or read (a FIFO, a folder or a device is refused).
 TitleResult ReadMaterialTitle(const std::string& path);
+
+struct TableReadResult {
+    ReadStatus status;
+    TableValue table;  // empty unless status.ok
+};
+
+// Reads the table file at path into a value, with the same checks as LoadMaterialTable and in
+// one pass (nothing else runs while it reads). Touches no shared state; messages name the file
+// as path gives it.
+TableReadResult ReadTableFile(const std::string& path);
 
 // Reads the file named by Module1::MaterialFile into Module1::MaterialTable and
 // Module1::MaterialTitle, in two passes with one yield to the event loop between them:

@@ -38,8 +38,8 @@ struct MaterialDeviations {
     Deviation fitted[QuantityCount];  // with the material's own parameters
 };
 
-Deviation LargestDeviation(const physics::MaterialRows& computed,
-                           const physics::MaterialRows& published, Quantity q);
+Deviation LargestDeviation(const MaterialTableData& computed, const MaterialTableData& published,
+                           Quantity q);
 
 // Every catalogue material against DIR/<key>.csv. error is set when a table cannot be read.
 std::vector<MaterialDeviations> CompareCatalogue(const std::string& referenceDir,

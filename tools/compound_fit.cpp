@@ -26,7 +26,7 @@ std::size_t Unknown(int feature, int knot) {
 }
 
 // The published electronic stopping that compound `key` leaves for element z, per gram of z.
-std::vector<Point> DerivedPoints(const Material& compound, const MaterialRows& rows, int z,
+std::vector<Point> DerivedPoints(const Material& compound, const MaterialTableData& table, int z,
                                  const std::vector<ElementFit>& fits,
                                  const CorrectionCoefficients& c) {
     const ElectronicModel others = [&] {
@@ -47,21 +47,22 @@ std::vector<Point> DerivedPoints(const Material& compound, const MaterialRows& r
     values.push_back({wX, &element, z, 0});
     const double logIRatio = std::log(compound.meanExcitationEnergy) - BraggLogI(values);
     std::vector<Point> pts;
-    for (const auto& r : rows) {
+    for (const Point& r : ElectronicPoints(table)) {
+        const double energy = r.t, electronic = r.s;
         double rest = 0;
         for (std::size_t i = 0; i + 1 < values.size(); ++i) {
-            values[i].stopping = CurveStopping(*values[i].element, others.parts[i].p, r.energy);
+            values[i].stopping = CurveStopping(*values[i].element, others.parts[i].p, energy);
             rest += values[i].weight * values[i].stopping;
         }
         // S_pub = (rest + wX sX) exp(k), k depending on sX through the shares: a fixed point
-        double sX = std::max(1e-3 * r.electronic, (r.electronic - rest) / wX);
+        double sX = std::max(1e-3 * electronic, (electronic - rest) / wX);
         for (int it = 0; it < 8; ++it) {
             values.back().stopping = sX;
-            const double k = CorrectionLog(CorrectionTermsOf(compound, logIRatio, values, r.energy),
-                                           c, r.energy);
-            sX = std::max(1e-3 * r.electronic, (r.electronic * std::exp(-k) - rest) / wX);
+            const double k =
+                CorrectionLog(CorrectionTermsOf(compound, logIRatio, values, energy), c, energy);
+            sX = std::max(1e-3 * electronic, (electronic * std::exp(-k) - rest) / wX);
         }
-        pts.push_back({r.energy, sX});
+        pts.push_back({energy, sX});
     }
     return pts;
 }
@@ -75,29 +76,28 @@ CorrectionCoefficients FitCorrection(const Tables& tables, const std::vector<Ele
     for (const Material* m : training) {
         const ElectronicModel model =
             ElectronicModelFor(*m, ParameterSource::ElementsOnly, fits, zero);
-        const MaterialRows& rows = tables.at(m->key);
+        const std::vector<Point> rows = ElectronicPoints(tables.at(m->key));
         std::vector<PartValue> values;
         for (const auto& p : model.parts)
             values.push_back({p.weight, &p.element, p.constituentZ, 0});
         int count = 0;
-        for (const auto& r : rows) count += r.energy < kFitTop;
+        for (const auto& r : rows) count += r.t < kFitTop;
         for (const auto& r : rows) {
-            if (r.energy >= kFitTop) continue;
+            if (r.t >= kFitTop) continue;
             for (std::size_t i = 0; i < values.size(); ++i) {
-                values[i].stopping =
-                    CurveStopping(model.parts[i].element, model.parts[i].p, r.energy);
+                values[i].stopping = CurveStopping(model.parts[i].element, model.parts[i].p, r.t);
             }
             const CorrectionTerms terms =
-                CorrectionTermsOf(*m, model.correction.logIRatio, values, r.energy);
+                CorrectionTermsOf(*m, model.correction.logIRatio, values, r.t);
             std::vector<double> row(n, 0.0);
             for (int k = 0; k < CorrectionKnots; ++k) {
-                const double h = KnotWeight(k, r.energy) * (1 - terms.takeover);
+                const double h = KnotWeight(k, r.t) * (1 - terms.takeover);
                 if (h == 0) continue;
                 for (int g = 0; g < CorrectionFeatures; ++g)
                     row[Unknown(g, k)] = h * terms.feature[g];
             }
             basis.push_back(row);
-            target.push_back(std::log(r.electronic / terms.bragg) - terms.takeover * terms.highLog);
+            target.push_back(std::log(r.s / terms.bragg) - terms.takeover * terms.highLog);
             weight.push_back(1.0 / count);  // every compound counts alike
         }
     }

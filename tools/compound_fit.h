@@ -23,7 +23,7 @@
 
 namespace alpharange::tools {
 
-using Tables = std::map<std::string, physics::MaterialRows>;
+using Tables = std::map<std::string, MaterialTableData>;
 
 // An element found only in compounds and the compound its curve comes from.
 struct DerivedElement {

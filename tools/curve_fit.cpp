@@ -188,6 +188,13 @@ CurveFit FitCurveLike(const Material& m, const std::vector<Point>& pts,
     return fit;
 }
 
+std::vector<Point> ElectronicPoints(const MaterialTableData& table) {
+    std::vector<Point> pts;
+    for (int i = 1; i <= TableRows; ++i)
+        pts.push_back({table.Energy[i], table.StoppingPower[1][i]});
+    return pts;
+}
+
 double CsdaRangeAtLowStart(const Material& m, const ElectronicParameters& p) {
     // the piece of range_integration.cpp below the first grid energy
     constexpr double kLowStep = 0.05;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/material_table.h"
 #include "physics/electronic_stopping.h"
 #include "physics/fitted_parameters.h"
 #include "physics/material.h"
@@ -16,6 +17,9 @@ struct Point {
     double t;  // MeV
     double s;  // MeV cm2/g
 };
+
+// The electronic stopping power of a table as points.
+std::vector<Point> ElectronicPoints(const MaterialTableData& table);
 
 struct CurveFit {
     physics::ElectronicParameters p;

@@ -36,12 +36,6 @@ namespace {
 using namespace alpharange;
 using namespace alpharange::physics;
 
-std::vector<tools::Point> ElectronicPoints(const MaterialRows& rows) {
-    std::vector<tools::Point> pts;
-    for (const auto& r : rows) pts.push_back({r.energy, r.electronic});
-    return pts;
-}
-
 std::string Num(double v) {
     char b[40];
     std::snprintf(b, sizeof b, "%.10g", v);
@@ -104,7 +98,7 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, tools::CurveFit>> materialFits;
     for (const auto& m : MaterialCatalogue()) {
         tools::CurveFit r =
-            tools::FitCurve(m, ElectronicPoints(tables[m.key]), tables[m.key][0].csda);
+            tools::FitCurve(m, tools::ElectronicPoints(tables[m.key]), tables[m.key].Range[1][1]);
         if (!r.ok) {
             std::fprintf(stderr, "alpharange-fit: no fit for %s\n", m.key.c_str());
             return 1;
@@ -123,10 +117,10 @@ int main(int argc, char** argv) {
         const int z = m.composition[0].z;
         Material e = m;
         e.meanExcitationEnergy = Element(z).meanExcitationEnergy;
-        const tools::CurveFit r =
-            e.meanExcitationEnergy == m.meanExcitationEnergy
-                ? materialFits[&m - &MaterialCatalogue()[0]].second
-                : tools::FitCurve(e, ElectronicPoints(tables[m.key]), tables[m.key][0].csda);
+        const tools::CurveFit r = e.meanExcitationEnergy == m.meanExcitationEnergy
+                                      ? materialFits[&m - &MaterialCatalogue()[0]].second
+                                      : tools::FitCurve(e, tools::ElectronicPoints(tables[m.key]),
+                                                        tables[m.key].Range[1][1]);
         ownSources.push_back("own table " + m.key);
         own.push_back({z, r.p, r.residuals, ownSources.back()});
     }
@@ -153,12 +147,14 @@ int main(int argc, char** argv) {
     for (const auto& m : MaterialCatalogue()) {
         if (!m.isElement) continue;
         const int z = m.composition[0].z;
-        for (const auto& r : tables[m.key]) {
-            if (r.energy < 0.01) continue;
-            const double eps = ReducedEnergy(z, r.energy);
-            nuclearPts.push_back(
-                {eps, ElementNuclearStopping(z, r.energy) / HighEnergyNuclearFactor(eps),
-                 r.nuclear});
+        const MaterialTableData& rows = tables[m.key];
+        for (int i = 1; i <= TableRows; ++i) {
+            const double energy = rows.Energy[i];
+            if (energy < 0.01) continue;
+            const double eps = ReducedEnergy(z, energy);
+            nuclearPts.push_back({eps,
+                                  ElementNuclearStopping(z, energy) / HighEnergyNuclearFactor(eps),
+                                  rows.StoppingPower[2][i]});
         }
     }
     auto nuclearResiduals = [&](const std::vector<double>& q) {

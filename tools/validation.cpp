@@ -19,10 +19,11 @@ std::string BandName(int band) {
     return b;
 }
 
-BandDeviations DeviationsByBand(const MaterialRows& computed, const MaterialRows& published) {
+BandDeviations DeviationsByBand(const MaterialTableData& computed,
+                                const MaterialTableData& published) {
     BandDeviations d;
-    for (int i = 0; i < GridSize; ++i) {
-        const double t = published[i].energy;
+    for (int i = 1; i <= TableRows; ++i) {
+        const double t = published.Energy[i];
         int band = 0;
         while (band + 1 < BandCount && t >= BandEdges[static_cast<std::size_t>(band) + 1]) ++band;
         const auto dev = [](double a, double b) {
@@ -30,8 +31,8 @@ BandDeviations DeviationsByBand(const MaterialRows& computed, const MaterialRows
         };
         auto& total = d.total[static_cast<std::size_t>(band)];
         auto& csda = d.csda[static_cast<std::size_t>(band)];
-        total = std::max(total, dev(computed[i].total, published[i].total));
-        csda = std::max(csda, dev(computed[i].csda, published[i].csda));
+        total = std::max(total, dev(computed.StoppingPower[3][i], published.StoppingPower[3][i]));
+        csda = std::max(csda, dev(computed.Range[1][i], published.Range[1][i]));
     }
     return d;
 }
@@ -51,7 +52,7 @@ std::vector<CompoundValidation> LeaveOneOut(const Tables& tables) {
     for (const Material& m : MaterialCatalogue()) {
         if (m.isElement) continue;
         const CompoundModelFit fit = FitCompoundModel(tables, own, {m.key}, &stored);
-        const MaterialRows& published = tables.at(m.key);
+        const MaterialTableData& published = tables.at(m.key);
         CompoundValidation v;
         v.key = m.key;
         v.fileName = m.fileName;

@@ -22,8 +22,8 @@ struct BandDeviations {
     std::array<double, BandCount> total{};  // total stopping power
     std::array<double, BandCount> csda{};   // CSDA range
 };
-BandDeviations DeviationsByBand(const physics::MaterialRows& computed,
-                                const physics::MaterialRows& published);
+BandDeviations DeviationsByBand(const MaterialTableData& computed,
+                                const MaterialTableData& published);
 
 struct CompoundValidation {
     std::string key;

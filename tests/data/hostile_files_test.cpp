@@ -203,6 +203,13 @@ TEST_P(HostileFiles, FailWithAMessageAndKeepThePreviousTable) {
     }
     EXPECT_TRUE(TakeSnapshot() == before) << "the table in use changed";
 
+    // Read as a value, the same file fails with the same message and gives an empty table.
+    const TableReadResult value = ReadTableFile(path);
+    EXPECT_FALSE(value.status.ok);
+    EXPECT_EQ(value.status.message, status.message);
+    EXPECT_TRUE(value.table == TableValue{});
+    EXPECT_TRUE(TakeSnapshot() == before);
+
     // The title read must not block or crash either; it fails only when the file cannot be opened.
     const TitleResult title = ReadMaterialTitle(path);
     if (!title.status.ok) {

@@ -53,6 +53,27 @@ TEST_F(TableLoader, StoresNumbersTitleAndRowTexts) {
     EXPECT_EQ(Module1::Energy[TableRows], 1e3);
 }
 
+// Read as a value, a file gives what the load gives, with its header lines, and the shared
+// table stays as it was.
+TEST_F(TableLoader, ReadAsAValueMatchesTheLoadAndLeavesTheSharedTable) {
+    auto lines = SyntheticTableLines("COPPER", 2);
+    lines[3] = "Density 8.96 g/cm3";
+    const std::string file = dir.File("cu.qe");
+    WriteFile(file, JoinLines(lines));
+    LoadLines(SyntheticTableLines("OTHER", 1));
+    const TableSnapshot before = TakeSnapshot();
+
+    const TableReadResult value = ReadTableFile(file);
+    ASSERT_TRUE(value.status.ok) << value.status.message;
+    EXPECT_TRUE(TakeSnapshot() == before);
+    EXPECT_EQ(value.table.title, "COPPER");
+    for (int n = 1; n <= HeaderLines; ++n) EXPECT_EQ(value.table.header[n], lines[n - 1]);
+
+    ASSERT_TRUE(LoadFile(file).ok);
+    EXPECT_TRUE(value.table.rows == Module1::MaterialTable);
+    EXPECT_EQ(value.table.title, Module1::MaterialTitle);
+}
+
 // Runs of spaces, tabs, commas with or without blanks: the same numbers.
 TEST_F(TableLoader, SeparatorsGiveTheSameNumbers) {
     LoadLines(SyntheticTableLines());

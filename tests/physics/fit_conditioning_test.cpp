@@ -26,9 +26,8 @@ std::vector<double> GridEnergies() { return {EnergyGrid().begin(), EnergyGrid().
 void ExpectDetermined(const Material& m, const ElectronicParameters& p, const std::string& name) {
     const auto bound = tools::ParameterAtBound(p);
     EXPECT_FALSE(bound.has_value()) << name << ": " << bound.value_or("");
-    const MaterialRows rows = ComputeTable(m, ParameterSource::OwnFitWhereAvailable);
-    std::vector<double> stopping;
-    for (const auto& r : rows) stopping.push_back(r.electronic);
+    const MaterialTableData rows = ComputeTable(m, ParameterSource::OwnFitWhereAvailable);
+    std::vector<double> stopping(rows.StoppingPower[1].begin() + 1, rows.StoppingPower[1].end());
     EXPECT_LT(tools::LowDesignCondition(GridEnergies(), p), kWellConditioned) << name;
     EXPECT_LT(tools::ResidualDesignCondition(m, GridEnergies(), stopping, p), kWellConditioned)
         << name;
@@ -58,9 +57,8 @@ TEST(FittedParameters, ARefitStaysInsideItsBoundsAndReproducesTheStoredCurve) {
         const Material& m = *FindCatalogueMaterial(key);
         const auto table = tools::ReadReferenceTable(dir, key);
         ASSERT_EQ(table.error, "");
-        std::vector<tools::Point> pts;
-        for (const auto& r : table.rows) pts.push_back({r.energy, r.electronic});
-        const tools::CurveFit fit = tools::FitCurve(m, pts, table.rows[0].csda);
+        const tools::CurveFit fit =
+            tools::FitCurve(m, tools::ElectronicPoints(table.rows), table.rows.Range[1][1]);
         ASSERT_TRUE(fit.ok) << key;
         const auto bound = tools::ParameterAtBound(fit.p);
         EXPECT_FALSE(bound.has_value()) << key << ": " << bound.value_or("");

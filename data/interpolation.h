@@ -1,0 +1,33 @@
+// Log-log interpolation between the rows of a table: the one formula of the energy lookup,
+// shared by everything that interpolates a column at an energy.
+#pragma once
+
+#include <array>
+#include <cmath>
+
+#include "data/material_table.h"
+
+namespace alpharange {
+
+using TableColumn = std::array<double, TableRows + 1>;
+
+// The upper row of the pair that brackets energy e: the first row, counted from row 1, whose
+// energy is not less than e, and row 2 for an energy at or below row 1 (the line through rows 1
+// and 2 is extended downwards). Requires e <= energy[TableRows] and ascending energies; gives
+// a row from 2 to TableRows.
+int BracketRow(const TableColumn& energy, double e);
+
+// The value of column at e on the straight line, in log-log, through rows i - 1 and i. May be
+// infinite, 0 or NaN when the line is extended far outside its rows.
+double InterpolateLogLog(const TableColumn& energy, const TableColumn& column, int i, double e);
+
+// The formula of InterpolateLogLog from the logarithms it takes: a and b of the column at rows i
+// and i - 1, c and d of the energies there, f of the energy. A caller that keeps the logarithms of
+// its rows gets, through this, the very double InterpolateLogLog gives.
+inline double LogLogLine(double a, double b, double c, double d, double f) {
+    const double p = (a - b) * (c - f);
+    const double q = p / (c - d);
+    return std::exp(a - q);
+}
+
+}  // namespace alpharange
