@@ -49,9 +49,19 @@ double TakeoverWeight(double t) {
 }
 
 const char* CorrectionFeatureName(int feature) {
-    static const char* const kNames[CorrectionFeatures] = {
-        "H (condensed)", "H (gas)", "C (condensed)",     "C (gas)",     "N (condensed)", "N (gas)",
-        "O (condensed)", "O (gas)", "other (condensed)", "other (gas)", "ln(I / I_B)"};
+    static const char* const kNames[CorrectionFeatures] = {"H (condensed)",
+                                                           "H (gas)",
+                                                           "C (condensed)",
+                                                           "C (gas)",
+                                                           "N (condensed)",
+                                                           "N (gas)",
+                                                           "O (condensed)",
+                                                           "O (gas)",
+                                                           "other (condensed)",
+                                                           "other (gas)",
+                                                           "C saturation (condensed)",
+                                                           "C saturation (gas)",
+                                                           "ln(I / I_B)"};
     return feature >= 0 && feature < CorrectionFeatures ? kNames[feature] : "";
 }
 

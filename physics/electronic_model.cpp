@@ -130,7 +130,21 @@ CorrectionTerms CorrectionTermsOf(const Material& m, double logIRatio,
         terms.bragg += s;
         terms.feature[static_cast<std::size_t>(CorrectionFeatureOf(p.constituentZ, m.phase))] += s;
     }
-    for (int g = 0; g < IFeature; ++g) terms.feature[static_cast<std::size_t>(g)] /= terms.bragg;
+    for (int g = 0; g < SaturationFeature; ++g) {
+        terms.feature[static_cast<std::size_t>(g)] /= terms.bragg;
+    }
+    double hydrogen = 0, carbon = 0;
+    for (const auto& c : m.composition) {
+        if (c.z == 1) hydrogen += c.weight / Element(1).atomicWeight;
+        if (c.z == 6) carbon += c.weight / Element(6).atomicWeight;
+    }
+    if (carbon > 0) {
+        const bool gas = m.phase == Phase::Gas;
+        const double shareC =
+            terms.feature[static_cast<std::size_t>(CorrectionFeatureOf(6, m.phase))];
+        terms.feature[static_cast<std::size_t>(SaturationFeature + (gas ? 1 : 0))] =
+            shareC * (hydrogen / carbon - 1);
+    }
     terms.feature[IFeature] = logIRatio;
     terms.takeover = TakeoverWeight(t);
     if (terms.takeover > 0) {

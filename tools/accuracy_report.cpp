@@ -152,7 +152,8 @@ int main(int argc, char** argv) {
     Tables tables;
     for (const auto& m : physics::MaterialCatalogue())
         tables[m.key] = ReadReferenceTable(reference, m.key).rows;
-    const auto loo = LeaveOneOut(tables);
+    const auto loo = LeaveOneOut(tables, OwnTableElements(),
+                                 {physics::ElementFits().begin(), physics::ElementFits().end()});
     if (!summaryOnly) {
         std::printf(
             "Largest relative deviation in %%, own parameters\n%-28s %13s %13s %13s %13s %13s "

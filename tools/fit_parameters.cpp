@@ -30,6 +30,7 @@
 #include "tools/curve_fit.h"
 #include "tools/least_squares.h"
 #include "tools/reference_tables.h"
+#include "tools/validation.h"
 
 namespace {
 
@@ -174,7 +175,26 @@ int main(int argc, char** argv) {
     std::printf("nuclear high-energy factor: c %.6g eps0 %.6g, largest deviation %.4f\n", nc, ne,
                 nuclearMax);
 
-    // 5. the source file
+    // 5. the expected error of the composition path, by leave-one-out with these fits
+    const auto loo = tools::LeaveOneOut(tables, own, compound.elements);
+    std::vector<ExpectedBandError> expected;
+    for (int b = 0; b < tools::BandCount; ++b) {
+        const auto figure = [&](auto pick) { return tools::Summarise(loo, pick, b); };
+        const auto total = figure(+[](const tools::CompoundValidation& c, int k) {
+            return c.corrected.total[static_cast<std::size_t>(k)];
+        });
+        const auto csda = figure(+[](const tools::CompoundValidation& c, int k) {
+            return c.corrected.csda[static_cast<std::size_t>(k)];
+        });
+        expected.push_back({tools::BandEdges[static_cast<std::size_t>(b)],
+                            tools::BandEdges[static_cast<std::size_t>(b) + 1], total.median,
+                            total.largest, csda.median, csda.largest});
+        std::printf("leave-one-out %-16s total %.3f / %.3f  CSDA %.3f / %.3f\n",
+                    tools::BandName(b).c_str(), total.median, total.largest, csda.median,
+                    csda.largest);
+    }
+
+    // 6. the source file
     std::ostringstream out;
     out << "// Written by alpharange-fit (tools/fit_parameters.cpp); do not edit by hand.\n"
            "//\n"
@@ -225,10 +245,21 @@ int main(int argc, char** argv) {
         out << "    " << List(compound.coefficients.a[static_cast<std::size_t>(g)], CorrectionKnots)
             << ",  // " << CorrectionFeatureName(g) << "\n";
     }
-    out << "}}};\n\n}  // namespace\n\n"
+    out << "}}};\n\n// The expected error of a table from a composition, by leave-one-out over the "
+        << loo.size()
+        << " published compounds:\n// {band from, to (MeV), total stopping median, largest, CSDA "
+           "range median, largest}\nconst ExpectedBandError kExpectedError[] = {\n";
+    for (const auto& e : expected) {
+        out << "    {" << Num(e.lower) << ", " << Num(e.upper) << ", " << Num(e.totalMedian) << ", "
+            << Num(e.totalLargest) << ", " << Num(e.csdaMedian) << ", " << Num(e.csdaLargest)
+            << "},\n";
+    }
+    out << "};\n\n}  // namespace\n\n"
            "std::span<const MaterialFit> MaterialFits() { return kMaterialFits; }\n"
            "std::span<const ElementFit> ElementFits() { return kElementFits; }\n"
            "const CorrectionCoefficients& FittedCorrectionCoefficients() { return kCorrection; }\n"
+           "std::span<const ExpectedBandError> CompositionExpectedError() { return kExpectedError; "
+           "}\n"
            "// largest deviation of the nuclear stopping power over all element tables from 0.01 "
            "MeV: "
         << Num(nuclearMax) << "\n"

@@ -45,13 +45,13 @@ std::vector<ElementFit> OwnTableElements() {
     return own;
 }
 
-std::vector<CompoundValidation> LeaveOneOut(const Tables& tables) {
-    const std::vector<ElementFit> own = OwnTableElements();
-    const std::vector<ElementFit> stored(ElementFits().begin(), ElementFits().end());
+std::vector<CompoundValidation> LeaveOneOut(const Tables& tables,
+                                            const std::vector<ElementFit>& own,
+                                            const std::vector<ElementFit>& like) {
     std::vector<CompoundValidation> out;
     for (const Material& m : MaterialCatalogue()) {
         if (m.isElement) continue;
-        const CompoundModelFit fit = FitCompoundModel(tables, own, {m.key}, &stored);
+        const CompoundModelFit fit = FitCompoundModel(tables, own, {m.key}, &like);
         const MaterialTableData& published = tables.at(m.key);
         CompoundValidation v;
         v.key = m.key;

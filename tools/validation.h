@@ -36,8 +36,11 @@ struct CompoundValidation {
 // The elements with tables of their own among the stored element fits.
 std::vector<physics::ElementFit> OwnTableElements();
 
-// Every catalogue compound left out in turn.
-std::vector<CompoundValidation> LeaveOneOut(const Tables& tables);
+// Every catalogue compound left out in turn, with the given curves of the elements that have tables
+// of their own, and the shapes (windows, term counts) of the derived element curves.
+std::vector<CompoundValidation> LeaveOneOut(const Tables& tables,
+                                            const std::vector<physics::ElementFit>& own,
+                                            const std::vector<physics::ElementFit>& like);
 
 // Median and largest over compounds of one band's figure.
 struct BandSummary {

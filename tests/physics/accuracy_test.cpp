@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "physics/fitted_parameters.h"
+#include "physics/material_catalogue.h"
 #include "tests/physics/reference_dir.h"
+#include "tools/reference_tables.h"
+#include "tools/validation.h"
 
 using namespace alpharange::tools;
 
@@ -43,6 +47,48 @@ TEST_F(Accuracy, EveryMaterialMeetsEveryTarget) {
             EXPECT_LE(dev.largest, TargetTolerance(q))
                 << QuantityName(q) << ": " << d.fileName << " deviates " << 100 * dev.largest
                 << " % at " << dev.energy << " MeV";
+        }
+    }
+}
+
+TEST_F(Accuracy, CompoundsFromTheirCompositionMeetTheMedianGoalsLeaveOneOut) {
+    // Each compound computed from element curves and a correction fitted without it; the expected
+    // error the tables state is this measurement.
+    alpharange::tools::Tables tables;
+    for (const auto& m : alpharange::physics::MaterialCatalogue()) {
+        tables[m.key] = ReadReferenceTable(ReferenceDirOrEmpty(), m.key).rows;
+    }
+    const std::vector<alpharange::physics::ElementFit> stored(
+        alpharange::physics::ElementFits().begin(), alpharange::physics::ElementFits().end());
+    const auto loo = LeaveOneOut(tables, OwnTableElements(), stored);
+    ASSERT_EQ(loo.size(), 48u);
+    const auto expected = alpharange::physics::CompositionExpectedError();
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(BandCount));
+    const auto total = +[](const CompoundValidation& c, int b) {
+        return c.corrected.total[static_cast<std::size_t>(b)];
+    };
+    const auto csda = +[](const CompoundValidation& c, int b) {
+        return c.corrected.csda[static_cast<std::size_t>(b)];
+    };
+    for (int b = 0; b < BandCount; ++b) {
+        const BandSummary t = Summarise(loo, total, b), r = Summarise(loo, csda, b);
+        const auto& e = expected[static_cast<std::size_t>(b)];
+        EXPECT_NEAR(t.median, e.totalMedian, 1e-9) << BandName(b);
+        EXPECT_NEAR(t.largest, e.totalLargest, 1e-9) << BandName(b);
+        EXPECT_NEAR(r.median, e.csdaMedian, 1e-9) << BandName(b);
+        EXPECT_NEAR(r.largest, e.csdaLargest, 1e-9) << BandName(b);
+        const double goal = BandEdges[static_cast<std::size_t>(b)] >= 0.1 ? 0.03 : 0.05;
+        if (BandEdges[static_cast<std::size_t>(b)] >= 0.01) {
+            EXPECT_LE(t.median, goal) << BandName(b);
+            EXPECT_LE(r.median, goal) << BandName(b);
+        }
+    }
+    // liquid water from its composition, within 3 % of its table from 0.1 MeV
+    for (const auto& c : loo) {
+        if (c.key != "water_liquid") continue;
+        for (int b = 2; b < BandCount; ++b) {
+            EXPECT_LE(c.ruleI.total[static_cast<std::size_t>(b)], 0.03) << BandName(b);
+            EXPECT_LE(c.ruleI.csda[static_cast<std::size_t>(b)], 0.03) << BandName(b);
         }
     }
 }
