@@ -24,20 +24,26 @@ double ShellCorrection(double eta, double iEv) {
 
 // Barkas term L1 for target atomic number z2 at energy per mass unit e (keV/u):
 // L1 = Llow Lhigh / (Llow + Lhigh), Llow = 0.001 e, Lhigh = 1.5 / e^0.4 + 45000 / (z2 e^1.6).
-double BarkasL1(double z2, double keVPerU) {
+// p04 = keVPerU^0.4, so that keVPerU^1.6 = keVPerU^2 / p04.
+double BarkasL1(double z2, double keVPerU, double p04) {
     const double low = 0.001 * keVPerU;
-    const double high = 1.5 / std::pow(keVPerU, 0.4) + 45000.0 / (z2 * std::pow(keVPerU, 1.6));
+    const double high = 1.5 / p04 + 45000.0 * p04 / (z2 * keVPerU * keVPerU);
     return low * high / (low + high);
 }
 
 // Bloch term L2 = -y^2 sum 1 / (n (n^2 + y^2)), y = z alpha / beta.
 double BlochL2(double y) {
+    // every curve of a Bragg sum asks at the same speed: keep the last answer
+    thread_local double lastY = -1, lastL2 = 0;
+    if (y == lastY) return lastL2;
+    lastY = y;
     const double y2 = y * y;
     double sum = 0;
     for (int n = 1; n <= 60; ++n) sum += 1.0 / (n * (n * n + y2));
     // tail beyond n = 60: sum ~ 1 / (2 N^2)
     sum += 1.0 / (2.0 * 60.5 * 60.5);
-    return -y2 * sum;
+    lastL2 = -y2 * sum;
+    return lastL2;
 }
 
 }  // namespace
@@ -70,8 +76,9 @@ StoppingNumber PhysicalStoppingNumber(const Material& m, double t) {
     n.shell = ShellCorrection(eta, m.meanExcitationEnergy) / zMean;
     double barkas = 0;
     const double keVPerU = t * 1000 / AlphaMassU;
+    const double p04 = std::pow(keVPerU, 0.4);
     for (const auto& c : m.composition) {
-        barkas += c.weight * c.z / Element(c.z).atomicWeight * BarkasL1(c.z, keVPerU);
+        barkas += c.weight * c.z / Element(c.z).atomicWeight * BarkasL1(c.z, keVPerU, p04);
     }
     n.barkas = AlphaCharge * barkas / electrons;
     n.bloch = AlphaCharge * AlphaCharge * BlochL2(AlphaCharge * FineStructure / std::sqrt(b2));
