@@ -46,6 +46,18 @@ Material ElementAsMaterial(int z, double meanExcitationEnergy) {
     return e;
 }
 
+std::string ElementCurveOrigin(int z, std::span<const ElementFit> fits) {
+    for (const auto& f : fits) {
+        if (f.z == z) return std::string(f.source);
+    }
+    std::string names;
+    for (const auto& p : ElementCurves(z, fits)) {
+        names += (names.empty() ? "" : " and ") +
+                 std::string(Element(p.element.composition[0].z).symbol);
+    }
+    return "interpolated in Z between " + names;
+}
+
 std::vector<CurvePart> ElementCurves(int z, std::span<const ElementFit> fits) {
     for (const auto& f : fits) {
         if (f.z == z) {

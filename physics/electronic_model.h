@@ -5,6 +5,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "physics/compound_correction.h"
@@ -41,6 +42,10 @@ struct ElectronicModel {
 // without one, the per-atom stopping interpolated linearly in Z between the nearest fitted
 // elements (expressed per gram of element z).
 std::vector<CurvePart> ElementCurves(int z, std::span<const ElementFit> fits = ElementFits());
+
+// How the curve of element z is obtained: "own table <key>", "from compound <key>" or
+// "interpolated in Z between <symbol> and <symbol>".
+std::string ElementCurveOrigin(int z, std::span<const ElementFit> fits = ElementFits());
 
 // The element z as a material of its own, with the mean excitation energy of its curve.
 Material ElementAsMaterial(int z, double meanExcitationEnergy);

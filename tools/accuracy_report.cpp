@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string>
 
+#include "physics/electronic_model.h"
+#include "physics/elements.h"
 #include "physics/material_catalogue.h"
 #include "physics/mean_excitation.h"
 #include "tools/accuracy.h"
@@ -117,6 +119,33 @@ void PrintLeaveOneOut(const std::vector<CompoundValidation>& v) {
     }
 }
 
+// Elements without curves of their own, and how the compounds that contain them fare.
+void PrintInterpolatedElements(const std::vector<CompoundValidation>& v) {
+    std::printf(
+        "\nElements without a curve of their own, in published compounds at 5 %% by weight or "
+        "more: leave-one-out largest deviation of total stopping per band (%%)\n");
+    for (int z = 1; z <= 92; ++z) {
+        const std::string origin = physics::ElementCurveOrigin(z);
+        if (!origin.starts_with("interpolated")) continue;
+        for (const auto& m : physics::MaterialCatalogue()) {
+            double weight = 0;
+            for (const auto& c : m.composition) {
+                if (c.z == z) weight = c.weight;
+            }
+            if (weight < 0.05) continue;
+            for (const auto& c : v) {
+                if (c.key != m.key) continue;
+                std::printf(
+                    "%-3s %-40s %-26s %4.0f %%:", std::string(physics::Element(z).symbol).c_str(),
+                    origin.c_str(), c.fileName.c_str(), 100 * weight);
+                for (std::size_t b = 0; b < BandCount; ++b)
+                    std::printf(" %5.1f", 100 * c.corrected.total[b]);
+                std::printf("\n");
+            }
+        }
+    }
+}
+
 void PrintMeanExcitationRule() {
     std::printf("\nDefault mean excitation energy by the rule against the published value (eV)\n");
     for (const auto& m : physics::MaterialCatalogue()) {
@@ -170,6 +199,7 @@ int main(int argc, char** argv) {
         }
         std::printf("! misses the target.\n");
         PrintLeaveOneOut(loo);
+        PrintInterpolatedElements(loo);
         PrintMeanExcitationRule();
     }
     PrintFittedSummary(all);

@@ -14,6 +14,8 @@
 
 #include "data/user_tables_folder.h"
 #include "physics/compound_correction.h"
+#include "physics/electronic_model.h"
+#include "physics/elements.h"
 #include "physics/material_description.h"
 #include "physics/table_header.h"
 #include "tools/command_line.h"
@@ -55,6 +57,12 @@ constexpr const char* kHelp =
     "                   ~/.local/share/alpharange/tables), named after the title; the program\n"
     "                   lists those tables beside the bundled ones\n"
     "  --force          replace an existing file (otherwise it is left alone)\n"
+    "\n"
+    "Every element from H to U has a curve: 26 have tables of their own; F, Li, B, Ca, Cl and Br\n"
+    "come from the tables of PTFE, LiF, Li2B4O7, CaF2, PVC and photographic emulsion; every other\n"
+    "element is interpolated per atom in Z between its nearest neighbours with curves. For those\n"
+    "the error measured on the published compounds that contain them is larger: NaI (Na, I)\n"
+    "4.9 %, CsI (Cs, I) 34 % below 0.1 MeV, 12 % in 0.1-1 MeV (alpharange-accuracy lists them).\n"
     "\n"
     "Expected error of a table from a composition (each published compound computed without\n"
     "itself, median/largest of each compound's largest deviation in the band):\n";
@@ -188,5 +196,12 @@ int main(int argc, char** argv) {
     std::printf("Wrote %s\n", output.string().c_str());
     std::printf("Method: %s\n", physics::MethodNote(false, m.material.phase).c_str());
     std::printf("%s\n", note.c_str());
+    for (const auto& c : m.material.composition) {
+        const std::string origin = physics::ElementCurveOrigin(c.z);
+        if (!origin.starts_with("own table")) {
+            std::printf("Curve of %s: %s\n", std::string(physics::Element(c.z).symbol).c_str(),
+                        origin.c_str());
+        }
+    }
     return 0;
 }
