@@ -167,8 +167,13 @@ int main(int argc, char** argv) {
         if (folder.empty()) {
             return line.Fail(ExitUsage, "no --output, and neither XDG_DATA_HOME nor HOME is set");
         }
-        output = fs::path(folder) / (m.material.isElement ? "qe" : "qec") /
-                 TableFileNameForTitle(m.material.title, m.material.isElement);
+        const std::string name = TableFileNameForTitle(m.material.title, m.material.isElement);
+        if (name.size() > 255) {
+            return line.Fail(
+                ExitUsage, "the title is too long for a file name (" + std::to_string(name.size()) +
+                               " bytes, at most 255); give a shorter one or --output FILE");
+        }
+        output = fs::path(folder) / (m.material.isElement ? "qe" : "qec") / name;
     } else if (output.empty()) {
         return line.Fail(ExitUsage, "option --output needs a value");
     }

@@ -173,6 +173,7 @@ TEST_F(TablesTool, RefusesBadInputAndWritesNothing) {
              (dir_ / "x.qec").string() + "'",
          "the title must be one line"},
         {"--formula H2O --density 1 --ivalue 75 --title T --output", "needs a value"},
+        {"--formula H2O --density 1 --title " + std::string(300, 'A'), "too long for a file name"},
         {"--formula H2O --fractions H:1 --density 1" + common, "either --formula or --fractions"},
         {"--bogus", "unknown option '--bogus'"},
         {"--all", "needs a value"},
