@@ -20,7 +20,7 @@ inline constexpr double BetheStartMax = 20.0;  // MeV, T2
 
 // Fit quality of the electronic stopping power, as largest relative deviations.
 struct FitResiduals {
-    double lowMax;   // below T1 (low-energy form)
+    double lowMax;   // below T1 (low-energy series)
     double highMax;  // from T1 up to 1000 MeV (Bethe form with dL, blend included)
 };
 

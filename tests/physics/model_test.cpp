@@ -6,11 +6,15 @@
 #include <cmath>
 #include <vector>
 
+#include "data/table_writer.h"
 #include "physics/electronic_model.h"
+#include "physics/elements.h"
 #include "physics/material_catalogue.h"
+#include "physics/mean_excitation.h"
 #include "physics/nuclear_scattering.h"
 #include "physics/table_model.h"
 
+using namespace alpharange;
 using namespace alpharange::physics;
 
 namespace {
@@ -124,4 +128,28 @@ TEST(NuclearScattering, MeetsItsLimits) {
     EXPECT_NEAR(high / (std::log(1e6) / (2 * 1e6)), 1.0, 0.03);
     // the peak of the universal nuclear stopping near eps = 0.3 is about 0.35
     EXPECT_NEAR(0.3 * ReducedNuclearStopping(0.3), 0.35, 0.01);
+}
+
+TEST(Table, EveryElementFromHydrogenToUraniumGivesAUsableTable) {
+    // alone, and bound with oxygen in a condensed and in a gaseous compound: every value finite and
+    // positive, ranges growing, and falling stopping above 30 MeV
+    for (int z = 1; z <= MaxAtomicNumber; ++z) {
+        for (int variant = 0; variant < 3; ++variant) {
+            Material m;
+            m.title = "TEST";
+            m.composition = variant == 0 ? std::vector<Constituent>{{z, 1.0}}
+                                         : std::vector<Constituent>{{z, 0.5}, {8, 0.5}};
+            if (z == 8 && variant > 0) m.composition = {{8, 0.5}, {1, 0.5}};
+            m.phase = variant == 2 ? Phase::Gas : Phase::Condensed;
+            m.meanExcitationEnergy = DefaultMeanExcitationEnergy(m.composition, m.phase).value;
+            const MaterialTableData rows = ComputeTable(m, ParameterSource::ElementsOnly);
+            ASSERT_EQ(CheckRows(rows), "") << "Z " << z << " variant " << variant;
+            for (int i = 2; i <= TableRows; ++i) {
+                ASSERT_GT(rows.Range[1][i], rows.Range[1][i - 1]) << "Z " << z;
+                if (rows.Energy[i] > 30) {
+                    ASSERT_LT(rows.StoppingPower[1][i], rows.StoppingPower[1][i - 1]) << "Z " << z;
+                }
+            }
+        }
+    }
 }
