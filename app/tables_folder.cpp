@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -67,6 +69,40 @@ bool MakeMergedTablesView(const QString& bundled, const QString& user, const QSt
     return true;
 }
 
+QString CachedMergedTablesView(const QString& bundled, const QString& user, const QString& cache) {
+    // the view is named after the four folders and their last changes: a table added, removed or
+    // renamed in any of them (alpharange-tables writes by renaming) makes a new one
+    QByteArray key;
+    for (const QString& source : {bundled, user}) {
+        for (const char* kind : kKinds) {
+            const std::string folder = QFile::encodeName(source).toStdString() + "/" + kind;
+            struct stat st {};
+            const bool there = !source.isEmpty() && ::stat(folder.c_str(), &st) == 0;
+            key +=
+                QByteArray::fromStdString(folder) + ' ' +
+                QByteArray::number(there ? static_cast<qlonglong>(st.st_mtim.tv_sec) : -1) + '.' +
+                QByteArray::number(there ? static_cast<qlonglong>(st.st_mtim.tv_nsec) : 0) + '\n';
+        }
+    }
+    const QString name = QString::fromLatin1(
+        QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(20));
+    const QString view = cache + QStringLiteral("/") + name;
+    const QString complete = view + QStringLiteral("/.complete");
+    if (QFileInfo::exists(complete)) return view;
+    if (!QDir().mkpath(cache)) return QString();
+    // made aside and renamed into place, so that a program started meanwhile never sees half
+    QTemporaryDir building(cache + QStringLiteral("/building-XXXXXX"));
+    if (!building.isValid() || !MakeMergedTablesView(bundled, user, building.path())) return {};
+    QFile mark(building.path() + QStringLiteral("/.complete"));
+    if (!mark.open(QIODevice::WriteOnly)) return QString();
+    mark.close();
+    if (::rename(QFile::encodeName(building.path()).constData(),
+                 QFile::encodeName(view).constData()) == 0) {
+        building.setAutoRemove(false);
+    }
+    return QFileInfo::exists(complete) ? view : QString();
+}
+
 QString UseBundledTablesIfNeeded(const QString& exeDir, const QString& userFolder) {
     if (QFileInfo(QStringLiteral("qe")).isDir() || QFileInfo(QStringLiteral("qec")).isDir())
         return QDir::currentPath();
@@ -78,14 +114,18 @@ QString UseBundledTablesIfNeeded(const QString& exeDir, const QString& userFolde
         }
     }
     if (!userFolder.isEmpty() && HasTables(userFolder)) {
-        static std::unique_ptr<QTemporaryDir> view;
-        // in memory where the session has a runtime folder (tmpfs), else the temporary folder
+        // kept in the session's runtime folder (in memory, gone at logout) and reused while the
+        // folders stay as they are; without one, made afresh for this run only
         const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        view = QFileInfo(runtime).isDir() && QFileInfo(runtime).isAbsolute()
-                   ? std::make_unique<QTemporaryDir>(runtime + QStringLiteral("/alpharange-XXXXXX"))
-                   : std::make_unique<QTemporaryDir>();
-        if (view->isValid() && MakeMergedTablesView(bundled, userFolder, view->path()) &&
-            QDir::setCurrent(view->path()))
+        if (QFileInfo(runtime).isDir() && QFileInfo(runtime).isAbsolute()) {
+            const QString view = CachedMergedTablesView(
+                bundled, userFolder, runtime + QStringLiteral("/alpharange-tables"));
+            if (!view.isEmpty() && QDir::setCurrent(view)) return QDir::currentPath();
+        }
+        static std::unique_ptr<QTemporaryDir> temporary;
+        temporary = std::make_unique<QTemporaryDir>();
+        if (temporary->isValid() && MakeMergedTablesView(bundled, userFolder, temporary->path()) &&
+            QDir::setCurrent(temporary->path()))
             return QDir::currentPath();
     }
     if (!bundled.isEmpty()) QDir::setCurrent(bundled);

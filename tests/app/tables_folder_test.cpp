@@ -14,8 +14,18 @@ class TablesFolderTest : public QObject {
     QString start_;
 
   private slots:
-    void init() { start_ = QDir::currentPath(); }
-    void cleanup() { QDir::setCurrent(start_); }
+    QByteArray runtime_;
+
+    // The session's runtime folder is left alone: without one, views are made per run.
+    void init() {
+        start_ = QDir::currentPath();
+        runtime_ = qgetenv("XDG_RUNTIME_DIR");
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+    void cleanup() {
+        QDir::setCurrent(start_);
+        if (!runtime_.isEmpty()) qputenv("XDG_RUNTIME_DIR", runtime_);
+    }
 
     void choosesFirstExistingFolder_data() {
         QTest::addColumn<QStringList>("made");    // folders made under the temporary root
@@ -92,6 +102,36 @@ class TablesFolderTest : public QObject {
         QVERIFY(QDir::setCurrent(r.filePath(QStringLiteral("own"))));
         UseBundledTablesIfNeeded(r.filePath(QStringLiteral("prefix/bin")), r.filePath("user"));
         QCOMPARE(QDir::current().canonicalPath(), QDir(r.filePath("own")).canonicalPath());
+    }
+
+    // The cached view is reused while the folders stay as they are, and made anew when a table is
+    // added.
+    void reusesTheCachedViewUntilATableIsAdded() {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QDir r(root.path());
+        const auto write = [&](const QString& path) {
+            QVERIFY(r.mkpath(QFileInfo(r.filePath(path)).path()));
+            QFile f(r.filePath(path));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("table");
+        };
+        write(QStringLiteral("bundled/qec/Air, dry.qec"));
+        write(QStringLiteral("user/qec/Ice.qec"));
+        const QString cache = r.filePath(QStringLiteral("cache"));
+        const QString first =
+            CachedMergedTablesView(r.filePath("bundled"), r.filePath("user"), cache);
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(CachedMergedTablesView(r.filePath("bundled"), r.filePath("user"), cache), first);
+        QCOMPARE(QDir(first + "/qec").entryList(QDir::Files).size(), 2);
+        write(QStringLiteral("user/qec/Steam.qec"));
+        const QString second =
+            CachedMergedTablesView(r.filePath("bundled"), r.filePath("user"), cache);
+        QVERIFY(second != first);
+        QCOMPARE(QDir(second + "/qec").entryList(QDir::Files, QDir::Name),
+                 (QStringList{"Air, dry.qec", "Ice.qec", "Steam.qec"}));
+        // nothing half-made is left beside the views
+        QCOMPARE(QDir(cache).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
     }
 };
 
