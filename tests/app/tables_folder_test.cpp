@@ -12,10 +12,9 @@ using namespace alpharange;
 class TablesFolderTest : public QObject {
     Q_OBJECT
     QString start_;
-
-  private slots:
     QByteArray runtime_;
 
+  private slots:
     // The session's runtime folder is left alone: without one, views are made per run.
     void init() {
         start_ = QDir::currentPath();
