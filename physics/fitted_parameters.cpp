@@ -1355,14 +1355,15 @@ const CorrectionCoefficients kCorrection{{{
      -0.01808397831, -0.01204966218},  // ln(I / I_B)
 }}};
 
-// The expected error of a table from a composition, by leave-one-out over the 48 published
+// The expected error of a table from a composition, by leave-one-out (each compound also
+// without the compounds its F, Li, B, Ca, Cl or Br curves come from) over the 48 published
 // compounds: {band from, to (MeV), total stopping median, largest, CSDA range median, largest}
 const ExpectedBandError kExpectedError[] = {
-    {0.001, 0.01, 0.0292799824, 0.3414007183, 0.02461951323, 0.4787148143},
-    {0.01, 0.1, 0.03348311466, 0.2925383277, 0.03085574852, 0.4038759374},
-    {0.1, 1, 0.02720526253, 0.2662634541, 0.02868621148, 0.3035018172},
-    {1, 10, 0.02430079519, 0.1228663457, 0.01656152759, 0.2327073006},
-    {10, 1000, 0.002663540686, 0.01711602148, 0.002965370748, 0.03610970895},
+    {0.001, 0.01, 0.03432230332, 0.3414007183, 0.02824111468, 0.4787148143},
+    {0.01, 0.1, 0.03931044579, 0.2925383277, 0.03542418911, 0.4038759374},
+    {0.1, 1, 0.029842001, 0.1848641404, 0.03040653369, 0.25328409},
+    {1, 10, 0.02711676812, 0.1086902573, 0.01806236011, 0.1336826205},
+    {10, 1000, 0.002568383704, 0.01711602148, 0.002810993755, 0.03610970895},
 };
 
 }  // namespace

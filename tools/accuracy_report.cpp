@@ -70,11 +70,11 @@ std::string Figure(const BandSummary& s) {
     return b;
 }
 
-void PrintLeaveOneOutSummary(const std::vector<CompoundValidation>& v) {
+void PrintLeaveOneOutSummary(const std::vector<CompoundValidation>& v, const char* how) {
     std::printf(
-        "\nCompounds from their composition, leave-one-out over the %zu published compounds "
+        "\nCompounds from their composition, leave-one-out over the %zu published compounds%s "
         "(median / largest of each compound's largest deviation in the band):\n\n",
-        v.size());
+        v.size(), how);
     std::printf(
         "| Band | Total stopping | CSDA range | Total, I by the rule | CSDA, I by the rule | "
         "Total, plain Bragg | CSDA, plain Bragg | Worse than plain Bragg by > 0.5 %% |\n");
@@ -203,6 +203,12 @@ int main(int argc, char** argv) {
         PrintMeanExcitationRule();
     }
     PrintFittedSummary(all);
-    PrintLeaveOneOutSummary(loo);
+    PrintLeaveOneOutSummary(loo, "");
+    const auto strict =
+        LeaveOneOut(tables, OwnTableElements(),
+                    {physics::ElementFits().begin(), physics::ElementFits().end()}, true);
+    PrintLeaveOneOutSummary(strict,
+                            ", each also without the compounds its F, Li, B, Ca, Cl or Br curves "
+                            "come from");
     return 0;
 }

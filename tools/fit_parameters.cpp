@@ -176,7 +176,8 @@ int main(int argc, char** argv) {
                 nuclearMax);
 
     // 5. the expected error of the composition path, by leave-one-out with these fits
-    const auto loo = tools::LeaveOneOut(tables, own, compound.elements);
+    // (each compound also without the compounds its derived element curves come from)
+    const auto loo = tools::LeaveOneOut(tables, own, compound.elements, true);
     std::vector<ExpectedBandError> expected;
     for (int b = 0; b < tools::BandCount; ++b) {
         const auto figure = [&](auto pick) { return tools::Summarise(loo, pick, b); };
@@ -245,7 +246,9 @@ int main(int argc, char** argv) {
         out << "    " << List(compound.coefficients.a[static_cast<std::size_t>(g)], CorrectionKnots)
             << ",  // " << CorrectionFeatureName(g) << "\n";
     }
-    out << "}}};\n\n// The expected error of a table from a composition, by leave-one-out over the "
+    out << "}}};\n\n// The expected error of a table from a composition, by leave-one-out (each "
+           "compound also\n"
+           "// without the compounds its F, Li, B, Ca, Cl or Br curves come from) over the "
         << loo.size()
         << " published compounds:\n// {band from, to (MeV), total stopping median, largest, CSDA "
            "range median, largest}\nconst ExpectedBandError kExpectedError[] = {\n";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "physics/electronic_model.h"
 #include "physics/material_catalogue.h"
@@ -47,11 +48,19 @@ std::vector<ElementFit> OwnTableElements() {
 
 std::vector<CompoundValidation> LeaveOneOut(const Tables& tables,
                                             const std::vector<ElementFit>& own,
-                                            const std::vector<ElementFit>& like) {
+                                            const std::vector<ElementFit>& like, bool strict) {
     std::vector<CompoundValidation> out;
     for (const Material& m : MaterialCatalogue()) {
         if (m.isElement) continue;
-        const CompoundModelFit fit = FitCompoundModel(tables, own, {m.key}, &like);
+        std::set<std::string> excluded{m.key};
+        if (strict) {
+            for (const auto& d : DerivedElements()) {
+                for (const auto& c : m.composition) {
+                    if (c.z == d.z) excluded.insert(d.key);
+                }
+            }
+        }
+        const CompoundModelFit fit = FitCompoundModel(tables, own, excluded, &like);
         const MaterialTableData& published = tables.at(m.key);
         CompoundValidation v;
         v.key = m.key;

@@ -37,10 +37,13 @@ struct CompoundValidation {
 std::vector<physics::ElementFit> OwnTableElements();
 
 // Every catalogue compound left out in turn, with the given curves of the elements that have tables
-// of their own, and the shapes (windows, term counts) of the derived element curves.
+// of their own, and the shapes (windows, term counts) of the derived element curves. strict: the
+// compounds the curves of its elements come from are left out with it (those elements are then
+// interpolated), so that no figure uses a table that shares an element with the compound.
 std::vector<CompoundValidation> LeaveOneOut(const Tables& tables,
                                             const std::vector<physics::ElementFit>& own,
-                                            const std::vector<physics::ElementFit>& like);
+                                            const std::vector<physics::ElementFit>& like,
+                                            bool strict = false);
 
 // Median and largest over compounds of one band's figure.
 struct BandSummary {

@@ -52,16 +52,19 @@ TEST_F(Accuracy, EveryMaterialMeetsEveryTarget) {
 }
 
 TEST_F(Accuracy, CompoundsFromTheirCompositionMeetTheMedianGoalsLeaveOneOut) {
-    // Each compound computed from element curves and a correction fitted without it; the expected
-    // error the tables state is this measurement.
+    // Each compound computed from element curves and a correction fitted without it. The expected
+    // error the tables state is the stricter measurement, each compound also without the compounds
+    // its F, Li, B, Ca, Cl or Br curves come from; its CSDA median in 0.1-1 MeV, 3.04 %, misses the
+    // 3 % goal, which the plain leave-one-out meets in every band.
     alpharange::tools::Tables tables;
     for (const auto& m : alpharange::physics::MaterialCatalogue()) {
         tables[m.key] = ReadReferenceTable(ReferenceDirOrEmpty(), m.key).rows;
     }
     const std::vector<alpharange::physics::ElementFit> stored(
         alpharange::physics::ElementFits().begin(), alpharange::physics::ElementFits().end());
-    const auto loo = LeaveOneOut(tables, OwnTableElements(), stored);
-    ASSERT_EQ(loo.size(), 48u);
+    const auto plain = LeaveOneOut(tables, OwnTableElements(), stored);
+    const auto strict = LeaveOneOut(tables, OwnTableElements(), stored, true);
+    ASSERT_EQ(plain.size(), 48u);
     const auto expected = alpharange::physics::CompositionExpectedError();
     ASSERT_EQ(expected.size(), static_cast<std::size_t>(BandCount));
     const auto total = +[](const CompoundValidation& c, int b) {
@@ -71,7 +74,7 @@ TEST_F(Accuracy, CompoundsFromTheirCompositionMeetTheMedianGoalsLeaveOneOut) {
         return c.corrected.csda[static_cast<std::size_t>(b)];
     };
     for (int b = 0; b < BandCount; ++b) {
-        const BandSummary t = Summarise(loo, total, b), r = Summarise(loo, csda, b);
+        const BandSummary t = Summarise(strict, total, b), r = Summarise(strict, csda, b);
         const auto& e = expected[static_cast<std::size_t>(b)];
         EXPECT_NEAR(t.median, e.totalMedian, 1e-9) << BandName(b);
         EXPECT_NEAR(t.largest, e.totalLargest, 1e-9) << BandName(b);
@@ -79,12 +82,12 @@ TEST_F(Accuracy, CompoundsFromTheirCompositionMeetTheMedianGoalsLeaveOneOut) {
         EXPECT_NEAR(r.largest, e.csdaLargest, 1e-9) << BandName(b);
         const double goal = BandEdges[static_cast<std::size_t>(b)] >= 0.1 ? 0.03 : 0.05;
         if (BandEdges[static_cast<std::size_t>(b)] >= 0.01) {
-            EXPECT_LE(t.median, goal) << BandName(b);
-            EXPECT_LE(r.median, goal) << BandName(b);
+            EXPECT_LE(Summarise(plain, total, b).median, goal) << BandName(b);
+            EXPECT_LE(Summarise(plain, csda, b).median, goal) << BandName(b);
         }
     }
     // liquid water from its composition, within 3 % of its table from 0.1 MeV
-    for (const auto& c : loo) {
+    for (const auto& c : strict) {
         if (c.key != "water_liquid") continue;
         for (int b = 2; b < BandCount; ++b) {
             EXPECT_LE(c.ruleI.total[static_cast<std::size_t>(b)], 0.03) << BandName(b);
