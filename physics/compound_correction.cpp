@@ -5,6 +5,9 @@
 namespace alpharange::physics {
 
 int CorrectionFeatureOf(int z, Phase phase) {
+    // the element tables of H, N and O are those of their gases: in a gas their atoms are as in
+    // their tables, and take no term
+    if (phase == Phase::Gas && (z == 1 || z == 7 || z == 8)) return -1;
     int group = 4;
     switch (z) {
         case 1:
@@ -50,13 +53,13 @@ double TakeoverWeight(double t) {
 
 const char* CorrectionFeatureName(int feature) {
     static const char* const kNames[CorrectionFeatures] = {"H (condensed)",
-                                                           "H (gas)",
+                                                           "(none: H gas)",
                                                            "C (condensed)",
                                                            "C (gas)",
                                                            "N (condensed)",
-                                                           "N (gas)",
+                                                           "(none: N gas)",
                                                            "O (condensed)",
-                                                           "O (gas)",
+                                                           "(none: O gas)",
                                                            "other (condensed)",
                                                            "other (gas)",
                                                            "C saturation (condensed)",

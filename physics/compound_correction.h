@@ -4,8 +4,9 @@
 // elements' whole stopping curves, and
 //     k(T) = (1 - w(T)) [ sum_g s_g(T) a_g(T) + ln(I / I_B) a_I(T) ] + w(T) ln(1 + dL(T) / L_B(T)).
 // s_g(T) is the share of S_B carried by the atoms of group g (H, C, N, O and all other elements,
-// each in the condensed or the gas phase of the compound), beside the saturation of the
-// compound's carbon s_C (n_H / n_C - 1) (n the numbers of atoms); a_g(T) and a_I(T) are piecewise
+// each in the condensed or the gas phase of the compound; H, N and O in a gas take none, their
+// element tables being their gases), beside the saturation of the compound's carbon
+// s_C (n_H / n_C - 1) (n the numbers of atoms); a_g(T) and a_I(T) are piecewise
 // linear in ln T between the knot energies, fitted by linear least squares to the published
 // compound tables (alpharange-fit); ln(I / I_B) compares the compound's mean excitation energy with
 // that of its element curves (Bragg's rule on ln I, electron-weighted). Above a few MeV Bethe's
@@ -42,7 +43,8 @@ struct CorrectionCoefficients {
 // The coefficients fitted to the published compounds (fitted_parameters.cpp).
 const CorrectionCoefficients& FittedCorrectionCoefficients();
 
-// The feature of the atoms of element z in a material of the given phase.
+// The feature of the atoms of element z in a material of the given phase, or -1 for H, N and O in
+// a gas: their element tables are their gases, so they take no term (features 1, 5 and 7 stay 0).
 int CorrectionFeatureOf(int z, Phase phase);
 
 // The weight of knot k at t: the piecewise linear interpolation in ln T, held flat outside.

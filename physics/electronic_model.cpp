@@ -140,7 +140,8 @@ CorrectionTerms CorrectionTermsOf(const Material& m, double logIRatio,
     for (const auto& p : parts) {
         const double s = p.weight * p.stopping;
         terms.bragg += s;
-        terms.feature[static_cast<std::size_t>(CorrectionFeatureOf(p.constituentZ, m.phase))] += s;
+        const int feature = CorrectionFeatureOf(p.constituentZ, m.phase);
+        if (feature >= 0) terms.feature[static_cast<std::size_t>(feature)] += s;
     }
     for (int g = 0; g < SaturationFeature; ++g) {
         terms.feature[static_cast<std::size_t>(g)] /= terms.bragg;

@@ -52,10 +52,9 @@ TEST_F(Accuracy, EveryMaterialMeetsEveryTarget) {
 }
 
 TEST_F(Accuracy, CompoundsFromTheirCompositionMeetTheMedianGoalsLeaveOneOut) {
-    // Each compound computed from element curves and a correction fitted without it. The expected
+    // Each compound computed from element curves and a correction fitted without it; the expected
     // error the tables state is the stricter measurement, each compound also without the compounds
-    // its F, Li, B, Ca, Cl or Br curves come from; its CSDA median in 0.1-1 MeV, 3.04 %, misses the
-    // 3 % goal, which the plain leave-one-out meets in every band.
+    // its F, Li, B, Ca, Cl or Br curves come from. Both meet the median goals.
     alpharange::tools::Tables tables;
     for (const auto& m : alpharange::physics::MaterialCatalogue()) {
         tables[m.key] = ReadReferenceTable(ReferenceDirOrEmpty(), m.key).rows;
@@ -84,11 +83,14 @@ TEST_F(Accuracy, CompoundsFromTheirCompositionMeetTheMedianGoalsLeaveOneOut) {
         if (BandEdges[static_cast<std::size_t>(b)] >= 0.01) {
             EXPECT_LE(Summarise(plain, total, b).median, goal) << BandName(b);
             EXPECT_LE(Summarise(plain, csda, b).median, goal) << BandName(b);
+            EXPECT_LE(t.median, goal) << BandName(b);
+            EXPECT_LE(r.median, goal) << BandName(b);
         }
     }
-    // liquid water from its composition, within 3 % of its table from 0.1 MeV
+    // liquid water from its composition, and water vapour as a gas, within 3 % of their tables
+    // from 0.1 MeV
     for (const auto& c : strict) {
-        if (c.key != "water_liquid") continue;
+        if (c.key != "water_liquid" && c.key != "water_vapor") continue;
         for (int b = 2; b < BandCount; ++b) {
             EXPECT_LE(c.ruleI.total[static_cast<std::size_t>(b)], 0.03) << BandName(b);
             EXPECT_LE(c.ruleI.csda[static_cast<std::size_t>(b)], 0.03) << BandName(b);
