@@ -10,9 +10,25 @@ namespace alpharange {
 // program whose executable lies in exeDir: the installed set, then the one built beside it.
 QStringList BundledTablesFolders(const QString& exeDir);
 
+// The user's own table folder (data/user_tables_folder.h), where alpharange-tables writes.
+QString UserTablesFolderPath();
+
+// A folder at viewDir whose qe and qec list the bundled tables and the user's together: a link to
+// every table file of bundled/qe, bundled/qec, user/qe and user/qec, a user's table taking the
+// place of a bundled one of the same file name. Gives false when it cannot be made.
+bool MakeMergedTablesView(const QString& bundled, const QString& user, const QString& viewDir);
+
+// The merged view of bundled and user in a folder of cache named after the four table folders
+// and the times they last changed: made once (aside, then renamed into place) and reused while
+// they stay unchanged. Gives its path, or "" when it cannot be made.
+QString CachedMergedTablesView(const QString& bundled, const QString& user, const QString& cache);
+
 // When the working directory has neither a qe nor a qec folder, makes the first existing
-// folder of BundledTablesFolders(exeDir) the working directory. Returns the working directory
-// in use afterwards.
+// folder of BundledTablesFolders(exeDir) the working directory; when the user's table folder
+// (userFolder, by default UserTablesFolderPath()) has tables, a merged view of the two instead:
+// the cached one in $XDG_RUNTIME_DIR/alpharange-tables when the session has a runtime folder,
+// otherwise one made for this run. Returns the working directory in use afterwards.
+QString UseBundledTablesIfNeeded(const QString& exeDir, const QString& userFolder);
 QString UseBundledTablesIfNeeded(const QString& exeDir);
 
 }  // namespace alpharange

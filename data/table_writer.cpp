@@ -61,7 +61,7 @@ std::string FormatTable(const TableHeader& header, const MaterialTableData& rows
     out += DensityText(header.density) + ", mean excitation energy " +
            Number("%.1f", header.meanExcitationEnergy) + " eV, " +
            (header.gas ? "gas" : "condensed") + kEol;
-    out += kEol;
+    out += header.note + kEol;
     out += "T         S elec.   S nucl.   S total   R CSDA    R proj.   R proj./";
     out += kEol;
     out += "MeV       MeV cm2/g MeV cm2/g MeV cm2/g g/cm2     g/cm2     R CSDA";

@@ -18,6 +18,7 @@ struct TableHeader {
     double density = 1.0;  // g/cm3, line 4 (see density_line.h)
     double meanExcitationEnergy = 75.0;  // eV, line 4
     bool gas = false;                    // line 4: "gas" or "condensed"
+    std::string note;                    // line 5, free (how the table was made, its error)
 };
 
 // Whether rows 1 to 122 can be written: every value finite and greater than 0 (the detour factor,

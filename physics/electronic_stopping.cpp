@@ -24,20 +24,26 @@ double ShellCorrection(double eta, double iEv) {
 
 // Barkas term L1 for target atomic number z2 at energy per mass unit e (keV/u):
 // L1 = Llow Lhigh / (Llow + Lhigh), Llow = 0.001 e, Lhigh = 1.5 / e^0.4 + 45000 / (z2 e^1.6).
-double BarkasL1(double z2, double keVPerU) {
+// p04 = keVPerU^0.4, so that keVPerU^1.6 = keVPerU^2 / p04.
+double BarkasL1(double z2, double keVPerU, double p04) {
     const double low = 0.001 * keVPerU;
-    const double high = 1.5 / std::pow(keVPerU, 0.4) + 45000.0 / (z2 * std::pow(keVPerU, 1.6));
+    const double high = 1.5 / p04 + 45000.0 * p04 / (z2 * keVPerU * keVPerU);
     return low * high / (low + high);
 }
 
 // Bloch term L2 = -y^2 sum 1 / (n (n^2 + y^2)), y = z alpha / beta.
 double BlochL2(double y) {
+    // every curve of a Bragg sum asks at the same speed: keep the last answer
+    thread_local double lastY = -1, lastL2 = 0;
+    if (y == lastY) return lastL2;
+    lastY = y;
     const double y2 = y * y;
     double sum = 0;
     for (int n = 1; n <= 60; ++n) sum += 1.0 / (n * (n * n + y2));
     // tail beyond n = 60: sum ~ 1 / (2 N^2)
     sum += 1.0 / (2.0 * 60.5 * 60.5);
-    return -y2 * sum;
+    lastL2 = -y2 * sum;
+    return lastL2;
 }
 
 }  // namespace
@@ -70,8 +76,9 @@ StoppingNumber PhysicalStoppingNumber(const Material& m, double t) {
     n.shell = ShellCorrection(eta, m.meanExcitationEnergy) / zMean;
     double barkas = 0;
     const double keVPerU = t * 1000 / AlphaMassU;
+    const double p04 = std::pow(keVPerU, 0.4);
     for (const auto& c : m.composition) {
-        barkas += c.weight * c.z / Element(c.z).atomicWeight * BarkasL1(c.z, keVPerU);
+        barkas += c.weight * c.z / Element(c.z).atomicWeight * BarkasL1(c.z, keVPerU, p04);
     }
     n.barkas = AlphaCharge * barkas / electrons;
     n.bloch = AlphaCharge * AlphaCharge * BlochL2(AlphaCharge * FineStructure / std::sqrt(b2));
@@ -79,57 +86,55 @@ StoppingNumber PhysicalStoppingNumber(const Material& m, double t) {
     return n;
 }
 
-double ResidualArgument(double t) {
-    const double mid = std::log(std::sqrt(1000.0));
-    return (std::log(t) - mid) / mid;
-}
-
-double ResidualStoppingNumber(const ResidualCoefficients& c, double t) {
-    const double u = ResidualArgument(t);
-    // Clenshaw recurrence for sum c_k T_k(u)
+double ChebyshevSeries(const double* c, int n, double u) {
+    if (n <= 0) return 0;
     double b1 = 0, b2 = 0;
-    for (int k = ResidualTerms - 1; k >= 1; --k) {
-        double b0 = 2 * u * b1 - b2 + c[k];
+    for (int k = n - 1; k >= 1; --k) {
+        const double b0 = 2 * u * b1 - b2 + c[k];
         b2 = b1;
         b1 = b0;
     }
     return u * b1 - b2 + c[0];
 }
 
-double LowEnergyStopping(const LowEnergyCoefficients& a, double t) {
-    const double e = t * 1000;  // keV
-    const double low = a[0] * std::pow(e, a[1]);
-    const double high = a[2] / e * std::log1p(a[3] / e + a[4] * e);
-    if (high <= 0) return low;
-    return low * high / (low + high);
+double LowArgument(double t, double t1) {
+    const double a = std::log(LowStart), b = std::log(t1);
+    return (2 * std::log(t) - a - b) / (b - a);
 }
 
-double LowEnergyStopping(const ElectronicModel& model, double t) {
-    double sum = 0;
-    for (const auto& [weight, a] : model.low) sum += weight * LowEnergyStopping(a, t);
-    return sum;
+double ResidualArgument(double t, double t2) {
+    const double a = std::log(t2), b = std::log(ResidualTop);
+    return (2 * std::log(t) - a - b) / (b - a);
 }
 
-ElectronicModel ModelOf(const ElectronicParameters& p) {
-    ElectronicModel model;
-    if (p.low2Weight > 0) {
-        model.low.emplace_back(1.0 - p.low2Weight, p.low);
-        model.low.emplace_back(p.low2Weight, p.low2);
-    } else {
-        model.low.emplace_back(1.0, p.low);
-    }
-    model.lowEnd = p.lowEnd;
-    model.betheStart = p.betheStart;
-    model.residual = p.residual;
-    return model;
+double ResidualStoppingNumber(const ElectronicParameters& p, double t) {
+    const int n = p.residualTerms;
+    if (t <= p.betheStart) return ChebyshevSeries(p.residual.data(), n, -1.0);
+    if (t <= ResidualTop)
+        return ChebyshevSeries(p.residual.data(), n, ResidualArgument(t, p.betheStart));
+    // above the fit interval: the value and slope at its top, levelling off over kLevel in ln T
+    constexpr double kLevel = 0.5;
+    const double top = ChebyshevSeries(p.residual.data(), n, 1.0);
+    const double du = 1e-6;
+    const double slopeU = (top - ChebyshevSeries(p.residual.data(), n, 1.0 - du)) / du;
+    const double slope = slopeU * 2 / (std::log(ResidualTop) - std::log(p.betheStart));
+    const double x = std::log(t / ResidualTop);
+    return top + slope * kLevel * -std::expm1(-x / kLevel);
 }
 
-double BetheStopping(const Material& m, const ElectronicModel& p, double t) {
+double LowEnergyStopping(const ElectronicParameters& p, double t) {
+    const int n = p.lowTerms;
+    if (t >= LowStart) return std::exp(ChebyshevSeries(p.low.data(), n, LowArgument(t, p.lowEnd)));
+    // below the fit window: the power law from the series' value at its lower end
+    return std::exp(ChebyshevSeries(p.low.data(), n, -1.0) + p.lowSlope * std::log(t / LowStart));
+}
+
+double BetheStopping(const Material& m, const ElectronicParameters& p, double t) {
     return BetheFactor(m, t) *
-           (PhysicalStoppingNumber(m, t).Total() + ResidualStoppingNumber(p.residual, t));
+           (PhysicalStoppingNumber(m, t).Total() + ResidualStoppingNumber(p, t));
 }
 
-double ElectronicStopping(const Material& m, const ElectronicModel& p, double t) {
+double CurveStopping(const Material& m, const ElectronicParameters& p, double t) {
     const double t1 = p.lowEnd;
     const double t2 = std::max(p.betheStart, p.lowEnd);
     if (t <= t1) return LowEnergyStopping(p, t);

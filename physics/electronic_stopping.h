@@ -1,54 +1,48 @@
-// Electronic stopping power of helium ions.
+// Electronic stopping power of helium ions along one fitted curve.
 //
-// Above the low-energy end T1 of a material the stopping number of Bethe's formula for a charge-2
-// ion with relativistic kinematics is used,
+// Above the start T2 of a curve's Bethe form the stopping number of Bethe's formula for a
+// charge-2 ion with relativistic kinematics is used,
 //     S = K z^2 (Z/A) / beta^2 * [ L0 - C/Z + z L1 + z^2 L2 - delta/2 + dL(T) ],
 // L0 = ln(2 m c^2 beta^2 gamma^2 / I) - beta^2 - 1/2 ln(1 + 2 gamma m/M + (m/M)^2) (the finite
 // largest energy transfer), C/Z the asymptotic shell correction, L1 the Barkas term, L2 the Bloch
-// term, delta the density effect (Sternheimer-Peierls), and dL a residual stopping number, a
-// Chebyshev series in ln T fitted per material, that carries the low-velocity part of the shell
-// and Barkas corrections the asymptotic forms lack.
-// Below T1 a smooth five-parameter form is used, S = S_lo S_hi / (S_lo + S_hi) with
-// S_lo = A1 E^A2 and S_hi = (A3 / E) ln(1 + A4 / E + A5 E), E the kinetic energy in keV.
-// Between T1 and the start T2 of the Bethe form, ln S is the cubic in ln T that takes the value and
-// the slope of the low-energy form at T1 and those of the Bethe form at T2, so the two join
-// continuously with a continuous slope.
+// term, delta the density effect (Sternheimer-Peierls), and dL a residual stopping number that
+// carries the low-velocity part of the shell and Barkas corrections the asymptotic forms lack.
+// dL is a short Chebyshev series in ln T over the curve's own fit interval [T2, ResidualTop]; above
+// ResidualTop it levels off (value and slope continuous, tending to a constant), below T2 it is
+// held at its value there.
+// Below the low-energy end T1, ln S is a short Chebyshev series in ln T over [LowStart, T1], the
+// fit window of the published tables; below LowStart it continues as the power law T^lowSlope from
+// the series' value there (lowSlope fitted to the published CSDA range at LowStart, which is all
+// the stopping below LowStart is known by).
+// Between T1 and T2, ln S is the cubic in ln T that takes the value and the slope of the low-energy
+// series at T1 and those of the Bethe form at T2, so the two join with a continuous slope.
 #pragma once
 
 #include <array>
-#include <utility>
-#include <vector>
 
 #include "physics/material.h"
 
 namespace alpharange::physics {
 
-inline constexpr int ResidualTerms = 10;
+inline constexpr int MaxLowTerms = 12;
+inline constexpr int MaxResidualTerms = 8;
+inline constexpr double LowStart = 1e-3;       // MeV, lower end of the low-energy series
+inline constexpr double ResidualTop = 1000.0;  // MeV, upper end of every residual series
 
-using LowEnergyCoefficients = std::array<double, 5>;  // A1..A5, giving MeV cm2/g
-using ResidualCoefficients = std::array<double, ResidualTerms>;
+// The energies the model is built and tested for: fitted from LowStart to ResidualTop, checked
+// (positive, smooth, falling towards the minimum of ionisation) up to ModelTop.
+inline constexpr double ModelTop = 10000.0;  // MeV
 
-// The fitted parameters of one material or element.
+// The fitted parameters of one curve (a material's or an element's).
 struct ElectronicParameters {
-    LowEnergyCoefficients low{};
-    double lowEnd = 1.0;              // T1, MeV
-    double betheStart = 2.0;          // T2, MeV
-    ResidualCoefficients residual{};  // Chebyshev coefficients of dL
-    // A compound whose low-energy stopping no single form follows takes the weighted sum
-    // (1 - w) low + w low2 of two forms; w = 0 otherwise.
-    LowEnergyCoefficients low2{};
-    double low2Weight = 0;
+    std::array<double, MaxLowTerms> low{};  // Chebyshev coefficients of ln S (MeV cm2/g)
+    int lowTerms = 0;
+    double lowSlope = 0.5;                            // exponent of the power law below LowStart
+    double lowEnd = 1.0;                              // T1, MeV
+    double betheStart = 2.0;                          // T2, MeV
+    std::array<double, MaxResidualTerms> residual{};  // Chebyshev coefficients of dL
+    int residualTerms = 0;
 };
-
-// What the electronic stopping of a material is computed from: the low-energy form is a sum of
-// weighted five-parameter forms (one for a fitted material, one per element by Bragg additivity).
-struct ElectronicModel {
-    std::vector<std::pair<double, LowEnergyCoefficients>> low;
-    double lowEnd = 1.0;
-    double betheStart = 2.0;
-    ResidualCoefficients residual{};
-};
-ElectronicModel ModelOf(const ElectronicParameters& p);
 
 // Kinematics of a helium ion of kinetic energy t (MeV).
 double Beta2(double t);
@@ -64,22 +58,27 @@ struct StoppingNumber {
 };
 StoppingNumber PhysicalStoppingNumber(const Material& m, double t);
 
-// The residual stopping number dL(t) of a Chebyshev series.
-double ResidualStoppingNumber(const ResidualCoefficients& c, double t);
-// The Chebyshev argument of dL at t: ln t mapped so that 1 MeV -> -1 and 1000 MeV -> +1.
-double ResidualArgument(double t);
+// Sum of c[k] T_k(u) for k < n (Clenshaw).
+double ChebyshevSeries(const double* c, int n, double u);
+
+// The Chebyshev argument of the low-energy series at t, for a series ending at t1.
+double LowArgument(double t, double t1);
+// The Chebyshev argument of the residual series at t, for a series starting at t2.
+double ResidualArgument(double t, double t2);
+
+// The residual stopping number dL(t) of a curve.
+double ResidualStoppingNumber(const ElectronicParameters& p, double t);
 
 // K z^2 (Z/A) / beta^2, MeV cm2/g per unit stopping number.
 double BetheFactor(const Material& m, double t);
 
-// The low-energy form alone, MeV cm2/g.
-double LowEnergyStopping(const LowEnergyCoefficients& a, double t);
-double LowEnergyStopping(const ElectronicModel& model, double t);
+// The low-energy series alone (with its power-law continuation below LowStart), MeV cm2/g.
+double LowEnergyStopping(const ElectronicParameters& p, double t);
 
 // The Bethe form with the residual stopping number, MeV cm2/g (may be <= 0 far below T1).
-double BetheStopping(const Material& m, const ElectronicModel& p, double t);
+double BetheStopping(const Material& m, const ElectronicParameters& p, double t);
 
-// The electronic mass stopping power, MeV cm2/g.
-double ElectronicStopping(const Material& m, const ElectronicModel& p, double t);
+// The electronic mass stopping power of material m along curve p, MeV cm2/g.
+double CurveStopping(const Material& m, const ElectronicParameters& p, double t);
 
 }  // namespace alpharange::physics

@@ -9,9 +9,18 @@
 
 namespace alpharange::physics {
 
+// The bounds of a fit: a refit whose parameters reach them is not determined by its data. The
+// series are Chebyshev series of smooth functions of size ln S < 10 and |dL| < 2 on their own
+// fit intervals, whose coefficients are bounded by twice the function's size.
+inline constexpr double LowCoefficientBound = 20;
+inline constexpr double ResidualCoefficientBound = 4;
+inline constexpr double LowEndMin = 0.3;       // MeV, T1
+inline constexpr double LowEndMax = 20.0;      // MeV
+inline constexpr double BetheStartMax = 20.0;  // MeV, T2
+
 // Fit quality of the electronic stopping power, as largest relative deviations.
 struct FitResiduals {
-    double lowMax;   // below T1 (low-energy form)
+    double lowMax;   // below T1 (low-energy series)
     double highMax;  // from T1 up to 1000 MeV (Bethe form with dL, blend included)
 };
 
@@ -21,8 +30,9 @@ struct MaterialFit {
     FitResiduals residuals;
 };
 
-// Element parameters for Bragg additivity; source says where they come from ("own table",
-// "from compound <key>", or "interpolated").
+// Element curves for Bragg additivity; source says where they come from ("own table <key>" or
+// "from compound <key>"). The Bethe form of an element curve uses the element's mean excitation
+// energy (elements.h).
 struct ElementFit {
     int z;
     ElectronicParameters electronic;

@@ -144,9 +144,9 @@ CompositionResult ParseWeightFractions(std::string_view text) {
     }
     double sum = 0;
     for (const auto& [z, w] : byZ) sum += w;
-    if (std::abs(sum - 1) > 1e-3) {
+    if (std::abs(sum - 1) > 1e-4) {
         char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.6g", sum);
+        std::snprintf(buffer, sizeof buffer, "%.7g", sum);
         r.error = std::string("weight fractions add up to ") + buffer + ", not 1";
         return r;
     }

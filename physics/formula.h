@@ -18,7 +18,7 @@ struct CompositionResult {
 // Weight fractions from a formula with element symbols, counts and parenthesised groups.
 CompositionResult ParseFormula(std::string_view formula);
 
-// "Symbol:fraction" pairs separated by commas; the fractions must add up to 1 within 0.001
+// "Symbol:fraction" pairs separated by commas; the fractions must add up to 1 within 1e-4
 // (they are then scaled to add up to 1 exactly).
 CompositionResult ParseWeightFractions(std::string_view text);
 

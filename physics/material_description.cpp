@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "physics/formula.h"
+#include "physics/mean_excitation.h"
 
 namespace alpharange::physics {
 namespace {
@@ -15,7 +16,7 @@ std::string Shown(double v) {
     return buffer;
 }
 
-MaterialResult Refused(std::string message) { return MaterialResult{{}, std::move(message)}; }
+MaterialResult Refused(std::string message) { return MaterialResult{{}, std::move(message), ""}; }
 
 }  // namespace
 
@@ -32,7 +33,14 @@ MaterialResult MaterialFromDescription(const MaterialDescription& d) {
         return Refused("density \"" + Shown(d.density) + "\" must be a number above 0 (g/cm3)");
     }
     m.density = d.density;
-    const double i = d.meanExcitationEnergy;
+    m.phase = d.gas ? Phase::Gas : Phase::Condensed;
+    std::string source = "given";
+    double i = d.meanExcitationEnergy;
+    if (d.meanExcitationByRule && std::isnan(i)) {
+        const MeanExcitation rule = DefaultMeanExcitationEnergy(m.composition, m.phase);
+        i = rule.value;
+        source = rule.how;
+    }
     if (!(std::isfinite(i) && i >= 10 && i <= 2000)) {
         return Refused("mean excitation energy \"" + Shown(i) +
                        "\" must be a number from 10 to 2000 (eV)");
@@ -43,9 +51,8 @@ MaterialResult MaterialFromDescription(const MaterialDescription& d) {
         return Refused("the title must be one line");
     m.title = d.title;
     for (char& c : m.title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    m.phase = d.gas ? Phase::Gas : Phase::Condensed;
     m.isElement = m.composition.size() == 1;
-    return MaterialResult{m, ""};
+    return MaterialResult{m, "", source};
 }
 
 }  // namespace alpharange::physics

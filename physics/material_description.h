@@ -15,6 +15,8 @@ struct MaterialDescription {
     std::string fractions;  // "H:0.111894,O:0.888106" (exactly one of the two is given)
     double density = std::numeric_limits<double>::quiet_NaN();               // g/cm3, above 0
     double meanExcitationEnergy = std::numeric_limits<double>::quiet_NaN();  // eV, 10 to 2000
+    // when meanExcitationEnergy is not given: the default of mean_excitation.h
+    bool meanExcitationByRule = false;
     bool gas = false;
     std::string title;  // one line, not empty; upper-cased as table titles are
 };
@@ -23,6 +25,7 @@ struct MaterialResult {
     Material material;  // a user's material (no catalogue key), when error is ""
     std::string error;  // what is wrong, e.g. "unknown element 'Xx'" or "density \"-1\" must be
                         // a number above 0 (g/cm3)"
+    std::string meanExcitationSource;  // "given" or how the default was obtained
 };
 
 MaterialResult MaterialFromDescription(const MaterialDescription& description);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "physics/compound_correction.h"
 #include "physics/elements.h"
 
 namespace alpharange::physics {
@@ -25,12 +26,47 @@ TableHeader HeaderFor(const Material& m, std::string_view method) {
     return h;
 }
 
-std::string MethodNote(bool ownFit) {
+std::string MethodNote(bool ownFit, Phase phase) {
+    if (ownFit) {
+        return "a compact fit of the published table of this material (Bethe stopping for z=2 "
+               "with shell, Barkas, Bloch and density-effect corrections and a residual series, "
+               "a low-energy series below); universal-potential nuclear stopping; CSDA range; "
+               "Lewis projected range";
+    }
     return std::string(
-               "Bethe stopping for z=2 with shell, Barkas, Bloch and density-effect "
-               "corrections; low-energy form ") +
-           (ownFit ? "fitted to this material" : "from element parameters (Bragg additivity)") +
-           "; universal-potential nuclear stopping; CSDA range; Lewis projected range";
+               "from the composition: Bragg sum of the element curves with a binding and phase "
+               "correction (") +
+           (phase == Phase::Gas ? "gas" : "condensed") +
+           "), Bethe with this material's mean excitation energy above 4 MeV; "
+           "universal-potential nuclear stopping; CSDA range; Lewis projected range";
+}
+
+std::string ExpectedErrorText() {
+    const auto bands = CompositionExpectedError();
+    if (bands.empty()) return "expected error not measured";
+    std::string text =
+        "expected error (leave-one-out over the published compounds, median/largest) "
+        "of total stopping";
+    const auto list = [&](bool csda) {
+        std::string s;
+        for (const auto& b : bands) {
+            char cell[96];
+            std::snprintf(cell, sizeof cell, "%s %g-%g MeV %.1f/%.1f %%", s.empty() ? "" : ",",
+                          b.lower, b.upper, 100 * (csda ? b.csdaMedian : b.totalMedian),
+                          100 * (csda ? b.csdaLargest : b.totalLargest));
+            s += cell;
+        }
+        return s;
+    };
+    return text + ":" + list(false) + "; of CSDA range:" + list(true);
+}
+
+std::string CompositionNote(const Material& m, const std::string& meanExcitationSource) {
+    char i[64];
+    std::snprintf(i, sizeof i, "I = %.1f eV ", m.meanExcitationEnergy);
+    const std::string source =
+        meanExcitationSource == "given" ? "as given" : "by " + meanExcitationSource;
+    return std::string(i) + source + "; " + ExpectedErrorText();
 }
 
 }  // namespace alpharange::physics

@@ -13,8 +13,17 @@ namespace alpharange::physics {
 // phase. method is the part of line 1 after "Computed by AlphaRange, helium ions: ".
 TableHeader HeaderFor(const Material& m, std::string_view method);
 
-// The method note of line 1 for a material computed with its own fitted parameters or from
-// element parameters.
-std::string MethodNote(bool ownFit);
+// The method note of line 1 for a material computed with its own fitted parameters (a compact
+// fit of the published table) or from its composition (for the phase of m).
+std::string MethodNote(bool ownFit, Phase phase = Phase::Condensed);
+
+// The expected error of a table from a composition, per energy band, as leave-one-out over the
+// published compounds measured it: "total stopping 0.001-0.01 MeV 2.9/34 %, ...; CSDA range
+// ...". One line.
+std::string ExpectedErrorText();
+
+// Line 5 of a table from a composition: where its mean excitation energy comes from and its
+// expected error.
+std::string CompositionNote(const Material& m, const std::string& meanExcitationSource);
 
 }  // namespace alpharange::physics

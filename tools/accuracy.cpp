@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "physics/fitted_parameters.h"
 #include "physics/material_catalogue.h"
 #include "tools/reference_tables.h"
 
@@ -91,13 +90,8 @@ std::vector<MaterialDeviations> CompareCatalogue(const std::string& referenceDir
         d.fileName = m.fileName;
         d.isElement = m.isElement;
         const MaterialTableData fitted = ComputeTable(m, ParameterSource::OwnFitWhereAvailable);
-        const MaterialTableData predicted = ComputeTable(m, ParameterSource::ElementsOnly);
         for (int k = 0; k < QuantityCount; ++k) {
             d.fitted[k] = LargestDeviation(fitted, ref.rows, AllQuantities[k]);
-            d.predicted[k] = LargestDeviation(predicted, ref.rows, AllQuantities[k]);
-        }
-        for (const auto& e : ElementFits()) {
-            if (e.source == "from compound " + m.key) d.elementsFromThisCompound = true;
         }
         out.push_back(d);
     }

@@ -35,9 +35,7 @@ struct MaterialDeviations {
     std::string key;
     std::string fileName;
     bool isElement = false;
-    Deviation fitted[QuantityCount];        // with the material's own parameters
-    Deviation predicted[QuantityCount];     // from element parameters only (compounds)
-    bool elementsFromThisCompound = false;  // an element's parameters were fitted to this table
+    Deviation fitted[QuantityCount];  // with the material's own parameters
 };
 
 Deviation LargestDeviation(const MaterialTableData& computed, const MaterialTableData& published,

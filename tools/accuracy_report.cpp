@@ -2,41 +2,157 @@
 //
 //   alpharange-accuracy [--reference DIR] [--summary]
 //
-// Per material the largest relative deviation of each quantity in its energy range, with the
-// material's own parameters and, for compounds, predicted from element parameters only; then a
-// summary table (largest over all materials, and how many meet the target).
+// Per material the largest relative deviation of each quantity in its energy range with the
+// material's own parameters (the bundled tables); then, for every compound, the leave-one-out
+// figures of the composition path (what a user's table of a material of their own is made by):
+// per energy band the largest deviation of the total stopping power and of the CSDA range, from
+// element curves and a correction fitted without that compound, beside the plain Bragg sum of the
+// same element curves. --summary prints only the two summary tables.
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "physics/electronic_model.h"
+#include "physics/elements.h"
+#include "physics/material_catalogue.h"
+#include "physics/mean_excitation.h"
 #include "tools/accuracy.h"
+#include "tools/reference_tables.h"
+#include "tools/validation.h"
 
 namespace {
 
+using namespace alpharange;
 using namespace alpharange::tools;
 
-void PrintSummary(const std::vector<MaterialDeviations>& all) {
+void PrintFittedSummary(const std::vector<MaterialDeviations>& all) {
     std::printf(
-        "\n| Quantity | Target | Fitted: largest (material) | Fitted: within target |"
-        " Compounds from elements only: median / largest |\n");
-    std::printf("|---|---|---|---|---|\n");
+        "\nBundled tables, each material with its own fitted parameters (a compact fit of the "
+        "published table):\n\n");
+    std::printf("| Quantity | Target | Largest (material) | Within target |\n");
+    std::printf("|---|---|---|---|\n");
     for (int k = 0; k < QuantityCount; ++k) {
         const Quantity q = AllQuantities[k];
         const MaterialDeviations* worst = nullptr;
         int within = 0;
-        std::vector<double> predicted;
         for (const auto& d : all) {
             if (!worst || d.fitted[k].largest > worst->fitted[k].largest) worst = &d;
             if (d.fitted[k].largest <= TargetTolerance(q)) ++within;
-            if (!d.isElement && !d.elementsFromThisCompound)
-                predicted.push_back(d.predicted[k].largest);
         }
-        std::sort(predicted.begin(), predicted.end());
-        const double median = predicted.empty() ? 0 : predicted[predicted.size() / 2];
-        const double largest = predicted.empty() ? 0 : predicted.back();
-        std::printf("| %s | %.0f %% | %.2f %% (%s) | %d of %zu | %.1f %% / %.1f %% |\n",
-                    QuantityName(q), 100 * TargetTolerance(q), 100 * worst->fitted[k].largest,
-                    worst->fileName.c_str(), within, all.size(), 100 * median, 100 * largest);
+        std::printf("| %s | %.0f %% | %.2f %% (%s) | %d of %zu |\n", QuantityName(q),
+                    100 * TargetTolerance(q), 100 * worst->fitted[k].largest,
+                    worst->fileName.c_str(), within, all.size());
+    }
+}
+
+double Total(const CompoundValidation& c, int b) {
+    return c.corrected.total[static_cast<std::size_t>(b)];
+}
+double Csda(const CompoundValidation& c, int b) {
+    return c.corrected.csda[static_cast<std::size_t>(b)];
+}
+double RuleTotal(const CompoundValidation& c, int b) {
+    return c.ruleI.total[static_cast<std::size_t>(b)];
+}
+double RuleCsda(const CompoundValidation& c, int b) {
+    return c.ruleI.csda[static_cast<std::size_t>(b)];
+}
+double BraggTotal(const CompoundValidation& c, int b) {
+    return c.bragg.total[static_cast<std::size_t>(b)];
+}
+double BraggCsda(const CompoundValidation& c, int b) {
+    return c.bragg.csda[static_cast<std::size_t>(b)];
+}
+
+std::string Figure(const BandSummary& s) {
+    char b[80];
+    std::snprintf(b, sizeof b, "%.1f / %.1f %%", 100 * s.median, 100 * s.largest);
+    return b;
+}
+
+void PrintLeaveOneOutSummary(const std::vector<CompoundValidation>& v, const char* how) {
+    std::printf(
+        "\nCompounds from their composition, leave-one-out over the %zu published compounds%s "
+        "(median / largest of each compound's largest deviation in the band):\n\n",
+        v.size(), how);
+    std::printf(
+        "| Band | Total stopping | CSDA range | Total, I by the rule | CSDA, I by the rule | "
+        "Total, plain Bragg | CSDA, plain Bragg | Worse than plain Bragg by > 0.5 %% |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
+    for (int b = 0; b < BandCount; ++b) {
+        int worse = 0;
+        std::string names;
+        for (const auto& c : v) {
+            const std::size_t k = static_cast<std::size_t>(b);
+            if (c.corrected.total[k] > c.bragg.total[k] + 0.005 ||
+                c.corrected.csda[k] > c.bragg.csda[k] + 0.005) {
+                ++worse;
+                names += (names.empty() ? " (" : ", ") + c.fileName;
+            }
+        }
+        if (!names.empty()) names += ")";
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %d%s |\n", BandName(b).c_str(),
+                    Figure(Summarise(v, Total, b)).c_str(), Figure(Summarise(v, Csda, b)).c_str(),
+                    Figure(Summarise(v, RuleTotal, b)).c_str(),
+                    Figure(Summarise(v, RuleCsda, b)).c_str(),
+                    Figure(Summarise(v, BraggTotal, b)).c_str(),
+                    Figure(Summarise(v, BraggCsda, b)).c_str(), worse, names.c_str());
+    }
+}
+
+void PrintLeaveOneOut(const std::vector<CompoundValidation>& v) {
+    std::printf(
+        "\nLeave-one-out, largest deviation in %% of total stopping / CSDA range per band "
+        "[plain Bragg]\n%-28s",
+        "compound");
+    for (int b = 0; b < BandCount; ++b) std::printf(" %-21s", BandName(b).c_str());
+    std::printf("\n");
+    for (const auto& c : v) {
+        std::printf("%-28s", c.fileName.c_str());
+        for (std::size_t b = 0; b < BandCount; ++b) {
+            char cell[64];
+            std::snprintf(cell, sizeof cell, "%.1f/%.1f [%.1f/%.1f]", 100 * c.corrected.total[b],
+                          100 * c.corrected.csda[b], 100 * c.bragg.total[b], 100 * c.bragg.csda[b]);
+            std::printf(" %-21s", cell);
+        }
+        std::printf("\n");
+    }
+}
+
+// Elements without curves of their own, and how the compounds that contain them fare.
+void PrintInterpolatedElements(const std::vector<CompoundValidation>& v) {
+    std::printf(
+        "\nElements without a curve of their own, in published compounds at 5 %% by weight or "
+        "more: leave-one-out largest deviation of total stopping per band (%%)\n");
+    for (int z = 1; z <= 92; ++z) {
+        const std::string origin = physics::ElementCurveOrigin(z);
+        if (!origin.starts_with("interpolated")) continue;
+        for (const auto& m : physics::MaterialCatalogue()) {
+            double weight = 0;
+            for (const auto& c : m.composition) {
+                if (c.z == z) weight = c.weight;
+            }
+            if (weight < 0.05) continue;
+            for (const auto& c : v) {
+                if (c.key != m.key) continue;
+                std::printf(
+                    "%-3s %-40s %-26s %4.0f %%:", std::string(physics::Element(z).symbol).c_str(),
+                    origin.c_str(), c.fileName.c_str(), 100 * weight);
+                for (std::size_t b = 0; b < BandCount; ++b)
+                    std::printf(" %5.1f", 100 * c.corrected.total[b]);
+                std::printf("\n");
+            }
+        }
+    }
+}
+
+void PrintMeanExcitationRule() {
+    std::printf("\nDefault mean excitation energy by the rule against the published value (eV)\n");
+    for (const auto& m : physics::MaterialCatalogue()) {
+        if (m.isElement) continue;
+        const double rule = physics::DefaultMeanExcitationEnergy(m.composition, m.phase).value;
+        std::printf("%-28s %7.1f %7.1f  %+5.1f %%\n", m.fileName.c_str(), m.meanExcitationEnergy,
+                    rule, 100 * (rule / m.meanExcitationEnergy - 1));
     }
 }
 
@@ -62,10 +178,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "alpharange-accuracy: %s\n", error.c_str());
         return 1;
     }
+    Tables tables;
+    for (const auto& m : physics::MaterialCatalogue())
+        tables[m.key] = ReadReferenceTable(reference, m.key).rows;
+    const auto loo = LeaveOneOut(tables, OwnTableElements(),
+                                 {physics::ElementFits().begin(), physics::ElementFits().end()});
     if (!summaryOnly) {
         std::printf(
-            "Largest relative deviation in %%, own parameters [from element parameters only]"
-            "\n%-28s %13s %13s %13s %13s %13s %13s\n",
+            "Largest relative deviation in %%, own parameters\n%-28s %13s %13s %13s %13s %13s "
+            "%13s\n",
             "material", "tot>=10keV", "tot<10keV", "el>=10keV", "nuc>=10keV", "CSDA>=.1MeV",
             "proj>=.1MeV");
         for (const auto& d : all) {
@@ -75,19 +196,19 @@ int main(int argc, char** argv) {
                 std::printf(" %6.2f%c      ", 100 * d.fitted[k].largest, miss ? '!' : ' ');
             }
             std::printf("\n");
-            if (!d.isElement) {
-                std::printf("%-28s", d.elementsFromThisCompound ? "  [elements; fitted here*]"
-                                                                : "  [from elements]");
-                for (int k = 0; k < QuantityCount; ++k) {
-                    std::printf(" [%6.2f]     ", 100 * d.predicted[k].largest);
-                }
-                std::printf("\n");
-            }
         }
-        std::printf(
-            "! misses the target.  * an element's parameters were fitted to this table, so "
-            "its prediction is not independent.\n");
+        std::printf("! misses the target.\n");
+        PrintLeaveOneOut(loo);
+        PrintInterpolatedElements(loo);
+        PrintMeanExcitationRule();
     }
-    PrintSummary(all);
+    PrintFittedSummary(all);
+    PrintLeaveOneOutSummary(loo, "");
+    const auto strict =
+        LeaveOneOut(tables, OwnTableElements(),
+                    {physics::ElementFits().begin(), physics::ElementFits().end()}, true);
+    PrintLeaveOneOutSummary(strict,
+                            ", each also without the compounds its F, Li, B, Ca, Cl or Br curves "
+                            "come from");
     return 0;
 }

@@ -2,15 +2,22 @@
 //
 //   alpharange-tables --all DIR
 //       the bundled set of 74 tables into DIR/qe and DIR/qec
-//   alpharange-tables (--formula F | --fractions LIST) --density RHO --ivalue I --title TITLE
-//                     [--gas] --output FILE
+//   alpharange-tables (--formula F | --fractions LIST) --density RHO [--ivalue I] --title TITLE
+//                     [--gas] [--output FILE] [--force]
 //       one table of a material a user describes; LIST is "H:0.111894,O:0.888106"
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
+#include "data/user_tables_folder.h"
+#include "physics/compound_correction.h"
+#include "physics/electronic_model.h"
+#include "physics/elements.h"
 #include "physics/material_description.h"
+#include "physics/table_header.h"
 #include "tools/command_line.h"
 #include "tools/table_set.h"
 
@@ -23,8 +30,45 @@ using tools::ExitUsage;
 constexpr const char* kUsage =
     "usage: alpharange-tables --all DIR\n"
     "       alpharange-tables (--formula FORMULA | --fractions Sym:w,Sym:w,...)\n"
-    "                         --density G_PER_CM3 --ivalue EV --title TITLE [--gas]\n"
-    "                         --output FILE\n";
+    "                         --density G_PER_CM3 [--ivalue EV] --title TITLE [--gas]\n"
+    "                         [--output FILE] [--force]\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "A table for a material of your own is computed from its composition: the whole stopping\n"
+    "curves of its elements added by weight (Bragg additivity), corrected for chemical binding\n"
+    "and phase by a correction fitted to the published compound tables, and above 4 MeV Bethe's\n"
+    "formula with the material's own mean excitation energy. Its header (lines 1 and 5) and this\n"
+    "command state the method, the mean excitation energy used and the expected error.\n"
+    "\n"
+    "  --formula H2O | --fractions H:0.111894,O:0.888106\n"
+    "                   the composition; fractions by weight must add up to 1 within 1e-4\n"
+    "  --density RHO    g/cm3, above 0. It enters only the density effect, which is zero for\n"
+    "                   helium ions below 1 GeV: the table's mass stopping powers and ranges\n"
+    "                   (g/cm2) do not depend on it; it is stated in the header\n"
+    "  --ivalue I       mean excitation energy, 10 to 2000 eV. Without it: Bragg's rule on ln I\n"
+    "                   with the values of bound atoms (condensed: H 19.2, C 81, N 82, O 106,\n"
+    "                   F 112, Cl 180 eV, other elements 1.13 times their own value; gas: H 19.2,\n"
+    "                   C 70, N 82, O 97 eV, other elements their own value)\n"
+    "  --gas            the material is a gas: gas-phase binding terms and atomic I values\n"
+    "  --title TITLE    line 2 of the table, one line\n"
+    "  --output FILE    where to write; without it the user's table folder,\n"
+    "                   $XDG_DATA_HOME/alpharange/tables/qe or qec (default\n"
+    "                   ~/.local/share/alpharange/tables), named after the title; the program\n"
+    "                   lists those tables beside the bundled ones\n"
+    "  --force          replace an existing file (otherwise it is left alone)\n"
+    "\n"
+    "The model is fitted from 0.001 to 1000 MeV (the table's range) and holds, positive and\n"
+    "falling towards the minimum of ionisation, up to 10 000 MeV.\n"
+    "\n"
+    "Every element from H to U has a curve: 26 have tables of their own; F, Li, B, Ca, Cl and Br\n"
+    "come from the tables of PTFE, LiF, Li2B4O7, CaF2, PVC and photographic emulsion; every other\n"
+    "element is interpolated per atom in Z between its nearest neighbours with curves. For those\n"
+    "the error measured on the published compounds that contain them is larger: NaI (Na, I)\n"
+    "4.8 %, CsI (Cs, I) 34 % below 0.1 MeV, 12 % in 0.1-1 MeV (alpharange-accuracy lists them).\n"
+    "\n"
+    "Expected error of a table from a composition (each published compound computed without\n"
+    "itself, median/largest of each compound's largest deviation in the band):\n";
 
 int RunAll(const std::string& dir) {
     const bool tty = isatty(fileno(stdout));
@@ -48,9 +92,21 @@ int RunAll(const std::string& dir) {
 
 int main(int argc, char** argv) {
     const std::string first = argc > 1 ? argv[1] : "";
-    if (argc < 2 || first == "--help" || first == "-h") {
-        std::fputs(kUsage, argc < 2 ? stderr : stdout);
-        return argc < 2 ? ExitUsage : 0;
+    if (argc < 2) {
+        std::fputs(kUsage, stderr);
+        return ExitUsage;
+    }
+    if (first == "--help" || first == "-h") {
+        std::fputs(kUsage, stdout);
+        std::fputs(kHelp, stdout);
+        std::printf("  %-16s %-16s %s\n", "band", "total stopping", "CSDA range");
+        for (const auto& b : physics::CompositionExpectedError()) {
+            char band[40];
+            std::snprintf(band, sizeof band, "%g-%g MeV", b.lower, b.upper);
+            std::printf("  %-16s %4.1f / %4.1f %%    %4.1f / %4.1f %%\n", band, 100 * b.totalMedian,
+                        100 * b.totalLargest, 100 * b.csdaMedian, 100 * b.csdaLargest);
+        }
+        return 0;
     }
     tools::CommandLine line("alpharange-tables", {{"--all", true},
                                                   {"--formula", true},
@@ -59,7 +115,8 @@ int main(int argc, char** argv) {
                                                   {"--ivalue", true},
                                                   {"--title", true},
                                                   {"--output", true},
-                                                  {"--gas", false}});
+                                                  {"--gas", false},
+                                                  {"--force", false}});
     if (!line.Parse(argc, argv)) {
         const bool unknown = line.error().starts_with("unknown");
         return line.Fail(ExitUsage, line.error() + (unknown ? "\n" + std::string(kUsage) : ""));
@@ -83,28 +140,76 @@ int main(int argc, char** argv) {
                                         std::string(kUsage));
     }
     const std::string density = value("--density"), ivalue = value("--ivalue");
+    if (line.Has("--ivalue") && ivalue.empty()) {
+        return line.Fail(ExitUsage, "option --ivalue needs a value");
+    }
     if (density.empty()) return line.Fail(ExitUsage, "--density is missing");
     const auto rho = tools::ReadNumber(density);
     if (!rho)
         return line.Fail(ExitUsage, "density \"" + density + "\" must be a number above 0 (g/cm3)");
     d.density = *rho;
-    if (ivalue.empty()) return line.Fail(ExitUsage, "--ivalue is missing");
-    const auto i = tools::ReadNumber(ivalue);
-    if (!i) {
-        return line.Fail(ExitUsage, "mean excitation energy \"" + ivalue +
-                                        "\" must be a number from 10 to 2000 (eV)");
+    if (!ivalue.empty()) {
+        const auto i = tools::ReadNumber(ivalue);
+        if (!i) {
+            return line.Fail(ExitUsage, "mean excitation energy \"" + ivalue +
+                                            "\" must be a number from 10 to 2000 (eV)");
+        }
+        d.meanExcitationEnergy = *i;
     }
-    d.meanExcitationEnergy = *i;
+    d.meanExcitationByRule = ivalue.empty();
     d.title = value("--title");
     if (d.title.empty()) return line.Fail(ExitUsage, "--title is missing");
     d.gas = line.Has("--gas");
     const physics::MaterialResult m = physics::MaterialFromDescription(d);
     if (!m.error.empty()) return line.Fail(ExitUsage, m.error);
-    const std::string output = value("--output");
-    if (output.empty()) return line.Fail(ExitUsage, "--output is missing");
-    if (std::string error = tools::WriteOneTable(m.material, output, false); !error.empty()) {
+
+    namespace fs = std::filesystem;
+    fs::path output = value("--output");
+    if (!line.Has("--output")) {
+        const std::string folder = UserTablesFolder();
+        if (folder.empty()) {
+            return line.Fail(ExitUsage, "no --output, and neither XDG_DATA_HOME nor HOME is set");
+        }
+        const std::string name = TableFileNameForTitle(m.material.title, m.material.isElement);
+        if (name.size() > 255) {
+            return line.Fail(
+                ExitUsage, "the title is too long for a file name (" + std::to_string(name.size()) +
+                               " bytes, at most 255); give a shorter one or --output FILE");
+        }
+        output = fs::path(folder) / (m.material.isElement ? "qe" : "qec") / name;
+    } else if (output.empty()) {
+        return line.Fail(ExitUsage, "option --output needs a value");
+    }
+    std::error_code ec;
+    if (fs::is_directory(output, ec)) {
+        return line.Fail(ExitUsage, output.string() + ": is a folder; give a file name");
+    }
+    if (fs::exists(output, ec) && !line.Has("--force")) {
+        return line.Fail(
+            ExitUsage, output.string() + ": exists and is left alone; give --force to replace it");
+    }
+    const fs::path folder = output.parent_path();
+    if (!folder.empty()) {
+        fs::create_directories(folder, ec);
+        if (ec || !fs::is_directory(folder)) {
+            return line.Fail(ExitUsage, folder.string() + ": cannot create folder" +
+                                            (ec ? ": " + ec.message() : std::string()));
+        }
+    }
+    const std::string note = physics::CompositionNote(m.material, m.meanExcitationSource);
+    if (std::string error = tools::WriteOneTable(m.material, output.string(), false, note);
+        !error.empty()) {
         return line.Fail(ExitRefused, error);
     }
-    std::printf("Wrote %s\n", output.c_str());
+    std::printf("Wrote %s\n", output.string().c_str());
+    std::printf("Method: %s\n", physics::MethodNote(false, m.material.phase).c_str());
+    std::printf("%s\n", note.c_str());
+    for (const auto& c : m.material.composition) {
+        const std::string origin = physics::ElementCurveOrigin(c.z);
+        if (!origin.starts_with("own table")) {
+            std::printf("Curve of %s: %s\n", std::string(physics::Element(c.z).symbol).c_str(),
+                        origin.c_str());
+        }
+    }
     return 0;
 }

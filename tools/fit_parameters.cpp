@@ -1,260 +1,41 @@
-// alpharange-fit: fits the model's electronic-stopping parameters to the published helium-ion
-// tables and writes physics/fitted_parameters.cpp.
+// alpharange-fit: fits the model's parameters to the published helium-ion tables and writes
+// physics/fitted_parameters.cpp.
 //
 //   alpharange-fit [--reference DIR] [--output FILE]
 //
-// For every catalogue material: the five coefficients of the low-energy form are fitted (relative
-// least squares, several starting points) to the electronic stopping power at and below a
-// low-energy end T1, and the residual stopping number dL, a Chebyshev series in ln T, is fitted
-// (linear least squares) from T1 up; T1 is chosen among the grid energies from 0.3 to 4 MeV to
-// make the largest deviation smallest. Element parameters for Bragg additivity: an element with a
-// table of its own is fitted to it; F, Li, B, Ca, Cl and Br, which appear only in compounds, are
-// fitted to what a compound's table leaves for them after its other elements; the rest are
-// interpolated at run time. Finally the two constants of the high-energy nuclear factor are fitted
-// over all element tables from 0.01 MeV. Each fit's largest deviations are written beside it.
+// For every catalogue material its own electronic stopping curve (tools/curve_fit.h): the ln S
+// series below T1 and the residual stopping number from T2 up, by linear least squares, with T1,
+// T2 and the term counts chosen to make the largest deviation smallest with few terms. Then the
+// element curves for Bragg additivity and the binding and phase correction of compounds
+// (tools/compound_fit.h), and the two constants of the high-energy nuclear factor over all element
+// tables from 0.01 MeV. Each fit's largest deviations are written beside it.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "physics/electronic_model.h"
+#include "physics/compound_correction.h"
 #include "physics/electronic_stopping.h"
 #include "physics/elements.h"
 #include "physics/energy_grid.h"
 #include "physics/fitted_parameters.h"
 #include "physics/material_catalogue.h"
 #include "physics/nuclear_stopping.h"
+#include "tools/compound_fit.h"
+#include "tools/curve_fit.h"
 #include "tools/least_squares.h"
 #include "tools/reference_tables.h"
+#include "tools/validation.h"
 
 namespace {
 
 using namespace alpharange;
 using namespace alpharange::physics;
-
-struct Point {
-    double t;
-    double s;
-};
-
-struct LowFit {
-    LowEnergyCoefficients a{};
-    LowEnergyCoefficients a2{};  // second form, used when weight2 > 0
-    double weight2 = 0;
-    double maxDeviation = 1e9;
-};
-
-LowEnergyCoefficients FromLogParameters(const double* q) {
-    return {std::exp(q[0]), q[1], std::exp(q[2]), std::exp(q[3]), std::exp(q[4])};
-}
-
-// Two forms with equal weights, for compounds no single form follows; starts from the best
-// single form split into a steeper and a flatter one.
-LowFit FitTwoForms(const std::vector<Point>& pts, const LowFit& single) {
-    constexpr double w = 0.5;
-    auto residuals = [&](const std::vector<double>& q) {
-        const LowEnergyCoefficients a = FromLogParameters(&q[0]);
-        const LowEnergyCoefficients b = FromLogParameters(&q[5]);
-        std::vector<double> r;
-        for (const auto& p : pts) {
-            const double s = (1 - w) * LowEnergyStopping(a, p.t) + w * LowEnergyStopping(b, p.t);
-            if (!(s > 0) || !std::isfinite(s)) return std::vector<double>{};
-            r.push_back(std::log(s / p.s));
-        }
-        return r;
-    };
-    LowFit best = single;
-    double bestSum = 1e300;
-    const auto& a = single.a;
-    for (double shift : {0.05, 0.1, 0.2}) {
-        const double e0 = 10.0;  // keV, where the two starting forms cross
-        std::vector<double> q{std::log(a[0] * std::pow(e0, shift)),
-                              a[1] - shift,
-                              std::log(a[2]),
-                              std::log(a[3]),
-                              std::log(a[4]),
-                              std::log(a[0] * std::pow(e0, -shift)),
-                              a[1] + shift,
-                              std::log(a[2]),
-                              std::log(a[3]),
-                              std::log(a[4])};
-        auto fit = tools::LevenbergMarquardt(residuals, q, 800);
-        if (fit.sumOfSquares < bestSum) {
-            bestSum = fit.sumOfSquares;
-            best.a = FromLogParameters(&fit.p[0]);
-            best.a2 = FromLogParameters(&fit.p[5]);
-            best.weight2 = w;
-        }
-    }
-    best.maxDeviation = 0;
-    for (const auto& p : pts) {
-        const double s =
-            (1 - w) * LowEnergyStopping(best.a, p.t) + w * LowEnergyStopping(best.a2, p.t);
-        best.maxDeviation = std::max(best.maxDeviation, std::abs(s / p.s - 1));
-    }
-    return best.maxDeviation < single.maxDeviation ? best : single;
-}
-
-std::vector<double> LowResiduals(const std::vector<double>& q, const std::vector<Point>& pts) {
-    const LowEnergyCoefficients a{std::exp(q[0]), q[1], std::exp(q[2]), std::exp(q[3]),
-                                  std::exp(q[4])};
-    std::vector<double> r;
-    r.reserve(pts.size());
-    for (const auto& p : pts) {
-        const double s = LowEnergyStopping(a, p.t);
-        if (!(s > 0) || !std::isfinite(s)) return {};
-        r.push_back(std::log(s / p.s));
-    }
-    return r;
-}
-
-LowFit FitLowEnergy(const std::vector<Point>& pts) {
-    LowFit best;
-    double bestSum = 1e300;
-    const Point first = pts.front();
-    const Point last = pts.back();
-    for (double a2 : {0.5}) {
-        for (double a4 : {1.0, 100.0, 1e4}) {
-            for (double a5 : {1e-3, 1e-2, 0.1}) {
-                const double e1 = first.t * 1000;
-                const double a1 = 1.1 * first.s / std::pow(e1, a2);
-                const double eN = last.t * 1000;
-                const double sLow = a1 * std::pow(eN, a2);
-                double inv = 1 / last.s - 1 / sLow;
-                double sHigh = inv > 0 ? 1 / inv : 2 * last.s;
-                const double a3 = sHigh * eN / std::log(1 + a4 / eN + a5 * eN);
-                std::vector<double> q{std::log(a1), a2, std::log(a3), std::log(a4), std::log(a5)};
-                auto fit = tools::LevenbergMarquardt(
-                    [&](const std::vector<double>& p) { return LowResiduals(p, pts); }, q, 400);
-                if (fit.sumOfSquares < bestSum) {
-                    bestSum = fit.sumOfSquares;
-                    best.a = {std::exp(fit.p[0]), fit.p[1], std::exp(fit.p[2]), std::exp(fit.p[3]),
-                              std::exp(fit.p[4])};
-                }
-            }
-        }
-    }
-    best.maxDeviation = 0;
-    for (const auto& p : pts) {
-        best.maxDeviation =
-            std::max(best.maxDeviation, std::abs(LowEnergyStopping(best.a, p.t) / p.s - 1));
-    }
-    return best;
-}
-
-// Chebyshev polynomials T_0..T_{n-1} at u.
-std::vector<double> Chebyshev(double u) {
-    std::vector<double> t(ResidualTerms);
-    t[0] = 1;
-    if (ResidualTerms > 1) t[1] = u;
-    for (int k = 2; k < ResidualTerms; ++k) t[k] = 2 * u * t[k - 1] - t[k - 2];
-    return t;
-}
-
-struct MaterialResult {
-    ElectronicParameters p;
-    FitResiduals residuals;
-    bool ok = false;
-};
-
-// Fits one material's electronic stopping power given at the grid energies.
-MaterialResult FitMaterial(const Material& m, const std::vector<Point>& all) {
-    MaterialResult best;
-    double bestScore = 1e300;
-    for (std::size_t end = 0; end < all.size(); ++end) {
-        const double t1 = all[end].t;
-        if (t1 < 0.3 || t1 > 4.0) continue;
-        std::vector<Point> low(all.begin(), all.begin() + static_cast<long>(end) + 1);
-        LowFit lowFit = FitLowEnergy(low);
-        if (m.composition.size() > 1 && lowFit.maxDeviation > 2e-3)
-            lowFit = FitTwoForms(low, lowFit);
-        for (std::size_t start = end + 1; start < all.size(); ++start) {
-            const double t2 = all[start].t;
-            if (t2 > std::min(20.0, 8 * t1)) break;
-            std::vector<std::vector<double>> basis;
-            std::vector<double> target, weight;
-            for (std::size_t i = start; i < all.size(); ++i) {
-                const double t = all[i].t;
-                const double l = all[i].s / BetheFactor(m, t);
-                basis.push_back(Chebyshev(ResidualArgument(t)));
-                target.push_back(l - PhysicalStoppingNumber(m, t).Total());
-                weight.push_back(1 / (l * l));
-            }
-            auto coefficients = tools::LinearLeastSquares(basis, target, weight);
-            if (!coefficients) continue;
-            ElectronicParameters p;
-            p.low = lowFit.a;
-            p.low2 = lowFit.a2;
-            p.low2Weight = lowFit.weight2;
-            p.lowEnd = t1;
-            p.betheStart = t2;
-            std::copy(coefficients->begin(), coefficients->end(), p.residual.begin());
-            const ElectronicModel model = ModelOf(p);
-            FitResiduals res{0, 0};
-            double score = 0;
-            for (const auto& pt : all) {
-                double dev = std::abs(ElectronicStopping(m, model, pt.t) / pt.s - 1);
-                if (!std::isfinite(dev)) dev = 1e9;
-                double& slot = pt.t <= t1 ? res.lowMax : res.highMax;
-                slot = std::max(slot, dev);
-                // below 0.01 MeV the tolerance is three times wider
-                score = std::max(score, pt.t < 0.01 ? dev / 3 : dev);
-            }
-            if (score < bestScore) {
-                bestScore = score;
-                best = {p, res, true};
-            }
-        }
-    }
-    return best;
-}
-
-std::vector<Point> ElectronicPoints(const MaterialTableData& rows) {
-    std::vector<Point> pts;
-    for (int i = 1; i <= TableRows; ++i) pts.push_back({rows.Energy[i], rows.StoppingPower[1][i]});
-    return pts;
-}
-
-// Mean excitation energies (eV) of elements fitted from compounds, for their Bethe form.
-double ElementIValue(int z) {
-    switch (z) {
-        case 3:
-            return 40.0;
-        case 5:
-            return 76.0;
-        case 9:
-            return 115.0;
-        case 17:
-            return 174.0;
-        case 20:
-            return 191.0;
-        case 35:
-            return 343.0;
-        default:
-            return 10.0 * z;
-    }
-}
-
-// The element as a material of its own: the catalogue's where it has one (graphite for carbon),
-// otherwise the pure element with the mean excitation energy above.
-Material ElementMaterial(int z) {
-    for (const auto& m : MaterialCatalogue()) {
-        if (m.isElement && m.composition[0].z == z && m.key != "amorphous_carbon") return m;
-    }
-    Material m;
-    m.composition = {{z, 1.0}};
-    m.meanExcitationEnergy = ElementIValue(z);
-    return m;
-}
-
-struct NamedElementFit {
-    ElementFit fit;
-    std::string source;
-};
 
 std::string Num(double v) {
     char b[40];
@@ -262,16 +43,30 @@ std::string Num(double v) {
     return b;
 }
 
-std::string ParametersText(const ElectronicParameters& p) {
-    auto list = [](const auto& values) {
-        std::string s = "{";
-        for (std::size_t k = 0; k < values.size(); ++k) s += (k ? ", " : "") + Num(values[k]);
-        return s + "}";
-    };
-    std::string s = "{" + list(p.low) + ", " + Num(p.lowEnd) + ", " + Num(p.betheStart) + ", " +
-                    list(p.residual);
-    if (p.low2Weight > 0) s += ", " + list(p.low2) + ", " + Num(p.low2Weight);
+template <typename Values>
+std::string List(const Values& values, int n) {
+    std::string s = "{";
+    for (int k = 0; k < n; ++k) s += (k ? ", " : "") + Num(values[static_cast<std::size_t>(k)]);
     return s + "}";
+}
+
+// One curve, one named field a line.
+std::string ParametersText(const ElectronicParameters& p, const FitResiduals& r,
+                           const std::string& indent) {
+    return indent + ".electronic = {.low = " + List(p.low, p.lowTerms) + ",\n" + indent +
+           "               .lowTerms = " + std::to_string(p.lowTerms) + ",\n" + indent +
+           "               .lowSlope = " + Num(p.lowSlope) + ",\n" + indent +
+           "               .lowEnd = " + Num(p.lowEnd) + ",\n" + indent +
+           "               .betheStart = " + Num(p.betheStart) + ",\n" + indent +
+           "               .residual = " + List(p.residual, p.residualTerms) + ",\n" + indent +
+           "               .residualTerms = " + std::to_string(p.residualTerms) + "},\n" + indent +
+           ".residuals = {.lowMax = " + Num(r.lowMax) + ", .highMax = " + Num(r.highMax) + "}";
+}
+
+void Report(const std::string& name, const tools::CurveFit& r) {
+    std::printf("%-45s T1 %6.3f T2 %6.3f MeV  terms %d+%d  low %.5f  high %.5f  cond %.0f %.0f\n",
+                name.c_str(), r.p.lowEnd, r.p.betheStart, r.p.lowTerms, r.p.residualTerms,
+                r.residuals.lowMax, r.residuals.highMax, r.lowCondition, r.residualCondition);
 }
 
 }  // namespace
@@ -290,7 +85,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::map<std::string, MaterialTableData> tables;
+    tools::Tables tables;
     for (const auto& m : MaterialCatalogue()) {
         auto t = tools::ReadReferenceTable(reference, m.key);
         if (!t.error.empty()) {
@@ -301,77 +96,49 @@ int main(int argc, char** argv) {
     }
 
     // 1. every catalogue material on its own
-    std::vector<std::pair<std::string, MaterialResult>> materialFits;
+    std::vector<std::pair<std::string, tools::CurveFit>> materialFits;
     for (const auto& m : MaterialCatalogue()) {
-        MaterialResult r = FitMaterial(m, ElectronicPoints(tables[m.key]));
+        tools::CurveFit r =
+            tools::FitCurve(m, tools::ElectronicPoints(tables[m.key]), tables[m.key].Range[1][1]);
         if (!r.ok) {
             std::fprintf(stderr, "alpharange-fit: no fit for %s\n", m.key.c_str());
             return 1;
         }
-        std::printf("%-45s T1 %6.3f T2 %6.3f MeV  low %.5f  high %.5f\n", m.key.c_str(), r.p.lowEnd,
-                    r.p.betheStart, r.residuals.lowMax, r.residuals.highMax);
+        Report(m.key, r);
+        std::printf("    power law below 0.001 MeV: T^%.3f\n", r.p.lowSlope);
         materialFits.emplace_back(m.key, r);
     }
-    auto fitOf = [&](const std::string& key) -> const MaterialResult& {
-        for (const auto& [k, r] : materialFits) {
-            if (k == key) return r;
-        }
-        throw std::runtime_error("no fit of " + key);
-    };
 
-    // 2. elements with a table of their own (graphite stands for carbon)
-    std::vector<NamedElementFit> elements;
+    // 2. elements with a table of their own (graphite stands for carbon), fitted with the
+    // element's mean excitation energy
+    std::vector<ElementFit> own;
+    std::deque<std::string> ownSources;
     for (const auto& m : MaterialCatalogue()) {
         if (!m.isElement || m.key == "amorphous_carbon") continue;
-        const auto& r = fitOf(m.key);
-        elements.push_back({{m.composition[0].z, r.p, r.residuals, {}}, "own table " + m.key});
+        const int z = m.composition[0].z;
+        Material e = m;
+        e.meanExcitationEnergy = Element(z).meanExcitationEnergy;
+        const tools::CurveFit r = e.meanExcitationEnergy == m.meanExcitationEnergy
+                                      ? materialFits[&m - &MaterialCatalogue()[0]].second
+                                      : tools::FitCurve(e, tools::ElectronicPoints(tables[m.key]),
+                                                        tables[m.key].Range[1][1]);
+        ownSources.push_back("own table " + m.key);
+        own.push_back({z, r.p, r.residuals, ownSources.back()});
     }
-    // 3. elements found only in compounds, from what the compound leaves for them
-    const std::pair<int, const char*> derived[] = {{9, "polytetrafluoroethylene_teflon"},
-                                                   {3, "lithium_fluoride"},
-                                                   {5, "lithium_tetraborate"},
-                                                   {20, "calcium_fluoride"},
-                                                   {17, "polyvinyl_chloride"},
-                                                   {35, "photographic_emulsion"}};
-    for (const auto& [z, key] : derived) {
-        std::vector<ElementFit> current;
-        for (const auto& e : elements) current.push_back(e.fit);
-        const Material& compound = *FindCatalogueMaterial(key);
-        double wX = 0;
-        struct Other {
-            double weight;
-            Material element;
-            ElectronicModel model;
-        };
-        std::vector<Other> others;
-        for (const auto& c : compound.composition) {
-            if (c.z == z) {
-                wX = c.weight;
-                continue;
-            }
-            others.push_back({c.weight, ElementMaterial(c.z), ElementModel(c.z, current)});
-        }
-        const Material element = ElementMaterial(z);
-        std::vector<Point> pts;
-        const MaterialTableData& rows = tables[key];
-        for (int i = 1; i <= TableRows; ++i) {
-            double rest = rows.StoppingPower[1][i];
-            for (const auto& o : others)
-                rest -= o.weight * ElectronicStopping(o.element, o.model, rows.Energy[i]);
-            pts.push_back({rows.Energy[i], rest / wX});
-        }
-        MaterialResult r = FitMaterial(element, pts);
-        if (!r.ok) {
-            std::fprintf(stderr, "alpharange-fit: no fit for element %d\n", z);
-            return 1;
-        }
-        std::printf("element %-3s from %-32s T1 %6.3f T2 %6.3f MeV  low %.5f  high %.5f\n",
-                    std::string(Element(z).symbol).c_str(), key, r.p.lowEnd, r.p.betheStart,
-                    r.residuals.lowMax, r.residuals.highMax);
-        elements.push_back({{z, r.p, r.residuals, {}}, std::string("from compound ") + key});
+    // 3. elements found only in compounds, and the correction of compounds
+    const tools::CompoundModelFit compound = tools::FitCompoundModel(tables, own, {});
+    if (!compound.error.empty()) {
+        std::fprintf(stderr, "alpharange-fit: %s\n", compound.error.c_str());
+        return 1;
     }
-    std::sort(elements.begin(), elements.end(),
-              [](const auto& a, const auto& b) { return a.fit.z < b.fit.z; });
+    for (const auto& e : compound.elements) {
+        if (e.source.starts_with("from compound")) {
+            std::printf("element %-3s %s  T1 %6.3f T2 %6.3f  low %.5f  high %.5f\n",
+                        std::string(Element(e.z).symbol).c_str(), std::string(e.source).c_str(),
+                        e.electronic.lowEnd, e.electronic.betheStart, e.residuals.lowMax,
+                        e.residuals.highMax);
+        }
+    }
 
     // 4. the high-energy nuclear factor over all element tables
     struct NuclearPoint {
@@ -408,29 +175,94 @@ int main(int argc, char** argv) {
     std::printf("nuclear high-energy factor: c %.6g eps0 %.6g, largest deviation %.4f\n", nc, ne,
                 nuclearMax);
 
-    // 5. the source file
+    // 5. the expected error of the composition path, by leave-one-out with these fits
+    // (each compound also without the compounds its derived element curves come from)
+    const auto loo = tools::LeaveOneOut(tables, own, compound.elements, true);
+    std::vector<ExpectedBandError> expected;
+    for (int b = 0; b < tools::BandCount; ++b) {
+        const auto figure = [&](auto pick) { return tools::Summarise(loo, pick, b); };
+        const auto total = figure(+[](const tools::CompoundValidation& c, int k) {
+            return c.corrected.total[static_cast<std::size_t>(k)];
+        });
+        const auto csda = figure(+[](const tools::CompoundValidation& c, int k) {
+            return c.corrected.csda[static_cast<std::size_t>(k)];
+        });
+        expected.push_back({tools::BandEdges[static_cast<std::size_t>(b)],
+                            tools::BandEdges[static_cast<std::size_t>(b) + 1], total.median,
+                            total.largest, csda.median, csda.largest});
+        std::printf("leave-one-out %-16s total %.3f / %.3f  CSDA %.3f / %.3f\n",
+                    tools::BandName(b).c_str(), total.median, total.largest, csda.median,
+                    csda.largest);
+    }
+
+    // 6. the source file
     std::ostringstream out;
     out << "// Written by alpharange-fit (tools/fit_parameters.cpp); do not edit by hand.\n"
-           "// Each entry: {low-energy coefficients A1..A5}, T1 (MeV), T2 (MeV), {Chebyshev\n"
-           "// coefficients of dL}[, {second low-energy form}, its weight], then the largest "
-           "relative\n"
-           "// deviations of the fitted electronic stopping power below T1 and from T1 up.\n"
-           "#include \"fitted_parameters.h\"\n\n"
+           "//\n"
+           "// Each curve: .low, the Chebyshev coefficients of ln S (S in MeV cm2/g) in ln T over "
+           "the\n"
+           "// fit window [0.001 MeV, lowEnd = T1]; .residual, those of the residual stopping "
+           "number\n"
+           "// dL in ln T over [betheStart = T2, 1000 MeV]; the Bethe form holds from T2 up and "
+           "is\n"
+           "// joined to the series between T1 and T2 (physics/electronic_stopping.h). Where each "
+           "form\n"
+           "// is valid: the series only in its window (below it, the power law of its end), dL\n"
+           "// only in its interval (held at its ends outside). .residuals: largest relative\n"
+           "// deviations of the fitted electronic stopping power from the published table below "
+           "T1\n"
+           "// and from T1 up to 1000 MeV.\n"
+           "#include \"physics/compound_correction.h\"\n"
+           "#include \"physics/fitted_parameters.h\"\n\n"
            "namespace alpharange::physics {\nnamespace {\n\n"
            "const MaterialFit kMaterialFits[] = {\n";
     for (const auto& [key, r] : materialFits) {
-        out << "    {\"" << key << "\",\n     " << ParametersText(r.p) << ",\n     {"
-            << Num(r.residuals.lowMax) << ", " << Num(r.residuals.highMax) << "}},\n";
+        out << "    {.key = \"" << key << "\",\n"
+            << ParametersText(r.p, r.residuals, "     ") << "},\n";
     }
-    out << "};\n\nconst ElementFit kElementFits[] = {\n";
-    for (const auto& e : elements) {
-        out << "    {" << e.fit.z << ",\n     " << ParametersText(e.fit.electronic) << ",\n     {"
-            << Num(e.fit.residuals.lowMax) << ", " << Num(e.fit.residuals.highMax) << "},\n     \""
+    out << "};\n\n// Element curves for Bragg additivity; their Bethe forms use the element's "
+           "mean\n"
+           "// excitation energy (elements.cpp).\n"
+           "const ElementFit kElementFits[] = {\n";
+    for (const auto& e : compound.elements) {
+        out << "    {.z = " << e.z << ",\n"
+            << ParametersText(e.electronic, e.residuals, "     ") << ",\n     .source = \""
             << e.source << "\"},\n";
+    }
+    out << "};\n\n// The binding and phase correction of compounds (compound_correction.h): "
+           "a[feature]\n"
+           "// at the knot energies 0.001 ... 3 MeV, fitted to the compounds\n//";
+    int column = 2;
+    for (const auto& key : compound.trainedOn) {
+        if (column + key.size() + 1 > 98) {
+            out << "\n//";
+            column = 2;
+        }
+        out << " " << key;
+        column += static_cast<int>(key.size()) + 1;
+    }
+    out << "\nconst CorrectionCoefficients kCorrection{{{\n";
+    for (int g = 0; g < CorrectionFeatures; ++g) {
+        out << "    " << List(compound.coefficients.a[static_cast<std::size_t>(g)], CorrectionKnots)
+            << ",  // " << CorrectionFeatureName(g) << "\n";
+    }
+    out << "}}};\n\n// The expected error of a table from a composition, by leave-one-out (each "
+           "compound also\n"
+           "// without the compounds its F, Li, B, Ca, Cl or Br curves come from) over the "
+        << loo.size()
+        << " published compounds:\n// {band from, to (MeV), total stopping median, largest, CSDA "
+           "range median, largest}\nconst ExpectedBandError kExpectedError[] = {\n";
+    for (const auto& e : expected) {
+        out << "    {" << Num(e.lower) << ", " << Num(e.upper) << ", " << Num(e.totalMedian) << ", "
+            << Num(e.totalLargest) << ", " << Num(e.csdaMedian) << ", " << Num(e.csdaLargest)
+            << "},\n";
     }
     out << "};\n\n}  // namespace\n\n"
            "std::span<const MaterialFit> MaterialFits() { return kMaterialFits; }\n"
            "std::span<const ElementFit> ElementFits() { return kElementFits; }\n"
+           "const CorrectionCoefficients& FittedCorrectionCoefficients() { return kCorrection; }\n"
+           "std::span<const ExpectedBandError> CompositionExpectedError() { return kExpectedError; "
+           "}\n"
            "// largest deviation of the nuclear stopping power over all element tables from 0.01 "
            "MeV: "
         << Num(nuclearMax) << "\n"

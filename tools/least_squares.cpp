@@ -1,5 +1,6 @@
 #include "tools/least_squares.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -42,20 +43,93 @@ std::optional<std::vector<double>> SolveLinear(std::vector<std::vector<double>> 
     return x;
 }
 
+namespace {
+
+std::vector<std::vector<double>> NormalMatrix(const std::vector<std::vector<double>>& basis,
+                                              const std::vector<double>& weight) {
+    const std::size_t n = basis[0].size();
+    std::vector<std::vector<double>> a(n, std::vector<double>(n, 0.0));
+    for (std::size_t i = 0; i < basis.size(); ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            if (basis[i][j] == 0) continue;
+            for (std::size_t k = 0; k < n; ++k) a[j][k] += weight[i] * basis[i][j] * basis[i][k];
+        }
+    }
+    return a;
+}
+
+std::vector<double> NormalRightSide(const std::vector<std::vector<double>>& basis,
+                                    const std::vector<double>& target,
+                                    const std::vector<double>& weight) {
+    std::vector<double> b(basis[0].size(), 0.0);
+    for (std::size_t i = 0; i < basis.size(); ++i) {
+        for (std::size_t j = 0; j < b.size(); ++j) b[j] += weight[i] * basis[i][j] * target[i];
+    }
+    return b;
+}
+
+// Eigenvalues of a symmetric matrix by cyclic Jacobi rotations.
+std::vector<double> SymmetricEigenvalues(std::vector<std::vector<double>> a) {
+    const std::size_t n = a.size();
+    for (int sweep = 0; sweep < 100; ++sweep) {
+        double off = 0;
+        for (std::size_t p = 0; p < n; ++p) {
+            for (std::size_t q = p + 1; q < n; ++q) off += a[p][q] * a[p][q];
+        }
+        if (off < 1e-30) break;
+        for (std::size_t p = 0; p < n; ++p) {
+            for (std::size_t q = p + 1; q < n; ++q) {
+                if (a[p][q] == 0) continue;
+                const double theta = (a[q][q] - a[p][p]) / (2 * a[p][q]);
+                const double t =
+                    (theta >= 0 ? 1 : -1) / (std::abs(theta) + std::sqrt(theta * theta + 1));
+                const double c = 1 / std::sqrt(t * t + 1), s = t * c;
+                for (std::size_t k = 0; k < n; ++k) {
+                    const double akp = a[k][p], akq = a[k][q];
+                    a[k][p] = c * akp - s * akq;
+                    a[k][q] = s * akp + c * akq;
+                }
+                for (std::size_t k = 0; k < n; ++k) {
+                    const double apk = a[p][k], aqk = a[q][k];
+                    a[p][k] = c * apk - s * aqk;
+                    a[q][k] = s * apk + c * aqk;
+                }
+            }
+        }
+    }
+    std::vector<double> e(n);
+    for (std::size_t i = 0; i < n; ++i) e[i] = a[i][i];
+    return e;
+}
+
+}  // namespace
+
 std::optional<std::vector<double>> LinearLeastSquares(const std::vector<std::vector<double>>& basis,
                                                       const std::vector<double>& target,
                                                       const std::vector<double>& weight) {
     if (basis.empty()) return std::nullopt;
-    const std::size_t n = basis[0].size();
-    std::vector<std::vector<double>> a(n, std::vector<double>(n, 0.0));
-    std::vector<double> b(n, 0.0);
-    for (std::size_t i = 0; i < basis.size(); ++i) {
-        for (std::size_t j = 0; j < n; ++j) {
-            b[j] += weight[i] * basis[i][j] * target[i];
-            for (std::size_t k = 0; k < n; ++k) a[j][k] += weight[i] * basis[i][j] * basis[i][k];
-        }
+    return SolveLinear(NormalMatrix(basis, weight), NormalRightSide(basis, target, weight));
+}
+
+std::optional<std::vector<double>> PenalisedLeastSquares(
+    const std::vector<std::vector<double>>& basis, const std::vector<double>& target,
+    const std::vector<double>& weight, const std::vector<std::vector<double>>& penalty) {
+    if (basis.empty()) return std::nullopt;
+    auto a = NormalMatrix(basis, weight);
+    for (std::size_t j = 0; j < a.size(); ++j) {
+        for (std::size_t k = 0; k < a.size(); ++k) a[j][k] += penalty[j][k];
     }
-    return SolveLinear(a, b);
+    return SolveLinear(a, NormalRightSide(basis, target, weight));
+}
+
+double ConditionNumber(const std::vector<std::vector<double>>& basis,
+                       const std::vector<double>& weight) {
+    if (basis.empty()) return std::numeric_limits<double>::infinity();
+    const auto e = SymmetricEigenvalues(NormalMatrix(basis, weight));
+    double lo = e[0], hi = e[0];
+    for (double v : e) lo = std::min(lo, v), hi = std::max(hi, v);
+    if (!(lo > 0)) return std::numeric_limits<double>::infinity();
+    return std::sqrt(hi / lo);
 }
 
 FitResult LevenbergMarquardt(

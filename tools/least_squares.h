@@ -17,6 +17,17 @@ std::optional<std::vector<double>> LinearLeastSquares(const std::vector<std::vec
                                                       const std::vector<double>& target,
                                                       const std::vector<double>& weight);
 
+// The same plus the quadratic penalty x^T penalty x (a ridge or smoothness term).
+std::optional<std::vector<double>> PenalisedLeastSquares(
+    const std::vector<std::vector<double>>& basis, const std::vector<double>& target,
+    const std::vector<double>& weight, const std::vector<std::vector<double>>& penalty);
+
+// The condition number of the weighted design matrix (rows basis[i] sqrt(weight[i])): the square
+// root of the ratio of the largest to the smallest eigenvalue of its normal matrix; infinity when
+// the design is singular.
+double ConditionNumber(const std::vector<std::vector<double>>& basis,
+                       const std::vector<double>& weight);
+
 // Minimises the sum of squares of residuals(p) from p0. residuals may return an empty vector for
 // a p it cannot evaluate. Gives the best p found and its sum of squares.
 struct FitResult {

@@ -14,7 +14,8 @@ namespace alpharange::tools {
 
 using namespace alpharange::physics;
 
-std::string WriteOneTable(const Material& m, const std::string& path, bool ownFit) {
+std::string WriteOneTable(const Material& m, const std::string& path, bool ownFit,
+                          const std::string& note) {
     const bool useFit = ownFit && !m.key.empty() && FindMaterialFit(m.key) != nullptr;
     const MaterialTableData rows = ComputeTable(
         m, useFit ? ParameterSource::OwnFitWhereAvailable : ParameterSource::ElementsOnly);
@@ -22,7 +23,9 @@ std::string WriteOneTable(const Material& m, const std::string& path, bool ownFi
         return path + ": not written, the model gives no usable table for " + m.title + ": " +
                problem;
     }
-    return WriteFileAtomically(path, FormatTable(HeaderFor(m, MethodNote(useFit)), rows));
+    TableHeader header = HeaderFor(m, MethodNote(useFit, m.phase));
+    header.note = note;
+    return WriteFileAtomically(path, FormatTable(header, rows));
 }
 
 std::string WriteTableSet(const std::string& dir,

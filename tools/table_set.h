@@ -15,6 +15,8 @@ std::string WriteTableSet(const std::string& dir,
 
 // Computes and writes one table for m (parameters from its elements, or its own fit when m is a
 // catalogue material and ownFit is set). Gives "" or what is wrong.
-std::string WriteOneTable(const physics::Material& m, const std::string& path, bool ownFit);
+// note is line 5 of the file.
+std::string WriteOneTable(const physics::Material& m, const std::string& path, bool ownFit,
+                          const std::string& note = "");
 
 }  // namespace alpharange::tools

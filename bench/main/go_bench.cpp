@@ -11,9 +11,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench/ratio_report.h"
 #include "data/material_table.h"
@@ -258,6 +261,72 @@ void BM_StartToShown(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartToShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// Copies every file of folder from into folder to (made).
+bool CopyFiles(const QString& from, const QString& to) {
+    if (!QDir().mkpath(to)) return false;
+    for (const QFileInfo& f : QDir(from).entryInfoList(QDir::Files)) {
+        if (!QFile::copy(f.absoluteFilePath(), QDir(to).filePath(f.fileName()))) return false;
+    }
+    return true;
+}
+
+// Process start to main window shown, started away from any tables as from a menu: the bundled
+// set beside the program, and range(0) tables in the user's table folder beside it.
+void BM_StartBesideUserTables(benchmark::State& state) {
+    QTemporaryDir root;
+    const QDir r(root.path());
+    const QString bundled = QStringLiteral(ALPHARANGE_BUILT_TABLES);
+    const QString probe = r.filePath(QStringLiteral("prefix/bin/alpharange"));
+    const QString user = r.filePath(QStringLiteral("data/alpharange/tables/qec"));
+    bool ready = root.isValid() && QDir().mkpath(r.filePath(QStringLiteral("here"))) &&
+                 QDir().mkpath(r.filePath(QStringLiteral("prefix/bin"))) &&
+                 QFile::copy(QStringLiteral(ALPHARANGE_START_PROBE), probe) &&
+                 CopyFiles(bundled + QStringLiteral("/qe"), r.filePath("prefix/tables/qe")) &&
+                 CopyFiles(bundled + QStringLiteral("/qec"), r.filePath("prefix/tables/qec")) &&
+                 QDir().mkpath(user);
+    for (int i = 0; ready && i < state.range(0); ++i) {
+        ready = QFile::copy(bundled + QStringLiteral("/qec/Water, liquid.qec"),
+                            QDir(user).filePath(QStringLiteral("User table %1.qec").arg(i)));
+    }
+    if (!ready) {
+        state.SkipWithError("cannot set up the bundled and user tables");
+        return;
+    }
+    const std::string probePath = probe.toStdString();
+    const std::string workDir = r.filePath(QStringLiteral("here")).toStdString();
+    const std::string xdg = "XDG_DATA_HOME=" + r.filePath(QStringLiteral("data")).toStdString();
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) {
+        if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0) env.push_back(*e);
+    }
+    env.push_back(const_cast<char*>(xdg.c_str()));
+    env.push_back(nullptr);
+    for (auto _ : state) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+        char* argv[] = {const_cast<char*>(probePath.c_str()), nullptr};
+        pid_t pid = 0;
+        if (posix_spawn(&pid, probePath.c_str(), &actions, nullptr, argv, env.data()) != 0) {
+            state.SkipWithError("cannot start the start probe");
+            break;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        posix_spawn_file_actions_destroy(&actions);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("start probe failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_StartBesideUserTables)
+    ->Arg(0)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
 
 }  // namespace
 

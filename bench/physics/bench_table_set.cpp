@@ -40,6 +40,16 @@ void BM_ComputeWaterTable(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputeWaterTable)->Unit(benchmark::kMillisecond);
 
+// A user's material from its composition: the Bragg sum of element curves with the binding and
+// phase correction (photographic emulsion: eight elements, the most of any published compound).
+void BM_ComputeUserCompoundTable(benchmark::State& state) {
+    using namespace alpharange::physics;
+    Material m = *FindCatalogueMaterial(state.range(0) ? "photographic_emulsion" : "water_liquid");
+    m.key.clear();  // as a user describes it: no fit of its own
+    for (auto _ : state) benchmark::DoNotOptimize(ComputeTable(m));
+}
+BENCHMARK(BM_ComputeUserCompoundTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "physics/fitted_parameters.h"
+#include "physics/material_catalogue.h"
 #include "tests/physics/reference_dir.h"
+#include "tools/reference_tables.h"
+#include "tools/validation.h"
 
 using namespace alpharange::tools;
 
@@ -47,13 +51,49 @@ TEST_F(Accuracy, EveryMaterialMeetsEveryTarget) {
     }
 }
 
-TEST_F(Accuracy, CompoundsFromElementParametersStayWithinTheirMeasuredBounds) {
-    // The honest figure for a material a user describes; no target, but the measured bounds hold.
-    for (const auto& d : deviations_) {
-        if (d.isElement) continue;
-        const int total = static_cast<int>(Quantity::TotalFrom10keV);
-        const int nuclear = static_cast<int>(Quantity::NuclearFrom10keV);
-        EXPECT_LE(d.predicted[total].largest, 0.30) << d.fileName;
-        EXPECT_LE(d.predicted[nuclear].largest, 0.05) << d.fileName;
+TEST_F(Accuracy, CompoundsFromTheirCompositionMeetTheMedianGoalsLeaveOneOut) {
+    // Each compound computed from element curves and a correction fitted without it; the expected
+    // error the tables state is the stricter measurement, each compound also without the compounds
+    // its F, Li, B, Ca, Cl or Br curves come from. Both meet the median goals.
+    alpharange::tools::Tables tables;
+    for (const auto& m : alpharange::physics::MaterialCatalogue()) {
+        tables[m.key] = ReadReferenceTable(ReferenceDirOrEmpty(), m.key).rows;
+    }
+    const std::vector<alpharange::physics::ElementFit> stored(
+        alpharange::physics::ElementFits().begin(), alpharange::physics::ElementFits().end());
+    const auto plain = LeaveOneOut(tables, OwnTableElements(), stored);
+    const auto strict = LeaveOneOut(tables, OwnTableElements(), stored, true);
+    ASSERT_EQ(plain.size(), 48u);
+    const auto expected = alpharange::physics::CompositionExpectedError();
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(BandCount));
+    const auto total = +[](const CompoundValidation& c, int b) {
+        return c.corrected.total[static_cast<std::size_t>(b)];
+    };
+    const auto csda = +[](const CompoundValidation& c, int b) {
+        return c.corrected.csda[static_cast<std::size_t>(b)];
+    };
+    for (int b = 0; b < BandCount; ++b) {
+        const BandSummary t = Summarise(strict, total, b), r = Summarise(strict, csda, b);
+        const auto& e = expected[static_cast<std::size_t>(b)];
+        EXPECT_NEAR(t.median, e.totalMedian, 1e-9) << BandName(b);
+        EXPECT_NEAR(t.largest, e.totalLargest, 1e-9) << BandName(b);
+        EXPECT_NEAR(r.median, e.csdaMedian, 1e-9) << BandName(b);
+        EXPECT_NEAR(r.largest, e.csdaLargest, 1e-9) << BandName(b);
+        const double goal = BandEdges[static_cast<std::size_t>(b)] >= 0.1 ? 0.03 : 0.05;
+        if (BandEdges[static_cast<std::size_t>(b)] >= 0.01) {
+            EXPECT_LE(Summarise(plain, total, b).median, goal) << BandName(b);
+            EXPECT_LE(Summarise(plain, csda, b).median, goal) << BandName(b);
+            EXPECT_LE(t.median, goal) << BandName(b);
+            EXPECT_LE(r.median, goal) << BandName(b);
+        }
+    }
+    // liquid water from its composition, and water vapour as a gas, within 3 % of their tables
+    // from 0.1 MeV
+    for (const auto& c : strict) {
+        if (c.key != "water_liquid" && c.key != "water_vapor") continue;
+        for (int b = 2; b < BandCount; ++b) {
+            EXPECT_LE(c.ruleI.total[static_cast<std::size_t>(b)], 0.03) << BandName(b);
+            EXPECT_LE(c.ruleI.csda[static_cast<std::size_t>(b)], 0.03) << BandName(b);
+        }
     }
 }

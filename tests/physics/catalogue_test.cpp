@@ -79,9 +79,12 @@ TEST(Catalogue, AgreesWithThePublishedMaterialFacts) {
         std::getline(s, w, ',');
         published[key][std::stoi(z)] = std::stod(w);
     }
+    // the published fractions, scaled to add up to 1 exactly as the fraction parser does
     for (const auto& m : MaterialCatalogue()) {
         ASSERT_EQ(published[m.key].size(), m.composition.size()) << m.key;
+        double sum = 0;
+        for (const auto& [z, w] : published[m.key]) sum += w;
         for (const auto& c : m.composition)
-            EXPECT_DOUBLE_EQ(published[m.key][c.z], c.weight) << m.key;
+            EXPECT_NEAR(published[m.key][c.z] / sum, c.weight, 1e-15) << m.key;
     }
 }

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
+#include "data/table_writer.h"
 #include "physics/electronic_model.h"
+#include "physics/elements.h"
 #include "physics/material_catalogue.h"
+#include "physics/mean_excitation.h"
 #include "physics/nuclear_scattering.h"
 #include "physics/table_model.h"
 
+using namespace alpharange;
 using namespace alpharange::physics;
 
 namespace {
@@ -26,17 +31,59 @@ void ForEveryModel(F f) {
 
 }  // namespace
 
+// The energies where a model changes form: each curve's LowStart, T1 and T2, and 1000 MeV.
+std::vector<double> Joins(const ElectronicModel& model) {
+    std::vector<double> joins{LowStart, ResidualTop};
+    auto add = [&](const ElectronicParameters& p) {
+        joins.push_back(p.lowEnd);
+        joins.push_back(p.betheStart);
+    };
+    if (model.fromElements) {
+        for (const auto& part : model.parts) add(part.p);
+        joins.push_back(TakeoverStart);
+        joins.push_back(TakeoverEnd);
+    } else {
+        add(model.own);
+    }
+    return joins;
+}
+
 TEST(ElectronicStopping, JoinsItsFormsContinuouslyAndStaysPositive) {
     ForEveryModel([](const Material& m, const ElectronicModel& model, ParameterSource) {
-        for (double t : {model.lowEnd, model.betheStart}) {
+        for (double t : Joins(model)) {
             const double below = ElectronicStopping(m, model, t * (1 - 1e-9));
             const double above = ElectronicStopping(m, model, t * (1 + 1e-9));
             EXPECT_NEAR(above / below, 1.0, 1e-6) << m.key << " at " << t << " MeV";
         }
-        for (double t = 1e-9; t <= 1000; t *= 1.07) {
+        for (double t = 1e-9; t <= ModelTop; t *= 1.07) {
             const double s = ElectronicStopping(m, model, t);
             ASSERT_TRUE(std::isfinite(s) && s > 0) << m.key << " at " << t << " MeV: " << s;
         }
+    });
+}
+
+TEST(ElectronicStopping, HoldsAboveItsFitWindowsUpToTenGeV) {
+    // Above every stopping maximum the stopping power falls with energy, ever more slowly and
+    // without a kink where the residual series ends, until it levels off at the minimum of
+    // ionisation (beta gamma near 3.5, about 9 GeV).
+    ForEveryModel([](const Material& m, const ElectronicModel& model, ParameterSource) {
+        const double step = std::pow(10.0, 0.02);
+        double previousSlope = -1e9;
+        for (double t = 30; t * step <= ModelTop; t *= step) {
+            const double s0 = ElectronicStopping(m, model, t);
+            const double s1 = ElectronicStopping(m, model, t * step);
+            if (t < 7000) {
+                ASSERT_LT(s1, s0) << m.key << " rises from " << t << " MeV";
+            }
+            const double slope = std::log(s1 / s0) / std::log(step);
+            // above the shell structure d ln S / d ln T climbs steadily from about -0.7 to 0
+            if (t > 100) {
+                EXPECT_GT(slope, previousSlope - 0.01) << m.key << " at " << t << " MeV";
+            }
+            previousSlope = slope;
+        }
+        EXPECT_GT(previousSlope, -0.05) << m.key << ": still falling steeply at 10 GeV";
+        EXPECT_LT(previousSlope, 0.05) << m.key << ": rising steeply at 10 GeV";
     });
 }
 
@@ -81,4 +128,28 @@ TEST(NuclearScattering, MeetsItsLimits) {
     EXPECT_NEAR(high / (std::log(1e6) / (2 * 1e6)), 1.0, 0.03);
     // the peak of the universal nuclear stopping near eps = 0.3 is about 0.35
     EXPECT_NEAR(0.3 * ReducedNuclearStopping(0.3), 0.35, 0.01);
+}
+
+TEST(Table, EveryElementFromHydrogenToUraniumGivesAUsableTable) {
+    // alone, and bound with oxygen in a condensed and in a gaseous compound: every value finite and
+    // positive, ranges growing, and falling stopping above 30 MeV
+    for (int z = 1; z <= MaxAtomicNumber; ++z) {
+        for (int variant = 0; variant < 3; ++variant) {
+            Material m;
+            m.title = "TEST";
+            m.composition = variant == 0 ? std::vector<Constituent>{{z, 1.0}}
+                                         : std::vector<Constituent>{{z, 0.5}, {8, 0.5}};
+            if (z == 8 && variant > 0) m.composition = {{8, 0.5}, {1, 0.5}};
+            m.phase = variant == 2 ? Phase::Gas : Phase::Condensed;
+            m.meanExcitationEnergy = DefaultMeanExcitationEnergy(m.composition, m.phase).value;
+            const MaterialTableData rows = ComputeTable(m, ParameterSource::ElementsOnly);
+            ASSERT_EQ(CheckRows(rows), "") << "Z " << z << " variant " << variant;
+            for (int i = 2; i <= TableRows; ++i) {
+                ASSERT_GT(rows.Range[1][i], rows.Range[1][i - 1]) << "Z " << z;
+                if (rows.Energy[i] > 30) {
+                    ASSERT_LT(rows.StoppingPower[1][i], rows.StoppingPower[1][i - 1]) << "Z " << z;
+                }
+            }
+        }
+    }
 }

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -16,10 +18,12 @@ struct ToolRun {
     std::string err;
 };
 
+// Runs the tool with XDG_DATA_HOME set to dir/data.
 ToolRun RunTool(const std::string& args, const fs::path& dir) {
     const fs::path errFile = dir / "stderr.txt";
-    const std::string command = std::string("'") + ALPHARANGE_TABLES_TOOL + "' " + args +
-                                " >/dev/null 2>'" + errFile.string() + "'";
+    const std::string command = "XDG_DATA_HOME='" + (dir / "data").string() + "' '" +
+                                ALPHARANGE_TABLES_TOOL + "' " + args + " >/dev/null 2>'" +
+                                errFile.string() + "'";
     const int status = std::system(command.c_str());
     std::ifstream in(errFile);
     std::stringstream s;
@@ -90,20 +94,55 @@ TEST_F(TablesTool, WritesTheWholeSet) {
     EXPECT_TRUE(fs::exists(dir_ / "qe" / "06-C-amorph.qe"));
 }
 
-TEST_F(TablesTool, WritesOneUserMaterial) {
-    const fs::path out = dir_ / "Ice.qec";
-    const ToolRun r =
-        RunTool("--formula H2O --density 0.917 --ivalue 75 --title 'Water ice' --output '" +
-                    out.string() + "'",
-                dir_);
+std::vector<std::string> Lines(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(TablesTool, WritesOneUserMaterialIntoTheUserFolderAndSaysHowItWasMade) {
+    // without --output: the user's table folder, named after the title
+    const ToolRun r = RunTool("--formula H2O --density 0.917 --title 'Water ice'", dir_);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(CheckTableFile(out), "");
-    std::ifstream in(out);
-    std::string line1, line2;
-    std::getline(in, line1);
-    std::getline(in, line2);
-    EXPECT_EQ(line2, "WATER ICE\r");
-    EXPECT_NE(line1.find("element parameters"), std::string::npos) << line1;
+    const fs::path out = dir_ / "data" / "alpharange" / "tables" / "qec" / "Water ice.qec";
+    ASSERT_EQ(CheckTableFile(out), "");
+    const auto lines = Lines(out);
+    EXPECT_EQ(lines[1], "WATER ICE");
+    EXPECT_NE(lines[0].find("from the composition"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("(condensed)"), std::string::npos) << lines[0];
+    // the mean excitation energy by the rule, stated on line 4 and explained on line 5
+    EXPECT_NE(lines[3].find("mean excitation energy 75.3 eV, condensed"), std::string::npos)
+        << lines[3];
+    EXPECT_NE(lines[4].find("I = 75.3 eV by Bragg's rule on ln I"), std::string::npos) << lines[4];
+    EXPECT_NE(lines[4].find("expected error"), std::string::npos) << lines[4];
+    EXPECT_NE(lines[4].find("0.1-1 MeV"), std::string::npos) << lines[4];
+    // an element goes into qe
+    ASSERT_EQ(RunTool("--formula Fe --density 7.874 --title iron", dir_).exitCode, 0);
+    EXPECT_EQ(CheckTableFile(dir_ / "data" / "alpharange" / "tables" / "qe" / "Iron.qe"), "");
+}
+
+TEST_F(TablesTool, TheGasPhaseChangesTheTableAndTheDensityDoesNot) {
+    const auto table = [&](const std::string& options, const std::string& name) {
+        const fs::path out = dir_ / name;
+        EXPECT_EQ(
+            RunTool("--formula H2O --title W --output '" + out.string() + "' " + options, dir_)
+                .exitCode,
+            0);
+        auto lines = Lines(out);
+        return std::vector<std::string>(lines.begin() + 10, lines.end());
+    };
+    const auto liquid = table("--density 1", "liquid.qec");
+    const auto dense = table("--density 2", "dense.qec");
+    const auto vapour = table("--density 1 --gas", "vapour.qec");
+    ASSERT_EQ(liquid.size(), 122u);
+    EXPECT_EQ(liquid, dense);
+    int differ = 0;
+    for (std::size_t i = 0; i < liquid.size(); ++i) differ += liquid[i] != vapour[i];
+    EXPECT_GT(differ, 100);
 }
 
 TEST_F(TablesTool, RefusesBadInputAndWritesNothing) {
@@ -121,7 +160,20 @@ TEST_F(TablesTool, RefusesBadInputAndWritesNothing) {
         {"--formula H2O --density 1 --ivalue nan --title T --output '" + (dir_ / "x.qec").string() +
              "'",
          "mean excitation energy \"nan\""},
-        {"--formula H2O --density 1 --ivalue 75 --title T", "--output is missing"},
+        {"--formula H2O --density 0" + common, "density \"0\" must be a number above 0"},
+        {"--formula H2O --density inf" + common, "density \"inf\""},
+        {"--formula H2O --density 1 --ivalue 5 --title T --output '" + (dir_ / "x.qec").string() +
+             "'",
+         "mean excitation energy \"5\" must be a number from 10 to 2000"},
+        {"--formula H2O --density 1 --ivalue 2001 --title T --output '" +
+             (dir_ / "x.qec").string() + "'",
+         "mean excitation energy \"2001\""},
+        {"--fractions H:0.11,O:0.8902 --density 1" + common, "add up to 1.0002, not 1"},
+        {"--formula H2O --density 1 --ivalue 75 --title 'two\nlines' --output '" +
+             (dir_ / "x.qec").string() + "'",
+         "the title must be one line"},
+        {"--formula H2O --density 1 --ivalue 75 --title T --output", "needs a value"},
+        {"--formula H2O --density 1 --title " + std::string(300, 'A'), "too long for a file name"},
         {"--formula H2O --fractions H:1 --density 1" + common, "either --formula or --fractions"},
         {"--bogus", "unknown option '--bogus'"},
         {"--all", "needs a value"},
@@ -132,11 +184,32 @@ TEST_F(TablesTool, RefusesBadInputAndWritesNothing) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
         EXPECT_FALSE(fs::exists(dir_ / "x.qec")) << c.args;
     }
-    // a folder that cannot be written: a clear message, no partial file left behind
+    // a folder that cannot be created (a file stands in its way): one line, exit 2, nothing left
+    std::ofstream(dir_ / "file") << "x";
     const ToolRun r = RunTool("--formula H2O --density 1 --ivalue 75 --title T --output '" +
-                                  (dir_ / "missing" / "x.qec").string() + "'",
+                                  (dir_ / "file" / "sub" / "x.qec").string() + "'",
                               dir_);
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("cannot create"), std::string::npos) << r.err;
-    EXPECT_FALSE(fs::exists(dir_ / "missing"));
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("cannot create folder"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    // a missing folder is made
+    const fs::path nested = dir_ / "new" / "deeper" / "x.qec";
+    EXPECT_EQ(
+        RunTool("--formula H2O --density 1 --title T --output '" + nested.string() + "'", dir_)
+            .exitCode,
+        0);
+    EXPECT_EQ(CheckTableFile(nested), "");
+}
+
+TEST_F(TablesTool, ReplacesAnExistingFileOnlyWithForce) {
+    const fs::path out = dir_ / "mine.qec";
+    std::ofstream(out) << "my own notes";
+    const std::string args = "--formula H2O --density 1 --title T --output '" + out.string() + "'";
+    const ToolRun refused = RunTool(args, dir_);
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("give --force to replace it"), std::string::npos) << refused.err;
+    EXPECT_EQ(Lines(out), std::vector<std::string>{"my own notes"});
+    ASSERT_EQ(RunTool(args + " --force", dir_).exitCode, 0);
+    EXPECT_EQ(CheckTableFile(out), "");
+    EXPECT_FALSE(fs::exists(dir_ / "mine.qec.tmp"));
 }

@@ -1,0 +1,32 @@
+#include "data/user_tables_folder.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace alpharange {
+
+std::string UserTablesFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/alpharange/tables";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] != '\0') return std::string(home) + "/.local/share/alpharange/tables";
+    return "";
+}
+
+std::string TableFileNameForTitle(const std::string& title, bool element) {
+    std::string name;
+    for (char c : title) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '/' || u < 0x20 || u == 0x7f) {
+            name += '-';
+        } else if (u < 0x80) {
+            name += static_cast<char>(name.empty() ? std::toupper(u) : std::tolower(u));
+        } else {
+            name += c;
+        }
+    }
+    if (name.empty() || name == "." || name == "..") name = "Material";
+    return name + (element ? ".qe" : ".qec");
+}
+
+}  // namespace alpharange

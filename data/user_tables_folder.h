@@ -1,0 +1,18 @@
+// The user's own table folder: the XDG data directory of the program, with qe and qec beside each
+// other as in the bundled set.
+#pragma once
+
+#include <string>
+
+namespace alpharange {
+
+// $XDG_DATA_HOME/alpharange/tables when XDG_DATA_HOME is an absolute path, otherwise
+// $HOME/.local/share/alpharange/tables; "" when neither is set.
+std::string UserTablesFolder();
+
+// The file name of a table for a material of this title, as the bundled tables are named: the
+// title with only its first letter in upper case, a '/' or a control character as '-', and ".qe"
+// for an element or ".qec" otherwise ("WATER, LIQUID" -> "Water, liquid.qec").
+std::string TableFileNameForTitle(const std::string& title, bool element);
+
+}  // namespace alpharange
