@@ -17,6 +17,7 @@
 #include "physics/material_description.h"
 #include "physics/table_header.h"
 #include "physics/table_model.h"
+#include "physics/user_table.h"
 #include "python/errors.h"
 #include "python/table_object.h"
 
@@ -70,10 +71,9 @@ std::shared_ptr<TableObject> MakeTable(const py::object& formula, const py::obje
     }
     if (density.is_none()) Raise(Refusal::Value, "the density is missing (g/cm3)");
     d.density = density.cast<double>();
-    if (ivalue.is_none()) {
-        Raise(Refusal::Value, "the mean excitation energy is missing: ivalue, in eV (10 to 2000)");
-    }
-    d.meanExcitationEnergy = ivalue.cast<double>();
+    // Without one, the mean excitation energy follows the rule for compounds, as the command's.
+    d.meanExcitationByRule = ivalue.is_none();
+    if (!ivalue.is_none()) d.meanExcitationEnergy = ivalue.cast<double>();
     if (title.is_none()) Raise(Refusal::Value, "the title is missing");
     d.title = title.cast<std::string>();
     d.gas = gas;
@@ -82,17 +82,13 @@ std::shared_ptr<TableObject> MakeTable(const py::object& formula, const py::obje
     const std::string path = output.is_none() ? "" : py::str(output).cast<std::string>();
 
     // As alpharange-tables writes a user's material: parameters from its elements.
-    std::string problem;
-    std::string text;
+    physics::UserTable computed;
     {
         py::gil_scoped_release unlocked;
-        const MaterialTableData rows =
-            physics::ComputeTable(m.material, physics::ParameterSource::ElementsOnly);
-        problem = CheckRows(rows);
-        if (problem.empty()) {
-            text = FormatTable(physics::HeaderFor(m.material, physics::MethodNote(false)), rows);
-        }
+        computed = physics::ComputeUserTable(m);
     }
+    const std::string& problem = computed.problem;
+    const std::string& text = computed.text;
     if (!problem.empty()) {
         Raise(Refusal::Value, (path.empty() ? "" : path + ": not written, ") +
                                   "the model gives no usable table for " + m.material.title + ": " +
@@ -120,12 +116,13 @@ void BindMakeTable(py::module_& m) {
           py::arg("ivalue") = py::none(), py::arg("gas") = false, py::arg("title") = py::none(),
           py::arg("output") = py::none(), R"doc(
 The table of a material you describe, computed by the program's model from its elements'
-parameters, exactly as alpharange-tables writes it.
+curves and a binding and phase correction, exactly as alpharange-tables writes it.
 
 formula: a chemical formula, "H2O", "Ca(OH)2"; or fractions: weights by element,
 "H:0.111894,O:0.888106" or {"H": 0.111894, "O": 0.888106} (give one of the two).
-density: g/cm3. ivalue: the mean excitation energy in eV (10 to 2000), required. gas: the
-material is a gas (its density effect and low-energy form). title: line 2 of the file
+density: g/cm3. ivalue: the mean excitation energy in eV (10 to 2000); without it, Bragg's rule
+on ln I with bound-atom values, as the table's header then says. gas: the material is a gas
+(its binding and phase correction). title: line 2 of the file
 (upper-cased). output: a path to write the table file to (through a temporary file, so a file
 is whole or untouched); without it nothing is written.
 

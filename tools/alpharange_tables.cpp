@@ -18,6 +18,7 @@
 #include "physics/elements.h"
 #include "physics/material_description.h"
 #include "physics/table_header.h"
+#include "physics/user_table.h"
 #include "tools/command_line.h"
 #include "tools/table_set.h"
 
@@ -196,11 +197,16 @@ int main(int argc, char** argv) {
                                             (ec ? ": " + ec.message() : std::string()));
         }
     }
-    const std::string note = physics::CompositionNote(m.material, m.meanExcitationSource);
-    if (std::string error = tools::WriteOneTable(m.material, output.string(), false, note);
-        !error.empty()) {
+    const physics::UserTable table = physics::ComputeUserTable(m);
+    if (!table.problem.empty()) {
+        return line.Fail(ExitRefused, output.string() +
+                                          ": not written, the model gives no usable table for " +
+                                          m.material.title + ": " + table.problem);
+    }
+    if (std::string error = WriteFileAtomically(output.string(), table.text); !error.empty()) {
         return line.Fail(ExitRefused, error);
     }
+    const std::string note = physics::CompositionNote(m.material, m.meanExcitationSource);
     std::printf("Wrote %s\n", output.string().c_str());
     std::printf("Method: %s\n", physics::MethodNote(false, m.material.phase).c_str());
     std::printf("%s\n", note.c_str());

@@ -30,11 +30,14 @@ def tables_tool(tmp_path, *arguments):
             dict(formula="N2", density=0.00125, ivalue=82, gas=True, title="Nitrogen gas"),
             ["--formula", "N2", "--gas"],
         ),
+        (dict(formula="C2H6O", density=0.789, title="Ethanol"), ["--formula", "C2H6O"]),
     ],
-    ids=["formula", "fractions", "gas"],
+    ids=["formula", "fractions", "gas", "mean excitation energy by rule"],
 )
 def test_the_written_file_is_the_commands(tmp_path, description, arguments):
-    numbers = ["--density", str(description["density"]), "--ivalue", str(description["ivalue"])]
+    numbers = ["--density", str(description["density"])]
+    if "ivalue" in description:
+        numbers += ["--ivalue", str(description["ivalue"])]
     expected = tables_tool(tmp_path, *arguments, *numbers, "--title", description["title"])
     written = tmp_path / "by-the-module.qec"
     table = alpharange.make_table(**description, output=written)
@@ -63,10 +66,9 @@ def test_fractions_as_a_mapping_are_the_fractions_text():
          r"^density \"-1\" must be a number above 0 \(g/cm3\)$"),
         (dict(formula="H2O", density=1, ivalue=5, title="w"), ValueError,
          r"^mean excitation energy \"5\" must be a number from 10 to 2000 \(eV\)$"),
-        (dict(formula="H2O", density=1, title="w"), ValueError, "mean excitation energy"),
         (dict(formula="H2O", density=1, ivalue=75, title="a\nb"), ValueError, "one line"),
     ],
-    ids=["unknown element", "both", "density", "ivalue", "no ivalue", "title"],
+    ids=["unknown element", "both", "density", "ivalue", "title"],
 )
 def test_a_bad_description_is_refused(description, exception, message):
     with pytest.raises(exception, match=message):

@@ -1,0 +1,20 @@
+#include "physics/user_table.h"
+
+#include "data/table_writer.h"
+#include "physics/table_header.h"
+#include "physics/table_model.h"
+
+namespace alpharange::physics {
+
+UserTable ComputeUserTable(const MaterialResult& m) {
+    UserTable table;
+    table.rows = ComputeTable(m.material, ParameterSource::ElementsOnly);
+    table.problem = CheckRows(table.rows);
+    if (!table.problem.empty()) return table;
+    TableHeader header = HeaderFor(m.material, MethodNote(false, m.material.phase));
+    header.note = CompositionNote(m.material, m.meanExcitationSource);
+    table.text = FormatTable(header, table.rows);
+    return table;
+}
+
+}  // namespace alpharange::physics

@@ -1,0 +1,22 @@
+// The table of a material a user describes, as every tool writes it.
+#pragma once
+
+#include <string>
+
+#include "data/material_table.h"
+#include "physics/material_description.h"
+
+namespace alpharange::physics {
+
+struct UserTable {
+    MaterialTableData rows;
+    std::string text;     // the whole file, when problem is ""
+    std::string problem;  // why the model gives no usable table, e.g. "row 12: ..."
+};
+
+// Computes the rows of m from its composition and formats the file: the method note of its
+// phase on line 1 and the composition note (mean excitation energy's source, expected error)
+// on line 5.
+UserTable ComputeUserTable(const MaterialResult& m);
+
+}  // namespace alpharange::physics
