@@ -163,11 +163,10 @@ PaintStep PictureBox::StrokeStep(QPoint a, QPoint b, int width, const QColor& co
     // pixels are covered, like the points between.
     const int k = StrokeOffset(width);
     if (a.y() == b.y() || a.x() == b.x()) {
-        return FillStep{
-            QRect(QPoint(std::min(a.x(), b.x()) - k, std::min(a.y(), b.y()) - k),
-                  QPoint(std::max(a.x(), b.x()) - k + width - 1,
-                         std::max(a.y(), b.y()) - k + width - 1)),
-            color};
+        return FillStep{QRect(QPoint(std::min(a.x(), b.x()) - k, std::min(a.y(), b.y()) - k),
+                              QPoint(std::max(a.x(), b.x()) - k + width - 1,
+                                     std::max(a.y(), b.y()) - k + width - 1)),
+                        color};
     }
     const double centre = -k + width / 2.0;
     return LineStep{QPointF(a.x() + centre, a.y() + centre),

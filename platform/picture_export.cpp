@@ -76,11 +76,13 @@ void AddPictureExportActions(QMenu& menu, QWidget* parent, const PictureSource& 
         QGuiApplication::clipboard()->setImage(source.image());
     });
     copy->setObjectName(QStringLiteral("CopyChart"));
-    QAction* png = menu.addAction(QStringLiteral("Save chart as PNG…"), parent,
-                                  [parent, source] { Save(parent, source, QStringLiteral("png")); });
+    QAction* png = menu.addAction(QStringLiteral("Save chart as PNG…"), parent, [parent, source] {
+        Save(parent, source, QStringLiteral("png"));
+    });
     png->setObjectName(QStringLiteral("SaveChartPng"));
-    QAction* svg = menu.addAction(QStringLiteral("Save chart as SVG…"), parent,
-                                  [parent, source] { Save(parent, source, QStringLiteral("svg")); });
+    QAction* svg = menu.addAction(QStringLiteral("Save chart as SVG…"), parent, [parent, source] {
+        Save(parent, source, QStringLiteral("svg"));
+    });
     svg->setObjectName(QStringLiteral("SaveChartSvg"));
     for (QAction* a : {copy, png, svg}) a->setEnabled(on);
 }

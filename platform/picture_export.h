@@ -19,10 +19,10 @@ class QWidget;
 namespace platform {
 
 struct PictureSource {
-    std::function<QImage()> image;              // what the screen shows, device pixels
-    std::function<QSize()> size;                // logical size of the picture
-    std::function<void(QPainter&)> draw;        // the picture, in logical pixels from (0, 0)
-    std::function<QString()> fileName;          // suggested file name without extension
+    std::function<QImage()> image;        // what the screen shows, device pixels
+    std::function<QSize()> size;          // logical size of the picture
+    std::function<void(QPainter&)> draw;  // the picture, in logical pixels from (0, 0)
+    std::function<QString()> fileName;    // suggested file name without extension
     std::function<bool()> available = [] { return true; };  // something to export
 };
 

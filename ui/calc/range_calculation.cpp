@@ -1,5 +1,6 @@
 #include "ui/calc/range_calculation.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -24,7 +25,8 @@ std::string WithUnit(std::string_view text, std::string_view unit) {
     if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
     double v = 0;
     const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-    const bool bare = !digits.empty() && r.ec == std::errc() && r.ptr == digits.data() + digits.size();
+    const bool bare =
+        !digits.empty() && r.ec == std::errc() && r.ptr == digits.data() + digits.size();
     return bare ? std::string(t) + " " + std::string(unit) : std::string(t);
 }
 

@@ -49,9 +49,9 @@ calc::Result<double> ReadDensity(std::string_view text);
 
 // Every quantity at energy, in mass units, and in linear units when the density is known.
 struct QuantitiesAt {
-    calc::Columns mass;                // MeV cm2/g and g/cm2
-    std::optional<double> density;     // g/cm3
-    double electronicKeVPerUm = 0;     // when density
+    calc::Columns mass;             // MeV cm2/g and g/cm2
+    std::optional<double> density;  // g/cm3
+    double electronicKeVPerUm = 0;  // when density
     double nuclearKeVPerUm = 0;
     double totalKeVPerUm = 0;
     double csdaUm = 0;
@@ -62,7 +62,7 @@ calc::Result<QuantitiesAt> QuantitiesAtEnergy(const calc::Table& table, double e
 // The stack's result per layer, with each layer's depth span in µm (when every density is known).
 struct StackOutcome {
     std::vector<calc::LayerResult> layers;
-    std::vector<double> frontUm;  // depth of each layer's front; empty without densities
+    std::vector<double> frontUm;   // depth of each layer's front; empty without densities
     std::optional<int> stopLayer;  // index of the layer the ion stops in
     std::optional<double> stopUm;  // depth of the stopping point in the stack
 };

@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "calc/energy_for_range.h"
 #include "calc/units.h"
 #include "ui/calc/bragg_plot.h"
 #include "ui/calc/choice_delegate.h"
@@ -28,10 +29,10 @@ QString Shown(double v) { return Q(Shown4(v)); }
 
 const QStringList EnergyUnits = {QStringLiteral("keV"), QStringLiteral("MeV"),
                                  QStringLiteral("MeV/u")};
-const QStringList ThicknessUnits = {
-    QStringLiteral("nm"),      QStringLiteral("µm"),     QStringLiteral("mm"),
-    QStringLiteral("cm"),      QStringLiteral("m"),      QStringLiteral("µg/cm²"),
-    QStringLiteral("mg/cm²"),  QStringLiteral("g/cm²")};
+const QStringList ThicknessUnits = {QStringLiteral("nm"),     QStringLiteral("µm"),
+                                    QStringLiteral("mm"),     QStringLiteral("cm"),
+                                    QStringLiteral("m"),      QStringLiteral("µg/cm²"),
+                                    QStringLiteral("mg/cm²"), QStringLiteral("g/cm²")};
 
 // Rows of the results at an energy.
 enum AtRow { Electronic, Nuclear, Total, Csda, Projected, Detour, AtRows };
@@ -100,19 +101,19 @@ void RangeWindow::BuildControls() {
 
     // Every quantity at an energy.
     auto* at = new QGroupBox(QStringLiteral("At an energy"), this);
-    EnergyBox = Named(new QLineEdit(at), QStringLiteral("EnergyBox"),
-                      QStringLiteral("Kinetic energy"));
+    EnergyBox =
+        Named(new QLineEdit(at), QStringLiteral("EnergyBox"), QStringLiteral("Kinetic energy"));
     EnergyBox->setText(QStringLiteral("5"));
-    EnergyUnit = Named(new QComboBox(at), QStringLiteral("EnergyUnit"),
-                       QStringLiteral("Energy unit"));
+    EnergyUnit =
+        Named(new QComboBox(at), QStringLiteral("EnergyUnit"), QStringLiteral("Energy unit"));
     EnergyUnit->addItems(EnergyUnits);
     EnergyUnit->setCurrentIndex(1);
-    EnergyMessage = Named(new QLabel(at), QStringLiteral("EnergyMessage"),
-                          QStringLiteral("Energy message"));
+    EnergyMessage =
+        Named(new QLabel(at), QStringLiteral("EnergyMessage"), QStringLiteral("Energy message"));
     AtResults = Named(new QTableWidget(AtRows, 2, at), QStringLiteral("AtResults"),
                       QStringLiteral("Quantities at the energy"));
-    AtResults->setHorizontalHeaderLabels({QStringLiteral("Per mass thickness"),
-                                          QStringLiteral("Per length")});
+    AtResults->setHorizontalHeaderLabels(
+        {QStringLiteral("Per mass thickness"), QStringLiteral("Per length")});
     AtResults->setVerticalHeaderLabels(
         {QStringLiteral("Electronic stopping power"), QStringLiteral("Nuclear stopping power"),
          QStringLiteral("Total stopping power"), QStringLiteral("CSDA range"),
@@ -136,8 +137,8 @@ void RangeWindow::BuildControls() {
     // The energy for a range.
     auto* inverse = new QGroupBox(QStringLiteral("Energy for a range"), this);
     RangeBox = Named(new QLineEdit(inverse), QStringLiteral("RangeBox"), QStringLiteral("Range"));
-    RangeUnit = Named(new QComboBox(inverse), QStringLiteral("RangeUnit"),
-                      QStringLiteral("Range unit"));
+    RangeUnit =
+        Named(new QComboBox(inverse), QStringLiteral("RangeUnit"), QStringLiteral("Range unit"));
     RangeUnit->addItems(ThicknessUnits);
     RangeUnit->setCurrentIndex(1);
     ProjectedRange = Named(new QCheckBox(QStringLiteral("&Projected range"), inverse),
@@ -145,8 +146,8 @@ void RangeWindow::BuildControls() {
     RangeEnergy = Named(new QLabel(inverse), QStringLiteral("RangeEnergy"),
                         QStringLiteral("Energy for the range"));
     RangeEnergy->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    RangeMessage = Named(new QLabel(inverse), QStringLiteral("RangeMessage"),
-                         QStringLiteral("Range message"));
+    RangeMessage =
+        Named(new QLabel(inverse), QStringLiteral("RangeMessage"), QStringLiteral("Range message"));
     auto* rangeLabel = new QLabel(QStringLiteral("&Range"), inverse);
     rangeLabel->setBuddy(RangeBox);
     auto* il = new QGridLayout(inverse);
@@ -159,8 +160,8 @@ void RangeWindow::BuildControls() {
     il->addWidget(RangeMessage, 2, 0, 1, 4);
 
     // The stack.
-    auto* stack = new QGroupBox(QStringLiteral("Through layers (entering with the energy above)"),
-                                this);
+    auto* stack =
+        new QGroupBox(QStringLiteral("Through layers (entering with the energy above)"), this);
     StackTable = Named(new QTableWidget(0, ColumnCount, stack), QStringLiteral("StackTable"),
                        QStringLiteral("Layers"));
     StackTable->setHorizontalHeaderLabels(
@@ -191,8 +192,8 @@ void RangeWindow::BuildControls() {
                         QStringLiteral("MoveLayerUp"), QStringLiteral("Move layer up"));
     MoveLayerDown = Named(new QPushButton(QStringLiteral("Move do&wn"), stack),
                           QStringLiteral("MoveLayerDown"), QStringLiteral("Move layer down"));
-    StackMessage = Named(new QLabel(stack), QStringLiteral("StackMessage"),
-                         QStringLiteral("Stack result"));
+    StackMessage =
+        Named(new QLabel(stack), QStringLiteral("StackMessage"), QStringLiteral("Stack result"));
     StackMessage->setWordWrap(true);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {AddLayer, RemoveLayer, MoveLayerUp, MoveLayerDown}) {
@@ -207,13 +208,13 @@ void RangeWindow::BuildControls() {
 
     // The Bragg curve.
     auto* bragg = new QGroupBox(QStringLiteral("Bragg curve"), this);
-    BraggCurve = Named(new BraggPlot(bragg), QStringLiteral("BraggCurve"),
-                       QStringLiteral("Bragg curve"));
+    BraggCurve =
+        Named(new BraggPlot(bragg), QStringLiteral("BraggCurve"), QStringLiteral("Bragg curve"));
     LogDepth = Named(new QCheckBox(QStringLiteral("&Logarithmic depth"), bragg),
                      QStringLiteral("LogDepth"), QStringLiteral("Logarithmic depth axis"));
-    LogStopping = Named(new QCheckBox(QStringLiteral("Logarithmic &stopping power"), bragg),
-                        QStringLiteral("LogStopping"),
-                        QStringLiteral("Logarithmic stopping power axis"));
+    LogStopping =
+        Named(new QCheckBox(QStringLiteral("Logarithmic &stopping power"), bragg),
+              QStringLiteral("LogStopping"), QStringLiteral("Logarithmic stopping power axis"));
     auto* bl = new QVBoxLayout(bragg);
     bl->addWidget(BraggCurve, 1);
     auto* axes = new QHBoxLayout;
@@ -408,8 +409,8 @@ void RangeWindow::MoveCurrentLayer(int by) {
 }
 
 bool RangeWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == StackTable && event->type() == QEvent::KeyPress &&
-        StackTable->state() != QAbstractItemView::EditingState) {
+    // Only the table's own keys: while a cell is edited, its editor has the keys.
+    if (watched == StackTable && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
             RemoveCurrentLayer();
@@ -502,8 +503,8 @@ void RangeWindow::ShowInverse(calc::Table* table) {
         calc::FindUnit(S(EnergyUnit->currentText()), calc::QuantityKind::Energy);
     QString text = Shown(*e) + QStringLiteral(" MeV");
     if (unit && unit->symbol != "MeV")
-        text += QStringLiteral(" (%1 %2)").arg(Shown(calc::FromMeV(*e, *unit)),
-                                               EnergyUnit->currentText());
+        text += QStringLiteral(" (%1 %2)")
+                    .arg(Shown(calc::FromMeV(*e, *unit)), EnergyUnit->currentText());
     RangeEnergy->setText(text);
 }
 
@@ -544,8 +545,7 @@ void RangeWindow::ShowStack(calc::Table* table, std::optional<double> energy) {
         }
         t->setBackground(why.empty() ? QBrush() : QBrush(QColor(255, 216, 216)));
         t->setToolTip(Q(why));
-        if (!why.empty() && error.empty())
-            error = "layer " + std::to_string(row + 1) + ": " + why;
+        if (!why.empty() && error.empty()) error = "layer " + std::to_string(row + 1) + ": " + why;
     }
     // Without layers the curve is the chosen material's own, thick enough to stop the ion.
     const bool ownMaterial = rows == 0 && table;
@@ -567,9 +567,10 @@ void RangeWindow::ShowStack(calc::Table* table, std::optional<double> energy) {
     } else if (outcome && outcome->stopLayer) {
         const int i = *outcome->stopLayer;
         const calc::Layer& l = layers[static_cast<std::size_t>(i)];
-        summary = ownMaterial ? QStringLiteral("In %1 alone").arg(Q(l.table->title()))
-                              : QStringLiteral("Stops in layer %1 (%2)").arg(i + 1).arg(
-                                    Q(l.table->title()));
+        summary =
+            ownMaterial
+                ? QStringLiteral("In %1 alone").arg(Q(l.table->title()))
+                : QStringLiteral("Stops in layer %1 (%2)").arg(i + 1).arg(Q(l.table->title()));
         if (outcome->stopUm)
             summary += QStringLiteral(" at %1 µm depth").arg(Shown(*outcome->stopUm));
         summary += QStringLiteral(".");
@@ -578,8 +579,9 @@ void RangeWindow::ShowStack(calc::Table* table, std::optional<double> energy) {
                       .arg(Shown(outcome->layers.back().energyOut));
     }
     if (outcome)
-        summary += QStringLiteral(" Residual range in each material's CSDA range; straggling and "
-                                  "path-length effects are not included.");
+        summary += QStringLiteral(
+            " Residual range in each material's CSDA range; straggling and "
+            "path-length effects are not included.");
     StackMessage->setText(summary);
     for (int row = 0; row < rows; ++row) {
         const auto k = static_cast<std::size_t>(row);

@@ -68,8 +68,16 @@ class RangeWindow : public QWidget {
     QCheckBox* LogStopping = nullptr;
 
     // Stack table columns.
-    enum Column { MaterialColumn, ThicknessColumn, UnitColumn, EnergyInColumn, EnergyOutColumn,
-                  DepositedColumn, StopColumn, ColumnCount };
+    enum Column {
+        MaterialColumn,
+        ThicknessColumn,
+        UnitColumn,
+        EnergyInColumn,
+        EnergyOutColumn,
+        DepositedColumn,
+        StopColumn,
+        ColumnCount
+    };
 
     // Appends a layer of the table at path, thickness text in unit; the values update.
     void AppendLayer(const std::string& path, const QString& thickness, const QString& unit);

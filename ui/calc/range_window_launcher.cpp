@@ -15,10 +15,10 @@ std::string LoadedTable(const TableShelf& shelf) {
     for (const calc::TableEntry& e : shelf.Entries()) {
         if (e.title != Module1::MaterialTitle) continue;
         const std::string& file = Module1::MaterialFile;
-        const bool same = e.path == file || (e.path.size() > file.size() && !file.empty() &&
-                                             e.path.compare(e.path.size() - file.size(),
-                                                            file.size(), file) == 0 &&
-                                             e.path[e.path.size() - file.size() - 1] == '/');
+        const bool same = e.path == file ||
+                          (e.path.size() > file.size() && !file.empty() &&
+                           e.path.compare(e.path.size() - file.size(), file.size(), file) == 0 &&
+                           e.path[e.path.size() - file.size() - 1] == '/');
         if (same) return e.path;
         if (byTitle.empty()) byTitle = e.path;
     }

@@ -25,9 +25,9 @@ bool ListHoldsTable(const platform::ListBox* list) { return list->ListCount() ==
 void CopyRow(const platform::ListBox* list) {
     const int index = list->ListIndex();
     if (!ListHoldsTable(list) || index < 0) return;
-    QGuiApplication::clipboard()->setText(QString::fromStdString(
-        TableHeaderLine('\t') + '\n' + TableRowLine(Module1::MaterialTable, index + 1, '\t') +
-        '\n'));
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdString(TableHeaderLine('\t') + '\n' +
+                               TableRowLine(Module1::MaterialTable, index + 1, '\t') + '\n'));
 }
 
 void CopyTable(const platform::ListBox* list) {

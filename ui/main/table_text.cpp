@@ -80,7 +80,8 @@ std::string TableRowLine(const MaterialTableData& table, int row, char separator
         if (c > 0) line += separator;
         const auto fc = static_cast<std::size_t>(c);
         // The last field may be cut by the row text's width: NumberText then falls back.
-        line += NumberText(fc < fields.size() ? fields[fc] : std::string_view(), Value(table, c, i));
+        line +=
+            NumberText(fc < fields.size() ? fields[fc] : std::string_view(), Value(table, c, i));
     }
     return line;
 }
