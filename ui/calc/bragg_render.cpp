@@ -65,10 +65,14 @@ DepthUnit ChooseDepthUnit(double maxUm) {
 Axis DepthAxis(const BraggPlotModel& m, double left, double right) {
     Axis a;
     a.log = m.logDepth;
+    // To a little past the stopping point, else to the back of the stack.
     double hi = 0;
     for (double d : m.depthUm) hi = std::max(hi, d);
-    for (const BraggLayerSpan& l : m.layers) hi = std::max(hi, l.endUm);
-    if (m.stopUm) hi = std::max(hi, *m.stopUm);
+    if (m.stopUm) {
+        hi = std::max(hi, *m.stopUm) * 1.06;
+    } else {
+        for (const BraggLayerSpan& l : m.layers) hi = std::max(hi, l.endUm);
+    }
     if (!(hi > 0)) hi = 1;
     a.hi = hi;
     if (a.log) {
@@ -200,7 +204,7 @@ void DrawStop(QPainter& p, const BraggPlotModel& m, const Axis& x, const QRectF&
     const double w = fm.horizontalAdvance(text);
     const double left = px - w - 6 >= plot.left() + 2 ? px - w - 6 : px + 6;
     p.setPen(QColor(200, 0, 0));
-    p.drawText(QPointF(left, plot.top() + 4 + fm.ascent()), text);
+    p.drawText(QPointF(left, plot.bottom() - 6 - fm.descent()), text);
 }
 
 void DrawPeak(QPainter& p, const BraggPlotModel& m, const Axis& x, const Axis& y, DepthUnit unit) {
@@ -217,8 +221,9 @@ void DrawPeak(QPainter& p, const BraggPlotModel& m, const Axis& x, const Axis& y
                              .arg(Number(m.stoppingKeVPerUm[k]), Number(m.depthUm[k] * unit.perUm),
                                   QString::fromUtf8(unit.name));
     const double w = fm.horizontalAdvance(text);
-    p.drawText(QPointF(at.x() - w - 8 > LeftMargin ? at.x() - w - 8 : at.x() + 8,
-                       at.y() + fm.ascent() / 2),
+    // Left of the peak, a little below it, clear of the stop line at the curve's end.
+    p.drawText(QPointF(at.x() - w - 10 > LeftMargin ? at.x() - w - 10 : at.x() + 8,
+                       at.y() + fm.ascent() + 4),
                text);
 }
 

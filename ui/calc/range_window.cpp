@@ -53,6 +53,15 @@ void Mark(QLineEdit* box, QLabel* message, const std::string& error) {
     message->setText(Q(error));
 }
 
+// A table exactly as high as its header and rows rows of one text line.
+void FitRows(QTableWidget* table, int rows) {
+    const int row = table->fontMetrics().height() + 8;
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(row);
+    table->setFixedHeight(table->horizontalHeader()->sizeHint().height() + rows * row +
+                          2 * table->frameWidth());
+}
+
 QTableWidgetItem* OutputItem(const QString& text) {
     auto* item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -120,9 +129,9 @@ void RangeWindow::BuildControls() {
          QStringLiteral("Projected range"), QStringLiteral("Detour factor")});
     AtResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     AtResults->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    AtResults->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    AtResults->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     AtResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    AtResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FitRows(AtResults, AtRows);
     for (int r = 0; r < AtRows; ++r)
         for (int c = 0; c < 2; ++c) AtResults->setItem(r, c, OutputItem(QString()));
     auto* energyLabel = new QLabel(QStringLiteral("&Energy"), at);
@@ -173,9 +182,10 @@ void RangeWindow::BuildControls() {
     StackTable->setEditTriggers(QAbstractItemView::DoubleClicked |
                                 QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed);
-    StackTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    StackTable->horizontalHeader()->setStretchLastSection(true);
-    StackTable->setColumnWidth(MaterialColumn, 230);
+    StackTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    StackTable->horizontalHeader()->setSectionResizeMode(MaterialColumn, QHeaderView::Stretch);
+    StackTable->setWordWrap(false);
+    FitRows(StackTable, 6);
     StackTable->installEventFilter(this);
     QVector<ChoiceDelegate::Choice> materials;
     for (const calc::TableEntry& e : shelf_.Entries())
@@ -233,7 +243,8 @@ void RangeWindow::BuildControls() {
     all->addLayout(top);
     all->addWidget(stack);
     all->addWidget(bragg, 1);
-    resize(980, 940);
+    BraggCurve->setMinimumHeight(260);
+    resize(980, 900);
 
     // The keyboard: the boxes in reading order, the plot last.
     setTabOrder(MaterialSearch, MaterialList);
@@ -431,8 +442,8 @@ void RangeWindow::Recompute() {
     } else {
         energyError = e.error();
     }
-    if (!table) energyError = tableError;
     ShowAt(table, energy, energyError);
+    if (!table) EnergyMessage->setText(Q(tableError));
     ShowInverse(table);
     ShowStack(table, energy);
     emit Recomputed();
@@ -483,7 +494,8 @@ void RangeWindow::ShowInverse(calc::Table* table) {
         return;
     }
     if (!table) {
-        Mark(RangeBox, RangeMessage, "choose a material");
+        Mark(RangeBox, RangeMessage, "");
+        RangeMessage->setText(QStringLiteral("choose a material"));
         return;
     }
     const calc::Result<double> r =
@@ -572,7 +584,9 @@ void RangeWindow::ShowStack(calc::Table* table, std::optional<double> energy) {
                 ? QStringLiteral("In %1 alone").arg(Q(l.table->title()))
                 : QStringLiteral("Stops in layer %1 (%2)").arg(i + 1).arg(Q(l.table->title()));
         if (outcome->stopUm)
-            summary += QStringLiteral(" at %1 µm depth").arg(Shown(*outcome->stopUm));
+            summary += *outcome->stopUm < 1e4
+                           ? QStringLiteral(" at %1 µm depth").arg(Shown(*outcome->stopUm))
+                           : QStringLiteral(" at %1 mm depth").arg(Shown(*outcome->stopUm / 1e3));
         summary += QStringLiteral(".");
     } else if (outcome) {
         summary = QStringLiteral("Leaves the stack with %1 MeV.")
