@@ -4,11 +4,18 @@
 //    Bragg curve's model (painting is not timed);
 //  - the Bragg curve of a 10-layer stack: its model from the library, and its drawing with
 //    Render into an image of the plot's size, apart and together.
+//
+// `bench_range_window --show [seconds]` shows the window with a three-layer stack, and
+// `bench_range_window --show-chart-export TABLE PNG [seconds]` draws the chart of a table with
+// its markers, saves it as the chart's PNG export does and shows the file beside the chart
+// (screenshots).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
@@ -18,11 +25,19 @@
 #include <string>
 #include <vector>
 
+#include "data/material_table.h"
+#include "data/table_reader.h"
 #include "platform/fonts.h"
+#include "platform/form_instance.h"
+#include "platform/picture_box.h"
+#include "platform/picture_export.h"
 #include "ui/calc/bragg_plot.h"
 #include "ui/calc/bragg_render.h"
 #include "ui/calc/range_calculation.h"
 #include "ui/calc/range_window.h"
+#include "ui/chart/chart_export.h"
+#include "ui/chart/chart_operations.h"
+#include "ui/chart/form2.h"
 
 namespace alpharange {
 namespace {
@@ -41,6 +56,7 @@ RangeWindow& Window() {
         window->AppendLayer(Silicon, QStringLiteral("1.2"), QStringLiteral("mg/cm²"));
         window->AppendLayer(Water, QStringLiteral("100"), QStringLiteral("µm"));
         window->EnergyBox->setText(QStringLiteral("5.3"));
+        window->RangeBox->setText(QStringLiteral("40"));
         window->show();
         return window;
     }();
@@ -96,13 +112,13 @@ BraggPlotModel TenLayerModel(double energy) {
 }
 
 void BM_BraggModel10Layers(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(TenLayerModel(8.0).depthUm.data());
-    state.counters["points"] = static_cast<double>(TenLayerModel(8.0).depthUm.size());
-    state.counters["stops"] = TenLayerModel(8.0).stopUm ? 1 : 0;
+    for (auto _ : state) benchmark::DoNotOptimize(TenLayerModel(7.0).depthUm.data());
+    state.counters["points"] = static_cast<double>(TenLayerModel(7.0).depthUm.size());
+    state.counters["stops"] = TenLayerModel(7.0).stopUm ? 1 : 0;
 }
 
 void BM_BraggRender10Layers(benchmark::State& state) {
-    const BraggPlotModel m = TenLayerModel(8.0);
+    const BraggPlotModel m = TenLayerModel(7.0);
     QImage image(QSize(m.width, m.height), QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter p(&image);
@@ -115,7 +131,7 @@ void BM_BraggRender10Layers(benchmark::State& state) {
 void BM_BraggRedraw10Layers(benchmark::State& state) {
     QImage image(QSize(900, 300), QImage::Format_RGB32);
     for (auto _ : state) {
-        const BraggPlotModel m = TenLayerModel(8.0);
+        const BraggPlotModel m = TenLayerModel(7.0);
         QPainter p(&image);
         Render(p, m);
         p.end();
@@ -137,6 +153,44 @@ int main(int argc, char** argv) {
     if (!QDir::setCurrent(QStringLiteral(ALPHARANGE_TABLES_DIR))) {
         std::fprintf(stderr, "no bundled tables at %s\n", ALPHARANGE_TABLES_DIR);
         return 1;
+    }
+    if (argc >= 4 && std::strcmp(argv[1], "--show-chart-export") == 0) {
+        alpharange::Module1::MaterialFile = argv[2];
+        const alpharange::ReadStatus status = alpharange::LoadMaterialTable();
+        if (!status.ok) {
+            std::fprintf(stderr, "%s\n", status.message.c_str());
+            return 1;
+        }
+        alpharange::DrawChart();
+        alpharange::ShowEnergyMarker(1.0);
+        alpharange::ShowStoppingPowerMarker(alpharange::Module1::StoppingPower[3][61]);
+        alpharange::Form2& chart = platform::Instance<alpharange::Form2>::Get();
+        chart.move(20, 40);
+        QTimer::singleShot(1500, &app, [&chart, argv] {
+            QFile png(QString::fromLocal8Bit(argv[3]));
+            if (!png.open(QIODevice::WriteOnly) ||
+                png.write(platform::PngDocument(alpharange::ChartImage(chart))) < 0)
+                std::fprintf(stderr, "%s: cannot be written\n", argv[3]);
+            png.close();
+            // The SVG export beside it, for a look in an SVG viewer.
+            QFile svg(png.fileName() + QStringLiteral(".svg"));
+            platform::PictureSource source;
+            source.size = [&chart] { return alpharange::ChartSize(chart); };
+            source.draw = [&chart](QPainter& p) {
+                chart.Picture1->Replay(p);
+                chart.Picture1->DrawVisibleLines(p, QPoint(0, 0));
+            };
+            if (svg.open(QIODevice::WriteOnly))
+                svg.write(platform::SvgDocument(source, chart.windowTitle().trimmed()));
+            auto* shown = new QLabel;
+            shown->setWindowTitle(QStringLiteral("Exported PNG: ") + png.fileName());
+            shown->setPixmap(QPixmap(png.fileName()));
+            shown->move(chart.frameGeometry().right() + 20, 40);
+            shown->show();
+        });
+        const int seconds = argc >= 5 ? std::atoi(argv[4]) : 30;
+        QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
+        return app.exec();
     }
     if (argc >= 2 && std::strcmp(argv[1], "--show") == 0) {
         alpharange::RangeWindow& w = alpharange::Window();

@@ -199,7 +199,7 @@ BraggPlotModel BraggCurveOf(double energyMeV, const std::vector<calc::Layer>& la
 std::string Shown4(double value) {
     char buffer[32];
     const double a = std::abs(value);
-    if (value == 0) return "0";
+    if (value == 0) return "0.000";
     if (a >= 1e-3 && a < 1e6) {
         // Four significant figures in fixed notation.
         const int digits = std::max(0, 3 - static_cast<int>(std::floor(std::log10(a))));

@@ -182,8 +182,17 @@ void RangeWindow::BuildControls() {
     StackTable->setEditTriggers(QAbstractItemView::DoubleClicked |
                                 QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed);
-    StackTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Columns sized once to their captions (sizing them to their contents on every value
+    // would cost more than all the calculations of a keystroke).
+    StackTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     StackTable->horizontalHeader()->setSectionResizeMode(MaterialColumn, QHeaderView::Stretch);
+    StackTable->resizeColumnsToContents();
+    StackTable->setColumnWidth(ThicknessColumn, StackTable->columnWidth(ThicknessColumn) + 10);
+    StackTable->setColumnWidth(
+        UnitColumn, StackTable->fontMetrics().horizontalAdvance(QStringLiteral("mg/cm²")) + 40);
+    StackTable->setColumnWidth(
+        StopColumn,
+        StackTable->fontMetrics().horizontalAdvance(QStringLiteral("at 0.0000 µm")) + 16);
     StackTable->setWordWrap(false);
     FitRows(StackTable, 6);
     StackTable->installEventFilter(this);
