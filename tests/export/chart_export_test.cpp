@@ -24,6 +24,7 @@
 #include "platform/save_file.h"
 #include "tests/export/built_tables.h"
 #include "tests/main/form1_driver.h"
+#include "ui/calc/range_window.h"
 #include "ui/chart/chart_operations.h"
 #include "ui/chart/form2.h"
 #include "ui/main/form1.h"
@@ -155,6 +156,16 @@ class ChartExportTest : public QObject {
         // And the texts of the chart.
         QVERIFY(svg.contains("Kinetic energy of Helium ion"));
         QVERIFY(svg.contains("Electronic"));
+    }
+
+    void ctrlLOpensTheRangeWindowWithTheChartsTable() {
+        Chart().activateWindow();
+        QTest::keyClick(&Chart(), Qt::Key_L, Qt::ControlModifier);
+        RangeWindow* range = platform::Instance<RangeWindow>::IfExists();
+        QVERIFY(range != nullptr);
+        QVERIFY(range->isVisible());
+        QCOMPARE(range->ChosenMaterial(), std::string("qe/26-Fe.qe"));
+        platform::Instance<RangeWindow>::Discard();
     }
 };
 

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QTableWidget>
 #include <QtTest>
 #include <cmath>
@@ -351,6 +352,27 @@ class RangeWindowTest : public QObject {
         const QImage screen = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(png.size(), screen.size());
         QVERIFY(png.convertToFormat(QImage::Format_RGB32) == screen);
+
+        // The SVG of the same picture: it parses, and its curve runs through every sample.
+        saveTo_ = work_->path() + QStringLiteral("/bragg.svg");
+        platform::SetContextMenuHook([](QMenu& menu) {
+            menu.findChild<QAction*>(QStringLiteral("SaveChartSvg"))->trigger();
+        });
+        test::RightClick(window_->BraggCurve, QPoint(100, 100));
+        platform::SetContextMenuHook(nullptr);
+        QFile file(saveTo_);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray svg = file.readAll();
+        QVERIFY(QSvgRenderer(svg).isValid());
+        QVERIFY(svg.contains("Stopping power (keV/"));
+        const auto points = [](const QByteArray& path) {
+            return static_cast<int>(path.count('L'));
+        };
+        int longest = 0;
+        for (const QByteArray& part : svg.split('<'))
+            if (part.startsWith("path")) longest = std::max(longest, points(part));
+        QVERIFY2(longest >= static_cast<int>(plot->Model().depthUm.size()) - 2,
+                 qPrintable(QString::number(longest)));
     }
 
     void openedFromTheMainWindowWithTheLoadedTableAndClosedWithoutATrace() {

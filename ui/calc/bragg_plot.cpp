@@ -29,6 +29,19 @@ void BraggPlot::SetModel(BraggPlotModel model) {
     model.width = width();
     model.height = height();
     model_ = std::move(model);
+    // What the picture shows, for a screen reader.
+    QString summary = QString::fromStdString(model_.message);
+    const int peak = PeakIndex(model_);
+    if (summary.isEmpty() && peak >= 0) {
+        const auto k = static_cast<std::size_t>(peak);
+        summary = QStringLiteral("Peak %1 keV/µm at %2 µm")
+                      .arg(QString::number(model_.stoppingKeVPerUm[k], 'g', 4),
+                           QString::number(model_.depthUm[k], 'g', 4));
+        if (model_.stopUm)
+            summary +=
+                QStringLiteral("; stops at %1 µm").arg(QString::number(*model_.stopUm, 'g', 4));
+    }
+    setAccessibleDescription(summary);
     update();
 }
 

@@ -4,14 +4,15 @@
 
 namespace alpharange {
 
-ChoiceDelegate::ChoiceDelegate(QVector<Choice> choices, QObject* parent)
-    : QStyledItemDelegate(parent), choices_(std::move(choices)) {}
+ChoiceDelegate::ChoiceDelegate(QVector<Choice> choices, QString name, QObject* parent)
+    : QStyledItemDelegate(parent), choices_(std::move(choices)), name_(std::move(name)) {}
 
 QWidget* ChoiceDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                       const QModelIndex&) const {
     auto* box = new QComboBox(parent);
     for (const Choice& c : choices_) box->addItem(c.first, c.second);
-    box->setAccessibleName(QStringLiteral("Choice"));
+    box->setObjectName(name_);
+    box->setAccessibleName(name_);
     // A choice is taken as soon as it is made.
     connect(box, &QComboBox::activated, this, [this, box] {
         auto* self = const_cast<ChoiceDelegate*>(this);

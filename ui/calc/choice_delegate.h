@@ -12,7 +12,8 @@ class ChoiceDelegate : public QStyledItemDelegate {
     Q_OBJECT
   public:
     using Choice = std::pair<QString, QString>;  // text shown, value kept
-    ChoiceDelegate(QVector<Choice> choices, QObject* parent);
+    // name is the accessible name of the editor ("Layer material").
+    ChoiceDelegate(QVector<Choice> choices, QString name, QObject* parent);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
@@ -22,6 +23,7 @@ class ChoiceDelegate : public QStyledItemDelegate {
 
   private:
     QVector<Choice> choices_;
+    QString name_;
 };
 
 }  // namespace alpharange

@@ -199,10 +199,13 @@ void RangeWindow::BuildControls() {
     QVector<ChoiceDelegate::Choice> materials;
     for (const calc::TableEntry& e : shelf_.Entries())
         materials.push_back({Q(e.title.empty() ? e.stem : e.title), Q(e.path)});
-    StackTable->setItemDelegateForColumn(MaterialColumn, new ChoiceDelegate(materials, StackTable));
+    StackTable->setItemDelegateForColumn(
+        MaterialColumn,
+        new ChoiceDelegate(materials, QStringLiteral("Layer material"), StackTable));
     QVector<ChoiceDelegate::Choice> units;
     for (const QString& u : ThicknessUnits) units.push_back({u, u});
-    StackTable->setItemDelegateForColumn(UnitColumn, new ChoiceDelegate(units, StackTable));
+    StackTable->setItemDelegateForColumn(
+        UnitColumn, new ChoiceDelegate(units, QStringLiteral("Thickness unit"), StackTable));
     AddLayer = Named(new QPushButton(QStringLiteral("&Add layer"), stack),
                      QStringLiteral("AddLayer"), QStringLiteral("Add layer"));
     RemoveLayer = Named(new QPushButton(QStringLiteral("Re&move layer"), stack),
