@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -105,7 +106,7 @@ TenLayers& Stack() {
 
 BraggPlotModel TenLayerModel(double energy) {
     const calc::Result<StackOutcome> outcome = PassThrough(energy, Stack().layers);
-    BraggPlotModel m = BraggCurveOf(energy, Stack().layers, outcome.value());
+    BraggPlotModel m = BraggCurveOf(Stack().layers, outcome.value());
     m.width = 900;
     m.height = 300;
     return m;
@@ -196,6 +197,12 @@ int main(int argc, char** argv) {
         alpharange::RangeWindow& w = alpharange::Window();
         w.move(20, 20);
         w.raise();
+        // "--show SECONDS air": an air gap in the stack, both axes logarithmic.
+        if (argc >= 4 && std::strcmp(argv[3], "air") == 0) {
+            w.AppendLayer(alpharange::Air, QStringLiteral("1"), QStringLiteral("cm"));
+            w.LogDepth->setChecked(true);
+            w.LogStopping->setChecked(true);
+        }
         const int seconds = argc >= 3 ? std::atoi(argv[2]) : 30;
         QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
         return app.exec();

@@ -125,9 +125,8 @@ calc::Result<StackOutcome> PassThrough(double energyMeV, const std::vector<calc:
     return out;
 }
 
-BraggPlotModel BraggCurveOf(double energyMeV, const std::vector<calc::Layer>& layers,
-                            const StackOutcome& outcome, int steps) {
-    (void)energyMeV;  // the energies entering each layer are the stack's
+BraggPlotModel BraggCurveOf(const std::vector<calc::Layer>& layers, const StackOutcome& outcome,
+                            int steps) {
     BraggPlotModel m;
     if (layers.empty()) {
         m.message = "Add a layer to see the Bragg curve.";

@@ -72,8 +72,8 @@ calc::Result<StackOutcome> PassThrough(double energyMeV, const std::vector<calc:
 // stopping point (or the back of the stack), on a grid of `steps` equal depth steps and at both
 // sides of every boundary. The energy at a depth is the library's inverse range of the residual
 // range, so the curve and the stack's energies agree.
-BraggPlotModel BraggCurveOf(double energyMeV, const std::vector<calc::Layer>& layers,
-                            const StackOutcome& outcome, int steps = 1000);
+BraggPlotModel BraggCurveOf(const std::vector<calc::Layer>& layers, const StackOutcome& outcome,
+                            int steps = 1000);
 
 // A value as the window shows it: four significant figures.
 std::string Shown4(double value);

@@ -627,7 +627,7 @@ void RangeWindow::ShowStack(calc::Table* table, std::optional<double> energy) {
 
     BraggPlotModel model;
     if (outcome && energy) {
-        model = BraggCurveOf(*energy, layers, *outcome);
+        model = BraggCurveOf(layers, *outcome);
     } else {
         model.message = error.empty() ? (energy ? "Add a layer to see the Bragg curve."
                                                 : "Type an energy to see the Bragg curve.")
