@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSvgRenderer>
 #include <QTableWidget>
+#include <QXmlStreamReader>
 #include <QtTest>
 #include <cmath>
 #include <memory>
@@ -365,12 +366,18 @@ class RangeWindowTest : public QObject {
         const QByteArray svg = file.readAll();
         QVERIFY(QSvgRenderer(svg).isValid());
         QVERIFY(svg.contains("Stopping power (keV/"));
-        const auto points = [](const QByteArray& path) {
-            return static_cast<int>(path.count('L'));
-        };
+        // The longest polyline: its points are pairs "x,y" apart by blanks.
         int longest = 0;
-        for (const QByteArray& part : svg.split('<'))
-            if (part.startsWith("path")) longest = std::max(longest, points(part));
+        QXmlStreamReader xml(svg);
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("polyline"))
+                longest = std::max(longest,
+                                   static_cast<int>(xml.attributes()
+                                                        .value(QStringLiteral("points"))
+                                                        .split(QLatin1Char(' '), Qt::SkipEmptyParts)
+                                                        .size()));
+        }
         QVERIFY2(longest >= static_cast<int>(plot->Model().depthUm.size()) - 2,
                  qPrintable(QString::number(longest)));
     }

@@ -139,7 +139,7 @@ void DrawAxes(QPainter& p, const Axis& x, const Axis& y, const QRectF& plot, Dep
     for (double t : Ticks(x)) {
         const double px = x.At(t);
         if (px < plot.left() - 0.5 || px > plot.right() + 0.5) continue;
-        p.setPen(QPen(QColor(210, 210, 210), 1, Qt::DotLine));
+        p.setPen(QPen(QColor(228, 228, 228), 1));
         p.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
         p.setPen(QColor(0, 0, 0));
         p.drawLine(QPointF(px, plot.bottom()), QPointF(px, plot.bottom() + 4));
@@ -150,7 +150,7 @@ void DrawAxes(QPainter& p, const Axis& x, const Axis& y, const QRectF& plot, Dep
     for (double t : Ticks(y)) {
         const double py = y.At(t);
         if (py < plot.top() - 0.5 || py > plot.bottom() + 0.5) continue;
-        p.setPen(QPen(QColor(210, 210, 210), 1, Qt::DotLine));
+        p.setPen(QPen(QColor(228, 228, 228), 1));
         p.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
         p.setPen(QColor(0, 0, 0));
         p.drawLine(QPointF(plot.left() - 4, py), QPointF(plot.left(), py));
@@ -171,25 +171,20 @@ void DrawAxes(QPainter& p, const Axis& x, const Axis& y, const QRectF& plot, Dep
 }
 
 void DrawCurve(QPainter& p, const BraggPlotModel& m, const Axis& x, const Axis& y) {
-    QPainterPath path;
-    bool open = false;
-    for (std::size_t i = 0; i < m.depthUm.size() && i < m.stoppingKeVPerUm.size(); ++i) {
-        const double d = m.depthUm[i], s = m.stoppingKeVPerUm[i];
-        if (!x.Shows(d) || !y.Shows(s)) {
-            open = false;
-            continue;
-        }
-        const QPointF at(x.At(d), y.At(s));
-        if (open) {
-            path.lineTo(at);
-        } else {
-            path.moveTo(at);
-            open = true;
-        }
-    }
     p.setPen(QPen(QColor(0, 60, 170), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
+    // Each run of points that the axes can show is one polyline.
+    QPolygonF run;
+    const std::size_t n = std::min(m.depthUm.size(), m.stoppingKeVPerUm.size());
+    for (std::size_t i = 0; i <= n; ++i) {
+        const bool shown = i < n && x.Shows(m.depthUm[i]) && y.Shows(m.stoppingKeVPerUm[i]);
+        if (shown) {
+            run << QPointF(x.At(m.depthUm[i]), y.At(m.stoppingKeVPerUm[i]));
+        } else if (!run.isEmpty()) {
+            p.drawPolyline(run);
+            run.clear();
+        }
+    }
 }
 
 void DrawStop(QPainter& p, const BraggPlotModel& m, const Axis& x, const QRectF& plot,
