@@ -21,6 +21,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace alpharange {
 
@@ -67,6 +68,8 @@ class RangeWindow : public QWidget {
     QCheckBox* LogDepth = nullptr;
     QCheckBox* LogStopping = nullptr;
 
+    // Rows of the results at an energy.
+    enum AtRow { Electronic, Nuclear, Total, Csda, Projected, Detour, AtRows };
     // Stack table columns.
     enum Column {
         MaterialColumn,
@@ -105,6 +108,7 @@ class RangeWindow : public QWidget {
     void ShowInverse(calc::Table* table);
     void ShowStack(calc::Table* table, std::optional<double> energy);
     void SetOutputs(int row, const calc::LayerResult* r, const QString& stop);
+    static QTableWidgetItem* OutputItem(const QString& text);  // a cell the user cannot edit
 
     TableShelf shelf_;
     bool updating_ = false;  // outputs being written: the table's own edits are not the user's
