@@ -281,6 +281,61 @@ class RangeWindowTest : public QObject {
         QVERIFY(messages_.isEmpty());
     }
 
+    // Hostile boxes: each is refused beside its box or gives finite numbers; no value shown is
+    // "nan" or "inf", and nothing crashes.
+    void oddInputNeverShowsAMadeUpNumber_data() {
+        QTest::addColumn<QString>("energy");
+        QTest::addColumn<QString>("thickness");
+        QTest::addColumn<bool>("energyOk");
+        QTest::newRow("blanks around") << "  5  "
+                                       << "10" << true;
+        QTest::newRow("nan") << "nan"
+                             << "10" << false;
+        QTest::newRow("inf") << "inf"
+                             << "10" << false;
+        QTest::newRow("negative") << "-5"
+                                  << "10" << false;
+        QTest::newRow("too big to be a double") << "1e400"
+                                                << "10" << false;
+        QTest::newRow("below the table") << "5e-300"
+                                         << "10" << false;
+        QTest::newRow("decimal comma") << "5,3"
+                                       << "10" << false;
+        QTest::newRow("huge thickness") << "5"
+                                        << "1e308 m" << true;
+        QTest::newRow("zero thickness") << "5"
+                                        << "0" << true;
+        QTest::newRow("negative thickness") << "5"
+                                            << "-1" << true;
+        QTest::newRow("nan thickness") << "5"
+                                       << "nan" << true;
+    }
+    void oddInputNeverShowsAMadeUpNumber() {
+        QFETCH(QString, energy);
+        QFETCH(QString, thickness);
+        QFETCH(bool, energyOk);
+        Search(QStringLiteral("water, l"));
+        QTest::mouseClick(window_->AddLayer, Qt::LeftButton);
+        Search(QStringLiteral("mylar"));
+        QTest::mouseClick(window_->AddLayer, Qt::LeftButton);
+        TypeIntoCell(0, RangeWindow::ThicknessColumn, thickness);
+        TypeInto(window_->EnergyBox, energy);
+        QCOMPARE(!window_->EnergyBox->property("invalid").toBool(), energyOk);
+        QStringList shown;
+        for (int r = 0; r < RangeWindow::AtRows; ++r)
+            for (int c = 0; c < 2; ++c) shown << At(r, c);
+        for (int r = 0; r < window_->StackTable->rowCount(); ++r)
+            for (int c = RangeWindow::EnergyInColumn; c < RangeWindow::ColumnCount; ++c)
+                shown << Cell(r, c);
+        for (const QString& text : shown)
+            QVERIFY2(!text.contains(QStringLiteral("nan"), Qt::CaseInsensitive) &&
+                         !text.contains(QStringLiteral("inf"), Qt::CaseInsensitive),
+                     qPrintable(text));
+        for (double v : window_->BraggCurve->Model().stoppingKeVPerUm) QVERIFY(std::isfinite(v));
+        for (double v : window_->BraggCurve->Model().depthUm) QVERIFY(std::isfinite(v));
+        QVERIFY(messages_.isEmpty());
+    }
+
     // A 5.3 MeV alpha in water: the curve rises to its peak just before the end of its range, and
     // the peak stands where the residual range is the range at the energy of the table's largest
     // total stopping power.
