@@ -249,6 +249,28 @@ class RangeWindowTest : public QObject {
         QCOMPARE(t->rowCount(), 2);
     }
 
+    void tabVisitsEveryControlInReadingOrder() {
+        Search(QStringLiteral("water, l"));
+        QTest::mouseClick(window_->AddLayer, Qt::LeftButton);
+        window_->MaterialSearch->setFocus();
+        QStringList visited{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 16; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        const QStringList expected = {
+            "MaterialSearch", "MaterialList", "DensityBox",  "EnergyBox",      "EnergyUnit",
+            "AtResults",      "RangeBox",     "RangeUnit",   "ProjectedRange", "StackTable",
+            "AddLayer",       "RemoveLayer",  "MoveLayerUp", "MoveLayerDown",  "BraggCurve",
+            "LogDepth",       "LogStopping"};
+        QCOMPARE(visited, expected);
+        // Every control the user reaches has a name a screen reader can say.
+        for (const QString& name : expected) {
+            auto* w = window_->findChild<QWidget*>(name);
+            QVERIFY2(w && !w->accessibleName().isEmpty(), qPrintable(name));
+        }
+    }
+
     void badInputIsMarkedBesideTheBoxNeverInAMessageBox() {
         Search(QStringLiteral("water, l"));
         TypeInto(window_->EnergyBox, QStringLiteral("abc"));

@@ -111,6 +111,7 @@ void RangeWindow::BuildControls() {
          QStringLiteral("Total stopping power"), QStringLiteral("CSDA range"),
          QStringLiteral("Projected range"), QStringLiteral("Detour factor")});
     AtResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    AtResults->setTabKeyNavigation(false);  // Tab goes on to the next box; arrows move in it
     AtResults->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     AtResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     AtResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -161,6 +162,7 @@ void RangeWindow::BuildControls() {
          QStringLiteral("Energy in (MeV)"), QStringLiteral("Energy out (MeV)"),
          QStringLiteral("Deposited (MeV)"), QStringLiteral("Stops")});
     StackTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    StackTable->setTabKeyNavigation(false);
     StackTable->setSelectionMode(QAbstractItemView::SingleSelection);
     StackTable->setEditTriggers(QAbstractItemView::DoubleClicked |
                                 QAbstractItemView::EditKeyPressed |
