@@ -14,6 +14,7 @@
 #include "platform/text_box.h"
 #include "ui/chart/chart_operations.h"
 #include "ui/main/form3.h"
+#include "ui/main/table_export.h"
 
 namespace alpharange {
 namespace {
@@ -28,6 +29,7 @@ constexpr double MarkerEnergyLimit = 100.0;
 Form1::Form1() {
     BuildControls();
     ConnectEvents();
+    AddTableExport(*this);
     Form_Load();
 }
 

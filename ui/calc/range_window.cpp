@@ -1,0 +1,354 @@
+// The range window at work: the material and its density, the layers, and every value brought
+// up to date from the boxes.
+#include "ui/calc/range_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+
+#include "calc/energy_for_range.h"
+#include "calc/units.h"
+#include "ui/calc/bragg_plot.h"
+
+namespace alpharange {
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+QString Shown(double v) { return Q(Shown4(v)); }
+
+// A box marked bad (a light red background) with the message beside it, or good again.
+void Mark(QLineEdit* box, QLabel* message, const std::string& error) {
+    const bool bad = !error.empty();
+    box->setStyleSheet(bad ? QStringLiteral("QLineEdit { background: #ffd8d8; }") : QString());
+    box->setProperty("invalid", bad);
+    box->setAccessibleDescription(Q(error));
+    message->setText(Q(error));
+}
+
+}  // namespace
+
+void RangeWindow::FilterMaterials(const QString& text) {
+    const QString wanted = text.trimmed();
+    for (int i = 0; i < MaterialList->count(); ++i) {
+        QListWidgetItem* item = MaterialList->item(i);
+        item->setHidden(!wanted.isEmpty() && !item->text().contains(wanted, Qt::CaseInsensitive) &&
+                        !item->toolTip().contains(wanted, Qt::CaseInsensitive));
+    }
+}
+
+bool RangeWindow::ChooseMaterial(const std::string& path) {
+    for (int i = 0; i < MaterialList->count(); ++i)
+        if (MaterialList->item(i)->data(Qt::UserRole).toString() == Q(path)) {
+            MaterialList->item(i)->setHidden(false);
+            MaterialList->setCurrentRow(i);
+            MaterialList->scrollToItem(MaterialList->item(i));
+            return true;
+        }
+    return false;
+}
+
+std::string RangeWindow::ChosenMaterial() const {
+    const QListWidgetItem* item = MaterialList->currentItem();
+    return item ? S(item->data(Qt::UserRole).toString()) : std::string();
+}
+
+calc::Table* RangeWindow::ChosenTable(std::string& error) {
+    const std::string path = ChosenMaterial();
+    if (path.empty()) {
+        error = "choose a material";
+        return nullptr;
+    }
+    calc::Result<calc::Table*> t = shelf_.Get(path);
+    if (!t) {
+        error = t.error();
+        return nullptr;
+    }
+    return *t;
+}
+
+void RangeWindow::MaterialChosen() {
+    std::string error;
+    calc::Table* table = ChosenTable(error);
+    if (table && table->density()) {
+        DensityBox->setText(Q(Shown4(*table->density())));
+        Mark(DensityBox, DensityMessage, "");
+    } else {
+        DensityBox->clear();
+        Mark(DensityBox, DensityMessage,
+             table ? "the table states no density; type one for lengths" : error);
+    }
+    Recompute();
+}
+
+void RangeWindow::DensityEdited() {
+    std::string error;
+    calc::Table* table = ChosenTable(error);
+    if (!table) return;
+    const calc::Result<double> d = ReadDensity(S(DensityBox->text()));
+    if (d) {
+        table->SetDensity(*d);
+        Mark(DensityBox, DensityMessage, "");
+    } else {
+        Mark(DensityBox, DensityMessage, d.error());
+    }
+    Recompute();
+}
+
+void RangeWindow::AppendLayer(const std::string& path, const QString& thickness,
+                              const QString& unit) {
+    calc::Result<calc::Table*> t = shelf_.Get(path);
+    updating_ = true;
+    const int row = StackTable->rowCount();
+    StackTable->insertRow(row);
+    auto* material = new QTableWidgetItem(t ? Q((*t)->title()) : Q(path));
+    material->setData(Qt::UserRole, Q(path));
+    StackTable->setItem(row, MaterialColumn, material);
+    StackTable->setItem(row, ThicknessColumn, new QTableWidgetItem(thickness));
+    auto* u = new QTableWidgetItem(unit);
+    u->setData(Qt::UserRole, unit);
+    StackTable->setItem(row, UnitColumn, u);
+    for (int c = EnergyInColumn; c < ColumnCount; ++c)
+        StackTable->setItem(row, c, OutputItem(QString()));
+    StackTable->setCurrentCell(row, ThicknessColumn);
+    updating_ = false;
+    Recompute();
+}
+
+void RangeWindow::RemoveCurrentLayer() {
+    const int row = StackTable->currentRow();
+    if (row < 0) return;
+    StackTable->removeRow(row);
+    if (StackTable->rowCount() > 0)
+        StackTable->setCurrentCell(std::min(row, StackTable->rowCount() - 1), ThicknessColumn);
+    Recompute();
+}
+
+void RangeWindow::MoveCurrentLayer(int by) {
+    const int row = StackTable->currentRow();
+    const int to = row + by;
+    if (row < 0 || to < 0 || to >= StackTable->rowCount()) return;
+    updating_ = true;
+    for (int c = 0; c < ColumnCount; ++c) {
+        QTableWidgetItem* a = StackTable->takeItem(row, c);
+        QTableWidgetItem* b = StackTable->takeItem(to, c);
+        StackTable->setItem(row, c, b);
+        StackTable->setItem(to, c, a);
+    }
+    StackTable->setCurrentCell(to, StackTable->currentColumn());
+    updating_ = false;
+    Recompute();
+}
+
+bool RangeWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Only the table's own keys: while a cell is edited, its editor has the keys.
+    if (watched == StackTable && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            RemoveCurrentLayer();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RangeWindow::Recompute() {
+    std::string tableError;
+    calc::Table* table = ChosenTable(tableError);
+    std::optional<double> energy;
+    std::string energyError;
+    const calc::Result<double> e = ReadEnergy(S(EnergyBox->text()), S(EnergyUnit->currentText()));
+    if (e) {
+        energy = *e;
+    } else {
+        energyError = e.error();
+    }
+    ShowAt(table, energy, energyError);
+    if (!table) EnergyMessage->setText(Q(tableError));
+    ShowInverse(table);
+    ShowStack(table, energy);
+    emit Recomputed();
+}
+
+void RangeWindow::ShowAt(calc::Table* table, std::optional<double> energy,
+                         const std::string& energyError) {
+    std::string error = energyError;
+    std::optional<QuantitiesAt> q;
+    if (table && energy) {
+        calc::Result<QuantitiesAt> r = QuantitiesAtEnergy(*table, *energy);
+        if (r) {
+            q = *r;
+        } else {
+            error = r.error();
+        }
+    }
+    Mark(EnergyBox, EnergyMessage, error);
+    const auto set = [this](int row, int column, const QString& text) {
+        AtResults->item(row, column)->setText(text);
+    };
+    if (!q) {
+        for (int r = 0; r < AtRows; ++r)
+            for (int c = 0; c < 2; ++c) set(r, c, QString());
+        return;
+    }
+    const QString mass = QStringLiteral(" MeV cm²/g"), area = QStringLiteral(" g/cm²");
+    set(Electronic, 0, Shown(q->mass.electronic) + mass);
+    set(Nuclear, 0, Shown(q->mass.nuclear) + mass);
+    set(Total, 0, Shown(q->mass.total) + mass);
+    set(Csda, 0, Shown(q->mass.csda) + area);
+    set(Projected, 0, Shown(q->mass.projected) + area);
+    set(Detour, 0, Shown(q->mass.detour));
+    const bool linear = q->density.has_value();
+    const QString perLength = QStringLiteral(" keV/µm"), length = QStringLiteral(" µm");
+    set(Electronic, 1, linear ? Shown(q->electronicKeVPerUm) + perLength : QString());
+    set(Nuclear, 1, linear ? Shown(q->nuclearKeVPerUm) + perLength : QString());
+    set(Total, 1, linear ? Shown(q->totalKeVPerUm) + perLength : QString());
+    set(Csda, 1, linear ? Shown(q->csdaUm) + length : QString());
+    set(Projected, 1, linear ? Shown(q->projectedUm) + length : QString());
+    set(Detour, 1, QString());
+}
+
+void RangeWindow::ShowInverse(calc::Table* table) {
+    RangeEnergy->clear();
+    if (RangeBox->text().trimmed().isEmpty()) {
+        Mark(RangeBox, RangeMessage, "");
+        return;
+    }
+    if (!table) {
+        Mark(RangeBox, RangeMessage, "");
+        RangeMessage->setText(QStringLiteral("choose a material"));
+        return;
+    }
+    const calc::Result<double> r =
+        ReadThickness(S(RangeBox->text()), S(RangeUnit->currentText()), *table);
+    if (!r) {
+        Mark(RangeBox, RangeMessage, r.error());
+        return;
+    }
+    const calc::Result<double> e = calc::EnergyForRange(*table, *r, ProjectedRange->isChecked());
+    if (!e) {
+        Mark(RangeBox, RangeMessage, e.error());
+        return;
+    }
+    Mark(RangeBox, RangeMessage, "");
+    // In the unit of the energy box, and in MeV.
+    const calc::Result<calc::Unit> unit =
+        calc::FindUnit(S(EnergyUnit->currentText()), calc::QuantityKind::Energy);
+    QString text = Shown(*e) + QStringLiteral(" MeV");
+    if (unit && unit->symbol != "MeV")
+        text += QStringLiteral(" (%1 %2)")
+                    .arg(Shown(calc::FromMeV(*e, *unit)), EnergyUnit->currentText());
+    RangeEnergy->setText(text);
+}
+
+void RangeWindow::SetOutputs(int row, const calc::LayerResult* r, const QString& stop) {
+    const auto set = [this, row](int c, const QString& text) {
+        QTableWidgetItem* item = StackTable->item(row, c);
+        if (!item) StackTable->setItem(row, c, item = OutputItem(QString()));
+        item->setText(text);
+    };
+    const bool shown = r && r->reached;
+    set(EnergyInColumn, shown ? Shown(r->energyIn) : QString());
+    set(EnergyOutColumn, shown ? Shown(r->energyOut) : QString());
+    set(DepositedColumn, shown ? Shown(r->deposited) : QString());
+    set(StopColumn, r && !r->reached ? QStringLiteral("not reached") : stop);
+}
+
+void RangeWindow::ShowStack(calc::Table* table, std::optional<double> energy) {
+    updating_ = true;
+    std::vector<calc::Layer> layers;
+    std::string error;
+    const int rows = StackTable->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        QTableWidgetItem* m = StackTable->item(row, MaterialColumn);
+        QTableWidgetItem* t = StackTable->item(row, ThicknessColumn);
+        QTableWidgetItem* u = StackTable->item(row, UnitColumn);
+        if (!m || !t || !u) continue;
+        std::string why;
+        calc::Result<calc::Table*> lt = shelf_.Get(S(m->data(Qt::UserRole).toString()));
+        if (!lt) {
+            why = lt.error();
+        } else {
+            const calc::Result<double> g = ReadThickness(S(t->text()), S(u->text()), **lt);
+            if (g) {
+                layers.push_back(calc::Layer{*lt, *g});
+            } else {
+                why = g.error();
+            }
+        }
+        t->setBackground(why.empty() ? QBrush() : QBrush(QColor(255, 216, 216)));
+        t->setToolTip(Q(why));
+        if (!why.empty() && error.empty()) error = "layer " + std::to_string(row + 1) + ": " + why;
+    }
+    // Without layers the curve is the chosen material's own, thick enough to stop the ion.
+    const bool ownMaterial = rows == 0 && table;
+    if (ownMaterial && energy && *energy > 0 && *energy <= table->MaxEnergy())
+        layers.push_back(calc::Layer{table, calc::RangeAt(*table, *energy) * 1.02});
+
+    std::optional<StackOutcome> outcome;
+    if (error.empty() && energy && !layers.empty()) {
+        calc::Result<StackOutcome> r = PassThrough(*energy, layers);
+        if (r) {
+            outcome = std::move(r).value();
+        } else {
+            error = r.error();
+        }
+    }
+    QString summary;
+    if (!error.empty()) {
+        summary = Q(error);
+    } else if (outcome && outcome->stopLayer) {
+        const int i = *outcome->stopLayer;
+        const calc::Layer& l = layers[static_cast<std::size_t>(i)];
+        summary =
+            ownMaterial
+                ? QStringLiteral("In %1 alone").arg(Q(l.table->title()))
+                : QStringLiteral("Stops in layer %1 (%2)").arg(i + 1).arg(Q(l.table->title()));
+        if (outcome->stopUm)
+            summary += *outcome->stopUm < 1e4
+                           ? QStringLiteral(" at %1 µm depth").arg(Shown(*outcome->stopUm))
+                           : QStringLiteral(" at %1 mm depth").arg(Shown(*outcome->stopUm / 1e3));
+        summary += QStringLiteral(".");
+    } else if (outcome) {
+        summary = QStringLiteral("Leaves the stack with %1 MeV.")
+                      .arg(Shown(outcome->layers.back().energyOut));
+    }
+    if (outcome)
+        summary += QStringLiteral(
+            " Residual range in each material's CSDA range; straggling and "
+            "path-length effects are not included.");
+    StackMessage->setText(summary);
+    for (int row = 0; row < rows; ++row) {
+        const auto k = static_cast<std::size_t>(row);
+        const calc::LayerResult* r =
+            outcome && k < outcome->layers.size() && !ownMaterial ? &outcome->layers[k] : nullptr;
+        QString stop;
+        if (r && r->stopped) {
+            const calc::Table& t = *layers[k].table;
+            const calc::Result<double> um = calc::FromMassThickness(
+                r->stopDepth, calc::units::Micrometre, t.density(), calc::TableLabel(t));
+            stop = um ? QStringLiteral("at %1 µm").arg(Shown(*um))
+                      : QStringLiteral("at %1 g/cm²").arg(Shown(r->stopDepth));
+        }
+        SetOutputs(row, error.empty() ? r : nullptr, stop);
+    }
+    updating_ = false;
+
+    BraggPlotModel model;
+    if (outcome && energy) {
+        model = BraggCurveOf(layers, *outcome);
+    } else {
+        model.message = error.empty() ? (energy ? "Add a layer to see the Bragg curve."
+                                                : "Type an energy to see the Bragg curve.")
+                                      : error;
+    }
+    model.logDepth = LogDepth->isChecked();
+    model.logStopping = LogStopping->isChecked();
+    BraggCurve->SetModel(std::move(model));
+}
+
+}  // namespace alpharange

@@ -1,0 +1,307 @@
+// The range window's controls: their names, places, tab order and connections.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "ui/calc/bragg_plot.h"
+#include "ui/calc/choice_delegate.h"
+#include "ui/calc/range_window.h"
+
+namespace alpharange {
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+const QStringList EnergyUnits = {QStringLiteral("keV"), QStringLiteral("MeV"),
+                                 QStringLiteral("MeV/u")};
+const QStringList ThicknessUnits = {QStringLiteral("nm"),     QStringLiteral("µm"),
+                                    QStringLiteral("mm"),     QStringLiteral("cm"),
+                                    QStringLiteral("m"),      QStringLiteral("µg/cm²"),
+                                    QStringLiteral("mg/cm²"), QStringLiteral("g/cm²")};
+
+template <class W>
+W* Named(W* w, const QString& name, const QString& accessible) {
+    w->setObjectName(name);
+    w->setAccessibleName(accessible);
+    return w;
+}
+
+// A table exactly as high as its header and rows rows of one text line.
+void FitRows(QTableWidget* table, int rows) {
+    const int row = table->fontMetrics().height() + 8;
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(row);
+    table->setFixedHeight(table->horizontalHeader()->sizeHint().height() + rows * row +
+                          2 * table->frameWidth());
+}
+
+}  // namespace
+
+QTableWidgetItem* RangeWindow::OutputItem(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+RangeWindow::RangeWindow(TableShelf shelf) : shelf_(std::move(shelf)) {
+    setObjectName(QStringLiteral("RangeWindow"));
+    setAccessibleName(QStringLiteral("Range and energy loss"));
+    setWindowTitle(QStringLiteral("Range and energy loss"));
+    setWindowFlag(Qt::Window);
+    BuildControls();
+    FillMaterialList();
+    Recompute();
+}
+
+RangeWindow::~RangeWindow() = default;
+
+void RangeWindow::BuildControls() {
+    // The material.
+    auto* material = new QGroupBox(QStringLiteral("Material"), this);
+    MaterialSearch = Named(new QLineEdit(material), QStringLiteral("MaterialSearch"),
+                           QStringLiteral("Search materials by title"));
+    MaterialSearch->setPlaceholderText(QStringLiteral("Search by title"));
+    MaterialSearch->setClearButtonEnabled(true);
+    MaterialList = Named(new QListWidget(material), QStringLiteral("MaterialList"),
+                         QStringLiteral("Material"));
+    DensityBox = Named(new QLineEdit(material), QStringLiteral("DensityBox"),
+                       QStringLiteral("Density in g/cm³"));
+    DensityMessage = Named(new QLabel(material), QStringLiteral("DensityMessage"),
+                           QStringLiteral("Density message"));
+    auto* densityLabel = new QLabel(QStringLiteral("&Density"), material);
+    densityLabel->setBuddy(DensityBox);
+    auto* searchLabel = new QLabel(QStringLiteral("&Search"), material);
+    searchLabel->setBuddy(MaterialSearch);
+    auto* ml = new QGridLayout(material);
+    ml->addWidget(searchLabel, 0, 0);
+    ml->addWidget(MaterialSearch, 0, 1, 1, 2);
+    ml->addWidget(MaterialList, 1, 0, 1, 3);
+    ml->addWidget(densityLabel, 2, 0);
+    ml->addWidget(DensityBox, 2, 1);
+    ml->addWidget(new QLabel(QStringLiteral("g/cm³"), material), 2, 2);
+    ml->addWidget(DensityMessage, 3, 0, 1, 3);
+
+    // Every quantity at an energy.
+    auto* at = new QGroupBox(QStringLiteral("At an energy"), this);
+    EnergyBox =
+        Named(new QLineEdit(at), QStringLiteral("EnergyBox"), QStringLiteral("Kinetic energy"));
+    EnergyBox->setText(QStringLiteral("5"));
+    EnergyUnit =
+        Named(new QComboBox(at), QStringLiteral("EnergyUnit"), QStringLiteral("Energy unit"));
+    EnergyUnit->addItems(EnergyUnits);
+    EnergyUnit->setCurrentIndex(1);
+    EnergyMessage =
+        Named(new QLabel(at), QStringLiteral("EnergyMessage"), QStringLiteral("Energy message"));
+    AtResults = Named(new QTableWidget(AtRows, 2, at), QStringLiteral("AtResults"),
+                      QStringLiteral("Quantities at the energy"));
+    AtResults->setHorizontalHeaderLabels(
+        {QStringLiteral("Per mass thickness"), QStringLiteral("Per length")});
+    AtResults->setVerticalHeaderLabels(
+        {QStringLiteral("Electronic stopping power"), QStringLiteral("Nuclear stopping power"),
+         QStringLiteral("Total stopping power"), QStringLiteral("CSDA range"),
+         QStringLiteral("Projected range"), QStringLiteral("Detour factor")});
+    AtResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    AtResults->setTabKeyNavigation(false);  // Tab goes on to the next box; arrows move in it
+    AtResults->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    AtResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    AtResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FitRows(AtResults, AtRows);
+    for (int r = 0; r < AtRows; ++r)
+        for (int c = 0; c < 2; ++c) AtResults->setItem(r, c, OutputItem(QString()));
+    auto* energyLabel = new QLabel(QStringLiteral("&Energy"), at);
+    energyLabel->setBuddy(EnergyBox);
+    auto* al = new QGridLayout(at);
+    al->addWidget(energyLabel, 0, 0);
+    al->addWidget(EnergyBox, 0, 1);
+    al->addWidget(EnergyUnit, 0, 2);
+    al->addWidget(EnergyMessage, 1, 0, 1, 3);
+    al->addWidget(AtResults, 2, 0, 1, 3);
+
+    // The energy for a range.
+    auto* inverse = new QGroupBox(QStringLiteral("Energy for a range"), this);
+    RangeBox = Named(new QLineEdit(inverse), QStringLiteral("RangeBox"), QStringLiteral("Range"));
+    RangeUnit =
+        Named(new QComboBox(inverse), QStringLiteral("RangeUnit"), QStringLiteral("Range unit"));
+    RangeUnit->addItems(ThicknessUnits);
+    RangeUnit->setCurrentIndex(1);
+    ProjectedRange = Named(new QCheckBox(QStringLiteral("&Projected range"), inverse),
+                           QStringLiteral("ProjectedRange"), QStringLiteral("Projected range"));
+    RangeEnergy = Named(new QLabel(inverse), QStringLiteral("RangeEnergy"),
+                        QStringLiteral("Energy for the range"));
+    RangeEnergy->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    RangeMessage =
+        Named(new QLabel(inverse), QStringLiteral("RangeMessage"), QStringLiteral("Range message"));
+    auto* rangeLabel = new QLabel(QStringLiteral("&Range"), inverse);
+    rangeLabel->setBuddy(RangeBox);
+    auto* il = new QGridLayout(inverse);
+    il->addWidget(rangeLabel, 0, 0);
+    il->addWidget(RangeBox, 0, 1);
+    il->addWidget(RangeUnit, 0, 2);
+    il->addWidget(ProjectedRange, 0, 3);
+    il->addWidget(new QLabel(QStringLiteral("Energy:"), inverse), 1, 0);
+    il->addWidget(RangeEnergy, 1, 1, 1, 3);
+    il->addWidget(RangeMessage, 2, 0, 1, 4);
+
+    // The stack.
+    auto* stack =
+        new QGroupBox(QStringLiteral("Through layers (entering with the energy above)"), this);
+    StackTable = Named(new QTableWidget(0, ColumnCount, stack), QStringLiteral("StackTable"),
+                       QStringLiteral("Layers"));
+    StackTable->setHorizontalHeaderLabels(
+        {QStringLiteral("Material"), QStringLiteral("Thickness"), QStringLiteral("Unit"),
+         QStringLiteral("Energy in (MeV)"), QStringLiteral("Energy out (MeV)"),
+         QStringLiteral("Deposited (MeV)"), QStringLiteral("Stops")});
+    StackTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    StackTable->setTabKeyNavigation(false);
+    StackTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    StackTable->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                QAbstractItemView::EditKeyPressed |
+                                QAbstractItemView::AnyKeyPressed);
+    // Columns sized once to their captions (sizing them to their contents on every value
+    // would cost more than all the calculations of a keystroke).
+    StackTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    StackTable->horizontalHeader()->setSectionResizeMode(MaterialColumn, QHeaderView::Stretch);
+    StackTable->resizeColumnsToContents();
+    StackTable->setColumnWidth(ThicknessColumn, StackTable->columnWidth(ThicknessColumn) + 10);
+    StackTable->setColumnWidth(
+        UnitColumn, StackTable->fontMetrics().horizontalAdvance(QStringLiteral("mg/cm²")) + 40);
+    StackTable->setColumnWidth(
+        StopColumn,
+        StackTable->fontMetrics().horizontalAdvance(QStringLiteral("at 0.0000 µm")) + 16);
+    StackTable->setWordWrap(false);
+    FitRows(StackTable, 6);
+    StackTable->installEventFilter(this);
+    QVector<ChoiceDelegate::Choice> materials;
+    for (const calc::TableEntry& e : shelf_.Entries())
+        materials.push_back({Q(e.title.empty() ? e.stem : e.title), Q(e.path)});
+    StackTable->setItemDelegateForColumn(
+        MaterialColumn,
+        new ChoiceDelegate(materials, QStringLiteral("Layer material"), StackTable));
+    QVector<ChoiceDelegate::Choice> units;
+    for (const QString& u : ThicknessUnits) units.push_back({u, u});
+    StackTable->setItemDelegateForColumn(
+        UnitColumn, new ChoiceDelegate(units, QStringLiteral("Thickness unit"), StackTable));
+    AddLayer = Named(new QPushButton(QStringLiteral("&Add layer"), stack),
+                     QStringLiteral("AddLayer"), QStringLiteral("Add layer"));
+    RemoveLayer = Named(new QPushButton(QStringLiteral("Re&move layer"), stack),
+                        QStringLiteral("RemoveLayer"), QStringLiteral("Remove layer"));
+    MoveLayerUp = Named(new QPushButton(QStringLiteral("Move &up"), stack),
+                        QStringLiteral("MoveLayerUp"), QStringLiteral("Move layer up"));
+    MoveLayerDown = Named(new QPushButton(QStringLiteral("Move do&wn"), stack),
+                          QStringLiteral("MoveLayerDown"), QStringLiteral("Move layer down"));
+    StackMessage =
+        Named(new QLabel(stack), QStringLiteral("StackMessage"), QStringLiteral("Stack result"));
+    StackMessage->setWordWrap(true);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {AddLayer, RemoveLayer, MoveLayerUp, MoveLayerDown}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    auto* sl = new QVBoxLayout(stack);
+    sl->addWidget(StackTable);
+    sl->addLayout(buttons);
+    sl->addWidget(StackMessage);
+
+    // The Bragg curve.
+    auto* bragg = new QGroupBox(QStringLiteral("Bragg curve"), this);
+    BraggCurve =
+        Named(new BraggPlot(bragg), QStringLiteral("BraggCurve"), QStringLiteral("Bragg curve"));
+    LogDepth = Named(new QCheckBox(QStringLiteral("&Logarithmic depth"), bragg),
+                     QStringLiteral("LogDepth"), QStringLiteral("Logarithmic depth axis"));
+    LogStopping =
+        Named(new QCheckBox(QStringLiteral("Logarithmic &stopping power"), bragg),
+              QStringLiteral("LogStopping"), QStringLiteral("Logarithmic stopping power axis"));
+    auto* bl = new QVBoxLayout(bragg);
+    bl->addWidget(BraggCurve, 1);
+    auto* axes = new QHBoxLayout;
+    axes->addWidget(LogDepth);
+    axes->addWidget(LogStopping);
+    axes->addStretch();
+    bl->addLayout(axes);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(material, 2);
+    auto* right = new QVBoxLayout;
+    right->addWidget(at);
+    right->addWidget(inverse);
+    top->addLayout(right, 3);
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(top);
+    all->addWidget(stack);
+    all->addWidget(bragg, 1);
+    BraggCurve->setMinimumHeight(260);
+    resize(980, 900);
+
+    // The keyboard: the boxes in reading order, the plot last.
+    setTabOrder(MaterialSearch, MaterialList);
+    setTabOrder(MaterialList, DensityBox);
+    setTabOrder(DensityBox, EnergyBox);
+    setTabOrder(EnergyBox, EnergyUnit);
+    setTabOrder(EnergyUnit, AtResults);
+    setTabOrder(AtResults, RangeBox);
+    setTabOrder(RangeBox, RangeUnit);
+    setTabOrder(RangeUnit, ProjectedRange);
+    setTabOrder(ProjectedRange, StackTable);
+    setTabOrder(StackTable, AddLayer);
+    setTabOrder(AddLayer, RemoveLayer);
+    setTabOrder(RemoveLayer, MoveLayerUp);
+    setTabOrder(MoveLayerUp, MoveLayerDown);
+    setTabOrder(MoveLayerDown, BraggCurve);
+    setTabOrder(BraggCurve, LogDepth);
+    setTabOrder(LogDepth, LogStopping);
+
+    connect(MaterialSearch, &QLineEdit::textChanged, this, &RangeWindow::FilterMaterials);
+    connect(MaterialSearch, &QLineEdit::returnPressed, this, [this] {
+        // Enter in the search takes the first title shown.
+        for (int i = 0; i < MaterialList->count(); ++i)
+            if (!MaterialList->item(i)->isHidden()) {
+                MaterialList->setCurrentRow(i);
+                break;
+            }
+    });
+    connect(MaterialList, &QListWidget::currentRowChanged, this, &RangeWindow::MaterialChosen);
+    connect(DensityBox, &QLineEdit::textEdited, this, &RangeWindow::DensityEdited);
+    for (QLineEdit* box : {EnergyBox, RangeBox}) {
+        connect(box, &QLineEdit::textChanged, this, &RangeWindow::Recompute);
+        connect(box, &QLineEdit::returnPressed, this, &RangeWindow::Recompute);
+    }
+    connect(DensityBox, &QLineEdit::returnPressed, this, &RangeWindow::DensityEdited);
+    for (QComboBox* box : {EnergyUnit, RangeUnit})
+        connect(box, &QComboBox::currentIndexChanged, this, &RangeWindow::Recompute);
+    for (QCheckBox* box : {ProjectedRange, LogDepth, LogStopping})
+        connect(box, &QCheckBox::toggled, this, &RangeWindow::Recompute);
+    connect(StackTable, &QTableWidget::itemChanged, this, [this] {
+        if (!updating_) Recompute();
+    });
+    connect(AddLayer, &QPushButton::clicked, this, [this] {
+        const std::string chosen = ChosenMaterial();
+        if (!chosen.empty()) AppendLayer(chosen, QStringLiteral("10"), QStringLiteral("µm"));
+    });
+    connect(RemoveLayer, &QPushButton::clicked, this, &RangeWindow::RemoveCurrentLayer);
+    connect(MoveLayerUp, &QPushButton::clicked, this, [this] { MoveCurrentLayer(-1); });
+    connect(MoveLayerDown, &QPushButton::clicked, this, [this] { MoveCurrentLayer(+1); });
+    auto* close = new QShortcut(QKeySequence::Close, this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
+}
+
+void RangeWindow::FillMaterialList() {
+    const QSignalBlocker block(MaterialList);
+    for (const calc::TableEntry& e : shelf_.Entries()) {
+        auto* item = new QListWidgetItem(Q(e.title.empty() ? e.stem : e.title), MaterialList);
+        item->setData(Qt::UserRole, Q(e.path));
+        item->setToolTip(Q(e.path));
+    }
+}
+
+}  // namespace alpharange
