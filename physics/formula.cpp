@@ -102,6 +102,10 @@ CompositionResult ParseFormula(std::string_view formula) {
         r.error = "formula \"" + std::string(formula) + "\": " + r.error;
         return r;
     }
+    if (counts.empty()) {
+        r.error = "formula \"" + std::string(formula) + "\": no element";
+        return r;
+    }
     double mass = 0;
     for (const auto& [z, n] : counts) mass += n * Element(z).atomicWeight;
     for (const auto& [z, n] : counts)

@@ -27,9 +27,10 @@ TEST(Formula, RejectsWhatIsNotAFormula) {
         const char* text;
         const char* message;
     };
-    for (const Case& c : {Case{"Xx2", "unknown element 'Xx'"}, Case{"H2O)", "unmatched ')'"},
-                          Case{"(H2O", "missing ')'"}, Case{"h2o", "unexpected 'h'"},
-                          Case{"H0", "bad count '0'"}, Case{"", "empty formula"}}) {
+    for (const Case& c :
+         {Case{"Xx2", "unknown element 'Xx'"}, Case{"H2O)", "unmatched ')'"},
+          Case{"(H2O", "missing ')'"}, Case{"h2o", "unexpected 'h'"}, Case{"H0", "bad count '0'"},
+          Case{"", "empty formula"}, Case{"()", "no element"}, Case{"(())2", "no element"}}) {
         auto r = ParseFormula(c.text);
         EXPECT_NE(r.error.find(c.message), std::string::npos) << c.text << ": " << r.error;
         EXPECT_TRUE(r.composition.empty()) << c.text;
