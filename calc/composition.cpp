@@ -1,0 +1,76 @@
+#include "calc/composition.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <system_error>
+
+#include "physics/elements.h"
+
+namespace alpharange::calc {
+namespace {
+
+constexpr std::string_view kCompositionPrefix = "Composition by weight:";
+constexpr int kCompositionLine = 3;
+
+bool IsSpace(char c) { return c == ' ' || c == '\t'; }
+
+// The next field separated by spaces or tabs, or "" at the end.
+std::string_view NextField(std::string_view& text) {
+    std::size_t start = 0;
+    while (start < text.size() && IsSpace(text[start])) ++start;
+    std::size_t end = start;
+    while (end < text.size() && !IsSpace(text[end])) ++end;
+    const std::string_view field = text.substr(start, end - start);
+    text.remove_prefix(end);
+    return field;
+}
+
+physics::CompositionResult Failure(std::string message) {
+    physics::CompositionResult r;
+    r.error = "line " + std::to_string(kCompositionLine) + ": " + std::move(message);
+    return r;
+}
+
+}  // namespace
+
+std::optional<physics::CompositionResult> CompositionFromHeader(const TableValue& table) {
+    std::string_view line = table.header[kCompositionLine];
+    if (!line.starts_with(kCompositionPrefix)) return std::nullopt;
+    line.remove_prefix(kCompositionPrefix.size());
+
+    physics::CompositionResult r;
+    double sum = 0.0;
+    for (std::string_view symbol = NextField(line); !symbol.empty(); symbol = NextField(line)) {
+        const auto z = physics::AtomicNumberOf(symbol);
+        if (!z)
+            return Failure("unknown element \"" + std::string(symbol) + "\" in the composition");
+        const std::string_view field = NextField(line);
+        if (field.empty()) return Failure("no fraction after \"" + std::string(symbol) + "\"");
+        double weight = 0.0;
+        const auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), weight);
+        if (ec != std::errc() || ptr != field.data() + field.size() || !std::isfinite(weight) ||
+            weight <= 0.0 || weight > 1.0) {
+            return Failure("the fraction of " + std::string(symbol) +
+                           " is not a number in (0, 1]: \"" + std::string(field) + "\"");
+        }
+        for (const auto& c : r.composition) {
+            if (c.z == *z) return Failure(std::string(symbol) + " is given twice");
+        }
+        r.composition.push_back({*z, weight});
+        sum += weight;
+    }
+    if (r.composition.empty()) return Failure("the composition names no element");
+    if (std::abs(sum - 1.0) > 1e-3) {
+        return Failure("the fractions add up to " + std::to_string(sum) + ", not 1");
+    }
+    for (auto& c : r.composition) c.weight /= sum;
+    return r;
+}
+
+physics::CompositionResult CompositionFromText(std::string_view text) {
+    if (text.find(':') != std::string_view::npos) return physics::ParseWeightFractions(text);
+    return physics::ParseFormula(text);
+}
+
+}  // namespace alpharange::calc

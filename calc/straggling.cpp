@@ -1,0 +1,179 @@
+#include "calc/straggling.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "calc/gauss_legendre.h"
+
+namespace alpharange::calc {
+namespace {
+
+constexpr int kQuadraturePoints = 8;
+// Each interval between rows (and correction steps) is split into this many equal parts in ln E
+// before the Hermite interpolation: the interpolation error falls as the fourth power of the
+// width.
+constexpr int kSubdivisions = 2;
+// Below Energy(1): the steepest power law of S for which the integral from 0 is taken as finite,
+// the number of halvings of the energy integrated numerically, and the rest in closed form.
+constexpr double kSteepestTailPower = 0.45;
+constexpr int kTailHalvings = 48;
+// Nudge of an end of a piece into it, so that a correction step at the end is seen from inside.
+constexpr double kInside = 1e-9;
+
+// The integrand in ln E over a stretch where ln S = logStopping + power (u - logEnergy).
+struct Integrand {
+    const StragglingRate& rate;
+    double logEnergy;
+    double logStopping;
+    double power;
+
+    double operator()(double u) const {
+        const double energy = std::exp(u);
+        const double logS = logStopping + power * (u - logEnergy);
+        return energy * rate.MeV2Cm2PerG(energy) * std::exp(-3.0 * logS);
+    }
+};
+
+double Integrate(const Integrand& f, double a, double b) {
+    const QuadratureRule& rule = GaussLegendre(kQuadraturePoints);
+    const double half = 0.5 * (b - a), middle = 0.5 * (a + b);
+    double sum = 0.0;
+    for (std::size_t k = 0; k < rule.nodes.size(); ++k) {
+        sum += rule.weights[k] * f(middle + half * rule.nodes[k]);
+    }
+    return sum * half;
+}
+
+// The ln E of the correction steps strictly between a and b, ascending, with a and b around them.
+std::vector<double> Cuts(const StragglingRate& rate, double a, double b) {
+    std::vector<double> cuts{a};
+    for (const double step : rate.CorrectionSteps()) {
+        const double u = std::log(step);
+        if (u > a && u < b) cuts.push_back(u);
+    }
+    cuts.push_back(b);
+    return cuts;
+}
+
+}  // namespace
+
+StragglingBuild Straggling::Build(const TableValue& table,
+                                  const std::vector<physics::Constituent>& composition) {
+    StragglingBuild result;
+    if (composition.empty()) {
+        result.error = "no composition: straggling needs the material's elements";
+        return result;
+    }
+    double sum = 0.0;
+    for (const auto& c : composition) {
+        if (c.z < 1 || c.z > 92 || !(c.weight > 0.0) || !std::isfinite(c.weight)) {
+            result.error =
+                "bad composition: each element needs Z from 1 to 92 and a weight above 0";
+            return result;
+        }
+        sum += c.weight;
+    }
+    if (std::abs(sum - 1.0) > 1e-3) {
+        result.error = "bad composition: the weights add up to " + std::to_string(sum) + ", not 1";
+        return result;
+    }
+
+    Straggling& s = result.straggling;
+    s.rate_ = StragglingRate(composition);
+    const auto& energy = table.rows.Energy;
+    const auto& stopping = table.rows.StoppingPower[3];
+    s.minEnergy_ = energy[1];
+    s.maxEnergy_ = energy[TableRows];
+
+    double cumulative = 0.0;
+    for (int i = 1; i < TableRows; ++i) {
+        const double lower = std::log(energy[i]), upper = std::log(energy[i + 1]);
+        const double logS = std::log(stopping[i]);
+        const double power = (std::log(stopping[i + 1]) - logS) / (upper - lower);
+        const Integrand f{s.rate_, lower, logS, power};
+        const std::vector<double> cuts = Cuts(s.rate_, lower, upper);
+        for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
+            const double step = (cuts[c + 1] - cuts[c]) / kSubdivisions;
+            for (int k = 0; k < kSubdivisions; ++k) {
+                const double a = cuts[c] + k * step;
+                const double b = k + 1 == kSubdivisions ? cuts[c + 1] : a + step;
+                Interval piece;
+                piece.logEnergy = a;
+                piece.width = b - a;
+                piece.cumulative = cumulative;
+                piece.slopeLower = f(a + kInside * piece.width);
+                piece.slopeUpper = f(b - kInside * piece.width);
+                piece.logStopping = logS + power * (a - lower);
+                piece.power = power;
+                cumulative += Integrate(f, a, b);
+                piece.rise = cumulative - piece.cumulative;
+                s.intervals_.push_back(piece);
+                s.lowerEnds_.push_back(a);
+            }
+        }
+    }
+
+    // Below Energy(1), S = S(1) (E / E(1))^p. The integrand in ln E then goes as
+    // E^(1.5 - 3p) once every element's reduced velocity is far below 1, and the stretch under
+    // the last halving is that power's integral.
+    const double logE1 = std::log(energy[1]);
+    const double logS1 = std::log(stopping[1]);
+    const double power1 = (std::log(stopping[2]) - logS1) / (std::log(energy[2]) - logE1);
+    if (power1 < kSteepestTailPower) {
+        const Integrand f{s.rate_, logE1, logS1, power1};
+        const double halving = std::log(2.0);
+        const double bottom = logE1 - kTailHalvings * halving;
+        double tail = f(bottom) / (1.5 - 3.0 * power1);
+        const std::vector<double> cuts = Cuts(s.rate_, bottom, logE1);
+        for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
+            const int pieces =
+                std::max(1, static_cast<int>(std::ceil((cuts[c + 1] - cuts[c]) / halving)));
+            const double step = (cuts[c + 1] - cuts[c]) / pieces;
+            for (int k = 0; k < pieces; ++k) {
+                tail += Integrate(f, cuts[c] + k * step, cuts[c] + (k + 1) * step);
+            }
+        }
+        s.tail_ = tail;
+    } else {
+        s.tail_ = std::numeric_limits<double>::quiet_NaN();
+    }
+    return result;
+}
+
+Straggling::Point Straggling::At(double energyMeV) const {
+    const double u = std::log(energyMeV);
+    const auto found = std::upper_bound(lowerEnds_.begin(), lowerEnds_.end(), u);
+    const std::size_t k =
+        found == lowerEnds_.begin() ? 0 : static_cast<std::size_t>(found - lowerEnds_.begin() - 1);
+    const Interval& piece = intervals_[k];
+    const double t = (u - piece.logEnergy) / piece.width;
+    // Cubic Hermite on [0, 1]: G = G0 + (G1 - G0) h01 + width (m0 h10 + m1 h11).
+    const double t2 = t * t, t3 = t2 * t;
+    const double h01 = 3.0 * t2 - 2.0 * t3;
+    const double h10 = t3 - 2.0 * t2 + t;
+    const double h11 = t3 - t2;
+    Point p;
+    p.interval = k;
+    p.local = piece.rise * h01 + piece.width * (piece.slopeLower * h10 + piece.slopeUpper * h11);
+    p.stopping = std::exp(piece.logStopping + piece.power * (u - piece.logEnergy));
+    return p;
+}
+
+double Straggling::ExitVarianceMeV2(double eInMeV, double varianceInMeV2, double eOutMeV) const {
+    const Point in = At(eInMeV), out = At(eOutMeV);
+    // Within one piece the two share its lower end, which then drops out exactly.
+    const double between = in.interval == out.interval
+                               ? in.local - out.local
+                               : (intervals_[in.interval].cumulative + in.local) -
+                                     (intervals_[out.interval].cumulative + out.local);
+    const double ratio = out.stopping / in.stopping;
+    return ratio * ratio * varianceInMeV2 + out.stopping * out.stopping * between;
+}
+
+double Straggling::RangeVarianceG2PerCm4(double energyMeV) const {
+    const Point p = At(energyMeV);
+    return tail_ + intervals_[p.interval].cumulative + p.local;
+}
+
+}  // namespace alpharange::calc

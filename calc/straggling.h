@@ -1,0 +1,97 @@
+// Energy-loss and range straggling of helium ions over one table: the variance of the energy of
+// ions leaving a layer, and the variance of the range, from the straggling rate of the material
+// (calc/straggling_rate.h) and the table's total stopping power S.
+//
+// Thick layer: with the mean energy falling along the path, a spread dE at depth x becomes
+// dE S(E(x')) / S(E(x)) at x', so the variance obeys dOmega^2/dx = rate(E) - 2 S'(E) Omega^2,
+// whose solution is
+//     Omega^2_out = S(E_out)^2 [Omega^2_in / S(E_in)^2 + integral from E_out to E_in of
+//                               rate(E) / S(E)^3 dE].
+// Range: the ranges of ions of one entry energy E0 spread with variance
+//     sigma_R^2 = integral from 0 to E0 of rate(E) / S(E)^3 dE,
+// the spread of the path length (CSDA) from the fluctuation of energy loss alone; the lateral
+// excursions of multiple scattering, which would spread the projected range further, are left
+// out (detour factors above 0.99 for MeV alphas). Both assume a Gaussian spread (energy loss
+// a small part of the energy or many collisions in each part of the path).
+//
+// The integral G(E) = integral from Energy(1) to E of rate / S^3 is computed once per table by
+// 8-point Gauss-Legendre quadrature in ln E over the table's intervals (split where an element's
+// correction steps to 1), with S interpolated log-log between rows as the energy lookup does,
+// and is then interpolated by cubic Hermite polynomials in ln E between those nodes (relative
+// error below 1e-6 of a layer's own share of the integral). Below Energy(1) S follows the
+// power law through rows 1 and 2, and the integral from 0 has a closed form.
+#pragma once
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "calc/straggling_rate.h"
+#include "data/table_value.h"
+#include "physics/material.h"
+
+namespace alpharange::calc {
+
+struct StragglingBuild;
+
+class Straggling {
+  public:
+    // Straggling over table, whose material has composition (fractions by weight adding up to
+    // 1). The table's rows must be valid (as ReadTableFile gives them).
+    static StragglingBuild Build(const TableValue& table,
+                                 const std::vector<physics::Constituent>& composition);
+
+    // The straggling rate at energyMeV: MeV^2 cm^2/g.
+    double RateMeV2Cm2PerG(double energyMeV) const { return rate_.MeV2Cm2PerG(energyMeV); }
+    const StragglingRate& Rate() const { return rate_; }
+
+    // The variance (MeV^2) of the exit energy of ions that entered a layer at eInMeV with
+    // variance varianceInMeV2 and leave it with the mean energy eOutMeV. Both energies from
+    // Energy(1) to Energy(122), eOutMeV <= eInMeV.
+    double ExitVarianceMeV2(double eInMeV, double varianceInMeV2, double eOutMeV) const;
+
+    // The variance of the range of ions of energy energyMeV (Energy(1) to Energy(122)):
+    // (g/cm2)^2. NaN when the table's stopping power below Energy(1) does not allow the
+    // integral from 0 (LowEnergyTailStated is false).
+    double RangeVarianceG2PerCm4(double energyMeV) const;
+
+    // Whether the integral from 0 to Energy(1) is finite: the power law of the total stopping
+    // power through rows 1 and 2 must rise slower than E^0.45.
+    bool LowEnergyTailStated() const { return std::isfinite(tail_); }
+
+    // The lowest and highest energy of the table (MeV).
+    double MinEnergyMeV() const { return minEnergy_; }
+    double MaxEnergyMeV() const { return maxEnergy_; }
+
+  private:
+    struct Interval {
+        double logEnergy;    // ln E at the lower end
+        double width;        // of the interval in ln E
+        double cumulative;   // G at the lower end
+        double rise;         // of G over the interval
+        double slopeLower;   // dG / d ln E at the lower end, from inside
+        double slopeUpper;   // dG / d ln E at the upper end, from inside
+        double logStopping;  // ln S at the lower end
+        double power;        // d ln S / d ln E in the interval
+    };
+    struct Point {
+        std::size_t interval;  // the interval the energy falls in
+        double local;          // G(E) less G at that interval's lower end
+        double stopping;       // S(E)
+    };
+    Point At(double energyMeV) const;
+
+    std::vector<Interval> intervals_;
+    std::vector<double> lowerEnds_;  // ln E at each interval's lower end, for the search
+    double tail_ = 0.0;              // integral from 0 to Energy(1)
+    double minEnergy_ = 0.0;
+    double maxEnergy_ = 0.0;
+    StragglingRate rate_;
+};
+
+struct StragglingBuild {
+    Straggling straggling;
+    std::string error;  // "" on success
+};
+
+}  // namespace alpharange::calc
