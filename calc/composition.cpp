@@ -4,7 +4,9 @@
 #include <cmath>
 #include <string>
 #include <system_error>
+#include <utility>
 
+#include "calc/message_text.h"
 #include "physics/elements.h"
 
 namespace alpharange::calc {
@@ -62,7 +64,7 @@ std::optional<physics::CompositionResult> CompositionFromHeader(const TableValue
     }
     if (r.composition.empty()) return Failure("the composition names no element");
     if (std::abs(sum - 1.0) > 1e-3) {
-        return Failure("the fractions add up to " + std::to_string(sum) + ", not 1");
+        return Failure("the fractions add up to " + Shown(sum) + ", not 1");
     }
     for (auto& c : r.composition) c.weight /= sum;
     return r;
@@ -71,6 +73,22 @@ std::optional<physics::CompositionResult> CompositionFromHeader(const TableValue
 physics::CompositionResult CompositionFromText(std::string_view text) {
     if (text.find(':') != std::string_view::npos) return physics::ParseWeightFractions(text);
     return physics::ParseFormula(text);
+}
+
+Result<std::vector<physics::Constituent>> MaterialComposition(
+    const Table& table, std::optional<std::string_view> text) {
+    if (text) {
+        physics::CompositionResult r = CompositionFromText(*text);
+        if (!r.error.empty()) return Error{"composition " + Quoted(*text) + ": " + r.error};
+        return std::move(r.composition);
+    }
+    auto stated = CompositionFromHeader(table.value());
+    if (!stated) {
+        return Error{TableLabel(table) + " states no composition on line " +
+                     std::to_string(kCompositionLine)};
+    }
+    if (!stated->error.empty()) return Error{table.name() + ": " + stated->error};
+    return std::move(stated->composition);
 }
 
 }  // namespace alpharange::calc

@@ -4,7 +4,10 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "calc/result.h"
+#include "calc/table.h"
 #include "data/table_value.h"
 #include "physics/formula.h"
 
@@ -20,5 +23,11 @@ std::optional<physics::CompositionResult> CompositionFromHeader(const TableValue
 // A composition the user types: weight fractions when the text holds a colon
 // ("H:0.111894,O:0.888106"), else a chemical formula ("H2O").
 physics::CompositionResult CompositionFromText(std::string_view text);
+
+// The composition straggling uses for table: the user's text when given (it overrides the
+// header), else line 3's. Fails when neither states one ("WATER (w.qec) states no composition
+// on line 3"), or with the reason the one given is wrong, naming the table.
+Result<std::vector<physics::Constituent>> MaterialComposition(const Table& table,
+                                                              std::optional<std::string_view> text);
 
 }  // namespace alpharange::calc

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "calc/gauss_legendre.h"
+#include "calc/message_text.h"
 
 namespace alpharange::calc {
 namespace {
@@ -58,40 +59,35 @@ std::vector<double> Cuts(const StragglingRate& rate, double a, double b) {
 
 }  // namespace
 
-StragglingBuild Straggling::Build(const TableValue& table,
-                                  const std::vector<physics::Constituent>& composition) {
-    StragglingBuild result;
+Result<Straggling> Straggling::Build(const Table& table,
+                                     const std::vector<physics::Constituent>& composition) {
     if (composition.empty()) {
-        result.error = "no composition: straggling needs the material's elements";
-        return result;
+        return Error{"no composition for " + TableLabel(table) +
+                     ": straggling needs the material's elements"};
     }
     double sum = 0.0;
     for (const auto& c : composition) {
         if (c.z < 1 || c.z > 92 || !(c.weight > 0.0) || !std::isfinite(c.weight)) {
-            result.error =
-                "bad composition: each element needs Z from 1 to 92 and a weight above 0";
-            return result;
+            return Error{"bad composition for " + TableLabel(table) +
+                         ": each element needs Z from 1 to 92 and a weight above 0"};
         }
         sum += c.weight;
     }
     if (std::abs(sum - 1.0) > 1e-3) {
-        result.error = "bad composition: the weights add up to " + std::to_string(sum) + ", not 1";
-        return result;
+        return Error{"bad composition for " + TableLabel(table) + ": the weights add up to " +
+                     Shown(sum) + ", not 1"};
     }
 
-    Straggling& s = result.straggling;
+    Straggling s;
     s.rate_ = StragglingRate(composition);
-    const auto& energy = table.rows.Energy;
-    const auto& stopping = table.rows.StoppingPower[3];
-    s.minEnergy_ = energy[1];
-    s.maxEnergy_ = energy[TableRows];
+    const auto& logE = table.logEnergy();
+    const auto& logS = table.logStopping(3);
 
     double cumulative = 0.0;
     for (int i = 1; i < TableRows; ++i) {
-        const double lower = std::log(energy[i]), upper = std::log(energy[i + 1]);
-        const double logS = std::log(stopping[i]);
-        const double power = (std::log(stopping[i + 1]) - logS) / (upper - lower);
-        const Integrand f{s.rate_, lower, logS, power};
+        const double lower = logE[i], upper = logE[i + 1];
+        const double power = (logS[i + 1] - logS[i]) / (upper - lower);
+        const Integrand f{s.rate_, lower, logS[i], power};
         const std::vector<double> cuts = Cuts(s.rate_, lower, upper);
         for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
             const double step = (cuts[c + 1] - cuts[c]) / kSubdivisions;
@@ -104,7 +100,7 @@ StragglingBuild Straggling::Build(const TableValue& table,
                 piece.cumulative = cumulative;
                 piece.slopeLower = f(a + kInside * piece.width);
                 piece.slopeUpper = f(b - kInside * piece.width);
-                piece.logStopping = logS + power * (a - lower);
+                piece.logStopping = logS[i] + power * (a - lower);
                 piece.power = power;
                 cumulative += Integrate(f, a, b);
                 piece.rise = cumulative - piece.cumulative;
@@ -114,31 +110,32 @@ StragglingBuild Straggling::Build(const TableValue& table,
         }
     }
 
-    // Below Energy(1), S = S(1) (E / E(1))^p. The integrand in ln E then goes as
-    // E^(1.5 - 3p) once every element's reduced velocity is far below 1, and the stretch under
-    // the last halving is that power's integral.
-    const double logE1 = std::log(energy[1]);
-    const double logS1 = std::log(stopping[1]);
-    const double power1 = (std::log(stopping[2]) - logS1) / (std::log(energy[2]) - logE1);
-    if (power1 < kSteepestTailPower) {
-        const Integrand f{s.rate_, logE1, logS1, power1};
-        const double halving = std::log(2.0);
-        const double bottom = logE1 - kTailHalvings * halving;
-        double tail = f(bottom) / (1.5 - 3.0 * power1);
-        const std::vector<double> cuts = Cuts(s.rate_, bottom, logE1);
-        for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
-            const int pieces =
-                std::max(1, static_cast<int>(std::ceil((cuts[c + 1] - cuts[c]) / halving)));
-            const double step = (cuts[c + 1] - cuts[c]) / pieces;
-            for (int k = 0; k < pieces; ++k) {
-                tail += Integrate(f, cuts[c] + k * step, cuts[c] + (k + 1) * step);
-            }
+    s.logMinEnergy_ = logE[1];
+    s.logMinStopping_ = logS[1];
+    s.tailPower_ = (logS[2] - logS[1]) / (logE[2] - logE[1]);
+    s.tail_ = s.TailTo(logE[1]);
+    return s;
+}
+
+double Straggling::TailTo(double logEnergy) const {
+    // Below Energy(1), S = S(1) (E / E(1))^p. The integrand in ln E then goes as E^(1.5 - 3p)
+    // once every element's reduced velocity is far below 1, and the stretch under the last
+    // halving is that power's integral.
+    if (!(tailPower_ < kSteepestTailPower)) return std::numeric_limits<double>::quiet_NaN();
+    const Integrand f{rate_, logMinEnergy_, logMinStopping_, tailPower_};
+    const double halving = std::log(2.0);
+    const double bottom = logEnergy - kTailHalvings * halving;
+    double tail = f(bottom) / (1.5 - 3.0 * tailPower_);
+    const std::vector<double> cuts = Cuts(rate_, bottom, logEnergy);
+    for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
+        const int pieces =
+            std::max(1, static_cast<int>(std::ceil((cuts[c + 1] - cuts[c]) / halving)));
+        const double step = (cuts[c + 1] - cuts[c]) / pieces;
+        for (int k = 0; k < pieces; ++k) {
+            tail += Integrate(f, cuts[c] + k * step, cuts[c] + (k + 1) * step);
         }
-        s.tail_ = tail;
-    } else {
-        s.tail_ = std::numeric_limits<double>::quiet_NaN();
     }
-    return result;
+    return tail;
 }
 
 Straggling::Point Straggling::At(double energyMeV) const {
@@ -172,6 +169,8 @@ double Straggling::ExitVarianceMeV2(double eInMeV, double varianceInMeV2, double
 }
 
 double Straggling::RangeVarianceG2PerCm4(double energyMeV) const {
+    const double u = std::log(energyMeV);
+    if (u < logMinEnergy_) return TailTo(u);
     const Point p = At(energyMeV);
     return tail_ + intervals_[p.interval].cumulative + p.local;
 }

@@ -23,23 +23,23 @@
 #pragma once
 
 #include <cmath>
-#include <string>
 #include <vector>
 
+#include "calc/result.h"
 #include "calc/straggling_rate.h"
-#include "data/table_value.h"
+#include "calc/table.h"
 #include "physics/material.h"
 
 namespace alpharange::calc {
 
-struct StragglingBuild;
-
 class Straggling {
   public:
+    Straggling() = default;  // over no table: use only what Build gives
+
     // Straggling over table, whose material has composition (fractions by weight adding up to
-    // 1). The table's rows must be valid (as ReadTableFile gives them).
-    static StragglingBuild Build(const TableValue& table,
-                                 const std::vector<physics::Constituent>& composition);
+    // 1, atomic numbers 1 to 92). Fails for a composition that is empty or not so.
+    static Result<Straggling> Build(const Table& table,
+                                    const std::vector<physics::Constituent>& composition);
 
     // The straggling rate at energyMeV: MeV^2 cm^2/g.
     double RateMeV2Cm2PerG(double energyMeV) const { return rate_.MeV2Cm2PerG(energyMeV); }
@@ -50,18 +50,18 @@ class Straggling {
     // Energy(1) to Energy(122), eOutMeV <= eInMeV.
     double ExitVarianceMeV2(double eInMeV, double varianceInMeV2, double eOutMeV) const;
 
-    // The variance of the range of ions of energy energyMeV (Energy(1) to Energy(122)):
-    // (g/cm2)^2. NaN when the table's stopping power below Energy(1) does not allow the
-    // integral from 0 (LowEnergyTailStated is false).
+    // The variance of the range of ions of energy energyMeV (above 0, at most Energy(122)):
+    // (g/cm2)^2. Below Energy(1) the stopping power follows the power law through rows 1 and 2.
+    // NaN when that power law makes the integral from 0 diverge (LowEnergyTailStated is false).
     double RangeVarianceG2PerCm4(double energyMeV) const;
 
     // Whether the integral from 0 to Energy(1) is finite: the power law of the total stopping
     // power through rows 1 and 2 must rise slower than E^0.45.
     bool LowEnergyTailStated() const { return std::isfinite(tail_); }
 
-    // The lowest and highest energy of the table (MeV).
-    double MinEnergyMeV() const { return minEnergy_; }
-    double MaxEnergyMeV() const { return maxEnergy_; }
+    // The total stopping power as the variance uses it (MeV cm2/g): the table's, interpolated
+    // log-log, at energyMeV above 0 and at most Energy(122).
+    double StoppingMeVCm2PerG(double energyMeV) const { return At(energyMeV).stopping; }
 
   private:
     struct Interval {
@@ -80,18 +80,16 @@ class Straggling {
         double stopping;       // S(E)
     };
     Point At(double energyMeV) const;
+    // The integral from 0 to the energy e^logEnergy, at or below Energy(1).
+    double TailTo(double logEnergy) const;
 
+    StragglingRate rate_;
     std::vector<Interval> intervals_;
     std::vector<double> lowerEnds_;  // ln E at each interval's lower end, for the search
     double tail_ = 0.0;              // integral from 0 to Energy(1)
-    double minEnergy_ = 0.0;
-    double maxEnergy_ = 0.0;
-    StragglingRate rate_;
-};
-
-struct StragglingBuild {
-    Straggling straggling;
-    std::string error;  // "" on success
+    double logMinEnergy_ = 0.0;
+    double logMinStopping_ = 0.0;
+    double tailPower_ = 0.0;  // of S through rows 1 and 2
 };
 
 }  // namespace alpharange::calc

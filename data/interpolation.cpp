@@ -20,9 +20,7 @@ double InterpolateLogLog(const TableColumn& energy, const TableColumn& column, i
     const double c = std::log(energy[i]);
     const double d = std::log(energy[i - 1]);
     const double f = std::log(e);
-    const double p = (a - b) * (c - f);
-    const double q = p / (c - d);
-    return std::exp(a - q);
+    return LogLogLine(a, b, c, d, f);
 }
 
 }  // namespace alpharange

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 
 #include "data/material_table.h"
 
@@ -19,5 +20,14 @@ int BracketRow(const TableColumn& energy, double e);
 // The value of column at e on the straight line, in log-log, through rows i - 1 and i. May be
 // infinite, 0 or NaN when the line is extended far outside its rows.
 double InterpolateLogLog(const TableColumn& energy, const TableColumn& column, int i, double e);
+
+// The formula of InterpolateLogLog from the logarithms it takes: a and b of the column at rows i
+// and i - 1, c and d of the energies there, f of the energy. A caller that keeps the logarithms of
+// its rows gets, through this, the very double InterpolateLogLog gives.
+inline double LogLogLine(double a, double b, double c, double d, double f) {
+    const double p = (a - b) * (c - f);
+    const double q = p / (c - d);
+    return std::exp(a - q);
+}
 
 }  // namespace alpharange

@@ -7,36 +7,37 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "calc/columns.h"
 #include "calc/composition.h"
+#include "calc/stack.h"
+#include "calc/stack_straggling.h"
+#include "calc/straggling.h"
 #include "calc/straggling_rate.h"
 #include "data/interpolation.h"
-#include "data/table_reader.h"
+#include "tests/calc/built_tables.h"
 
 namespace alpharange::calc {
 namespace {
 
-TableValue BundledTable(const std::string& relativePath) {
-    const std::string path = std::string(ALPHARANGE_TABLES_DIR) + "/" + relativePath;
-    TableReadResult r = ReadTableFile(path);
-    EXPECT_TRUE(r.status.ok) << r.status.message;
-    return r.table;
-}
+using testing::Built;
 
-Straggling BuildFromHeader(const TableValue& table) {
-    const auto composition = CompositionFromHeader(table);
-    EXPECT_TRUE(composition && composition->error.empty()) << table.title;
-    StragglingBuild b = Straggling::Build(table, composition->composition);
-    EXPECT_EQ(b.error, "");
-    return b.straggling;
+Straggling BuildFromHeader(const Table& table) {
+    const auto composition = MaterialComposition(table, std::nullopt);
+    EXPECT_TRUE(composition) << composition.error();
+    Result<Straggling> s = Straggling::Build(table, composition.value());
+    EXPECT_TRUE(s) << s.error();
+    return std::move(s).value();
 }
 
 // The table's total stopping power, interpolated as the energy lookup does.
-double TotalStopping(const TableValue& t, double e) {
-    return InterpolateLogLog(t.rows.Energy, t.rows.StoppingPower[3], BracketRow(t.rows.Energy, e),
-                             e);
+double TotalStopping(const Table& t, double e) {
+    const auto& rows = t.rows();
+    return InterpolateLogLog(rows.Energy, rows.StoppingPower[3], BracketRow(rows.Energy, e), e);
 }
 
 // Water at high energy, where the correction is 1: Bohr's variance worked by hand.
@@ -46,7 +47,7 @@ double TotalStopping(const TableValue& t, double e) {
 // 100 MeV: 1.027188 -> 3.578823e-4 MeV^2; 200 MeV: 1.055097 -> 3.676057e-4; 500 MeV: 1.143140
 // -> 3.982808e-4.
 TEST(EnergyStraggling, ThinLayerAtHighEnergyIsBohrsVariance) {
-    const TableValue water = BundledTable("qec/Water, liquid.qec");
+    const Table& water = Built("qec/Water, liquid.qec");
     const Straggling s = BuildFromHeader(water);
     const double thickness = 1e-3;  // g/cm2
     struct Case {
@@ -114,8 +115,8 @@ TEST(EnergyStraggling, CompoundRateCorrectsEachElement) {
 struct SliceResult {
     double energy, variance;
 };
-SliceResult PropagateInSlices(const TableValue& t, const Straggling& s, double energy,
-                              double variance, double thickness, int slices) {
+SliceResult PropagateInSlices(const Table& t, const Straggling& s, double energy, double variance,
+                              double thickness, int slices) {
     const auto derivative = [&](double e, double v, double& de, double& dv) {
         const double h = e * 1e-6;
         const double slope = (TotalStopping(t, e + h) - TotalStopping(t, e - h)) / (2.0 * h);
@@ -150,7 +151,7 @@ TEST(EnergyStraggling, ThickLayerAgreesWithThinSlices) {
              Case{"qe/79-Au.qe", 5.3, 0.0, 10.0e-3},                // 5 um of gold
              Case{"qec/Water, liquid.qec", 100.0, 0.1, 0.5},  // 5 mm of water: to about 40 MeV
          }) {
-        const TableValue t = BundledTable(c.table);
+        const Table& t = Built(c.table);
         const Straggling s = BuildFromHeader(t);
         const SliceResult direct =
             PropagateInSlices(t, s, c.energy, c.sigmaIn * c.sigmaIn, c.thickness, 20000);
@@ -165,7 +166,7 @@ TEST(EnergyStraggling, ThickLayerAgreesWithThinSlices) {
 // lowest energy, by Simpson's rule in ln E on 200 000 steps with the rate worked here from
 // Bohr's constant, the Lindhard-Scharff factor and the relativistic factor.
 TEST(RangeStraggling, AlphaInWaterAgreesWithAnIndependentIntegral) {
-    const TableValue water = BundledTable("qec/Water, liquid.qec");
+    const Table& water = Built("qec/Water, liquid.qec");
     const Straggling s = BuildFromHeader(water);
     const double bohrPerElectron = 0.3484096 / (10.0 / 18.015);  // MeV^2 cm^2/g per mol/g
     const double alphaInverse = 137.035999;
@@ -180,7 +181,7 @@ TEST(RangeStraggling, AlphaInWaterAgreesWithAnIndependentIntegral) {
             0.111894 * 1.0 / 1.008 * factor(v2 / 1.0) + 0.888106 * 8.0 / 15.999 * factor(v2 / 8.0);
         return bohrPerElectron * electrons * (1 - 0.5 * beta2) / (1 - beta2);
     };
-    const double e0 = 5.3, e1 = water.rows.Energy[1];
+    const double e0 = 5.3, e1 = water.MinEnergy();
     const int steps = 200000;
     const double h = std::log(e0 / e1) / steps;
     double sum = 0.0;
@@ -194,8 +195,7 @@ TEST(RangeStraggling, AlphaInWaterAgreesWithAnIndependentIntegral) {
     const double belowTable = s.RangeVarianceG2PerCm4(e1);
     EXPECT_NEAR((library - belowTable) / variance, 1.0, 1e-5);
 
-    const double range = InterpolateLogLog(water.rows.Energy, water.rows.Range[1],
-                                           BracketRow(water.rows.Energy, e0), e0);
+    const double range = RangeAt(water, e0);
     const double relative = std::sqrt(library) / range;
     EXPECT_GT(relative, 0.005);
     EXPECT_LT(relative, 0.03);
@@ -207,13 +207,49 @@ TEST(RangeStraggling, AlphaInWaterAgreesWithAnIndependentIntegral) {
 // A table whose stopping power rises as fast as E^0.5 below its first row: the range variance
 // from 0 is not stated, energy straggling over the table still is.
 TEST(RangeStraggling, SteepStoppingBelowTheTableGivesNoRangeVariance) {
-    TableValue t = BundledTable("qec/Water, liquid.qec");
-    auto& total = t.rows.StoppingPower[3];
-    total[1] = total[2] / std::sqrt(t.rows.Energy[2] / t.rows.Energy[1]);
-    const Straggling s = BuildFromHeader(t);
+    TableValue value = Built("qec/Water, liquid.qec").value();
+    auto& total = value.rows.StoppingPower[3];
+    total[1] = total[2] / std::sqrt(value.rows.Energy[2] / value.rows.Energy[1]);
+    const Result<Table> t = Table::FromValue(value, "steep.qec");
+    ASSERT_TRUE(t) << t.error();
+    const Straggling s = BuildFromHeader(*t);
     EXPECT_FALSE(s.LowEnergyTailStated());
     EXPECT_TRUE(std::isnan(s.RangeVarianceG2PerCm4(5.3)));
     EXPECT_GT(s.ExitVarianceMeV2(5.3, 0.0, 5.0), 0.0);
+}
+
+// Through a stack: a layer cut in two gives the spread of the whole layer, the spread entering
+// a layer is carried through it, and an ion that stops spreads its stopping depth by the range
+// straggling at its entry energy.
+TEST(StackStraggling, SpreadIsCarriedFromLayerToLayer) {
+    const Table& water = Built("qec/Water, liquid.qec");
+    const Table& air = Built("qec/Air, dry.qec");
+    const Straggling sw = BuildFromHeader(water), sa = BuildFromHeader(air);
+    const auto spread = [](double energy, const std::vector<Layer>& layers,
+                           const std::vector<const Straggling*>& s, double sigmaIn) {
+        const auto results = PassStack(energy, layers);
+        EXPECT_TRUE(results) << results.error();
+        return std::pair{results.value(), StackSpread(results.value(), s, sigmaIn)};
+    };
+    const auto [whole, wholeSpread] = spread(5.3, {{&water, 2.0e-3}}, {&sw}, 0.0);
+    const auto [halves, halvesSpread] =
+        spread(5.3, {{&water, 1.0e-3}, {&water, 1.0e-3}}, {&sw, &sw}, 0.0);
+    EXPECT_NEAR(halvesSpread[1].energyOutSigma / wholeSpread[0].energyOutSigma, 1.0, 1e-3);
+    EXPECT_LT(halvesSpread[0].energyOutSigma, halvesSpread[1].energyOutSigma);
+
+    // 3 cm of air, then 40 um of water, where the ion stops.
+    const auto [r, sp] = spread(5.3, {{&air, 3.0 * 1.20479e-3}, {&water, 40e-4}}, {&sa, &sw}, 0.01);
+    ASSERT_FALSE(r[0].stopped);
+    ASSERT_TRUE(r[1].stopped);
+    EXPECT_NEAR(sp[0].energyOutSigma, std::sqrt(sa.ExitVarianceMeV2(5.3, 1e-4, r[0].energyOut)),
+                1e-12);
+    EXPECT_EQ(sp[1].energyOutSigma, 0.0);
+    const double s1 = sw.StoppingMeVCm2PerG(r[1].energyIn);
+    EXPECT_NEAR(sp[1].stopDepthSigma,
+                std::sqrt(sw.RangeVarianceG2PerCm4(r[1].energyIn) +
+                          sp[0].energyOutSigma * sp[0].energyOutSigma / (s1 * s1)),
+                1e-15);
+    EXPECT_GT(sp[1].stopDepthSigma, std::sqrt(sw.RangeVarianceG2PerCm4(r[1].energyIn)));
 }
 
 TEST(Composition, FromHeaderLineThree) {
@@ -267,12 +303,32 @@ TEST(Composition, FromTheUsersText) {
     EXPECT_NE(CompositionFromText("H:2").error, "");
 }
 
-TEST(Composition, BuildRefusesAMissingOrBadComposition) {
-    const TableValue water = BundledTable("qec/Water, liquid.qec");
-    EXPECT_NE(Straggling::Build(water, {}).error, "");
-    EXPECT_NE(Straggling::Build(water, {{1, 0.5}}).error, "");
-    EXPECT_NE(Straggling::Build(water, {{0, 1.0}}).error, "");
-    EXPECT_NE(Straggling::Build(water, {{1, std::nan("")}}).error, "");
+TEST(Composition, OfATableFromTheUserOrItsHeader) {
+    const Table& water = Built("qec/Water, liquid.qec");
+    const auto stated = MaterialComposition(water, std::nullopt);
+    ASSERT_TRUE(stated) << stated.error();
+    EXPECT_EQ(stated->size(), 2u);
+    const auto given = MaterialComposition(water, "C2H4");
+    ASSERT_TRUE(given) << given.error();
+    EXPECT_EQ(given->size(), 2u);
+    EXPECT_NE(MaterialComposition(water, "Zz2").error().find("composition Zz2"), std::string::npos);
+
+    TableValue bare = water.value();
+    bare.header[3] = "";
+    const Result<Table> t = Table::FromValue(bare, "bare.qec");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(MaterialComposition(*t, std::nullopt).error(),
+              "WATER, LIQUID (bare.qec) states no composition on line 3");
+    bare.header[3] = "Composition by weight: H 0.5";
+    const Result<Table> half = Table::FromValue(bare, "half.qec");
+    ASSERT_TRUE(half);
+    EXPECT_EQ(MaterialComposition(*half, std::nullopt).error(),
+              "half.qec: line 3: the fractions add up to 0.5, not 1");
+
+    EXPECT_FALSE(Straggling::Build(water, {}));
+    EXPECT_FALSE(Straggling::Build(water, {{1, 0.5}}));
+    EXPECT_FALSE(Straggling::Build(water, {{0, 1.0}}));
+    EXPECT_FALSE(Straggling::Build(water, {{1, std::nan("")}}));
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+// Every column of a table at an energy.
+#include "calc/columns.h"
+
+#include <cmath>
+
+#include "calc/message_text.h"
+#include "data/interpolation.h"
+
+namespace alpharange::calc {
+namespace {
+
+// The range weight J(E) / J(E(i)) of energy e (log lnE) in the interval of rows i - 1 and i.
+double RangeWeight(const Table& t, int i, double lnE) {
+    const double g = t.oneMinusK(i);
+    const double x = lnE - t.logEnergy()[i - 1];
+    const MaterialTableData& rows = t.rows();
+    const double scale = rows.Energy[i - 1] / rows.StoppingPower[3][i - 1];
+    const double j = scale * (g == 0 ? x : std::expm1(g * x) / g);
+    return j / t.intervalIntegral(i);
+}
+
+double RangeInInterval(const Table& t, int i, double w, int c) {
+    const auto& r = t.rows().Range[c];
+    return r[i - 1] + (r[i] - r[i - 1]) * w;
+}
+
+// Below Energy(1): the power law through rows 1 and 2 of range column c.
+double RangeBelowTable(const Table& t, double lnE, int c) {
+    const auto& r = t.rows().Range[c];
+    const TableColumn& lnT = t.logEnergy();
+    const double p = std::log(r[2] / r[1]) / (lnT[2] - lnT[1]);
+    return r[1] * std::exp(p * (lnE - lnT[1]));
+}
+
+}  // namespace
+
+std::string EnergyOutsideMessage(const Table& table, double e) {
+    return Shown(e) + " MeV is outside the table of " + TableLabel(table) + " (" +
+           Shown(table.MinEnergy()) + " to " + Shown(table.MaxEnergy()) + " MeV)";
+}
+
+Result<Columns> ColumnsAt(const Table& t, double e) {
+    if (!(e >= t.MinEnergy() && e <= t.MaxEnergy())) return Error{EnergyOutsideMessage(t, e)};
+    const MaterialTableData& rows = t.rows();
+    const int i = BracketRow(rows.Energy, e);
+    const double f = std::log(e);
+    const TableColumn& lnT = t.logEnergy();
+    Columns out;
+    out.energy = e;
+    double* const powers[] = {nullptr, &out.electronic, &out.nuclear, &out.total};
+    for (int c = 1; c <= 3; ++c) {
+        const TableColumn& lnS = t.logStopping(c);
+        *powers[c] = LogLogLine(lnS[i], lnS[i - 1], lnT[i], lnT[i - 1], f);
+    }
+    const double w = RangeWeight(t, i, f);
+    out.csda = RangeInInterval(t, i, w, 1);
+    out.projected = RangeInInterval(t, i, w, 2);
+    out.detour = out.projected / out.csda;
+    return out;
+}
+
+double RangeAt(const Table& t, double e, bool projected) {
+    const int c = projected ? 2 : 1;
+    const double f = std::log(e);
+    if (e < t.MinEnergy()) return RangeBelowTable(t, f, c);
+    const int i = BracketRow(t.rows().Energy, e);
+    return RangeInInterval(t, i, RangeWeight(t, i, f), c);
+}
+
+}  // namespace alpharange::calc

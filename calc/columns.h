@@ -1,0 +1,42 @@
+// Every column of a table at any energy from Energy(1) to Energy(122).
+//
+// Stopping powers: the straight line in log-log through the bracketing rows, the energy lookup's
+// rows and formula, so the library and the windows give the same double.
+//
+// Ranges: on each interval between rows i - 1 and i the range follows the integral of 1/S, S the
+// interpolated total stopping power (a power law there, integrated in closed form), scaled so that
+// it meets the table's ranges at both rows:
+//     R(E) = R(i-1) + (R(i) - R(i-1)) * J(E) / J(E(i)),   J(E) = integral from E(i-1) to E of
+//     dE'/S.
+// The same weight serves the CSDA and the projected range; the detour factor is their ratio. The
+// measured error of this method is in the README and in the tests.
+#pragma once
+
+#include "calc/result.h"
+#include "calc/table.h"
+
+namespace alpharange::calc {
+
+struct Columns {
+    double energy;      // MeV
+    double electronic;  // MeV cm2/g
+    double nuclear;     // MeV cm2/g
+    double total;       // MeV cm2/g
+    double csda;        // g/cm2
+    double projected;   // g/cm2
+    double detour;      // projected / CSDA
+};
+
+// Every column at e MeV, with one bracket search. Fails for an energy that is not a number in
+// Energy(1) to Energy(122): "5000 MeV is outside the table of WATER, LIQUID (0.001 to 1000 MeV)".
+Result<Columns> ColumnsAt(const Table& table, double e);
+
+// The CSDA (or projected) range in g/cm2 at e MeV, for 0 < e <= Energy(122). Below Energy(1) the
+// power law through rows 1 and 2 of the range column, R = Range(1) (e / Energy(1))^p. Not checked:
+// the caller keeps e in that domain.
+double RangeAt(const Table& table, double e, bool projected = false);
+
+// The message for an energy outside the table.
+std::string EnergyOutsideMessage(const Table& table, double e);
+
+}  // namespace alpharange::calc

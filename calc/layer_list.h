@@ -1,0 +1,24 @@
+// A stack as typed: pairs of a material name and a thickness with its unit.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/quantity.h"
+#include "calc/result.h"
+
+namespace alpharange::calc {
+
+struct LayerSpec {
+    std::string material;  // a name for FindTable, as typed
+    Quantity thickness;    // a length or a mass thickness
+};
+
+// Reads words as MATERIAL THICKNESS [MATERIAL THICKNESS ...]. Fails for no words, an odd count
+// ("layer 3: 'Mylar' has no thickness"), or a thickness that ParseQuantity refuses (the message
+// then names the layer: "layer 2: 12: give a unit, e.g. 12um or 1.2mg/cm2").
+Result<std::vector<LayerSpec>> ParseLayerList(std::span<const std::string_view> words);
+
+}  // namespace alpharange::calc

@@ -1,0 +1,33 @@
+// Pieces of the library's one-line messages.
+#include "calc/message_text.h"
+
+#include <cstdio>
+
+namespace alpharange::calc {
+
+std::string Quoted(std::string_view text) {
+    constexpr std::size_t limit = 40;
+    bool cut = false;
+    if (text.size() > limit) {
+        std::size_t n = limit;
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+        text = text.substr(0, n);
+        cut = true;
+    }
+    std::string out;
+    out.reserve(text.size() + 3);
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        out += (b < 0x20 || b == 0x7F) ? '?' : c;
+    }
+    if (cut) out += "...";
+    return out;
+}
+
+std::string Shown(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", value);
+    return buffer;
+}
+
+}  // namespace alpharange::calc

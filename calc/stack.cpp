@@ -1,0 +1,60 @@
+// An ion through a stack of layers by the residual range method.
+#include "calc/stack.h"
+
+#include "calc/columns.h"
+#include "calc/energy_for_range.h"
+#include "calc/message_text.h"
+
+namespace alpharange::calc {
+
+Result<Layer> MakeLayer(const Table& table, const Quantity& thickness) {
+    Result<double> mass = ToMassThickness(thickness, table.density(), TableLabel(table));
+    if (!mass) return Error{mass.error()};
+    return Layer{&table, *mass};
+}
+
+LayerResult PassLayer(const Layer& layer, double energyIn) {
+    LayerResult out;
+    if (!(energyIn > 0)) {
+        out.reached = false;
+        return out;
+    }
+    const Table& t = *layer.table;
+    out.energyIn = energyIn;
+    const double range = RangeAt(t, energyIn);
+    const double residual = range - layer.massThickness;
+    if (residual < t.MinRange()) {
+        out.stopped = true;
+        out.stopDepth = range;
+        out.deposited = energyIn;
+        return out;
+    }
+    // Never above energyIn: a layer of thickness 0 (or one thinner than the rounding of the
+    // range) gives the energy back unchanged.
+    double e = EnergyForRangeUnchecked(t, residual);
+    if (e > energyIn) e = energyIn;
+    out.energyOut = e;
+    out.deposited = energyIn - e;
+    return out;
+}
+
+Result<std::vector<LayerResult>> PassStack(double energy, std::span<const Layer> layers) {
+    std::vector<LayerResult> results;
+    results.reserve(layers.size());
+    for (std::size_t k = 0; k < layers.size(); ++k) {
+        const Table& t = *layers[k].table;
+        if (k == 0 && !(energy >= t.MinEnergy() && energy <= t.MaxEnergy()))
+            return Error{EnergyOutsideMessage(t, energy)};
+        // Below a later table's first energy the ion stops there (its range by the power law).
+        if (energy > t.MaxEnergy()) {
+            return Error{"layer " + std::to_string(k + 1) + ": the ion enters with " +
+                         Shown(energy) + " MeV, above the table of " + TableLabel(t) + " (to " +
+                         Shown(t.MaxEnergy()) + " MeV)"};
+        }
+        results.push_back(PassLayer(layers[k], energy));
+        energy = results.back().energyOut;
+    }
+    return results;
+}
+
+}  // namespace alpharange::calc

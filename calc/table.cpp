@@ -1,0 +1,85 @@
+// A table with what its interpolations need computed once.
+#include "calc/table.h"
+
+#include <cmath>
+#include <utility>
+
+#include "calc/message_text.h"
+#include "data/density_line.h"
+#include "data/table_reader.h"
+
+namespace alpharange::calc {
+
+Result<Table> Table::FromValue(TableValue value, std::string name) {
+    Table t;
+    t.value_ = std::move(value);
+    t.name_ = std::move(name);
+    const MaterialTableData& rows = t.value_.rows;
+    for (int c = 1; c <= 2; ++c) {
+        t.ascends_[c] = true;
+        for (int i = 1; i <= TableRows; ++i) {
+            if (!(rows.Range[c][i] > 0) || !std::isfinite(rows.Range[c][i])) {
+                return Error{t.name_ + ": line " + std::to_string(HeaderLines + i) + ": " +
+                             (c == 1 ? "CSDA" : "projected") + " range not above 0"};
+            }
+            if (i > 1 && !(rows.Range[c][i] > rows.Range[c][i - 1])) t.ascends_[c] = false;
+        }
+    }
+    if (!t.ascends_[1]) {
+        // Every calculation but a look at the stopping powers needs ranges that grow with energy.
+        for (int i = 2; i <= TableRows; ++i) {
+            if (!(rows.Range[1][i] > rows.Range[1][i - 1])) {
+                return Error{t.name_ + ": line " + std::to_string(HeaderLines + i) +
+                             ": CSDA range not above the row before"};
+            }
+        }
+    }
+    t.density_ = ReadDensityLine(t.value_.header[DensityLine]);
+    for (int i = 1; i <= TableRows; ++i) {
+        t.logEnergy_[i] = std::log(rows.Energy[i]);
+        for (int c = 1; c <= 3; ++c) t.logStopping_[c][i] = std::log(rows.StoppingPower[c][i]);
+    }
+    const TableColumn& lnS = t.logStopping_[3];
+    for (int i = 2; i <= TableRows; ++i) {
+        const double span = t.logEnergy_[i] - t.logEnergy_[i - 1];
+        const double k = (lnS[i] - lnS[i - 1]) / span;
+        const double g = 1 - k;
+        t.oneMinusK_[i] = g;
+        // integral from E(i-1) to E(i) of dE / S, S = S(i-1) (E / E(i-1))^k
+        const double scale = rows.Energy[i - 1] / rows.StoppingPower[3][i - 1];
+        t.intervalIntegral_[i] = scale * (g == 0 ? span : std::expm1(g * span) / g);
+        if (!(t.intervalIntegral_[i] > 0) || !std::isfinite(t.intervalIntegral_[i])) {
+            return Error{t.name_ + ": line " + std::to_string(HeaderLines + i) +
+                         ": the stopping powers of this row and the one before cannot be "
+                         "integrated (a range through them would not be finite)"};
+        }
+    }
+    return t;
+}
+
+Result<double> Table::SetDensity(double gPerCm3) {
+    if (!(gPerCm3 > 0) || !std::isfinite(gPerCm3)) {
+        return Error{"density " + Shown(gPerCm3) + " g/cm3: must be a number above 0"};
+    }
+    density_ = gPerCm3;
+    return gPerCm3;
+}
+
+double Table::MinRange(bool projected) const { return value_.rows.Range[projected ? 2 : 1][1]; }
+
+double Table::MaxRange(bool projected) const {
+    return value_.rows.Range[projected ? 2 : 1][TableRows];
+}
+
+Result<Table> LoadTable(const std::string& path) {
+    TableReadResult read = ReadTableFile(path);
+    if (!read.status.ok) return Error{read.status.message};
+    return Table::FromValue(std::move(read.table), path);
+}
+
+std::string TableLabel(const Table& table) {
+    if (table.title().empty()) return table.name();
+    return Quoted(table.title()) + " (" + table.name() + ")";
+}
+
+}  // namespace alpharange::calc

@@ -1,0 +1,67 @@
+// A material's table as the calculations use it: the table file's value, its density, and what
+// the interpolations need computed once.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "calc/result.h"
+#include "data/interpolation.h"
+#include "data/table_value.h"
+
+namespace alpharange::calc {
+
+class Table {
+  public:
+    // A table over value. name is how messages name it (the path as given, say). Fails when a
+    // range is not above 0 (the reader has seen to the rest: 122 rows, energies above 0 and
+    // ascending, stopping powers above 0, every number finite). The density is the one line 4
+    // states ("Density 1.0 g/cm3 ..."), or none.
+    static Result<Table> FromValue(TableValue value, std::string name);
+
+    const TableValue& value() const { return value_; }
+    const MaterialTableData& rows() const { return value_.rows; }
+    const std::string& title() const { return value_.title; }
+    const std::string& name() const { return name_; }
+
+    // g/cm3, from the file or set by the user; none when neither gave one.
+    std::optional<double> density() const { return density_; }
+    // Replaces the density (a gas at another pressure, a table without one). Fails unless
+    // g/cm3 is finite and above 0.
+    Result<double> SetDensity(double gPerCm3);
+
+    double MinEnergy() const { return value_.rows.Energy[1]; }          // MeV, Energy(1)
+    double MaxEnergy() const { return value_.rows.Energy[TableRows]; }  // MeV, Energy(122)
+    double MinRange(bool projected = false) const;                      // g/cm2, Range(1)
+    double MaxRange(bool projected = false) const;                      // g/cm2, Range(122)
+
+    // Whether a range column ascends row by row, so that an energy for a range is defined.
+    bool RangeAscends(bool projected) const { return ascends_[projected ? 2 : 1]; }
+
+    // For the interpolations: the logarithms of the energies and of the stopping powers (column
+    // 1 to 3), and for the rows i - 1 and i (i from 2 to 122) the interval's exponent 1 - k of
+    // the power law S ~ E^k of the total stopping power and its integral of 1/S.
+    const TableColumn& logEnergy() const { return logEnergy_; }
+    const TableColumn& logStopping(int c) const { return logStopping_[c]; }
+    double oneMinusK(int i) const { return oneMinusK_[i]; }
+    double intervalIntegral(int i) const { return intervalIntegral_[i]; }
+
+  private:
+    TableValue value_;
+    std::string name_;
+    std::optional<double> density_;
+    bool ascends_[3] = {false, false, false};
+    TableColumn logEnergy_{};
+    std::array<TableColumn, 4> logStopping_{};
+    TableColumn oneMinusK_{};
+    TableColumn intervalIntegral_{};
+};
+
+// Reads the table file at path (the bounded, validating reader of the windows, no shared state
+// touched) into a table. Messages name the file as path gives it, and the line.
+Result<Table> LoadTable(const std::string& path);
+
+// "WATER, LIQUID (qec/Water, liquid.qec)": how messages name a table.
+std::string TableLabel(const Table& table);
+
+}  // namespace alpharange::calc

@@ -1,0 +1,56 @@
+// The units of the calculations: energy, thickness (linear or mass thickness) and stopping power.
+//
+// Every unit converts by one factor to its dimension's base unit: MeV; cm; g/cm2; MeV cm2/g;
+// MeV/cm. Crossing between a linear and a mass dimension needs a density (see quantity.h).
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "calc/result.h"
+
+namespace alpharange::calc {
+
+// The mass of a helium-4 atom in atomic mass units, by which an energy per nucleon in MeV/u is
+// turned into a kinetic energy: E = 4.0026 u x (E/u).
+inline constexpr double HeliumMassU = 4.0026;
+
+enum class Dimension { Energy, Length, MassThickness, MassStopping, LinearStopping };
+
+// What a quantity measures. A thickness (or a range) may be given as a length or as a mass
+// thickness; a stopping power per mass thickness or per length.
+enum class QuantityKind { Energy, Thickness, StoppingPower };
+
+struct Unit {
+    std::string_view symbol;  // as printed: "MeV", "um", "mg/cm2", "MeV cm2/g", "keV/um"
+    Dimension dimension;
+    double toBase;  // a value in this unit times toBase is the value in the base unit
+
+    bool operator==(const Unit&) const = default;
+};
+
+// The known units of a kind, in the order the messages list them.
+std::span<const Unit> UnitsOf(QuantityKind kind);
+
+// "eV, keV, MeV, GeV, MeV/u": the symbols of UnitsOf(kind), for messages.
+std::string KnownUnits(QuantityKind kind);
+
+// The unit of this kind that text names. Matching ignores letter case, blanks and a "*" or
+// U+00B7 between words; "u", U+00B5 and U+03BC all stand for micro, "2", "^2" and U+00B2 for a
+// square. Fails with "unknown energy unit 'MeVv'; known: eV, keV, MeV, GeV, MeV/u".
+Result<Unit> FindUnit(std::string_view text, QuantityKind kind);
+
+// The base units and the common ones, by name.
+namespace units {
+extern const Unit MeV;
+extern const Unit Micrometre;
+extern const Unit GramPerCm2;
+extern const Unit MeVCm2PerGram;
+extern const Unit KeVPerMicrometre;
+}  // namespace units
+
+bool IsLinear(const Unit& unit);  // a length or a stopping power per length
+
+}  // namespace alpharange::calc

@@ -1,0 +1,53 @@
+// The density statement of line 4.
+#include "data/density_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace alpharange {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+void SkipBlanks(std::string_view& s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view word) {
+    if (s.size() < word.size()) return false;
+    for (std::size_t k = 0; k < word.size(); ++k) {
+        const char a = s[k] >= 'A' && s[k] <= 'Z' ? static_cast<char>(s[k] - 'A' + 'a') : s[k];
+        if (a != word[k]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<double> ReadDensityLine(std::string_view line) {
+    SkipBlanks(line);
+    if (!StartsWithNoCase(line, "density")) return std::nullopt;
+    line.remove_prefix(7);
+    if (line.empty() || !IsBlank(line.front())) return std::nullopt;
+    SkipBlanks(line);
+    if (!line.empty() && line.front() == '+') return std::nullopt;
+    double value = 0;
+    const auto [end, ec] =
+        std::from_chars(line.data(), line.data() + line.size(), value, std::chars_format::general);
+    if (ec != std::errc() || !std::isfinite(value) || !(value > 0)) return std::nullopt;
+    line.remove_prefix(static_cast<std::size_t>(end - line.data()));
+    SkipBlanks(line);
+    if (!StartsWithNoCase(line, "g/cm3")) return std::nullopt;
+    return value;
+}
+
+std::string DensityText(double gPerCm3) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.6g", gPerCm3);
+    std::string s = buffer;
+    if (s.find_first_of(".e") == std::string::npos) s += ".0";
+    return "Density " + s + " g/cm3";
+}
+
+}  // namespace alpharange

@@ -1,0 +1,162 @@
+// Every column at any energy and the energy for a range, against the window's lookup and against
+// a numerical integration of the table's 1/S.
+#include "calc/columns.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <random>
+#include <string>
+
+#include "calc/energy_for_range.h"
+#include "data/lookup.h"
+#include "tests/calc/built_tables.h"
+
+namespace alpharange::calc {
+namespace {
+
+using testing::Built;
+using testing::SampleTables;
+
+std::string Shortest(double v) {
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, r.ptr);
+}
+
+// The integral of 1/S from a to b, S the total stopping power as the window's lookup gives it,
+// by Simpson's rule over ln E with n steps.
+double IntegralOfInverseS(const Table& t, double a, double b, int n = 64) {
+    const auto s = [&](double e) {
+        const LookupResult r = LookupStoppingPower(t.rows(), Shortest(e));
+        return r.InRange ? r.TotalPower : std::nan("");
+    };
+    const double la = std::log(a), lb = std::log(b), h = (lb - la) / n;
+    double sum = 0;
+    for (int k = 0; k <= n; ++k) {
+        const double e = std::exp(la + k * h);
+        const double f = e / s(std::clamp(e, a, b));
+        sum += f * (k == 0 || k == n ? 1 : (k % 2 ? 4 : 2));
+    }
+    return sum * h / 3;
+}
+
+TEST(Columns, TotalStoppingIsTheWindowLookupBitForBit) {
+    std::mt19937_64 random(20261222);
+    for (const char* name : SampleTables) {
+        const Table& t = Built(name);
+        std::uniform_real_distribution<double> logE(std::log(t.MinEnergy()),
+                                                    std::log(t.MaxEnergy()));
+        for (int k = 0; k < 10000; ++k) {
+            // every row energy, then random energies
+            const double e = k < TableRows ? t.rows().Energy[k + 1]
+                                           : std::min(t.MaxEnergy(), std::exp(logE(random)));
+            const LookupResult window = LookupStoppingPower(t.rows(), Shortest(e));
+            ASSERT_TRUE(window.InRange) << e;
+            ASSERT_EQ(window.EnteredEnergy, e);
+            const Result<Columns> c = ColumnsAt(t, e);
+            ASSERT_TRUE(c) << c.error();
+            ASSERT_EQ(c->total, window.TotalPower) << name << " at " << Shortest(e) << " MeV";
+        }
+    }
+}
+
+TEST(Columns, RowsAreTheTableAndEnergiesOutsideAreRefused) {
+    const Table& t = Built("qec/Water, liquid.qec");
+    for (int i = 1; i <= TableRows; ++i) {
+        const Result<Columns> c = ColumnsAt(t, t.rows().Energy[i]);
+        ASSERT_TRUE(c);
+        EXPECT_DOUBLE_EQ(c->electronic, t.rows().StoppingPower[1][i]);
+        EXPECT_DOUBLE_EQ(c->nuclear, t.rows().StoppingPower[2][i]);
+        EXPECT_DOUBLE_EQ(c->csda, t.rows().Range[1][i]);
+        EXPECT_DOUBLE_EQ(c->projected, t.rows().Range[2][i]);
+        EXPECT_DOUBLE_EQ(c->detour, t.rows().Range[2][i] / t.rows().Range[1][i]);
+    }
+    for (double e : {0.0, 0.000999, 1000.0001, 5000.0, -1.0, std::nan(""), HUGE_VAL}) {
+        const Result<Columns> c = ColumnsAt(t, e);
+        EXPECT_FALSE(c) << e;
+        EXPECT_NE(c.error().find("outside the table of WATER, LIQUID"), std::string::npos)
+            << c.error();
+        EXPECT_NE(c.error().find("(0.001 to 1000 MeV)"), std::string::npos) << c.error();
+    }
+}
+
+// The range between rows against R(i-1) plus the integral of the interpolated 1/S from row i-1:
+// the method meets the rows exactly and follows 1/S between them, so it differs from that
+// reference only by the share of the table's own mismatch between its range step and the
+// integral over the step (4-digit rounding, the model's finer integration).
+TEST(Columns, RangesFollowTheIntegralOfTheInterpolatedInverseStopping) {
+    for (const char* name : SampleTables) {
+        const Table& t = Built(name);
+        const auto& rows = t.rows();
+        double worstMethod = 0, worstLogLog = 0, worstStep = 0;
+        for (int i = 2; i <= TableRows; ++i) {
+            const double a = rows.Energy[i - 1], b = rows.Energy[i];
+            const double step = IntegralOfInverseS(t, a, b);
+            const double tableStep = rows.Range[1][i] - rows.Range[1][i - 1];
+            worstStep = std::max(worstStep, std::abs(step - tableStep) / rows.Range[1][i]);
+            for (double u : {0.1, 0.25, 0.5, 0.75, 0.9}) {
+                const double e = a * std::pow(b / a, u);
+                const double reference = rows.Range[1][i - 1] + IntegralOfInverseS(t, a, e);
+                const double method = RangeAt(t, e);
+                const double loglog =
+                    rows.Range[1][i - 1] * std::pow(rows.Range[1][i] / rows.Range[1][i - 1], u);
+                worstMethod = std::max(worstMethod, std::abs(method - reference) / reference);
+                worstLogLog = std::max(worstLogLog, std::abs(loglog - reference) / reference);
+                // the range between rows stays between the rows' ranges
+                ASSERT_GT(method, rows.Range[1][i - 1]);
+                ASSERT_LT(method, rows.Range[1][i]);
+            }
+        }
+        std::printf("%-24s method %.2e  log-log of R %.2e  table step vs integral %.2e\n", name,
+                    worstMethod, worstLogLog, worstStep);
+        // The method is never further from the reference than the table's own step mismatch.
+        EXPECT_LE(worstMethod, worstStep * 1.0001 + 1e-12) << name;
+        EXPECT_LT(worstMethod, 2e-3) << name;
+    }
+}
+
+TEST(EnergyForRange, RoundTripIsExactTo1e12) {
+    std::mt19937_64 random(7);
+    for (const char* name : SampleTables) {
+        const Table& t = Built(name);
+        for (bool projected : {false, true}) {
+            const double lo = t.MinRange(projected), hi = t.MaxRange(projected);
+            std::uniform_real_distribution<double> logR(std::log(lo), std::log(hi));
+            double worst = 0;
+            for (int k = 0; k < 20000; ++k) {
+                double r = k < TableRows ? t.rows().Range[projected ? 2 : 1][k + 1]
+                                         : std::clamp(std::exp(logR(random)), lo, hi);
+                if (k == TableRows) r = std::nextafter(lo, hi);
+                if (k == TableRows + 1) r = std::nextafter(hi, lo);
+                const Result<double> e = EnergyForRange(t, r, projected);
+                ASSERT_TRUE(e) << e.error();
+                ASSERT_GE(*e, t.MinEnergy());
+                ASSERT_LE(*e, t.MaxEnergy());
+                worst = std::max(worst, std::abs(RangeAt(t, *e, projected) - r) / r);
+            }
+            EXPECT_LE(worst, 1e-12) << name << (projected ? " projected" : " CSDA");
+        }
+    }
+}
+
+TEST(EnergyForRange, RangesOutsideAreRefusedWithTheTableSpan) {
+    const Table& t = Built("qe/79-Au.qe");
+    for (double r : {0.0, t.MinRange() * 0.999, t.MaxRange() * 1.001, -1.0, std::nan("")}) {
+        const Result<double> e = EnergyForRange(t, r);
+        EXPECT_FALSE(e) << r;
+        EXPECT_NE(e.error().find("outside the CSDA ranges of GOLD"), std::string::npos)
+            << e.error();
+    }
+    // the inverse below Range(1) is the power law through the first two rows
+    const auto& rows = t.rows();
+    const double p =
+        std::log(rows.Range[1][2] / rows.Range[1][1]) / std::log(rows.Energy[2] / rows.Energy[1]);
+    const double e = rows.Energy[1] / 2;
+    EXPECT_NEAR(RangeAt(t, e), rows.Range[1][1] * std::pow(0.5, p), 1e-15);
+    EXPECT_NEAR(EnergyForRangeUnchecked(t, RangeAt(t, e)), e, 1e-15);
+}
+
+}  // namespace
+}  // namespace alpharange::calc

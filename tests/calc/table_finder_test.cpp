@@ -1,0 +1,75 @@
+// Finding a table by name among the built tables, and the folder the tables come from.
+#include "calc/table_finder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/calc/built_tables.h"
+
+namespace alpharange::calc {
+namespace {
+
+TEST(TableFinder, ListsTheBuiltTables) {
+    const auto tables = ListTables(ALPHARANGE_BUILT_TABLES_DIR);
+    ASSERT_EQ(tables.size(), 74u);
+    EXPECT_EQ(tables.front().stem, "01-H");
+    EXPECT_EQ(tables.front().title, "HYDROGEN");
+    EXPECT_EQ(tables.back().stem, "Water, liquid");
+    // the built set is found from a program in a folder beside it, when no qe or qec is here
+    const std::string built = std::filesystem::path(ALPHARANGE_BUILT_TABLES_DIR).lexically_normal();
+    const std::string exeDir = built + "/../tools";
+    EXPECT_EQ(TablesFolder(exeDir), built);
+}
+
+TEST(TableFinder, FindsByTitleFileNameOrUniquePrefix) {
+    const auto tables = ListTables(ALPHARANGE_BUILT_TABLES_DIR);
+    const std::string dir = ALPHARANGE_BUILT_TABLES_DIR;
+    struct Case {
+        const char* name;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"water", "qec/Water, liquid.qec"},  // the title before its comma
+        {"WATER, LIQUID", "qec/Water, liquid.qec"},
+        {"water vap", "qec/Water vapor.qec"},  // a unique prefix
+        {"Water vapor.qec", "qec/Water vapor.qec"},
+        {"fe", "qe/26-Fe.qe"},  // an element's symbol
+        {"26-fe", "qe/26-Fe.qe"},
+        {"iron", "qe/26-Fe.qe"},
+        {"mylar", "qec/Mylar (PET).qec"},
+        {"aluminum", "qe/13-Al.qe"},  // exact beats the prefix of ALUMINUM OXIDE
+        {"air", "qec/Air, dry.qec"},
+    };
+    for (const Case& c : cases) {
+        const Result<std::string> path = FindTable(c.name, tables);
+        ASSERT_TRUE(path) << c.name << ": " << path.error();
+        EXPECT_EQ(*path, dir + "/" + c.file) << c.name;
+    }
+    // a path is taken as it is
+    EXPECT_EQ(*FindTable(dir + "/qe/79-Au.qe", tables), dir + "/qe/79-Au.qe");
+    EXPECT_EQ(*FindTable("no/such/file.qe", tables), "no/such/file.qe");
+}
+
+TEST(TableFinder, NoMatchSuggestsAndSeveralAreListed) {
+    const auto tables = ListTables(ALPHARANGE_BUILT_TABLES_DIR);
+    const Result<std::string> typo = FindTable("watr", tables);
+    ASSERT_FALSE(typo);
+    EXPECT_NE(typo.error().find("no table is called 'watr'; nearest: WATER"), std::string::npos)
+        << typo.error();
+    const Result<std::string> several = FindTable("wat", tables);
+    ASSERT_FALSE(several);
+    EXPECT_NE(several.error().find("'wat' matches 2 tables: WATER VAPOR; WATER, LIQUID"),
+              std::string::npos)
+        << several.error();
+    const Result<std::string> bone = FindTable("bone", tables);
+    ASSERT_FALSE(bone);
+    EXPECT_NE(bone.error().find("BONE, COMPACT (ICRU); BONE, CORTICAL (ICRP)"), std::string::npos)
+        << bone.error();
+    const Result<std::string> none = FindTable("water", {});
+    ASSERT_FALSE(none);
+    EXPECT_NE(none.error().find("no tables found"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace alpharange::calc
