@@ -113,7 +113,8 @@ Result<Straggling> Straggling::Build(const Table& table,
     s.logMinEnergy_ = logE[1];
     s.logMinStopping_ = logS[1];
     s.tailPower_ = (logS[2] - logS[1]) / (logE[2] - logE[1]);
-    s.tail_ = s.TailTo(logE[1]);
+    s.tailStated_ = s.tailPower_ < kSteepestTailPower;
+    s.tail_ = s.tailStated_ ? s.TailTo(logE[1]) : 0.0;
     return s;
 }
 
@@ -121,7 +122,7 @@ double Straggling::TailTo(double logEnergy) const {
     // Below Energy(1), S = S(1) (E / E(1))^p. The integrand in ln E then goes as E^(1.5 - 3p)
     // once every element's reduced velocity is far below 1, and the stretch under the last
     // halving is that power's integral.
-    if (!(tailPower_ < kSteepestTailPower)) return std::numeric_limits<double>::quiet_NaN();
+    if (!tailStated_) return std::numeric_limits<double>::quiet_NaN();
     const Integrand f{rate_, logMinEnergy_, logMinStopping_, tailPower_};
     const double halving = std::log(2.0);
     const double bottom = logEnergy - kTailHalvings * halving;

@@ -52,12 +52,14 @@ class Straggling {
 
     // The variance of the range of ions of energy energyMeV (above 0, at most Energy(122)):
     // (g/cm2)^2. Below Energy(1) the stopping power follows the power law through rows 1 and 2.
-    // NaN when that power law makes the integral from 0 diverge (LowEnergyTailStated is false).
+    // When that power law rises as fast as E^0.45 or faster (heavy elements, whose nuclear
+    // stopping still rises at Energy(1)), its integral from 0 would diverge where the law no
+    // longer holds: the part below Energy(1) is then left out (it is less than Range(1)^2, as
+    // the residual range there is less than Range(1)), and an energy below Energy(1) gives NaN.
     double RangeVarianceG2PerCm4(double energyMeV) const;
 
-    // Whether the integral from 0 to Energy(1) is finite: the power law of the total stopping
-    // power through rows 1 and 2 must rise slower than E^0.45.
-    bool LowEnergyTailStated() const { return std::isfinite(tail_); }
+    // Whether the part below Energy(1) is included (see RangeVarianceG2PerCm4).
+    bool LowEnergyTailStated() const { return tailStated_; }
 
     // The total stopping power as the variance uses it (MeV cm2/g): the table's, interpolated
     // log-log, at energyMeV above 0 and at most Energy(122).
@@ -86,7 +88,8 @@ class Straggling {
     StragglingRate rate_;
     std::vector<Interval> intervals_;
     std::vector<double> lowerEnds_;  // ln E at each interval's lower end, for the search
-    double tail_ = 0.0;              // integral from 0 to Energy(1)
+    double tail_ = 0.0;              // integral from 0 to Energy(1), or 0 when not stated
+    bool tailStated_ = false;
     double logMinEnergy_ = 0.0;
     double logMinStopping_ = 0.0;
     double tailPower_ = 0.0;  // of S through rows 1 and 2

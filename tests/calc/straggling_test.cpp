@@ -205,17 +205,25 @@ TEST(RangeStraggling, AlphaInWaterAgreesWithAnIndependentIntegral) {
 }
 
 // A table whose stopping power rises as fast as E^0.5 below its first row: the range variance
-// from 0 is not stated, energy straggling over the table still is.
-TEST(RangeStraggling, SteepStoppingBelowTheTableGivesNoRangeVariance) {
-    TableValue value = Built("qec/Water, liquid.qec").value();
+// starts at Energy(1), and is not stated below it; energy straggling is unchanged.
+TEST(RangeStraggling, SteepStoppingBelowTheTableLeavesThePartBelowOut) {
+    const Table& water = Built("qec/Water, liquid.qec");
+    TableValue value = water.value();
     auto& total = value.rows.StoppingPower[3];
     total[1] = total[2] / std::sqrt(value.rows.Energy[2] / value.rows.Energy[1]);
     const Result<Table> t = Table::FromValue(value, "steep.qec");
     ASSERT_TRUE(t) << t.error();
-    const Straggling s = BuildFromHeader(*t);
-    EXPECT_FALSE(s.LowEnergyTailStated());
-    EXPECT_TRUE(std::isnan(s.RangeVarianceG2PerCm4(5.3)));
-    EXPECT_GT(s.ExitVarianceMeV2(5.3, 0.0, 5.0), 0.0);
+    const Straggling steep = BuildFromHeader(*t), normal = BuildFromHeader(water);
+    EXPECT_FALSE(steep.LowEnergyTailStated());
+    EXPECT_TRUE(normal.LowEnergyTailStated());
+    EXPECT_EQ(steep.RangeVarianceG2PerCm4(t->MinEnergy()), 0.0);
+    EXPECT_TRUE(std::isnan(steep.RangeVarianceG2PerCm4(0.5 * t->MinEnergy())));
+    const double e2 = value.rows.Energy[2];
+    EXPECT_NEAR(steep.RangeVarianceG2PerCm4(5.3) - steep.RangeVarianceG2PerCm4(e2),
+                normal.RangeVarianceG2PerCm4(5.3) - normal.RangeVarianceG2PerCm4(e2),
+                1e-12 * normal.RangeVarianceG2PerCm4(5.3));
+    EXPECT_NEAR(steep.ExitVarianceMeV2(5.3, 0.0, 5.0) / normal.ExitVarianceMeV2(5.3, 0.0, 5.0), 1.0,
+                1e-9);
 }
 
 // Through a stack: a layer cut in two gives the spread of the whole layer, the spread entering
