@@ -12,9 +12,9 @@ namespace {
 
 constexpr int kQuadraturePoints = 8;
 // Each interval between rows (and correction steps) is split into this many equal parts in ln E
-// before the Hermite interpolation: the interpolation error falls as the fourth power of the
-// width.
-constexpr int kSubdivisions = 2;
+// before the Hermite interpolation. Over any layer of the bundled tables the variance is then
+// within 4e-5 of a direct quadrature (2 parts: 5e-4, 4 parts: 6e-5); building costs 0.3 ms.
+constexpr int kSubdivisions = 8;
 // Below Energy(1): the steepest power law of S for which the integral from 0 is taken as finite,
 // the number of halvings of the energy integrated numerically, and the rest in closed form.
 constexpr double kSteepestTailPower = 0.45;

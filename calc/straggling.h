@@ -16,10 +16,10 @@
 //
 // The integral G(E) = integral from Energy(1) to E of rate / S^3 is computed once per table by
 // 8-point Gauss-Legendre quadrature in ln E over the table's intervals (split where an element's
-// correction steps to 1), with S interpolated log-log between rows as the energy lookup does,
-// and is then interpolated by cubic Hermite polynomials in ln E between those nodes (relative
-// error below 1e-6 of a layer's own share of the integral). Below Energy(1) S follows the
-// power law through rows 1 and 2, and the integral from 0 has a closed form.
+// correction steps to 1, and each into 8 parts), with S interpolated log-log between rows as the
+// energy lookup does, and is then interpolated by cubic Hermite polynomials in ln E between
+// those nodes: any layer's variance is within 1e-4 of a direct quadrature. Below Energy(1) S
+// follows the power law through rows 1 and 2, and the integral from 0 has a closed form.
 #pragma once
 
 #include <cmath>

@@ -16,10 +16,9 @@
 // published form has it. For a compound each element is corrected with its own Z2 (Bragg
 // additivity of the variance), so chemical binding is not represented.
 //
-// Not included: nuclear straggling, the spread from charge exchange of the helium ion below
-// about 1 MeV/u, and the Bethe-Livingston binding terms; expected accuracy of the variance:
-// 1 % above 10 MeV/u, about 10-20 % (standard deviation 5-10 %) from 0.5 to 10 MeV/u, and a
-// rough estimate below 0.5 MeV/u.
+// Not included: nuclear straggling, the spread from charge exchange of the helium ion (both
+// matter below about 0.5 MeV/u) and the binding terms beyond the correction. Expected accuracy of
+// the variance: a few per cent where the correction is 1; an estimate, 10-30 %, where it acts.
 #pragma once
 
 #include <vector>

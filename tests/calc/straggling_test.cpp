@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -159,6 +162,36 @@ TEST(EnergyStraggling, ThickLayerAgreesWithThinSlices) {
         EXPECT_NEAR(variance / direct.variance, 1.0, 2e-3)
             << c.table << " " << c.energy << " MeV, " << c.thickness << " g/cm2: exit "
             << direct.energy << " MeV, sigma " << std::sqrt(direct.variance) << " MeV";
+    }
+}
+
+// Any layer, from a millionth of the energy to half of it: the variance without entry spread
+// is S(E_out)^2 times the integral of rate / S^3, here by Simpson's rule in ln E (2000 steps,
+// good to about 5e-5 where a correction step lies inside).
+TEST(EnergyStraggling, AnyLayerMatchesTheIntegralBetweenItsEnergies) {
+    std::mt19937_64 random(1722);
+    for (const char* name : {"qec/Water, liquid.qec", "qe/79-Au.qe"}) {
+        const Table& t = Built(name);
+        const Straggling s = BuildFromHeader(t);
+        std::uniform_real_distribution<double> logE(std::log(2.0 * t.MinEnergy()),
+                                                    std::log(t.MaxEnergy()));
+        std::uniform_real_distribution<double> logLoss(std::log(1e-6), std::log(0.5));
+        for (int k = 0; k < 2000; ++k) {
+            const double eIn = std::exp(logE(random));
+            const double eOut = eIn * (1.0 - std::exp(logLoss(random)));
+            const int steps = 2000;
+            const double h = std::log(eIn / eOut) / steps;
+            double sum = 0.0;
+            for (int j = 0; j <= steps; ++j) {
+                const double e = j == steps ? eIn : eOut * std::exp(j * h);
+                const double f = e * s.RateMeV2Cm2PerG(e) / std::pow(TotalStopping(t, e), 3);
+                sum += f * (j == 0 || j == steps ? 1.0 : (j % 2 == 1 ? 4.0 : 2.0));
+            }
+            const double sOut = TotalStopping(t, eOut);
+            const double expected = sOut * sOut * sum * h / 3.0;
+            const double error = std::abs(s.ExitVarianceMeV2(eIn, 0.0, eOut) / expected - 1.0);
+            ASSERT_LT(error, 1e-4) << name << " " << eIn << " -> " << eOut << " MeV";
+        }
     }
 }
 
