@@ -11,7 +11,8 @@
 //     sigma_R^2 = integral from 0 to E0 of rate(E) / S(E)^3 dE,
 // the spread of the path length (CSDA) from the fluctuation of energy loss alone; the lateral
 // excursions of multiple scattering, which would spread the projected range further, are left
-// out (detour factors above 0.99 for MeV alphas). Both assume a Gaussian spread (energy loss
+// out (the table's detour factor says how much they matter: 0.993 for 5 MeV alphas in water,
+// 0.91 in gold). Both assume a Gaussian spread (energy loss
 // a small part of the energy or many collisions in each part of the path).
 //
 // The integral G(E) = integral from Energy(1) to E of rate / S^3 is computed once per table by
@@ -19,7 +20,8 @@
 // correction steps to 1, and each into 8 parts), with S interpolated log-log between rows as the
 // energy lookup does, and is then interpolated by cubic Hermite polynomials in ln E between
 // those nodes: any layer's variance is within 1e-4 of a direct quadrature. Below Energy(1) S
-// follows the power law through rows 1 and 2, and the integral from 0 has a closed form.
+// follows the power law through rows 1 and 2; the integral there is taken numerically over 48
+// halvings of the energy and in closed form below them.
 #pragma once
 
 #include <cmath>
