@@ -12,8 +12,8 @@
 // the spread of the path length (CSDA) from the fluctuation of energy loss alone; the lateral
 // excursions of multiple scattering, which would spread the projected range further, are left
 // out (the table's detour factor says how much they matter: 0.993 for 5 MeV alphas in water,
-// 0.91 in gold). Both assume a Gaussian spread (energy loss
-// a small part of the energy or many collisions in each part of the path).
+// 0.91 in gold). Both assume a Gaussian spread (energy loss a small part of the energy, or many
+// collisions in each part of the path).
 //
 // The integral G(E) = integral from Energy(1) to E of rate / S^3 is computed once per table by
 // 8-point Gauss-Legendre quadrature in ln E over the table's intervals (split where an element's
