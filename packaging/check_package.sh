@@ -14,6 +14,7 @@ fail=0
 expect() { [ -e "$work/root/$1" ] || { echo "missing in package: $1"; fail=1; }; }
 expect usr/bin/alpharange
 expect usr/bin/alpharange-tables
+expect usr/bin/alpharange-calc
 expect usr/share/applications/org.example.alpharange.desktop
 expect usr/share/metainfo/org.example.alpharange.metainfo.xml
 expect usr/share/alpharange/screenshots/main-and-chart.png

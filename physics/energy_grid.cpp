@@ -3,8 +3,8 @@
 namespace alpharange::physics {
 namespace {
 
-std::array<double, GridSize> MakeGrid() {
-    std::array<double, GridSize> grid{};
+std::array<double, TableRows> MakeGrid() {
+    std::array<double, TableRows> grid{};
     int n = 0;
     for (double m : {1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0}) grid[n++] = m * 1e-3;
     double decade = 1e-2;
@@ -21,8 +21,8 @@ std::array<double, GridSize> MakeGrid() {
 
 }  // namespace
 
-const std::array<double, GridSize>& EnergyGrid() {
-    static const std::array<double, GridSize> grid = MakeGrid();
+const std::array<double, TableRows>& EnergyGrid() {
+    static const std::array<double, TableRows> grid = MakeGrid();
     return grid;
 }
 

@@ -3,12 +3,12 @@
 
 #include <array>
 
-namespace alpharange::physics {
+#include "data/material_table.h"
 
-inline constexpr int GridSize = 122;
+namespace alpharange::physics {
 
 // Ascending energies in MeV: 1, 1.5, 2, 2.5, 3, 4, ..., 9 keV, then from 10 keV on
 // 1, 1.25, 1.5, 1.75, 2, 2.25, 2.5, 2.75, 3, 3.5, ..., 9.5 times each decade, ending at 1000 MeV.
-const std::array<double, GridSize>& EnergyGrid();
+const std::array<double, TableRows>& EnergyGrid();  // row i at index i - 1
 
 }  // namespace alpharange::physics

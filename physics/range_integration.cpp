@@ -15,14 +15,14 @@ RangeResult IntegrateRanges(const std::function<double(double)>& totalStopping,
     const auto& grid = EnergyGrid();
     // fine grid in ln T, with the index of every grid energy in it
     std::vector<double> lnT;
-    std::array<std::size_t, GridSize> gridIndex{};
+    std::array<std::size_t, TableRows> gridIndex{};
     const double lnFirst = std::log(grid[0]);
     const double lnLowest = std::log(RangeEndEnergy);
     const int lowSteps = static_cast<int>(std::ceil((lnFirst - lnLowest) / kLowStep));
     for (int k = 0; k < lowSteps; ++k) {
         lnT.push_back(lnLowest + (lnFirst - lnLowest) * k / lowSteps);
     }
-    for (int i = 0; i < GridSize; ++i) {
+    for (int i = 0; i < TableRows; ++i) {
         if (i > 0) {
             const double a = std::log(grid[i - 1]);
             const double b = std::log(grid[i]);
@@ -54,7 +54,7 @@ RangeResult IntegrateRanges(const std::function<double(double)>& totalStopping,
         projectedAt[j] = projected;
     }
     RangeResult r;
-    for (int i = 0; i < GridSize; ++i) {
+    for (int i = 0; i < TableRows; ++i) {
         r.csda[i] = csdaAt[gridIndex[i]];
         r.projected[i] = projectedAt[gridIndex[i]];
     }

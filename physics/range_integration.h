@@ -27,8 +27,8 @@ inline constexpr int SubSteps = 16;
 inline constexpr double RangeEndEnergy = 2.0e-5;  // MeV
 
 struct RangeResult {
-    std::array<double, GridSize> csda{};
-    std::array<double, GridSize> projected{};
+    std::array<double, TableRows> csda{};  // row i at index i - 1
+    std::array<double, TableRows> projected{};
 };
 
 // totalStopping(T) in MeV cm2/g, transport(T) in cm2/g.

@@ -6,27 +6,26 @@
 
 namespace alpharange::physics {
 
-MaterialRows ComputeTable(const Material& m, ParameterSource source) {
+MaterialTableData ComputeTable(const Material& m, ParameterSource source) {
     return ComputeTable(m, ElectronicModelFor(m, source));
 }
 
-MaterialRows ComputeTable(const Material& m, const ElectronicModel& model) {
+MaterialTableData ComputeTable(const Material& m, const ElectronicModel& model) {
     auto electronic = [&](double t) { return ElectronicStopping(m, model, t); };
     auto nuclear = [&](double t) { return NuclearStopping(m, t); };
     const RangeResult ranges =
         IntegrateRanges([&](double t) { return electronic(t) + nuclear(t); },
                         [&](double t) { return TransportCrossSection(m, t); });
-    MaterialRows rows{};
+    MaterialTableData rows{};
     const auto& grid = EnergyGrid();
-    for (int i = 0; i < GridSize; ++i) {
-        TableRow& r = rows[i];
-        r.energy = grid[i];
-        r.electronic = electronic(grid[i]);
-        r.nuclear = nuclear(grid[i]);
-        r.total = r.electronic + r.nuclear;
-        r.csda = ranges.csda[i];
-        r.projected = ranges.projected[i];
-        r.detour = r.projected / r.csda;
+    for (int i = 1; i <= TableRows; ++i) {
+        const double t = grid[i - 1];
+        rows.Energy[i] = t;
+        rows.StoppingPower[1][i] = electronic(t);
+        rows.StoppingPower[2][i] = nuclear(t);
+        rows.StoppingPower[3][i] = rows.StoppingPower[1][i] + rows.StoppingPower[2][i];
+        rows.Range[1][i] = ranges.csda[i - 1];
+        rows.Range[2][i] = ranges.projected[i - 1];
     }
     return rows;
 }

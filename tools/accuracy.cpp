@@ -40,41 +40,39 @@ double TargetTolerance(Quantity q) {
     }
 }
 
-Deviation LargestDeviation(const MaterialRows& computed, const MaterialRows& published,
-                           Quantity q) {
+Deviation LargestDeviation(const MaterialTableData& c, const MaterialTableData& p, Quantity q) {
     Deviation d;
-    for (int i = 0; i < GridSize; ++i) {
-        const TableRow& c = computed[i];
-        const TableRow& p = published[i];
+    for (int i = 1; i <= TableRows; ++i) {
+        const double energy = p.Energy[i];
         double a = 0, b = 0;
         bool in = false;
         switch (q) {
             case Quantity::TotalFrom10keV:
-                in = p.energy >= 0.01;
-                a = c.total;
-                b = p.total;
+                in = energy >= 0.01;
+                a = c.StoppingPower[3][i];
+                b = p.StoppingPower[3][i];
                 break;
             case Quantity::TotalBelow10keV:
-                in = p.energy < 0.01;
-                a = c.total;
-                b = p.total;
+                in = energy < 0.01;
+                a = c.StoppingPower[3][i];
+                b = p.StoppingPower[3][i];
                 break;
             case Quantity::ElectronicFrom10keV:
-                in = p.energy >= 0.01, a = c.electronic, b = p.electronic;
+                in = energy >= 0.01, a = c.StoppingPower[1][i], b = p.StoppingPower[1][i];
                 break;
             case Quantity::NuclearFrom10keV:
-                in = p.energy >= 0.01, a = c.nuclear, b = p.nuclear;
+                in = energy >= 0.01, a = c.StoppingPower[2][i], b = p.StoppingPower[2][i];
                 break;
             case Quantity::CsdaFrom100keV:
-                in = p.energy >= 0.1, a = c.csda, b = p.csda;
+                in = energy >= 0.1, a = c.Range[1][i], b = p.Range[1][i];
                 break;
             case Quantity::ProjectedFrom100keV:
-                in = p.energy >= 0.1, a = c.projected, b = p.projected;
+                in = energy >= 0.1, a = c.Range[2][i], b = p.Range[2][i];
                 break;
         }
         if (!in) continue;
         const double dev = std::isfinite(a) ? std::abs(a / b - 1) : 1e9;
-        if (dev > d.largest) d = {dev, p.energy};
+        if (dev > d.largest) d = {dev, energy};
     }
     return d;
 }
@@ -92,8 +90,8 @@ std::vector<MaterialDeviations> CompareCatalogue(const std::string& referenceDir
         d.key = m.key;
         d.fileName = m.fileName;
         d.isElement = m.isElement;
-        const MaterialRows fitted = ComputeTable(m, ParameterSource::OwnFitWhereAvailable);
-        const MaterialRows predicted = ComputeTable(m, ParameterSource::ElementsOnly);
+        const MaterialTableData fitted = ComputeTable(m, ParameterSource::OwnFitWhereAvailable);
+        const MaterialTableData predicted = ComputeTable(m, ParameterSource::ElementsOnly);
         for (int k = 0; k < QuantityCount; ++k) {
             d.fitted[k] = LargestDeviation(fitted, ref.rows, AllQuantities[k]);
             d.predicted[k] = LargestDeviation(predicted, ref.rows, AllQuantities[k]);

@@ -40,8 +40,8 @@ struct MaterialDeviations {
     bool elementsFromThisCompound = false;  // an element's parameters were fitted to this table
 };
 
-Deviation LargestDeviation(const physics::MaterialRows& computed,
-                           const physics::MaterialRows& published, Quantity q);
+Deviation LargestDeviation(const MaterialTableData& computed, const MaterialTableData& published,
+                           Quantity q);
 
 // Every catalogue material against DIR/<key>.csv. error is set when a table cannot be read.
 std::vector<MaterialDeviations> CompareCatalogue(const std::string& referenceDir,

@@ -7,37 +7,24 @@
 //       one table of a material a user describes; LIST is "H:0.111894,O:0.888106"
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "physics/formula.h"
-#include "physics/material.h"
+#include "physics/material_description.h"
+#include "tools/command_line.h"
 #include "tools/table_set.h"
 
 namespace {
 
 using namespace alpharange;
+using tools::ExitRefused;
+using tools::ExitUsage;
 
 constexpr const char* kUsage =
     "usage: alpharange-tables --all DIR\n"
     "       alpharange-tables (--formula FORMULA | --fractions Sym:w,Sym:w,...)\n"
     "                         --density G_PER_CM3 --ivalue EV --title TITLE [--gas]\n"
     "                         --output FILE\n";
-
-int Fail(const std::string& message) {
-    std::fprintf(stderr, "alpharange-tables: %s\n", message.c_str());
-    return 2;
-}
-
-bool ParsePositive(const std::string& text, double& value) {
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value) && value > 0;
-}
 
 int RunAll(const std::string& dir) {
     const bool tty = isatty(fileno(stdout));
@@ -51,7 +38,7 @@ int RunAll(const std::string& dir) {
     if (tty) std::printf("\n");
     if (!error.empty()) {
         std::fprintf(stderr, "alpharange-tables: %s\n", error.c_str());
-        return 1;
+        return ExitRefused;
     }
     std::printf("Wrote 74 tables to %s (qe: elements, qec: compounds and mixtures)\n", dir.c_str());
     return 0;
@@ -60,75 +47,63 @@ int RunAll(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-        std::fputs(kUsage, args.empty() ? stderr : stdout);
-        return args.empty() ? 2 : 0;
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (argc < 2 || first == "--help" || first == "-h") {
+        std::fputs(kUsage, argc < 2 ? stderr : stdout);
+        return argc < 2 ? ExitUsage : 0;
     }
-    std::string all, formula, fractions, density, ivalue, title, output;
-    bool gas = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= args.size()) return false;
-            into = args[++i];
-            return true;
-        };
-        bool ok = true;
-        if (a == "--all")
-            ok = value(all);
-        else if (a == "--formula")
-            ok = value(formula);
-        else if (a == "--fractions")
-            ok = value(fractions);
-        else if (a == "--density")
-            ok = value(density);
-        else if (a == "--ivalue")
-            ok = value(ivalue);
-        else if (a == "--title")
-            ok = value(title);
-        else if (a == "--output")
-            ok = value(output);
-        else if (a == "--gas")
-            gas = true;
-        else
-            return Fail("unknown option '" + a + "'\n" + kUsage);
-        if (!ok) return Fail("option " + a + " needs a value");
+    tools::CommandLine line("alpharange-tables", {{"--all", true},
+                                                  {"--formula", true},
+                                                  {"--fractions", true},
+                                                  {"--density", true},
+                                                  {"--ivalue", true},
+                                                  {"--title", true},
+                                                  {"--output", true},
+                                                  {"--gas", false}});
+    if (!line.Parse(argc, argv)) {
+        const bool unknown = line.error().starts_with("unknown");
+        return line.Fail(ExitUsage, line.error() + (unknown ? "\n" + std::string(kUsage) : ""));
     }
-    if (!all.empty()) {
-        if (!formula.empty() || !fractions.empty() || !output.empty()) {
-            return Fail("--all writes the bundled set and takes no material options");
+    if (!line.Words().empty()) {
+        return line.Fail(ExitUsage, "unknown option '" + line.Words().front() + "'\n" + kUsage);
+    }
+    const auto value = [&](const char* option) { return line.Value(option).value_or(""); };
+    if (line.Has("--all")) {
+        if (line.Has("--formula") || line.Has("--fractions") || line.Has("--output")) {
+            return line.Fail(ExitUsage,
+                             "--all writes the bundled set and takes no material options");
         }
-        return RunAll(all);
+        return RunAll(value("--all"));
     }
-    if (formula.empty() == fractions.empty()) {
-        return Fail("give either --formula or --fractions (or --all DIR)\n" + std::string(kUsage));
+    physics::MaterialDescription d;
+    d.formula = value("--formula");
+    d.fractions = value("--fractions");
+    if (d.formula.empty() == d.fractions.empty()) {
+        return line.Fail(ExitUsage, "give either --formula or --fractions (or --all DIR)\n" +
+                                        std::string(kUsage));
     }
-    physics::Material m;
-    const physics::CompositionResult composition =
-        formula.empty() ? physics::ParseWeightFractions(fractions) : physics::ParseFormula(formula);
-    if (!composition.error.empty()) return Fail(composition.error);
-    m.composition = composition.composition;
-    if (density.empty()) return Fail("--density is missing");
-    if (!ParsePositive(density, m.density)) {
-        return Fail("density \"" + density + "\" must be a number above 0 (g/cm3)");
+    const std::string density = value("--density"), ivalue = value("--ivalue");
+    if (density.empty()) return line.Fail(ExitUsage, "--density is missing");
+    const auto rho = tools::ReadNumber(density);
+    if (!rho)
+        return line.Fail(ExitUsage, "density \"" + density + "\" must be a number above 0 (g/cm3)");
+    d.density = *rho;
+    if (ivalue.empty()) return line.Fail(ExitUsage, "--ivalue is missing");
+    const auto i = tools::ReadNumber(ivalue);
+    if (!i) {
+        return line.Fail(ExitUsage, "mean excitation energy \"" + ivalue +
+                                        "\" must be a number from 10 to 2000 (eV)");
     }
-    if (ivalue.empty()) return Fail("--ivalue is missing");
-    if (!ParsePositive(ivalue, m.meanExcitationEnergy) || m.meanExcitationEnergy < 10 ||
-        m.meanExcitationEnergy > 2000) {
-        return Fail("mean excitation energy \"" + ivalue +
-                    "\" must be a number from 10 to 2000 (eV)");
-    }
-    if (title.empty()) return Fail("--title is missing");
-    if (title.find_first_of("\r\n") != std::string::npos) return Fail("the title must be one line");
-    for (char& c : title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    m.title = title;
-    m.phase = gas ? physics::Phase::Gas : physics::Phase::Condensed;
-    m.isElement = m.composition.size() == 1;
-    if (output.empty()) return Fail("--output is missing");
-    if (std::string error = tools::WriteOneTable(m, output, false); !error.empty()) {
-        std::fprintf(stderr, "alpharange-tables: %s\n", error.c_str());
-        return 1;
+    d.meanExcitationEnergy = *i;
+    d.title = value("--title");
+    if (d.title.empty()) return line.Fail(ExitUsage, "--title is missing");
+    d.gas = line.Has("--gas");
+    const physics::MaterialResult m = physics::MaterialFromDescription(d);
+    if (!m.error.empty()) return line.Fail(ExitUsage, m.error);
+    const std::string output = value("--output");
+    if (output.empty()) return line.Fail(ExitUsage, "--output is missing");
+    if (std::string error = tools::WriteOneTable(m.material, output, false); !error.empty()) {
+        return line.Fail(ExitRefused, error);
     }
     std::printf("Wrote %s\n", output.c_str());
     return 0;

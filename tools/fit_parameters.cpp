@@ -213,9 +213,9 @@ MaterialResult FitMaterial(const Material& m, const std::vector<Point>& all) {
     return best;
 }
 
-std::vector<Point> ElectronicPoints(const MaterialRows& rows) {
+std::vector<Point> ElectronicPoints(const MaterialTableData& rows) {
     std::vector<Point> pts;
-    for (const auto& r : rows) pts.push_back({r.energy, r.electronic});
+    for (int i = 1; i <= TableRows; ++i) pts.push_back({rows.Energy[i], rows.StoppingPower[1][i]});
     return pts;
 }
 
@@ -290,7 +290,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::map<std::string, MaterialRows> tables;
+    std::map<std::string, MaterialTableData> tables;
     for (const auto& m : MaterialCatalogue()) {
         auto t = tools::ReadReferenceTable(reference, m.key);
         if (!t.error.empty()) {
@@ -353,11 +353,12 @@ int main(int argc, char** argv) {
         }
         const Material element = ElementMaterial(z);
         std::vector<Point> pts;
-        for (const auto& r : tables[key]) {
-            double rest = r.electronic;
+        const MaterialTableData& rows = tables[key];
+        for (int i = 1; i <= TableRows; ++i) {
+            double rest = rows.StoppingPower[1][i];
             for (const auto& o : others)
-                rest -= o.weight * ElectronicStopping(o.element, o.model, r.energy);
-            pts.push_back({r.energy, rest / wX});
+                rest -= o.weight * ElectronicStopping(o.element, o.model, rows.Energy[i]);
+            pts.push_back({rows.Energy[i], rest / wX});
         }
         MaterialResult r = FitMaterial(element, pts);
         if (!r.ok) {
@@ -380,12 +381,14 @@ int main(int argc, char** argv) {
     for (const auto& m : MaterialCatalogue()) {
         if (!m.isElement) continue;
         const int z = m.composition[0].z;
-        for (const auto& r : tables[m.key]) {
-            if (r.energy < 0.01) continue;
-            const double eps = ReducedEnergy(z, r.energy);
-            nuclearPts.push_back(
-                {eps, ElementNuclearStopping(z, r.energy) / HighEnergyNuclearFactor(eps),
-                 r.nuclear});
+        const MaterialTableData& rows = tables[m.key];
+        for (int i = 1; i <= TableRows; ++i) {
+            const double energy = rows.Energy[i];
+            if (energy < 0.01) continue;
+            const double eps = ReducedEnergy(z, energy);
+            nuclearPts.push_back({eps,
+                                  ElementNuclearStopping(z, energy) / HighEnergyNuclearFactor(eps),
+                                  rows.StoppingPower[2][i]});
         }
     }
     auto nuclearResiduals = [&](const std::vector<double>& q) {

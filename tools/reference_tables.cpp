@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "physics/energy_grid.h"
+
 namespace alpharange::tools {
 
 ReferenceTable ReadReferenceTable(const std::string& dir, const std::string& key) {
@@ -18,7 +20,7 @@ ReferenceTable ReadReferenceTable(const std::string& dir, const std::string& key
     std::string line;
     std::getline(in, line);  // column names
     const auto& grid = physics::EnergyGrid();
-    for (int i = 0; i < physics::GridSize; ++i) {
+    for (int i = 0; i < TableRows; ++i) {
         if (!std::getline(in, line)) {
             t.error = path + ": only " + std::to_string(i) + " data lines";
             return t;
@@ -33,7 +35,11 @@ ReferenceTable ReadReferenceTable(const std::string& dir, const std::string& key
             t.error = path + ": line " + std::to_string(i + 2) + ": energy off the grid";
             return t;
         }
-        t.rows[i] = {v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
+        const int row = i + 1;
+        t.rows.Energy[row] = v[0];
+        for (int c = 1; c <= 3; ++c) t.rows.StoppingPower[c][row] = v[c];
+        t.rows.Range[1][row] = v[4];
+        t.rows.Range[2][row] = v[5];
     }
     return t;
 }

@@ -7,14 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "physics/energy_grid.h"
-#include "physics/table_model.h"
+#include "data/material_table.h"
 
 namespace alpharange::tools {
 
 struct ReferenceTable {
-    physics::MaterialRows rows{};
-    std::string error;  // "" when read
+    MaterialTableData rows{};  // row texts empty
+    std::string error;         // "" when read
 };
 
 ReferenceTable ReadReferenceTable(const std::string& dir, const std::string& key);

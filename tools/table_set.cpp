@@ -3,11 +3,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "data/table_writer.h"
 #include "physics/electronic_model.h"
 #include "physics/fitted_parameters.h"
 #include "physics/material_catalogue.h"
+#include "physics/table_header.h"
 #include "physics/table_model.h"
-#include "physics/table_writer.h"
 
 namespace alpharange::tools {
 
@@ -15,13 +16,13 @@ using namespace alpharange::physics;
 
 std::string WriteOneTable(const Material& m, const std::string& path, bool ownFit) {
     const bool useFit = ownFit && !m.key.empty() && FindMaterialFit(m.key) != nullptr;
-    const MaterialRows rows = ComputeTable(
+    const MaterialTableData rows = ComputeTable(
         m, useFit ? ParameterSource::OwnFitWhereAvailable : ParameterSource::ElementsOnly);
     if (std::string problem = CheckRows(rows); !problem.empty()) {
         return path + ": not written, the model gives no usable table for " + m.title + ": " +
                problem;
     }
-    return WriteFileAtomically(path, FormatTable(m, rows, MethodNote(useFit)));
+    return WriteFileAtomically(path, FormatTable(HeaderFor(m, MethodNote(useFit)), rows));
 }
 
 std::string WriteTableSet(const std::string& dir,

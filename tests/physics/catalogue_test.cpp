@@ -42,7 +42,7 @@ TEST(Catalogue, EnergyGridRunsFromOneKeVToOneGeV) {
     const auto& g = EnergyGrid();
     EXPECT_DOUBLE_EQ(g.front(), 0.001);
     EXPECT_DOUBLE_EQ(g.back(), 1000.0);
-    for (int i = 1; i < GridSize; ++i) EXPECT_GT(g[i], g[i - 1]);
+    for (int i = 1; i < alpharange::TableRows; ++i) EXPECT_GT(g[i], g[i - 1]);
     EXPECT_DOUBLE_EQ(g[11], 0.01);
     EXPECT_DOUBLE_EQ(g[12], 0.0125);
 }

@@ -43,21 +43,23 @@ TEST(ElectronicStopping, JoinsItsFormsContinuouslyAndStaysPositive) {
 TEST(Table, RangesGrowAndProjectedStaysBelowCsda) {
     for (const auto& m : MaterialCatalogue()) {
         for (auto source : {ParameterSource::OwnFitWhereAvailable, ParameterSource::ElementsOnly}) {
-            const MaterialRows rows = ComputeTable(m, source);
-            for (int i = 0; i < GridSize; ++i) {
-                const TableRow& r = rows[i];
-                EXPECT_NEAR(r.total, r.electronic + r.nuclear, 1e-12 * r.total);
-                EXPECT_GT(r.detour, 0.0) << m.key;
-                EXPECT_LE(r.detour, 1.0) << m.key;
-                if (i > 0) {
-                    EXPECT_GT(r.csda, rows[i - 1].csda) << m.key;
-                    EXPECT_GT(r.projected, rows[i - 1].projected) << m.key;
+            const alpharange::MaterialTableData rows = ComputeTable(m, source);
+            const auto& S = rows.StoppingPower;
+            const auto& R = rows.Range;
+            for (int i = 1; i <= alpharange::TableRows; ++i) {
+                EXPECT_NEAR(S[3][i], S[1][i] + S[2][i], 1e-12 * S[3][i]);
+                const double detour = R[2][i] / R[1][i];
+                EXPECT_GT(detour, 0.0) << m.key;
+                EXPECT_LE(detour, 1.0) << m.key;
+                if (i > 1) {
+                    EXPECT_GT(R[1][i], R[1][i - 1]) << m.key;
+                    EXPECT_GT(R[2][i], R[2][i - 1]) << m.key;
                     // the CSDA range gained over an interval lies between dT / S at its ends
-                    const double dT = r.energy - rows[i - 1].energy;
-                    const double gained = r.csda - rows[i - 1].csda;
-                    const double a = dT / r.total, b = dT / rows[i - 1].total;
-                    EXPECT_GE(gained, std::min(a, b) * 0.999) << m.key << " row " << i + 1;
-                    EXPECT_LE(gained, std::max(a, b) * 1.001) << m.key << " row " << i + 1;
+                    const double dT = rows.Energy[i] - rows.Energy[i - 1];
+                    const double gained = R[1][i] - R[1][i - 1];
+                    const double a = dT / S[3][i], b = dT / S[3][i - 1];
+                    EXPECT_GE(gained, std::min(a, b) * 0.999) << m.key << " row " << i;
+                    EXPECT_LE(gained, std::max(a, b) * 1.001) << m.key << " row " << i;
                 }
             }
         }

@@ -1,5 +1,5 @@
 // The table file as the viewer reads it: header, 122 data lines of seven %.3E fields, CR LF.
-#include "physics/table_writer.h"
+#include "data/table_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,10 @@
 #include <sstream>
 
 #include "physics/material_catalogue.h"
+#include "physics/table_header.h"
 #include "physics/table_model.h"
 
+using namespace alpharange;
 using namespace alpharange::physics;
 
 namespace {
@@ -36,9 +38,9 @@ std::vector<std::string> SplitCrLf(const std::string& text) {
 TEST(TableWriter, WritesTheFormatTheViewerReads) {
     for (const char* key : {"water_liquid", "gold", "air_dry_near_sea_level"}) {
         const Material& m = *FindCatalogueMaterial(key);
-        const MaterialRows rows = ComputeTable(m);
+        const MaterialTableData rows = ComputeTable(m);
         ASSERT_EQ(CheckRows(rows), "") << key;
-        const std::string text = FormatTable(m, rows, MethodNote(true));
+        const std::string text = FormatTable(HeaderFor(m, MethodNote(true)), rows);
         // every line ends in CR LF, and there is no other CR or LF
         ASSERT_TRUE(text.ends_with("\r\n"));
         const std::vector<std::string> lines = SplitCrLf(text);
@@ -51,7 +53,7 @@ TEST(TableWriter, WritesTheFormatTheViewerReads) {
         const std::regex field("[0-9]\\.[0-9]{3}E[+-][0-9]{2}");
         const std::regex line("([0-9]\\.[0-9]{3}E[+-][0-9]{2} ){6}[0-9]\\.[0-9]{3}E[+-][0-9]{2}");
         double previous = 0;
-        for (int i = 0; i < GridSize; ++i) {
+        for (int i = 0; i < TableRows; ++i) {
             const std::string& l = lines[10 + i];
             ASSERT_TRUE(std::regex_match(l, line)) << key << " line " << 11 + i << ": " << l;
             // the first 59 characters are exactly the six shown columns
@@ -62,22 +64,22 @@ TEST(TableWriter, WritesTheFormatTheViewerReads) {
             for (double& x : v) in >> x;
             EXPECT_GT(v[0], previous);
             previous = v[0];
-            EXPECT_NEAR(v[0], rows[i].energy, 1e-12);
-            EXPECT_NEAR(v[3] / rows[i].total, 1.0, 6e-4);
+            EXPECT_NEAR(v[0], rows.Energy[i + 1], 1e-12);
+            EXPECT_NEAR(v[3] / rows.StoppingPower[3][i + 1], 1.0, 6e-4);
         }
     }
 }
 
 TEST(TableWriter, RefusesRowsTheViewerCouldNotUse) {
-    const MaterialRows good = ComputeTable(*FindCatalogueMaterial("water_liquid"));
-    MaterialRows zero = good;
-    zero[11].nuclear = 0;
+    const MaterialTableData good = ComputeTable(*FindCatalogueMaterial("water_liquid"));
+    MaterialTableData zero = good;
+    zero.StoppingPower[2][12] = 0;
     EXPECT_EQ(CheckRows(zero), "row 12: nuclear stopping power is 0");
-    MaterialRows nan = good;
-    nan[0].csda = std::nan("");
+    MaterialTableData nan = good;
+    nan.Range[1][1] = std::nan("");
     EXPECT_EQ(CheckRows(nan).substr(0, 18), "row 1: CSDA range ");
-    MaterialRows unordered = good;
-    unordered[5].energy = unordered[4].energy;
+    MaterialTableData unordered = good;
+    unordered.Energy[6] = unordered.Energy[5];
     EXPECT_EQ(CheckRows(unordered), "row 6: energy does not ascend");
 }
 

@@ -1,5 +1,7 @@
-#include "physics/table_writer.h"
+// Writing table files, and replacing a file whole.
+#include "data/table_writer.h"
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -8,9 +10,9 @@
 #include <fstream>
 #include <system_error>
 
-#include "physics/elements.h"
+#include "data/density_line.h"
 
-namespace alpharange::physics {
+namespace alpharange {
 namespace {
 
 constexpr const char* kEol = "\r\n";
@@ -21,60 +23,44 @@ std::string Number(const char* format, double v) {
     return buffer;
 }
 
-// A decimal number as short as it reads: 1.0, 0.00120479, 19.32.
-std::string Decimal(double v) {
-    std::string s = Number("%.6g", v);
-    if (s.find_first_of(".e") == std::string::npos) s += ".0";
-    return s;
+// The seven fields of data row i.
+std::array<double, 7> RowValues(const MaterialTableData& t, int i) {
+    return {
+        t.Energy[i],   t.StoppingPower[1][i], t.StoppingPower[2][i],        t.StoppingPower[3][i],
+        t.Range[1][i], t.Range[2][i],         t.Range[2][i] / t.Range[1][i]};
 }
 
 }  // namespace
 
-std::string CheckRows(const MaterialRows& rows) {
+std::string CheckRows(const MaterialTableData& rows) {
     static constexpr const char* kNames[7] = {
         "energy",     "electronic stopping power", "nuclear stopping power", "total stopping power",
         "CSDA range", "projected range",           "detour factor"};
-    for (int i = 0; i < GridSize; ++i) {
-        const TableRow& r = rows[i];
-        const double values[7] = {r.energy, r.electronic, r.nuclear, r.total,
-                                  r.csda,   r.projected,  r.detour};
+    for (int i = 1; i <= TableRows; ++i) {
+        const std::array<double, 7> values = RowValues(rows, i);
         for (int k = 0; k < 7; ++k) {
             if (!std::isfinite(values[k]) || !(values[k] > 0) || values[k] >= 1e99) {
-                return "row " + std::to_string(i + 1) + ": " + kNames[k] + " is " +
+                return "row " + std::to_string(i) + ": " + kNames[k] + " is " +
                        Number("%g", values[k]);
             }
         }
-        if (i > 0 && !(r.energy > rows[i - 1].energy)) {
-            return "row " + std::to_string(i + 1) + ": energy does not ascend";
+        if (i > 1 && !(rows.Energy[i] > rows.Energy[i - 1])) {
+            return "row " + std::to_string(i) + ": energy does not ascend";
         }
     }
     return "";
 }
 
-std::string MethodNote(bool ownFit) {
-    return std::string(
-               "Bethe stopping for z=2 with shell, Barkas, Bloch and density-effect "
-               "corrections; low-energy form ") +
-           (ownFit ? "fitted to this material" : "from element parameters (Bragg additivity)") +
-           "; universal-potential nuclear stopping; CSDA range; Lewis projected range";
-}
-
-std::string FormatTable(const Material& m, const MaterialRows& rows, std::string_view method) {
+std::string FormatTable(const TableHeader& header, const MaterialTableData& rows) {
     std::string out;
     out += "Computed by AlphaRange, helium ions: ";
-    out += method;
+    out += header.method;
     out += kEol;
-    out += m.title + kEol;
-    out += "Composition by weight:";
-    for (const auto& c : m.composition) {
-        out += ' ';
-        out += Element(c.z).symbol;
-        out += ' ' + Number("%.6f", c.weight);
-    }
-    out += kEol;
-    out += "Density " + Decimal(m.density) + " g/cm3, mean excitation energy " +
-           Number("%.1f", m.meanExcitationEnergy) + " eV, " +
-           (m.phase == Phase::Gas ? "gas" : "condensed") + kEol;
+    out += header.title + kEol;
+    out += "Composition by weight:" + header.composition + kEol;
+    out += DensityText(header.density) + ", mean excitation energy " +
+           Number("%.1f", header.meanExcitationEnergy) + " eV, " +
+           (header.gas ? "gas" : "condensed") + kEol;
     out += kEol;
     out += "T         S elec.   S nucl.   S total   R CSDA    R proj.   R proj./";
     out += kEol;
@@ -84,9 +70,8 @@ std::string FormatTable(const Material& m, const MaterialRows& rows, std::string
     out += kEol;
     out += std::string(69, '=') + kEol;
     out += kEol;
-    for (const TableRow& r : rows) {
-        const double values[7] = {r.energy, r.electronic, r.nuclear, r.total,
-                                  r.csda,   r.projected,  r.detour};
+    for (int i = 1; i <= TableRows; ++i) {
+        const std::array<double, 7> values = RowValues(rows, i);
         for (int k = 0; k < 7; ++k) {
             if (k > 0) out += ' ';
             out += Number("%.3E", values[k]);
@@ -123,4 +108,4 @@ std::string WriteFileAtomically(const std::string& path, const std::string& text
     return "";
 }
 
-}  // namespace alpharange::physics
+}  // namespace alpharange

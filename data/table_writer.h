@@ -1,0 +1,36 @@
+// Writing table files: 10 header lines, then 122 data lines of seven "%.3E" fields separated by
+// one space (energy, electronic, nuclear and total stopping power, CSDA range, projected range,
+// detour factor), every line ended by CR LF. The reader (table_reader.h) reads what this writes.
+#pragma once
+
+#include <string>
+
+#include "data/material_table.h"
+
+namespace alpharange {
+
+// What the header lines state about the material.
+struct TableHeader {
+    std::string method;  // line 1 after "Computed by AlphaRange, helium ions: "
+    std::string title;   // line 2
+    std::string
+        composition;       // line 3 after "Composition by weight:", e.g. " H 0.111894 O 0.888106"
+    double density = 1.0;  // g/cm3, line 4 (see density_line.h)
+    double meanExcitationEnergy = 75.0;  // eV, line 4
+    bool gas = false;                    // line 4: "gas" or "condensed"
+};
+
+// Whether rows 1 to 122 can be written: every value finite and greater than 0 (the detour factor,
+// projected over CSDA range, too), energies ascending. Gives "" when they can, otherwise what is
+// wrong ("row 12: nuclear stopping power is 0"). Row texts are not looked at.
+std::string CheckRows(const MaterialTableData& rows);
+
+// The whole file text; the seventh field of each data line is Range[2] / Range[1].
+std::string FormatTable(const TableHeader& header, const MaterialTableData& rows);
+
+// Writes text to path through a temporary file in the same folder that is renamed over path, so
+// that path either keeps its old content or gets all of the new. Gives "" on success, otherwise
+// a message naming the file.
+std::string WriteFileAtomically(const std::string& path, const std::string& text);
+
+}  // namespace alpharange

@@ -1,0 +1,140 @@
+// alpharange-calc: ranges, energies for ranges and energy loss through layers of helium ions,
+// from the tables the program lists or any table file.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "calc/units.h"
+#include "tools/calc_context.h"
+#include "tools/calc_subcommands.h"
+#include "tools/command_line.h"
+
+namespace {
+
+using namespace alpharange;
+using tools::ExitUsage;
+
+constexpr const char* kHelp = R"(usage: alpharange-calc SUBCOMMAND ... [OPTIONS]
+
+Stopping powers and ranges of helium ions (alpha particles) from a table of 122 rows.
+
+  alpharange-calc at MATERIAL ENERGY...
+  alpharange-calc at MATERIAL --energies FILE      (one energy a line; - for standard input)
+      Every column at each energy: electronic, nuclear and total stopping power, CSDA and
+      projected range, detour factor. Stopping powers interpolate log-log between rows as the
+      window's lookup does; ranges follow the integral of 1/S between rows.
+      example: alpharange-calc at water 5.3 "2 MeV/u"
+
+  alpharange-calc range-to-energy MATERIAL RANGE... [--projected]
+      The energy whose CSDA (or projected) range is each range.
+      example: alpharange-calc range-to-energy water 40um
+
+  alpharange-calc through ENERGY MATERIAL THICKNESS [MATERIAL THICKNESS ...]
+      An ion through a stack of layers, one line a layer: energy in, out and deposited, and
+      where it stops. Residual range method with CSDA ranges; straggling and path-length
+      effects are not included. MATERIAL@G_CM3 sets a layer's density (a gas at another
+      pressure).
+      example: alpharange-calc through 5.3MeV mylar 12um air 3cm
+
+MATERIAL is a table file's path, or a table's title or file name without extension, matched
+ignoring letter case among the tables in qe and qec of the working directory (else the
+installed or built tables); a unique beginning is enough ("water", "mylar", "fe").
+
+Units. ENERGY: eV, keV, MeV, GeV, MeV/u (helium-4, 4.0026 u); a bare number is MeV.
+THICKNESS and RANGE need a unit: nm, um, mm, cm, m, ug/cm2, mg/cm2, g/cm2. A length needs the
+density, from the table's line 4 ("Density 1.0 g/cm3") or --density.
+
+Options:
+  --csv                 comma-separated values, numbers in shortest round-trip form
+  --json                JSON, numbers in shortest round-trip form
+  --unit-energy U       energy unit of the text output (default MeV)
+  --unit-length U       thickness and range unit of the text output (default um, g/cm2 for a
+                        table without density)
+  --unit-stopping U     stopping-power unit of the text output: MeV cm2/g (default), keV/um,
+                        MeV/cm, MeV/(mg/cm2)
+  --density G_CM3       the material's density in place of the table's (at, range-to-energy)
+  --energies FILE       the energies of at, one a line (- for standard input)
+  --projected           range-to-energy on the projected range
+  --help                this text
+
+Exit codes: 0 done; 1 a calculation refused (an energy or range outside the table, no density
+for a length); 2 bad usage (unknown material, option or unit, a number without its unit).
+)";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tools::CommandLine line("alpharange-calc", {{"--csv", false},
+                                                {"--json", false},
+                                                {"--unit-energy", true},
+                                                {"--unit-length", true},
+                                                {"--unit-stopping", true},
+                                                {"--density", true},
+                                                {"--energies", true},
+                                                {"--projected", false},
+                                                {"--help", false},
+                                                {"-h", false}});
+    if (!line.Parse(argc, argv)) {
+        return line.Fail(ExitUsage, line.error() + " (alpharange-calc --help lists the options)");
+    }
+    if (line.Has("--help") || line.Has("-h")) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    std::vector<std::string> words = line.Words();
+    if (words.empty()) {
+        std::fputs(kHelp, stderr);
+        return ExitUsage;
+    }
+    const std::string sub = words.front();
+    words.erase(words.begin());
+
+    tools::CalcContext c;
+    c.line = &line;
+    if (line.Has("--csv") && line.Has("--json"))
+        return line.Fail(ExitUsage, "give --csv or --json, not both");
+    c.format = line.Has("--csv")    ? tools::OutputFormat::Csv
+               : line.Has("--json") ? tools::OutputFormat::Json
+                                    : tools::OutputFormat::Text;
+    const auto unit = [&](const char* option, calc::QuantityKind kind,
+                          calc::Unit fallback) -> calc::Result<calc::Unit> {
+        const std::optional<std::string> text = line.Value(option);
+        if (!text) return fallback;
+        calc::Result<calc::Unit> u = calc::FindUnit(*text, kind);
+        if (!u) return calc::Error{std::string(option) + ": " + u.error()};
+        return u;
+    };
+    const auto energyUnit = unit("--unit-energy", calc::QuantityKind::Energy, calc::units::MeV);
+    if (!energyUnit) return line.Fail(ExitUsage, energyUnit.error());
+    c.energyUnit = *energyUnit;
+    const auto stoppingUnit =
+        unit("--unit-stopping", calc::QuantityKind::StoppingPower, calc::units::MeVCm2PerGram);
+    if (!stoppingUnit) return line.Fail(ExitUsage, stoppingUnit.error());
+    c.stoppingUnit = *stoppingUnit;
+    if (line.Has("--unit-length")) {
+        const auto lengthUnit =
+            unit("--unit-length", calc::QuantityKind::Thickness, calc::units::Micrometre);
+        if (!lengthUnit) return line.Fail(ExitUsage, lengthUnit.error());
+        c.lengthUnit = *lengthUnit;
+    }
+    if (const auto d = line.Value("--density")) {
+        const std::optional<double> rho = tools::ReadNumber(*d);
+        if (!rho || !(*rho > 0) || !(*rho < 1e300)) {
+            return line.Fail(ExitUsage,
+                             "--density '" + *d + "': give the density in g/cm3, a number above 0");
+        }
+        c.density = rho;
+    }
+    c.projected = line.Has("--projected");
+    if (line.Has("--energies") && sub != "at")
+        return line.Fail(ExitUsage, "--energies belongs to at");
+    if (c.projected && sub != "range-to-energy")
+        return line.Fail(ExitUsage, "--projected belongs to range-to-energy");
+
+    if (sub == "at") return tools::RunAt(c, words);
+    if (sub == "range-to-energy") return tools::RunRangeToEnergy(c, words);
+    if (sub == "through") return tools::RunThrough(c, words);
+    return line.Fail(ExitUsage,
+                     "unknown subcommand '" + sub +
+                         "'; known: at, range-to-energy, through (--help explains them)");
+}

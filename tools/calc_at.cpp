@@ -1,0 +1,259 @@
+// alpharange-calc at: every column at each energy, from the command line or streamed from a file.
+#include <charconv>
+#include <string_view>
+#include <vector>
+
+#include "calc/columns.h"
+#include "calc/quantity.h"
+#include "tools/calc_subcommands.h"
+#include "tools/line_reader.h"
+
+namespace alpharange::tools {
+namespace {
+
+using calc::Columns;
+
+void Append(std::string& out, double v) {
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    out.append(buffer, r.ptr);
+}
+
+// Writes the rows of one table, header first, in the context's format.
+class AtWriter {
+  public:
+    AtWriter(CalcContext& context, const calc::Table& table, Output& out)
+        : c_(context), t_(table), out_(out), length_(LengthUnitFor(context, table)) {}
+
+    void Header() {
+        const std::optional<double> rho = t_.density();
+        switch (c_.format) {
+            case OutputFormat::Csv:
+                out_.Write(
+                    "energy_MeV,electronic_MeV_cm2_g,nuclear_MeV_cm2_g,total_MeV_cm2_g,"
+                    "csda_range_g_cm2,projected_range_g_cm2,detour");
+                if (rho) out_.Write(",density_g_cm3,total_keV_um,csda_range_um,projected_range_um");
+                out_.Write("\n");
+                break;
+            case OutputFormat::Json:
+                out_.Write("{\"material\": " + JsonString(t_.name()) +
+                           ", \"title\": " + JsonString(t_.title()) + ", \"density_g_cm3\": " +
+                           (rho ? Shortest(*rho) : std::string("null")) + ", \"rows\": [");
+                break;
+            case OutputFormat::Text: {
+                out_.Write(t_.title() + " (" + t_.name() + ")" +
+                           (rho ? ", density " + FourFigures(*rho) + " g/cm3" : ", no density") +
+                           "\n");
+                const char* names[] = {"Energy",     "S elec.",     "S nucl.", "S total",
+                                       "CSDA range", "Proj. range", "Detour"};
+                const std::string units[] = {std::string(c_.energyUnit.symbol),
+                                             std::string(c_.stoppingUnit.symbol),
+                                             std::string(c_.stoppingUnit.symbol),
+                                             std::string(c_.stoppingUnit.symbol),
+                                             std::string(length_.symbol),
+                                             std::string(length_.symbol),
+                                             ""};
+                std::string a, b;
+                for (int k = 0; k < 7; ++k) {
+                    a += Padded(names[k]);
+                    b += Padded(units[k]);
+                }
+                out_.Write(a + "\n" + b + "\n");
+                break;
+            }
+        }
+    }
+
+    // The text row needs unit conversions that may be refused (no density): checked once here.
+    std::string CheckUnits() const {
+        if (c_.format != OutputFormat::Text) return "";
+        const std::string label = calc::TableLabel(t_);
+        if (auto r = calc::FromMassStopping(1, c_.stoppingUnit, t_.density(), label); !r)
+            return r.error();
+        if (auto r = calc::FromMassThickness(1, length_, t_.density(), label); !r) return r.error();
+        return "";
+    }
+
+    void Row(const Columns& v) {
+        line_.clear();
+        const std::optional<double> rho = t_.density();
+        switch (c_.format) {
+            case OutputFormat::Csv: {
+                const double values[] = {v.energy, v.electronic, v.nuclear, v.total,
+                                         v.csda,   v.projected,  v.detour};
+                for (int k = 0; k < 7; ++k) {
+                    if (k) line_ += ',';
+                    Append(line_, values[k]);
+                }
+                if (rho) {
+                    line_ += ',';
+                    Append(line_, *rho);
+                    line_ += ',';
+                    Append(line_, v.total * *rho / 10);
+                    line_ += ',';
+                    Append(line_, v.csda / *rho * 1e4);
+                    line_ += ',';
+                    Append(line_, v.projected / *rho * 1e4);
+                }
+                line_ += '\n';
+                break;
+            }
+            case OutputFormat::Json: {
+                line_ += rows_++ ? ",\n  {" : "\n  {";
+                const char* names[] = {
+                    "energy_MeV",      "electronic_MeV_cm2_g", "nuclear_MeV_cm2_g",
+                    "total_MeV_cm2_g", "csda_range_g_cm2",     "projected_range_g_cm2",
+                    "detour"};
+                const double values[] = {v.energy, v.electronic, v.nuclear, v.total,
+                                         v.csda,   v.projected,  v.detour};
+                for (int k = 0; k < 7; ++k) {
+                    if (k) line_ += ", ";
+                    line_ += '"';
+                    line_ += names[k];
+                    line_ += "\": ";
+                    Append(line_, values[k]);
+                }
+                if (rho) {
+                    line_ += ", \"total_keV_um\": ";
+                    Append(line_, v.total * *rho / 10);
+                    line_ += ", \"csda_range_um\": ";
+                    Append(line_, v.csda / *rho * 1e4);
+                    line_ += ", \"projected_range_um\": ";
+                    Append(line_, v.projected / *rho * 1e4);
+                }
+                line_ += '}';
+                break;
+            }
+            case OutputFormat::Text: {
+                const std::string label;
+                const auto stopping = [&](double s) {
+                    return *calc::FromMassStopping(s, c_.stoppingUnit, rho, label);
+                };
+                const auto length = [&](double r) {
+                    return *calc::FromMassThickness(r, length_, rho, label);
+                };
+                const double values[] = {calc::FromMeV(v.energy, c_.energyUnit),
+                                         stopping(v.electronic),
+                                         stopping(v.nuclear),
+                                         stopping(v.total),
+                                         length(v.csda),
+                                         length(v.projected),
+                                         v.detour};
+                for (double x : values) line_ += Padded(FourFigures(x));
+                line_ += '\n';
+                break;
+            }
+        }
+        out_.Write(line_);
+    }
+
+    void Footer() {
+        if (c_.format == OutputFormat::Json) out_.Write(rows_ ? "\n]}\n" : "]}\n");
+    }
+
+  private:
+    static std::string Padded(std::string_view s) {
+        constexpr std::size_t width = 12;
+        return std::string(s.size() < width ? width - s.size() : 1, ' ') + std::string(s);
+    }
+
+    CalcContext& c_;
+    const calc::Table& t_;
+    Output& out_;
+    calc::Unit length_;
+    std::string line_;
+    long long rows_ = 0;
+};
+
+// One energy as typed: a number in MeV or with its unit. Gives the message and the exit code.
+struct EnergyRead {
+    double mev = 0;
+    std::string error;
+    int code = 0;
+};
+
+EnergyRead ReadEnergy(const calc::Table& t, std::string_view text) {
+    const calc::Result<calc::Quantity> q = calc::ParseQuantity(text, calc::QuantityKind::Energy);
+    if (!q) return {0, q.error(), ExitUsage};
+    const double e = calc::InBase(*q);
+    if (!(e >= t.MinEnergy() && e <= t.MaxEnergy()))
+        return {0, calc::EnergyOutsideMessage(t, e), ExitRefused};
+    return {e, "", 0};
+}
+
+int StreamEnergies(CalcContext& c, const calc::Table& t, const std::string& file) {
+    LineReader in;
+    std::string error;
+    const std::string name = file == "-" ? "standard input" : file;
+    if (!in.Open(file, error)) return c.line->Fail(ExitUsage, name + ": " + error);
+    Output out;
+    AtWriter writer(c, t, out);
+    if (std::string units = writer.CheckUnits(); !units.empty())
+        return c.line->Fail(ExitRefused, units);
+    bool any = false;
+    std::string_view line;
+    for (;;) {
+        const LineReader::Status status = in.Next(line);
+        if (status == LineReader::Status::End) break;
+        if (status == LineReader::Status::Error) {
+            out.Flush();
+            return c.line->Fail(ExitUsage, name + ": " + in.error());
+        }
+        const std::string where = name + ": line " + std::to_string(in.LineNumber()) + ": ";
+        if (status == LineReader::Status::TooLong) {
+            out.Flush();
+            return c.line->Fail(
+                ExitUsage, where + "longer than " + std::to_string(LineReader::MaxLine) + " bytes");
+        }
+        // blank lines and lines starting with "#" are left out
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos || line[first] == '#') continue;
+        const EnergyRead e = ReadEnergy(t, line);
+        if (!e.error.empty()) {
+            out.Flush();
+            return c.line->Fail(e.code, where + e.error);
+        }
+        if (!any) writer.Header();
+        any = true;
+        writer.Row(*calc::ColumnsAt(t, e.mev));
+    }
+    if (!any) return c.line->Fail(ExitUsage, name + ": no energies (one a line)");
+    writer.Footer();
+    if (!out.Flush()) return c.line->Fail(ExitRefused, "cannot write the output");
+    return ExitDone;
+}
+
+}  // namespace
+
+int RunAt(CalcContext& c, const std::vector<std::string>& words) {
+    const std::optional<std::string> file = c.line->Value("--energies");
+    if (words.empty()) return c.line->Fail(ExitUsage, "at: give a MATERIAL and energies");
+    if (words.size() == 1 && !file)
+        return c.line->Fail(ExitUsage,
+                            "at: give energies, or --energies FILE (- for standard input)");
+    if (words.size() > 1 && file)
+        return c.line->Fail(ExitUsage, "at: give energies or --energies FILE, not both");
+    const CalcContext::Loaded loaded = c.Load(words[0], c.density);
+    if (!loaded.table) return c.line->Fail(loaded.code, loaded.error);
+    const calc::Table& t = *loaded.table;
+    if (file) return StreamEnergies(c, t, *file);
+
+    // Energies on the command line: every one checked before anything is written.
+    std::vector<double> energies;
+    for (std::size_t k = 1; k < words.size(); ++k) {
+        const EnergyRead e = ReadEnergy(t, words[k]);
+        if (!e.error.empty()) return c.line->Fail(e.code, e.error);
+        energies.push_back(e.mev);
+    }
+    Output out;
+    AtWriter writer(c, t, out);
+    if (std::string units = writer.CheckUnits(); !units.empty())
+        return c.line->Fail(ExitRefused, units);
+    writer.Header();
+    for (double e : energies) writer.Row(*calc::ColumnsAt(t, e));
+    writer.Footer();
+    if (!out.Flush()) return c.line->Fail(ExitRefused, "cannot write the output");
+    return ExitDone;
+}
+
+}  // namespace alpharange::tools
