@@ -1,5 +1,6 @@
 // alpharange-calc at: every column at each energy, from the command line or streamed from a file.
 #include <charconv>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -23,7 +24,11 @@ void Append(std::string& out, double v) {
 class AtWriter {
   public:
     AtWriter(CalcContext& context, const calc::Table& table, Output& out)
-        : c_(context), t_(table), out_(out), length_(LengthUnitFor(context, table)) {}
+        : c_(context), t_(table), out_(out), length_(LengthUnitFor(context, table)) {
+        const CalcContext::StragglingFound s = context.StragglingOf(table, true);
+        straggling_ = s.straggling;
+        noStraggling_ = s.why;
+    }
 
     void Header() {
         const std::optional<double> rho = t_.density();
@@ -33,17 +38,27 @@ class AtWriter {
                     "energy_MeV,electronic_MeV_cm2_g,nuclear_MeV_cm2_g,total_MeV_cm2_g,"
                     "csda_range_g_cm2,projected_range_g_cm2,detour");
                 if (rho) out_.Write(",density_g_cm3,total_keV_um,csda_range_um,projected_range_um");
+                if (straggling_)
+                    out_.Write(rho ? ",range_straggling_g_cm2,range_straggling_um"
+                                   : ",range_straggling_g_cm2");
                 out_.Write("\n");
                 break;
             case OutputFormat::Json:
-                out_.Write("{\"material\": " + JsonString(t_.name()) +
-                           ", \"title\": " + JsonString(t_.title()) + ", \"density_g_cm3\": " +
-                           (rho ? Shortest(*rho) : std::string("null")) + ", \"rows\": [");
+                out_.Write(
+                    "{\"material\": " + JsonString(t_.name()) +
+                    ", \"title\": " + JsonString(t_.title()) +
+                    ", \"density_g_cm3\": " + (rho ? Shortest(*rho) : std::string("null")) +
+                    (straggling_ ? "" : ", \"no_straggling\": " + JsonString(noStraggling_)) +
+                    ", \"rows\": [");
                 break;
             case OutputFormat::Text: {
                 out_.Write(t_.title() + " (" + t_.name() + ")" +
                            (rho ? ", density " + FourFigures(*rho) + " g/cm3" : ", no density") +
                            "\n");
+                if (!straggling_) {
+                    out_.Write("Range straggling not computed: " + noStraggling_ +
+                               " (give --composition)\n");
+                }
                 const char* names[] = {"Energy",     "S elec.",     "S nucl.", "S total",
                                        "CSDA range", "Proj. range", "Detour"};
                 const std::string units[] = {std::string(c_.energyUnit.symbol),
@@ -57,6 +72,10 @@ class AtWriter {
                 for (int k = 0; k < 7; ++k) {
                     a += Padded(names[k]);
                     b += Padded(units[k]);
+                }
+                if (straggling_) {
+                    a += Padded("Range strag.");
+                    b += Padded(length_.symbol);
                 }
                 out_.Write(a + "\n" + b + "\n");
                 break;
@@ -95,6 +114,15 @@ class AtWriter {
                     line_ += ',';
                     Append(line_, v.projected / *rho * 1e4);
                 }
+                if (straggling_) {
+                    const double sigma = RangeSigma(v.energy);
+                    line_ += ',';
+                    Append(line_, sigma);
+                    if (rho) {
+                        line_ += ',';
+                        Append(line_, sigma / *rho * 1e4);
+                    }
+                }
                 line_ += '\n';
                 break;
             }
@@ -121,6 +149,15 @@ class AtWriter {
                     line_ += ", \"projected_range_um\": ";
                     Append(line_, v.projected / *rho * 1e4);
                 }
+                if (straggling_) {
+                    const double sigma = RangeSigma(v.energy);
+                    line_ += ", \"range_straggling_g_cm2\": ";
+                    Append(line_, sigma);
+                    if (rho) {
+                        line_ += ", \"range_straggling_um\": ";
+                        Append(line_, sigma / *rho * 1e4);
+                    }
+                }
                 line_ += '}';
                 break;
             }
@@ -140,6 +177,7 @@ class AtWriter {
                                          length(v.projected),
                                          v.detour};
                 for (double x : values) line_ += Padded(FourFigures(x));
+                if (straggling_) line_ += Padded(FourFigures(length(RangeSigma(v.energy))));
                 line_ += '\n';
                 break;
             }
@@ -149,9 +187,19 @@ class AtWriter {
 
     void Footer() {
         if (c_.format == OutputFormat::Json) out_.Write(rows_ ? "\n]}\n" : "]}\n");
+        if (c_.format == OutputFormat::Text && straggling_) {
+            out_.Write(
+                "Range straggling: one standard deviation of the path length, from Bohr's "
+                "variance with the Lindhard-Scharff correction (see --help).\n");
+        }
     }
 
   private:
+    // g/cm2
+    double RangeSigma(double energy) const {
+        return std::sqrt(straggling_->RangeVarianceG2PerCm4(energy));
+    }
+
     static std::string Padded(std::string_view s) {
         constexpr std::size_t width = 12;
         return std::string(s.size() < width ? width - s.size() : 1, ' ') + std::string(s);
@@ -163,6 +211,8 @@ class AtWriter {
     calc::Unit length_;
     std::string line_;
     long long rows_ = 0;
+    const calc::Straggling* straggling_ = nullptr;
+    std::string noStraggling_;  // why there is none
 };
 
 // One energy as typed: a number in MeV or with its unit. Gives the message and the exit code.
