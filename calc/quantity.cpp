@@ -53,7 +53,7 @@ const char* KindWord(QuantityKind kind) {
 
 Result<Quantity> ParseQuantity(std::string_view text, QuantityKind kind) {
     const std::string_view s = Trimmed(text);
-    const std::string shown = Quoted(s);
+    const auto quoted = [&] { return Quoted(s); };
     if (s.empty()) {
         const std::string word = KindWord(kind);
         return Error{"empty " + word.substr(word.find(' ') + 1) + ": give a number"};
@@ -71,33 +71,34 @@ Result<Quantity> ParseQuantity(std::string_view text, QuantityKind kind) {
         (ec != std::errc() && ec != std::errc::result_out_of_range) ||
         (!unitText.empty() && IsNumberChar(unitText.front()) && unitText.front() != 'e' &&
          unitText.front() != 'E')) {
-        return Error{"'" + shown + "' is not " + KindWord(kind) + " (a number and a unit, e.g. " +
+        return Error{"'" + quoted() + "' is not " + KindWord(kind) +
+                     " (a number and a unit, e.g. " +
                      (kind == QuantityKind::Energy      ? "5.3MeV"
                       : kind == QuantityKind::Thickness ? "12um"
                                                         : "150keV/um") +
                      ")"};
     }
     if (ec == std::errc::result_out_of_range || !std::isfinite(value)) {
-        return Error{"'" + shown + "': the number is out of range"};
+        return Error{"'" + quoted() + "': the number is out of range"};
     }
     if (negative && value != 0) value = -value;  // "-0" is 0
     if (unitText.empty()) {
         if (kind == QuantityKind::Thickness)
-            return Error{shown + ": give a unit, e.g. " + shown + "um or 1.2mg/cm2"};
+            return Error{quoted() + ": give a unit, e.g. " + quoted() + "um or 1.2mg/cm2"};
         if (kind == QuantityKind::StoppingPower)
-            return Error{shown + ": give a unit, e.g. " + shown +
+            return Error{quoted() + ": give a unit, e.g. " + quoted() +
                          "keV/um; known: " + KnownUnits(kind)};
     }
     Result<Unit> unit = unitText.empty() ? Result<Unit>(units::MeV) : FindUnit(unitText, kind);
-    if (!unit) return Error{"'" + shown + "': " + unit.error()};
+    if (!unit) return Error{"'" + quoted() + "': " + unit.error()};
     if (kind == QuantityKind::Energy ? !(value > 0) : !(value >= 0)) {
-        return Error{"'" + shown +
+        return Error{"'" + quoted() +
                      "': " + (kind == QuantityKind::Energy ? "an energy" : "a value") +
                      " must be " + (kind == QuantityKind::Energy ? "above 0" : "at least 0")};
     }
     // A value that overflows in its base unit ("1e307 GeV") is as good as infinite.
     if (!std::isfinite(value * unit->toBase)) {
-        return Error{"'" + shown + "': the number is out of range"};
+        return Error{"'" + quoted() + "': the number is out of range"};
     }
     return Quantity{value, *unit};
 }

@@ -2,6 +2,7 @@
 #include "calc/units.h"
 
 #include <array>
+#include <vector>
 
 #include "calc/message_text.h"
 
@@ -106,8 +107,19 @@ std::string KnownUnits(QuantityKind kind) {
 
 Result<Unit> FindUnit(std::string_view text, QuantityKind kind) {
     const std::string reduced = Reduced(text);
-    for (const Unit& u : UnitsOf(kind)) {
-        if (Reduced(u.symbol) == reduced) return u;
+    // the known symbols reduced once
+    static const std::array<std::vector<std::string>, 3> symbols = [] {
+        std::array<std::vector<std::string>, 3> all;
+        for (int k = 0; k < 3; ++k) {
+            for (const Unit& u : UnitsOf(static_cast<QuantityKind>(k)))
+                all[static_cast<std::size_t>(k)].push_back(Reduced(u.symbol));
+        }
+        return all;
+    }();
+    const std::span<const Unit> known = UnitsOf(kind);
+    const std::vector<std::string>& names = symbols[static_cast<std::size_t>(kind)];
+    for (std::size_t k = 0; k < known.size(); ++k) {
+        if (names[k] == reduced) return known[k];
     }
     // "MeV/mg/cm2" and "MeV/(mg cm-2)" are common spellings of one of them
     if (kind == QuantityKind::StoppingPower &&

@@ -83,5 +83,25 @@ int main(int argc, char** argv) {
         std::memcpy(bytes.data(), &v, sizeof v);
         Write(doubles, "d" + std::to_string(k++), bytes);
     }
+    const fs::path quantities = root / "quantity";
+    k = 0;
+    for (const char* t : {"5.3 MeV", "2 MeV/u", "12um", "12 \xC2\xB5m", "1.2 mg/cm2",
+                          "7 ug/cm\xC2\xB2", "150 keV/um", "0.9 MeV/(mg/cm2)", "900 MeV cm2/g",
+                          "-5 MeV", "1e400 GeV", "12", "5eV", "nan"})
+        Write(quantities, "q" + std::to_string(k++), t);
+    const fs::path layerLists = root / "layer_list";
+    using namespace std::string_literals;
+    Write(layerLists, "two",
+          "mylar\0"
+          "12um\0"
+          "air\0"
+          "3cm"s);
+    Write(layerLists, "odd",
+          "mylar\0"
+          "12um\0"
+          "air"s);
+    Write(layerLists, "bare",
+          "water\0"
+          "12"s);
     return 0;
 }

@@ -98,33 +98,41 @@ class AtWriter {
         const std::optional<double> rho = t_.density();
         switch (c_.format) {
             case OutputFormat::Csv: {
-                const double values[] = {v.energy, v.electronic, v.nuclear, v.total,
-                                         v.csda,   v.projected,  v.detour};
-                for (int k = 0; k < 7; ++k) {
-                    if (k) line_ += ',';
-                    Append(line_, values[k]);
-                }
+                // straight into a line buffer: this is the path of a stream of millions of rows
+                char text[400];
+                char* p = text;
+                char* const end = text + sizeof text;
+                const auto put = [&](double x, char after) {
+                    p = std::to_chars(p, end, x).ptr;
+                    *p++ = after;
+                };
+                put(v.energy, ',');
+                put(v.electronic, ',');
+                put(v.nuclear, ',');
+                put(v.total, ',');
+                put(v.csda, ',');
+                put(v.projected, ',');
+                const char last = straggling_ ? ',' : '\n';
                 if (rho) {
-                    line_ += ',';
-                    Append(line_, *rho);
-                    line_ += ',';
-                    Append(line_, v.total * *rho / 10);
-                    line_ += ',';
-                    Append(line_, v.csda / *rho * 1e4);
-                    line_ += ',';
-                    Append(line_, v.projected / *rho * 1e4);
+                    put(v.detour, ',');
+                    put(*rho, ',');
+                    put(v.total * *rho / 10, ',');
+                    put(v.csda / *rho * 1e4, ',');
+                    put(v.projected / *rho * 1e4, last);
+                } else {
+                    put(v.detour, last);
                 }
                 if (straggling_) {
                     const double sigma = RangeSigma(v.energy);
-                    line_ += ',';
-                    Append(line_, sigma);
                     if (rho) {
-                        line_ += ',';
-                        Append(line_, sigma / *rho * 1e4);
+                        put(sigma, ',');
+                        put(sigma / *rho * 1e4, '\n');
+                    } else {
+                        put(sigma, '\n');
                     }
                 }
-                line_ += '\n';
-                break;
+                out_.Write(std::string_view(text, static_cast<std::size_t>(p - text)));
+                return;
             }
             case OutputFormat::Json: {
                 line_ += rows_++ ? ",\n  {" : "\n  {";
@@ -249,11 +257,13 @@ int StreamEnergies(CalcContext& c, const calc::Table& t, const std::string& file
             out.Flush();
             return c.line->Fail(ExitUsage, name + ": " + in.error());
         }
-        const std::string where = name + ": line " + std::to_string(in.LineNumber()) + ": ";
+        const auto where = [&] {
+            return name + ": line " + std::to_string(in.LineNumber()) + ": ";
+        };
         if (status == LineReader::Status::TooLong) {
             out.Flush();
-            return c.line->Fail(
-                ExitUsage, where + "longer than " + std::to_string(LineReader::MaxLine) + " bytes");
+            return c.line->Fail(ExitUsage, where() + "longer than " +
+                                               std::to_string(LineReader::MaxLine) + " bytes");
         }
         // blank lines and lines starting with "#" are left out
         const std::size_t first = line.find_first_not_of(" \t");
@@ -261,7 +271,7 @@ int StreamEnergies(CalcContext& c, const calc::Table& t, const std::string& file
         const EnergyRead e = ReadEnergy(t, line);
         if (!e.error.empty()) {
             out.Flush();
-            return c.line->Fail(e.code, where + e.error);
+            return c.line->Fail(e.code, where() + e.error);
         }
         if (!any) writer.Header();
         any = true;
