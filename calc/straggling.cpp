@@ -110,6 +110,17 @@ Result<Straggling> Straggling::Build(const Table& table,
         }
     }
 
+    // Four cells per interval on average, so the search from a cell's interval rarely steps.
+    const std::size_t cells = 4 * s.intervals_.size();
+    s.cellsPerLog_ = static_cast<double>(cells) / (logE[TableRows] - logE[1]);
+    s.cells_.resize(cells + 1);
+    std::size_t k = 0;
+    for (std::size_t cell = 0; cell <= cells; ++cell) {
+        const double u = logE[1] + static_cast<double>(cell) / s.cellsPerLog_;
+        while (k + 1 < s.lowerEnds_.size() && s.lowerEnds_[k + 1] <= u) ++k;
+        s.cells_[cell] = static_cast<std::uint32_t>(k);
+    }
+
     s.logMinEnergy_ = logE[1];
     s.logMinStopping_ = logS[1];
     s.tailPower_ = (logS[2] - logS[1]) / (logE[2] - logE[1]);
@@ -141,9 +152,15 @@ double Straggling::TailTo(double logEnergy) const {
 
 Straggling::Point Straggling::At(double energyMeV) const {
     const double u = std::log(energyMeV);
-    const auto found = std::upper_bound(lowerEnds_.begin(), lowerEnds_.end(), u);
-    const std::size_t k =
-        found == lowerEnds_.begin() ? 0 : static_cast<std::size_t>(found - lowerEnds_.begin() - 1);
+    // The cell's interval, then on while the next one starts at or below u (below the first
+    // interval, the first; above the last, the last).
+    const double cell = (u - lowerEnds_.front()) * cellsPerLog_;
+    std::size_t k = 0;
+    if (cell > 0) {
+        k = cells_[cell < static_cast<double>(cells_.size() - 1) ? static_cast<std::size_t>(cell)
+                                                                 : cells_.size() - 1];
+        while (k + 1 < lowerEnds_.size() && lowerEnds_[k + 1] <= u) ++k;
+    }
     const Interval& piece = intervals_[k];
     const double t = (u - piece.logEnergy) / piece.width;
     // Cubic Hermite on [0, 1]: G = G0 + (G1 - G0) h01 + width (m0 h10 + m1 h11).

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "calc/result.h"
@@ -90,7 +91,11 @@ class Straggling {
     StragglingRate rate_;
     std::vector<Interval> intervals_;
     std::vector<double> lowerEnds_;  // ln E at each interval's lower end, for the search
-    double tail_ = 0.0;              // integral from 0 to Energy(1), or 0 when not stated
+    // A uniform grid over ln E from the first interval's lower end: each cell holds the interval
+    // at its lower edge, so that finding an energy's interval is a look-up and a step or two.
+    std::vector<std::uint32_t> cells_;
+    double cellsPerLog_ = 0.0;
+    double tail_ = 0.0;  // integral from 0 to Energy(1), or 0 when not stated
     bool tailStated_ = false;
     double logMinEnergy_ = 0.0;
     double logMinStopping_ = 0.0;

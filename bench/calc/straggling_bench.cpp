@@ -3,6 +3,8 @@
 // and the one-off cost of building the straggling of a table.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -79,6 +81,24 @@ void BM_RangeVariance(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RangeVariance);
+
+// At energies spread over the whole table, as a stream of energies asks for them.
+void BM_RangeVarianceSpread(benchmark::State& state) {
+    const Straggling& water = *TheFixture().stragglings[4];
+    std::vector<double> energies(4096);
+    std::uint64_t x = 88172645463325252ull;
+    for (double& e : energies) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        e = std::exp(std::log(1e-3) + static_cast<double>(x % 1000000) * 1e-6 * std::log(1e6));
+    }
+    std::size_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(water.RangeVarianceG2PerCm4(energies[k++ & 4095]));
+    }
+}
+BENCHMARK(BM_RangeVarianceSpread);
 
 void BM_BuildStraggling(benchmark::State& state) {
     const Fixture& f = TheFixture();
