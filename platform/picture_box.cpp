@@ -147,8 +147,10 @@ QColor PictureBox::PixelAt(int x, int y) {
 // --- drawing ---
 
 void PictureBox::Cls() {
-    QPainter& p = Painter();
-    p.fillRect(QRectF(QPointF(0, 0), image_.deviceIndependentSize()), backColor_);
+    Painter();  // the image at the inner area's size
+    steps_.clear();
+    stepsComplete_ = true;
+    Run(FillStep{QRect(QPoint(0, 0), image_.deviceIndependentSize().toSize()), backColor_});
     currentX_ = scaleLeft_;
     currentY_ = scaleTop_;
     MarkDrawn();
@@ -156,47 +158,75 @@ void PictureBox::Cls() {
 
 void PictureBox::SetDrawWidth(int pixels) { drawWidth_ = std::clamp(pixels, 1, 32767); }
 
-void PictureBox::StrokeLine(QPainter& p, QPoint a, QPoint b, int width, const QColor& color) const {
+PaintStep PictureBox::StrokeStep(QPoint a, QPoint b, int width, const QColor& color) {
     // Across the line the stroke covers `width` pixels from p - StrokeOffset(width) on; both end
     // pixels are covered, like the points between.
     const int k = StrokeOffset(width);
     if (a.y() == b.y() || a.x() == b.x()) {
-        const QRect r(
-            QPoint(std::min(a.x(), b.x()) - k, std::min(a.y(), b.y()) - k),
-            QPoint(std::max(a.x(), b.x()) - k + width - 1, std::max(a.y(), b.y()) - k + width - 1));
-        p.fillRect(r, color);
-        return;
+        return FillStep{QRect(QPoint(std::min(a.x(), b.x()) - k, std::min(a.y(), b.y()) - k),
+                              QPoint(std::max(a.x(), b.x()) - k + width - 1,
+                                     std::max(a.y(), b.y()) - k + width - 1)),
+                        color};
     }
-    QPen pen(color);
-    pen.setWidth(width);
-    pen.setCapStyle(Qt::SquareCap);
-    pen.setJoinStyle(Qt::MiterJoin);
-    p.setPen(pen);
     const double centre = -k + width / 2.0;
-    p.drawLine(QPointF(a.x() + centre, a.y() + centre), QPointF(b.x() + centre, b.y() + centre));
+    return LineStep{QPointF(a.x() + centre, a.y() + centre),
+                    QPointF(b.x() + centre, b.y() + centre), width, color};
+}
+
+void PictureBox::Run(PaintStep step) {
+    RunPaintStep(Painter(), step);
+    // A canvas drawn over and over without Cls stops keeping its steps rather than grow.
+    if (steps_.size() < MaxKeptSteps) {
+        steps_.push_back(std::move(step));
+    } else {
+        stepsComplete_ = false;
+    }
+}
+
+void PictureBox::Replay(QPainter& p) const {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const PaintStep& step : steps_) RunPaintStep(p, step);
+    p.restore();
+}
+
+void PictureBox::DrawVisibleLines(QPainter& p, QPoint offset) const {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (const LineControl* line : lines_)
+        if (line->Visible()) DrawLineControl(p, *line, offset);
+    p.restore();
+}
+
+QImage PictureBox::Snapshot() {
+    QImage shot = Image().copy();
+    QPainter p(&shot);
+    DrawVisibleLines(p, QPoint(0, 0));
+    p.end();
+    return shot;
 }
 
 void PictureBox::Line(float x1, float y1, float x2, float y2, const QColor& color, LineKind kind) {
     const QPoint a = ToPixel(x1, y1);
     const QPoint b = ToPixel(x2, y2);
-    QPainter& p = Painter();
     const int w = drawWidth_;
     switch (kind) {
         case LineKind::Plain:
-            StrokeLine(p, a, b, w, color);
+            Run(StrokeStep(a, b, w, color));
             break;
         case LineKind::Box:
-            StrokeLine(p, a, QPoint(b.x(), a.y()), w, color);
-            StrokeLine(p, QPoint(b.x(), a.y()), b, w, color);
-            StrokeLine(p, b, QPoint(a.x(), b.y()), w, color);
-            StrokeLine(p, QPoint(a.x(), b.y()), a, w, color);
+            Run(StrokeStep(a, QPoint(b.x(), a.y()), w, color));
+            Run(StrokeStep(QPoint(b.x(), a.y()), b, w, color));
+            Run(StrokeStep(b, QPoint(a.x(), b.y()), w, color));
+            Run(StrokeStep(QPoint(a.x(), b.y()), a, w, color));
             break;
         case LineKind::FilledBox: {
             const int k = StrokeOffset(w);
-            p.fillRect(QRect(QPoint(std::min(a.x(), b.x()) - k, std::min(a.y(), b.y()) - k),
-                             QPoint(std::max(a.x(), b.x()) - k + w - 1,
-                                    std::max(a.y(), b.y()) - k + w - 1)),
-                       color);
+            Run(FillStep{QRect(QPoint(std::min(a.x(), b.x()) - k, std::min(a.y(), b.y()) - k),
+                               QPoint(std::max(a.x(), b.x()) - k + w - 1,
+                                      std::max(a.y(), b.y()) - k + w - 1)),
+                         color});
             break;
         }
     }
@@ -214,7 +244,7 @@ void PictureBox::PSet(float x, float y) { PSet(x, y, foreColor_); }
 void PictureBox::PSet(float x, float y, const QColor& color) {
     const QPoint a = ToPixel(x, y);
     const int k = StrokeOffset(drawWidth_);
-    Painter().fillRect(QRect(a.x() - k, a.y() - k, drawWidth_, drawWidth_), color);
+    Run(FillStep{QRect(a.x() - k, a.y() - k, drawWidth_, drawWidth_), color});
     currentX_ = x;
     currentY_ = y;
     MarkDrawn();
@@ -224,10 +254,7 @@ void PictureBox::Print(const QString& text, PrintEnd end) {
     const QFont font = TextFont();
     const QFontMetricsF fm(font, &image_);
     const QPoint topLeft = ToPixel(currentX_, currentY_);
-    QPainter& p = Painter();
-    p.setFont(font);
-    p.setPen(foreColor_);
-    p.drawText(QPointF(topLeft.x(), topLeft.y() + fm.ascent()), text);
+    Run(TextStep{QPointF(topLeft.x(), topLeft.y() + fm.ascent()), font, foreColor_, text});
     const QSizeF inner = InnerRect().size();
     if (end == PrintEnd::Continued) {
         currentX_ += fm.horizontalAdvance(text) * scaleWidth_ / inner.width();
@@ -289,10 +316,10 @@ QRect PictureBox::LineStrip(const LineControl& line) const {
     return r.translated(BorderPixels, BorderPixels).intersected(InnerRect());
 }
 
-void PictureBox::DrawLineControl(QPainter& p, const LineControl& line) const {
-    const QPoint offset(BorderPixels, BorderPixels);
-    StrokeLine(p, ToPixel(line.X1(), line.Y1()) + offset, ToPixel(line.X2(), line.Y2()) + offset,
-               line.BorderWidth(), line.BorderColor());
+void PictureBox::DrawLineControl(QPainter& p, const LineControl& line, QPoint offset) const {
+    RunPaintStep(p, StrokeStep(ToPixel(line.X1(), line.Y1()) + offset,
+                               ToPixel(line.X2(), line.Y2()) + offset, line.BorderWidth(),
+                               line.BorderColor()));
 }
 
 // --- events ---
@@ -352,7 +379,7 @@ void PictureBox::paintEvent(QPaintEvent* e) {
     // The line controls above it, the later ones on top.
     p.setClipRect(inner, Qt::IntersectClip);
     for (const LineControl* line : lines_)
-        if (line->Visible()) DrawLineControl(p, *line);
+        if (line->Visible()) DrawLineControl(p, *line, QPoint(BorderPixels, BorderPixels));
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent* e) {

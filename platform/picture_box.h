@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/paint_command.h"
+
 namespace platform {
 
 class LineControl;
@@ -93,6 +95,16 @@ class PictureBox : public QWidget {
     // The colour of the logical inner pixel (x, y) of the image (its top-left device pixel).
     QColor PixelAt(int x, int y);
 
+    // The same image with the visible line controls over it: the inner area as the screen shows it.
+    QImage Snapshot();
+    // Runs every drawing step since the last Cls again on p, in logical pixels of the inner area
+    // (0,0 its top-left pixel): the image's picture on another device, such as an SVG generator.
+    // False when the canvas was drawn so often without Cls that the early steps were let go.
+    void Replay(QPainter& p) const;
+    bool ReplayComplete() const { return stepsComplete_; }
+    // The visible line controls on p, moved by offset from the inner area's coordinates.
+    void DrawVisibleLines(QPainter& p, QPoint offset) const;
+
     // Called with the region of every repaint of the box (tests look at what gets repainted).
     void SetPaintObserver(std::function<void(const QRegion&)> observer) {
         paintObserver_ = std::move(observer);
@@ -117,7 +129,7 @@ class PictureBox : public QWidget {
     void RemoveLine(LineControl* line);
     void LineChanged();  // a line control has a change waiting
     QRect LineStrip(const LineControl& line) const;
-    void DrawLineControl(QPainter& p, const LineControl& line) const;
+    void DrawLineControl(QPainter& p, const LineControl& line, QPoint offset) const;
 
     QPainter& Painter();  // the painter on the image, begun on first use
     void EndPainting();
@@ -127,9 +139,13 @@ class PictureBox : public QWidget {
     // A stroke `width` pixels wide through logical pixel p covers p - StrokeOffset(width) and the
     // pixels after it: the extra pixel of an even width goes up and to the left.
     static int StrokeOffset(int width) { return width / 2; }
-    void StrokeLine(QPainter& p, QPoint a, QPoint b, int width, const QColor& color) const;
+    static PaintStep StrokeStep(QPoint a, QPoint b, int width, const QColor& color);
+    void Run(PaintStep step);  // on the image, and kept for Replay
 
     QImage image_;
+    static constexpr std::size_t MaxKeptSteps = 200000;
+    std::vector<PaintStep> steps_;  // every drawing step since the last Cls
+    bool stepsComplete_ = true;
     std::unique_ptr<QPainter> painter_;
     bool drawnSinceLastPaint_ = false;
     QColor backColor_ = QColor(255, 255, 255);

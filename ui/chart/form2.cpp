@@ -11,6 +11,7 @@
 #include "platform/palette.h"
 #include "platform/picture_box.h"
 #include "platform/twips.h"
+#include "ui/chart/chart_export.h"
 
 namespace alpharange {
 namespace {
@@ -66,6 +67,7 @@ Form2::Form2() {
 
     connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
     connect(Picture1, &platform::PictureBox::MouseMove, this, &Form2::Picture1_MouseMove);
+    AddChartExport(*this);
 }
 
 Form2::~Form2() = default;

@@ -13,6 +13,7 @@
 #include "platform/message_box.h"
 #include "ui/chart/chart_operations.h"
 #include "ui/main/form3.h"
+#include "ui/main/table_export.h"
 
 namespace alpharange {
 namespace {
@@ -22,6 +23,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 Form1::Form1() {
     BuildControls();
     ConnectEvents();
+    AddTableExport(*this);
     Form_Load();
 }
 

@@ -1,0 +1,45 @@
+// Copy and export of a drawn picture: the clipboard, a PNG file and an SVG file, offered by a
+// context menu with the entries "Copy chart", "Save chart as PNG…" and "Save chart as SVG…".
+//
+// The picture comes from its owner twice over: as the image the screen shows (clipboard and PNG,
+// at the screen's pixel ratio) and as painter commands replayed onto Qt's SVG generator. Both are
+// drawn by the owner's one drawing code, so the files show what the screen shows.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <functional>
+
+class QMenu;
+class QPainter;
+class QWidget;
+
+namespace platform {
+
+struct PictureSource {
+    std::function<QImage()> image;        // what the screen shows, device pixels
+    std::function<QSize()> size;          // logical size of the picture
+    std::function<void(QPainter&)> draw;  // the picture, in logical pixels from (0, 0)
+    std::function<QString()> fileName;    // suggested file name without extension
+    std::function<bool()> available = [] { return true; };  // something to export
+};
+
+// The SVG document of the picture (logical pixels, 96 dots per inch, so point sizes match the
+// screen's), titled title.
+QByteArray SvgDocument(const PictureSource& source, const QString& title);
+// The PNG file of an image, with its pixel ratio kept in the file's resolution.
+QByteArray PngDocument(const QImage& image);
+
+// Adds the three entries to menu; they act on source and report a failed save through MsgBox.
+void AddPictureExportActions(QMenu& menu, QWidget* parent, const PictureSource& source);
+
+// Gives widget a context menu with the three entries. menuHook, when set, runs just before the
+// menu opens with the menu filled (tests close it from there).
+void AddPictureExportMenu(QWidget* widget, PictureSource source);
+void SetContextMenuHook(std::function<void(QMenu&)> hook);
+// Opens menu at a global position, or hands it to the hook when one is set.
+void ExecContextMenu(QMenu& menu, const QPoint& globalPos);
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+// Saving a file the user names: the standard save dialog, and a write that never leaves a
+// half-written file behind.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace platform {
+
+// The standard save dialog: the path the user chose, or "" when the dialog was cancelled.
+// suggested is the file name offered first; filter is e.g. "CSV files (*.csv)".
+QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& suggested,
+                       const QString& filter);
+
+// While set, ChooseSaveFile asks the chooser instead of showing a dialog (tests).
+using SaveFileChooser = std::function<QString(const QString& caption, const QString& suggested)>;
+void SetSaveFileChooser(SaveFileChooser chooser);
+
+// Writes bytes to path through a temporary file in the same folder that replaces path only
+// when everything has been written. On failure path is untouched and error says why, naming
+// the file.
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& error);
+
+// A file name made from text (a material's title): characters that no file system takes are
+// replaced by "_"; empty text gives fallback.
+QString FileNameFrom(const QString& text, const QString& fallback);
+
+}  // namespace platform

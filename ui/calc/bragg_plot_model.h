@@ -1,0 +1,32 @@
+// The Bragg curve as a plain value to draw: stopping power against depth through a stack, the
+// layers' spans and names, and where the ion stops. Depths in µm, stopping powers in keV/µm.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace alpharange {
+
+struct BraggLayerSpan {
+    std::string name;  // the material's title
+    double startUm = 0;
+    double endUm = 0;
+};
+
+struct BraggPlotModel {
+    std::vector<double> depthUm;           // ascending; equal depths at a boundary (both materials)
+    std::vector<double> stoppingKeVPerUm;  // the same length as depthUm
+    std::vector<BraggLayerSpan> layers;    // front to back, as far as the ion gets
+    std::optional<double> stopUm;          // depth of the stopping point; none: the ion gets out
+    bool logDepth = false;
+    bool logStopping = false;
+    int width = 640;  // logical pixels of the picture
+    int height = 360;
+    std::string message;  // shown instead of a curve when there is none ("" otherwise)
+};
+
+// The sample of largest stopping power (the Bragg peak), or -1 for an empty curve.
+int PeakIndex(const BraggPlotModel& model);
+
+}  // namespace alpharange

@@ -1,0 +1,36 @@
+#include "ui/chart/chart_export.h"
+
+#include <QPainter>
+#include <QShortcut>
+
+#include "platform/picture_box.h"
+#include "platform/picture_export.h"
+#include "ui/calc/range_window_launcher.h"
+#include "ui/chart/form2.h"
+
+namespace alpharange {
+
+QImage ChartImage(Form2& form) { return form.Picture1->Snapshot(); }
+
+QSize ChartSize(const Form2& form) { return form.Picture1->InnerRect().size(); }
+
+void AddChartExport(Form2& form) {
+    platform::PictureBox* canvas = form.Picture1;
+    platform::PictureSource source;
+    source.image = [&form] { return ChartImage(form); };
+    source.size = [&form] { return ChartSize(form); };
+    source.draw = [canvas](QPainter& p) {
+        canvas->Replay(p);
+        canvas->DrawVisibleLines(p, QPoint(0, 0));
+    };
+    // The caption holds the material's title after two blanks.
+    source.fileName = [&form] { return form.windowTitle().trimmed(); };
+    source.available = [canvas] { return canvas->ReplayComplete(); };
+    platform::AddPictureExportMenu(canvas, source);
+
+    auto* range = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), &form);
+    range->setObjectName(QStringLiteral("RangeWindowShortcut"));
+    QObject::connect(range, &QShortcut::activated, &form, [] { ShowRangeWindow(); });
+}
+
+}  // namespace alpharange
