@@ -15,16 +15,17 @@ double Density(double t) { return kInverseSqrt2Pi * std::exp(-0.5 * t * t); }
 }  // namespace
 
 std::vector<double> ConvolveWithRangeSpread(std::span<const double> depth,
-                                            std::span<const double> value, double sigma) {
+                                            std::span<const double> value, double sigma,
+                                            std::size_t from) {
     const std::size_t n = depth.size() < value.size() ? depth.size() : value.size();
     std::vector<double> out(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(n));
-    if (!(sigma > 0) || n == 0) return out;
+    if (!(sigma > 0) || from >= n) return out;
 
-    std::size_t first = 0;  // the first segment that can reach the depth being computed
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t first = from;  // the first segment that can reach the depth being computed
+    for (std::size_t i = from; i < n; ++i) {
         const double z = depth[i];
         // In front of the first depth: the first value.
-        double sum = value[0] * Cdf((depth[0] - z) / sigma);
+        double sum = value[from] * Cdf((depth[from] - z) / sigma);
         while (first + 1 < n && depth[first + 1] < z - kReach * sigma) ++first;
         for (std::size_t j = first; j + 1 < n; ++j) {
             const double a = depth[j], b = depth[j + 1];

@@ -68,6 +68,7 @@ Axis DepthAxis(const BraggPlotModel& m, double left, double right) {
     // To a little past the stopping point, else to the back of the stack.
     double hi = 0;
     for (double d : m.depthUm) hi = std::max(hi, d);
+    for (double d : m.beamDepthUm) hi = std::max(hi, d);
     if (m.stopUm) {
         hi = std::max(hi, *m.stopUm) * 1.06;
     } else {
@@ -170,11 +171,12 @@ void DrawAxes(QPainter& p, const Axis& x, const Axis& y, const QRectF& plot, Dep
     p.restore();
 }
 
-void DrawCurve(QPainter& p, const BraggPlotModel& m, const Axis& x, const Axis& y) {
+QPainterPath CurvePath(const std::vector<double>& depth, const std::vector<double>& stopping,
+                       const Axis& x, const Axis& y) {
     QPainterPath path;
     bool open = false;
-    for (std::size_t i = 0; i < m.depthUm.size() && i < m.stoppingKeVPerUm.size(); ++i) {
-        const double d = m.depthUm[i], s = m.stoppingKeVPerUm[i];
+    for (std::size_t i = 0; i < depth.size() && i < stopping.size(); ++i) {
+        const double d = depth[i], s = stopping[i];
         if (!x.Shows(d) || !y.Shows(s)) {
             open = false;
             continue;
@@ -187,9 +189,28 @@ void DrawCurve(QPainter& p, const BraggPlotModel& m, const Axis& x, const Axis& 
             open = true;
         }
     }
+    return path;
+}
+
+void DrawCurve(QPainter& p, const BraggPlotModel& m, const Axis& x, const Axis& y) {
     p.setPen(QPen(QColor(0, 60, 170), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
+    p.drawPath(CurvePath(m.depthUm, m.stoppingKeVPerUm, x, y));
+}
+
+// The beam's curve, dashed, and what it is, at the plot's top left.
+void DrawBeam(QPainter& p, const BraggPlotModel& m, const Axis& x, const Axis& y,
+              const QRectF& plot, DepthUnit unit) {
+    if (m.beamKeVPerUm.empty()) return;
+    const QColor colour(190, 90, 0);
+    p.setPen(QPen(colour, 2, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(CurvePath(m.beamDepthUm, m.beamKeVPerUm, x, y));
+    const QFontMetricsF fm(p.font());
+    const QString text = QStringLiteral("beam of one energy, range straggling σ = %1 %2")
+                             .arg(Number(m.beamSigmaUm * unit.perUm), QString::fromUtf8(unit.name));
+    p.setPen(colour);
+    p.drawText(QPointF(plot.left() + 6, plot.top() + fm.ascent() + 4), text);
 }
 
 void DrawStop(QPainter& p, const BraggPlotModel& m, const Axis& x, const QRectF& plot,
@@ -264,6 +285,7 @@ void Render(QPainter& p, const BraggPlotModel& m) {
     p.save();
     p.setClipRect(plot);
     DrawCurve(p, m, x, y);
+    DrawBeam(p, m, x, y, plot, unit);
     DrawPeak(p, m, x, y, unit);
     p.restore();
     DrawStop(p, m, x, plot, unit);
