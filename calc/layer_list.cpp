@@ -23,4 +23,35 @@ Result<std::vector<LayerSpec>> ParseLayerList(std::span<const std::string_view> 
     return layers;
 }
 
+Result<LayerSpec> ParseLayerLine(std::string_view line) {
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    const auto trim = [&](std::string_view s) {
+        while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+        while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+        return s;
+    };
+    // where the last word of s begins
+    const auto lastWord = [&](std::string_view s) {
+        std::size_t k = s.size();
+        while (k > 0 && !isBlank(s[k - 1])) --k;
+        return k;
+    };
+    const std::string_view text = trim(line);
+    if (text.empty()) return Error{"an empty line: give MATERIAL THICKNESS, e.g. mylar 12um"};
+    std::size_t split = lastWord(text);
+    const char first = text[split];
+    const bool unitAlone =
+        !(first >= '0' && first <= '9') && first != '.' && first != '-' && first != '+';
+    if (unitAlone && split > 0) split = lastWord(trim(text.substr(0, split)));
+    const std::string_view material = trim(text.substr(0, split));
+    const std::string_view thickness = text.substr(split);
+    if (material.empty()) {
+        return Error{"'" + Quoted(text) +
+                     "' has no material or no thickness (give MATERIAL THICKNESS)"};
+    }
+    Result<Quantity> q = ParseQuantity(thickness, QuantityKind::Thickness);
+    if (!q) return Error{q.error()};
+    return LayerSpec{std::string(material), *q};
+}
+
 }  // namespace alpharange::calc

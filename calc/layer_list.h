@@ -21,4 +21,10 @@ struct LayerSpec {
 // then names the layer: "layer 2: 12: give a unit, e.g. 12um or 1.2mg/cm2").
 Result<std::vector<LayerSpec>> ParseLayerList(std::span<const std::string_view> words);
 
+// One line of a layer file, "MATERIAL THICKNESS": the thickness is the last word, or the last two
+// when the last is a unit alone ("mylar 12 um"); the material is what comes before, blanks around
+// it dropped (it may hold blanks: "water, liquid 12um"). Fails like ParseLayerList, without the
+// layer number.
+Result<LayerSpec> ParseLayerLine(std::string_view line);
+
 }  // namespace alpharange::calc

@@ -5,8 +5,7 @@
 
 namespace alpharange::calc {
 
-std::string Quoted(std::string_view text) {
-    constexpr std::size_t limit = 40;
+std::string Quoted(std::string_view text, std::size_t limit) {
     bool cut = false;
     if (text.size() > limit) {
         std::size_t n = limit;

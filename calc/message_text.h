@@ -1,14 +1,16 @@
 // Pieces of the library's one-line messages.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace alpharange::calc {
 
-// text as a message quotes it: at most 40 bytes (cut at a character boundary, "..." added), every
-// control character and line end replaced by "?", so the message stays one line.
-std::string Quoted(std::string_view text);
+// text as a message quotes it: at most limit bytes (cut at a character boundary, "..." added),
+// every control character and line end replaced by "?", so the message stays one line. What a user
+// typed is quoted to 40 bytes, titles and file names to 200.
+std::string Quoted(std::string_view text, std::size_t limit = 40);
 
 // A number as messages show it: "%g", so 0.001, 1000, 2.5e-06.
 std::string Shown(double value);

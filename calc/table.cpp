@@ -19,8 +19,8 @@ Result<Table> Table::FromValue(TableValue value, std::string name) {
         t.ascends_[c] = true;
         for (int i = 1; i <= TableRows; ++i) {
             if (!(rows.Range[c][i] > 0) || !std::isfinite(rows.Range[c][i])) {
-                return Error{t.name_ + ": line " + std::to_string(HeaderLines + i) + ": " +
-                             (c == 1 ? "CSDA" : "projected") + " range not above 0"};
+                return Error{Quoted(t.name_, 200) + ": line " + std::to_string(HeaderLines + i) +
+                             ": " + (c == 1 ? "CSDA" : "projected") + " range not above 0"};
             }
             if (i > 1 && !(rows.Range[c][i] > rows.Range[c][i - 1])) t.ascends_[c] = false;
         }
@@ -29,7 +29,7 @@ Result<Table> Table::FromValue(TableValue value, std::string name) {
         // Every calculation but a look at the stopping powers needs ranges that grow with energy.
         for (int i = 2; i <= TableRows; ++i) {
             if (!(rows.Range[1][i] > rows.Range[1][i - 1])) {
-                return Error{t.name_ + ": line " + std::to_string(HeaderLines + i) +
+                return Error{Quoted(t.name_, 200) + ": line " + std::to_string(HeaderLines + i) +
                              ": CSDA range not above the row before"};
             }
         }
@@ -49,7 +49,7 @@ Result<Table> Table::FromValue(TableValue value, std::string name) {
         const double scale = rows.Energy[i - 1] / rows.StoppingPower[3][i - 1];
         t.intervalIntegral_[i] = scale * (g == 0 ? span : std::expm1(g * span) / g);
         if (!(t.intervalIntegral_[i] > 0) || !std::isfinite(t.intervalIntegral_[i])) {
-            return Error{t.name_ + ": line " + std::to_string(HeaderLines + i) +
+            return Error{Quoted(t.name_, 200) + ": line " + std::to_string(HeaderLines + i) +
                          ": the stopping powers of this row and the one before cannot be "
                          "integrated (a range through them would not be finite)"};
         }
@@ -78,8 +78,8 @@ Result<Table> LoadTable(const std::string& path) {
 }
 
 std::string TableLabel(const Table& table) {
-    if (table.title().empty()) return table.name();
-    return Quoted(table.title()) + " (" + table.name() + ")";
+    if (table.title().empty()) return Quoted(table.name(), 200);
+    return Quoted(table.title(), 200) + " (" + Quoted(table.name(), 200) + ")";
 }
 
 }  // namespace alpharange::calc

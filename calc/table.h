@@ -14,9 +14,10 @@ namespace alpharange::calc {
 class Table {
   public:
     // A table over value. name is how messages name it (the path as given, say). Fails when a
-    // range is not above 0 (the reader has seen to the rest: 122 rows, energies above 0 and
-    // ascending, stopping powers above 0, every number finite). The density is the one line 4
-    // states ("Density 1.0 g/cm3 ..."), or none.
+    // range is not above 0, when the CSDA ranges do not ascend, or when the stopping powers of two
+    // neighbouring rows give no finite range between them (the reader has seen to the rest: 122
+    // rows, energies above 0 and ascending, stopping powers above 0, every number finite). The
+    // density is the one line 4 states ("Density 1.0 g/cm3 ..."), or none.
     static Result<Table> FromValue(TableValue value, std::string name);
 
     const TableValue& value() const { return value_; }

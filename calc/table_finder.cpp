@@ -64,7 +64,7 @@ std::size_t Distance(std::string_view a, std::string_view b) {
     return row[b.size()];
 }
 
-std::string Label(const TableEntry& e) { return e.title.empty() ? e.stem : Quoted(e.title); }
+std::string Label(const TableEntry& e) { return Quoted(e.title.empty() ? e.stem : e.title, 200); }
 
 std::string ListOf(const std::vector<const TableEntry*>& entries) {
     constexpr std::size_t shown = 12;

@@ -1,5 +1,6 @@
 // ParseLayerList on arbitrary words (the input split at NUL bytes): never a fault; on success one
-// layer per pair of words, each with the material word as given and a thickness at least 0.
+// layer per pair of words, each with the material word as given and a thickness at least 0. And
+// ParseLayerLine on each word as a line: a material without blanks around it, a thickness.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -18,6 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t end = std::min(text.find('\0', start), text.size());
         words.push_back(text.substr(start, end - start));
         start = end + 1;
+    }
+    for (std::string_view w : words) {
+        const Result<LayerSpec> line = ParseLayerLine(w);
+        if (!line) continue;
+        const std::string& m = line->material;
+        if (m.empty() || m.front() == ' ' || m.back() == ' ' || m.front() == '\t' ||
+            m.back() == '\t' || w.find(m) == std::string_view::npos)
+            Fail("a layer line's material is not the words before its thickness");
+        if (!(line->thickness.value >= 0)) Fail("a layer line's thickness below 0");
     }
     const Result<std::vector<LayerSpec>> layers = ParseLayerList(words);
     if (!layers) {

@@ -40,6 +40,11 @@ Stopping powers and ranges of helium ions (alpha particles) from a table of 122 
       density (a gas at another pressure).
       example: alpharange-calc through 5.3MeV mylar 12um air 3cm
 
+  alpharange-calc through ENERGY --layers FILE
+      The same with the layers in a file (- for standard input), one "MATERIAL THICKNESS" a
+      line, for stacks too long for a command line.
+      example: printf 'mylar 12um\nair 3 cm\n' | alpharange-calc through 5.3 --layers -
+
 MATERIAL is a table file's path, or a table's title or file name without extension, matched
 ignoring letter case among the tables in qe and qec of the working directory (else the
 installed or built tables); a unique beginning is enough ("water", "mylar", "fe").
@@ -71,6 +76,7 @@ Options:
                         MeV/cm, MeV/(mg/cm2)
   --density G_CM3       the material's density in place of the table's (at, range-to-energy)
   --energies FILE       the energies of at, one a line (- for standard input)
+  --layers FILE         the layers of through, one MATERIAL THICKNESS a line
   --projected           range-to-energy on the projected range
   --composition C       the material's composition for straggling, a formula (H2O) or weight
                         fractions (H:0.111894,O:0.888106): in at it replaces line 3's; in
@@ -91,6 +97,7 @@ int main(int argc, char** argv) {
                                                 {"--unit-stopping", true},
                                                 {"--density", true},
                                                 {"--energies", true},
+                                                {"--layers", true},
                                                 {"--projected", false},
                                                 {"--composition", true},
                                                 {"--help", false},
@@ -157,6 +164,8 @@ int main(int argc, char** argv) {
                                             "': " + elements.error);
         }
     }
+    if (line.Has("--layers") && sub != "through")
+        return line.Fail(ExitUsage, "--layers belongs to through");
     if (line.Has("--energies") && sub != "at")
         return line.Fail(ExitUsage, "--energies belongs to at");
     if (c.projected && sub != "range-to-energy")

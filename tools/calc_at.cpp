@@ -77,6 +77,7 @@ class AtWriter {
                     a += Padded("Range strag.");
                     b += Padded(length_.symbol);
                 }
+                while (b.ends_with(' ')) b.pop_back();
                 out_.Write(a + "\n" + b + "\n");
                 break;
             }

@@ -10,6 +10,7 @@
 #include "calc/stack.h"
 #include "calc/stack_straggling.h"
 #include "tools/calc_subcommands.h"
+#include "tools/line_reader.h"
 
 namespace alpharange::tools {
 namespace {
@@ -18,7 +19,8 @@ constexpr const char* kNote =
     "residual range method with CSDA ranges; energy-loss straggling as a Gaussian (Bohr's variance "
     "with the Lindhard-Scharff correction); path-length effects are not included";
 
-// "air@0.0009": a material with the density it has here (g/cm3).
+// "air@0.0009": a material with the density it has here (g/cm3). A word whose "@" is not followed
+// by a number is a name as it stands.
 struct MaterialWord {
     std::string name;
     std::optional<double> density;
@@ -29,7 +31,8 @@ MaterialWord SplitDensity(const std::string& word) {
     const std::size_t at = word.rfind('@');
     if (at == std::string::npos) return {word, std::nullopt, ""};
     const std::optional<double> rho = ReadNumber(word.substr(at + 1));
-    if (!rho || !(*rho > 0) || !std::isfinite(*rho)) {
+    if (!rho) return {word, std::nullopt, ""};  // an "@" in a name or a path
+    if (!(*rho > 0) || !std::isfinite(*rho)) {
         return {
             word, std::nullopt,
             "'" + calc::Quoted(word) + "': after '@' give the density in g/cm3, e.g. air@0.0009"};
@@ -54,12 +57,43 @@ std::string SpreadJson(std::optional<double> sigma, std::optional<double> stop,
            field(stop && rho ? std::optional(*stop / *rho * 1e4) : std::nullopt);
 }
 
+// The layers of a file, one "MATERIAL THICKNESS" a line; blank lines and lines that begin with "#"
+// are left out. Gives the message on failure.
+std::string ReadLayerFile(const std::string& file, std::vector<calc::LayerSpec>& specs) {
+    LineReader in;
+    std::string error;
+    const std::string name = file == "-" ? "standard input" : file;
+    if (!in.Open(file, error)) return name + ": " + error;
+    std::string_view line;
+    for (;;) {
+        const LineReader::Status status = in.Next(line);
+        if (status == LineReader::Status::End) break;
+        if (status == LineReader::Status::Error) return name + ": " + in.error();
+        const std::string where = name + ": line " + std::to_string(in.LineNumber()) + ": ";
+        if (status == LineReader::Status::TooLong)
+            return where + "longer than " + std::to_string(LineReader::MaxLine) + " bytes";
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos || line[first] == '#') continue;
+        calc::Result<calc::LayerSpec> spec = calc::ParseLayerLine(line);
+        if (!spec) return where + spec.error();
+        specs.push_back(std::move(spec).value());
+    }
+    if (specs.empty()) return name + ": no layers (one MATERIAL THICKNESS a line)";
+    return "";
+}
+
 }  // namespace
 
 int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
-    if (words.size() < 3)
+    const std::optional<std::string> layerFile = c.line->Value("--layers");
+    if (layerFile && words.size() != 1)
         return c.line->Fail(ExitUsage,
-                            "through: give ENERGY MATERIAL THICKNESS [MATERIAL THICKNESS ...]");
+                            "through: give ENERGY --layers FILE, or ENERGY MATERIAL "
+                            "THICKNESS ..., not both");
+    if (!layerFile && words.size() < 3)
+        return c.line->Fail(ExitUsage,
+                            "through: give ENERGY MATERIAL THICKNESS [MATERIAL THICKNESS ...], or "
+                            "ENERGY --layers FILE");
     if (c.density)
         return c.line->Fail(ExitUsage,
                             "through: give a layer's density as MATERIAL@G_CM3, not --density");
@@ -68,9 +102,15 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
     if (!entry) return c.line->Fail(ExitUsage, entry.error());
     const double energy = calc::InBase(*entry);
 
-    std::vector<std::string_view> rest(words.begin() + 1, words.end());
-    const calc::Result<std::vector<calc::LayerSpec>> specs = calc::ParseLayerList(rest);
-    if (!specs) return c.line->Fail(ExitUsage, specs.error());
+    calc::Result<std::vector<calc::LayerSpec>> specs = std::vector<calc::LayerSpec>{};
+    if (layerFile) {
+        if (std::string error = ReadLayerFile(*layerFile, specs.value()); !error.empty())
+            return c.line->Fail(ExitUsage, error);
+    } else {
+        std::vector<std::string_view> rest(words.begin() + 1, words.end());
+        specs = calc::ParseLayerList(rest);
+        if (!specs) return c.line->Fail(ExitUsage, specs.error());
+    }
     std::vector<calc::Layer> layers;
     layers.reserve(specs->size());
     for (std::size_t k = 0; k < specs->size(); ++k) {
@@ -231,7 +271,9 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
                     energyText(sigma ? std::optional(*sigma * calc::FwhmPerSigma) : std::nullopt)
                         .c_str(),
                     FourFigures(calc::FromMeV(r.deposited, c.energyUnit)).c_str(), stops.c_str());
-                out.Write(line);
+                std::string_view row(line);
+                while (row.size() > 1 && row[row.size() - 2] == ' ') row.remove_suffix(1);
+                out.Write(std::string(row.substr(0, row.size() - 1)) + "\n");
             }
             if (stoppedIn) {
                 out.Write("The ion stops in layer " + std::to_string(*stoppedIn + 1) + ".\n");

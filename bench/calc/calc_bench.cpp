@@ -1,8 +1,13 @@
 // Timings of the calculation library on the built tables: every column at one energy, the energy
-// for a range, and a 10-layer stack.
+// for a range, a 10-layer stack; and the whole command over a million energies on standard input.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <vector>
 
@@ -69,6 +74,37 @@ void BM_Stack10Layers(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Stack10Layers);
+
+// alpharange-calc at water --energies - --csv over 10^6 energies, output thrown away: wall time per
+// run, and the largest peak memory of a run (kB).
+void BM_CommandMillionEnergies(benchmark::State& state) {
+    const std::filesystem::path input =
+        std::filesystem::temp_directory_path() / "alpharange_bench_energies.txt";
+    {
+        std::ofstream out(input);
+        std::mt19937_64 random(3);
+        std::uniform_real_distribution<double> u(std::log(1e-3), std::log(1e3));
+        char line[32];
+        for (int k = 0; k < 1000000; ++k) {
+            std::snprintf(line, sizeof line, "%.6g\n", std::exp(u(random)));
+            out << line;
+        }
+    }
+    const std::string command = "cd '" + std::string(ALPHARANGE_BUILT_TABLES_DIR) + "' && '" +
+                                ALPHARANGE_CALC_TOOL + "' at water --energies - --csv <'" +
+                                input.string() + "' >/dev/null";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("the command failed");
+            break;
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    state.counters["peak_kB"] = static_cast<double>(usage.ru_maxrss);
+    std::filesystem::remove(input);
+}
+BENCHMARK(BM_CommandMillionEnergies)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 }  // namespace alpharange::calc

@@ -26,10 +26,27 @@ std::string Slurp(const fs::path& p) {
     return s.str();
 }
 
-// Runs the command with args (shell words) in the built tables' folder, so names resolve there.
+// A folder of this test's own (the tests run side by side), removed after the test.
+fs::path TestDirPath() {
+    return fs::temp_directory_path() /
+           ("alpharange_calc_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+}
+
+fs::path TestDir() {
+    fs::create_directories(TestDirPath());
+    return TestDirPath();
+}
+
+class CalcCommand : public ::testing::Test {
+  protected:
+    void TearDown() override { fs::remove_all(TestDirPath()); }
+};
+
+// Runs the command with args (shell words) in the built tables' folder, so names resolve there;
+// standard input is TestDir()/in.txt when input is set.
 CalcRun Calc(const std::string& args, const std::string& input = "") {
-    const fs::path dir = fs::temp_directory_path() / "alpharange_calc_command_test";
-    fs::create_directories(dir);
+    const fs::path dir = TestDir();
     const std::string in = input.empty() ? "/dev/null" : (dir / "in.txt").string();
     const std::string command = "cd '" + std::string(ALPHARANGE_BUILT_TABLES_DIR) + "' && '" +
                                 ALPHARANGE_CALC_TOOL + "' " + args + " <'" + in + "' >'" +
@@ -47,7 +64,7 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-TEST(CalcCommand, TheThreeSubcommandsInCsv) {
+TEST_F(CalcCommand, TheThreeSubcommandsInCsv) {
     const CalcRun at = Calc("at water 5 --csv");
     ASSERT_EQ(at.code, 0) << at.err;
     const auto lines = Lines(at.out);
@@ -84,11 +101,10 @@ TEST(CalcCommand, TheThreeSubcommandsInCsv) {
     EXPECT_NE(layers[2].find(",yes,"), std::string::npos);
 }
 
-TEST(CalcCommand, TextAndJsonForPeopleAndPrograms) {
+TEST_F(CalcCommand, TextAndJsonForPeopleAndPrograms) {
     const CalcRun text = Calc("through 5.3MeV mylar 12um air 3cm");
     ASSERT_EQ(text.code, 0);
-    EXPECT_NE(text.out.find("path-length effects are not included"),
-              std::string::npos);
+    EXPECT_NE(text.out.find("path-length effects are not included"), std::string::npos);
     EXPECT_NE(text.out.find("The ion stops in layer 2."), std::string::npos) << text.out;
     const CalcRun units =
         Calc("at water 5 --unit-energy keV --unit-stopping keV/um --unit-length mm");
@@ -108,7 +124,7 @@ TEST(CalcCommand, TextAndJsonForPeopleAndPrograms) {
         EXPECT_NE(help.out.find(example), std::string::npos) << example;
 }
 
-TEST(CalcCommand, RefusalsAreOneLineWithTheirExitCode) {
+TEST_F(CalcCommand, RefusalsAreOneLineWithTheirExitCode) {
     struct Case {
         std::string args;
         int code;
@@ -141,9 +157,43 @@ TEST(CalcCommand, RefusalsAreOneLineWithTheirExitCode) {
     }
 }
 
-TEST(CalcCommand, StreamsEnergiesAndNamesTheBadLine) {
-    const fs::path dir = fs::temp_directory_path() / "alpharange_calc_command_test";
-    fs::create_directories(dir);
+// Any table file by its path; without a density line the linear columns are left out, a length is
+// refused naming the table, and --density supplies one.
+TEST_F(CalcCommand, AnyTableFileWithOrWithoutDensity) {
+    const fs::path dir = TestDir();
+    std::string text = Slurp(alpharange::calc::testing::BuiltTable("qec/Water, liquid.qec"));
+    const std::size_t line4 = text.find("Density");
+    text.replace(line4, text.find("\r\n", line4) - line4, "no density stated");
+    const fs::path file = dir / "bare table.qec";
+    std::ofstream(file, std::ios::binary) << text;
+    const std::string path = "'" + file.string() + "'";
+
+    const CalcRun csv = Calc("at " + path + " 5 --csv");
+    ASSERT_EQ(csv.code, 0) << csv.err;
+    EXPECT_EQ(Lines(csv.out)[0],
+              "energy_MeV,electronic_MeV_cm2_g,nuclear_MeV_cm2_g,total_MeV_cm2_g,csda_range_g_cm2,"
+              "projected_range_g_cm2,detour,range_straggling_g_cm2");
+    const CalcRun text1 = Calc("at " + path + " 5");
+    ASSERT_EQ(text1.code, 0) << text1.err;
+    EXPECT_NE(text1.out.find("g/cm2"), std::string::npos) << text1.out;
+    const CalcRun length = Calc("at " + path + " 5 --unit-length um");
+    EXPECT_EQ(length.code, 1);
+    EXPECT_NE(length.err.find("WATER, LIQUID (" + file.string() + ") states no density"),
+              std::string::npos)
+        << length.err;
+    const CalcRun range = Calc("range-to-energy " + path + " 37.59um");
+    EXPECT_EQ(range.code, 1);
+    EXPECT_NE(range.err.find("states no density"), std::string::npos) << range.err;
+    const CalcRun given = Calc("range-to-energy " + path + " 75.18um --density 2 --csv");
+    ASSERT_EQ(given.code, 0) << given.err;
+    EXPECT_TRUE(Lines(given.out)[1].starts_with("0.015036")) << given.out;
+    const CalcRun layer = Calc("through 5 " + path + "@2 18.795um --csv");
+    ASSERT_EQ(layer.code, 0) << layer.err;
+    EXPECT_NE(Lines(layer.out)[1].find(",yes,18.795,,"), std::string::npos) << layer.out;
+}
+
+TEST_F(CalcCommand, StreamsEnergiesAndNamesTheBadLine) {
+    const fs::path dir = TestDir();
     {
         std::ofstream in(dir / "in.txt");
         for (int k = 0; k < 100000; ++k) in << 0.01 + k * 1e-3 << (k % 2 ? "\n" : " MeV\r\n");
@@ -163,6 +213,39 @@ TEST(CalcCommand, StreamsEnergiesAndNamesTheBadLine) {
     const CalcRun empty = Calc("at water --energies '" + (dir / "in.txt").string() + "'");
     EXPECT_EQ(empty.code, 2);
     EXPECT_NE(empty.err.find("no energies"), std::string::npos) << empty.err;
+}
+
+TEST_F(CalcCommand, AStackOfAHundredThousandLayersFromAFile) {
+    {
+        std::ofstream in(TestDir() / "in.txt");
+        in << "# 100 um of water, a nanometre at a time\n";
+        for (int k = 0; k < 100000; ++k) in << (k % 2 ? "water 1nm\n" : "Water, liquid 1 nm\r\n");
+    }
+    const CalcRun many = Calc("through 20 --layers - --csv", "x");
+    ASSERT_EQ(many.code, 0) << many.err;
+    const auto lines = Lines(many.out);
+    ASSERT_EQ(lines.size(), 100001u);
+    const CalcRun one = Calc("through 20 water 100um --csv");
+    ASSERT_EQ(one.code, 0) << one.err;
+    // the energy out of the last thin layer is the energy out of the one thick layer
+    // (the lines end "...,energy_out,deposited,no,,sigma," and the title holds a comma)
+    const auto energyOut = [](const std::string& line) {
+        std::vector<std::string> f;
+        std::istringstream s(line);
+        for (std::string x; std::getline(s, x, ',');) f.push_back(x);
+        EXPECT_EQ(f.at(f.size() - 3), "no") << line;
+        return std::stod(f.at(f.size() - 5));
+    };
+    EXPECT_NEAR(energyOut(lines.back()), energyOut(Lines(one.out)[1]), 1e-9);
+    {
+        std::ofstream in(TestDir() / "in.txt");
+        in << "mylar 12um\nair\n";
+    }
+    const CalcRun bad = Calc("through 5 --layers -", "x");
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("standard input: line 2: 'air' has no material or no thickness"),
+              std::string::npos)
+        << bad.err;
 }
 
 }  // namespace

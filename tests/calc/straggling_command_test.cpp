@@ -187,6 +187,26 @@ TEST(StragglingCommand, ThroughGivesTheSpreadOfEachLayer) {
     EXPECT_NE(text.out.find("FWHM keV"), std::string::npos) << text.out;
 }
 
+// The spread carried through ten thousand layers of 10 nm is the spread of one layer of 100 um.
+TEST(StragglingCommand, ManyThinLayersSpreadAsOneThick) {
+    const fs::path file = TestPath(".layers");
+    {
+        std::ofstream out(file);
+        for (int k = 0; k < 10000; ++k) out << BuiltTable("qec/Water, liquid.qec") << " 10nm\n";
+    }
+    const CalcRun many = Calc("through 20 --layers '" + file.string() + "' --csv");
+    fs::remove(file);
+    ASSERT_EQ(many.code, 0) << many.err;
+    const CalcRun one =
+        Calc("through 20 " + Quote(BuiltTable("qec/Water, liquid.qec")) + " 100um --csv");
+    ASSERT_EQ(one.code, 0) << one.err;
+    const Csv thin(many.out), thick(one.out);
+    ASSERT_EQ(thin.rows.size(), 10000u);
+    const double a = std::stod(thin.Field(9999, "energy_out_sigma_MeV").value());
+    const double b = std::stod(thick.Field(0, "energy_out_sigma_MeV").value());
+    EXPECT_NEAR(a / b, 1.0, 1e-6);
+}
+
 TEST_F(TableWithoutComposition, ColumnsAreLeftOutAndSaidWhy) {
     const CalcRun csv = Calc("at " + Quote(File("a.qec")) + " 5.3 --csv");
     ASSERT_EQ(csv.code, 0) << csv.err;
