@@ -8,7 +8,7 @@ trap 'rm -rf "$work"' EXIT
 
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1) || {
   cat "$work/cpack.log"; exit 1; }
-deb=$(ls "$work"/out/*.deb)
+deb=$(ls "$work"/out/alpharange_*.deb)
 dpkg-deb -x "$deb" "$work/root"
 fail=0
 expect() { [ -e "$work/root/$1" ] || { echo "missing in package: $1"; fail=1; }; }
@@ -32,4 +32,28 @@ for p in libqt6widgets6 libqt6gui6 fonts-liberation2 fonts-ipafont-gothic fonts-
   case "$depends" in *"$p"*) ;; *) echo "package does not depend on $p: $depends"; fail=1 ;; esac
 done
 [ "$fail" -eq 0 ] && echo "package $(basename "$deb"): all files in place; Depends: $depends"
+
+# The Python module's package, when the build has the module: its files, its dependencies, and
+# the module imported from the unpacked tree, on the unpacked tables.
+if [ -n "${PYTHON:-}" ]; then
+  pydeb=$(ls "$work"/out/python3-alpharange_*.deb 2>/dev/null || true)
+  if [ -z "$pydeb" ]; then
+    echo "no python3-alpharange package"; fail=1
+  else
+    dpkg-deb -x "$pydeb" "$work/root"
+    site=usr/lib/python3/dist-packages/alpharange
+    expect "$site/__init__.py"
+    expect "$site/__init__.pyi"
+    expect "$site/py.typed"
+    ls "$work/root/$site"/_alpharange.*.so >/dev/null 2>&1 || { echo "missing in package: $site/_alpharange.*.so"; fail=1; }
+    pydepends=$(dpkg-deb -f "$pydeb" Depends)
+    for p in python3-numpy python3 "alpharange (="; do
+      case "$pydepends" in *"$p"*) ;; *) echo "python package does not depend on $p: $pydepends"; fail=1 ;; esac
+    done
+    out=$(cd "$work" && PYTHONPATH="$work/root/usr/lib/python3/dist-packages" "$PYTHON" -c \
+      "import alpharange; print(alpharange.Table('water, liquid').range(5.3, unit='um'))" 2>&1) || {
+      echo "the packaged module does not work: $out"; fail=1; }
+    [ "$fail" -eq 0 ] && echo "package $(basename "$pydeb"): module works ($out um); Depends: $pydepends"
+  fi
+fi
 exit "$fail"

@@ -1,0 +1,58 @@
+"""Helium-ion (alpha-particle) stopping powers and ranges in matter, as numpy arrays.
+
+The same tables and calculations as the program and its command alpharange-calc, from the same
+C++ code. Units: energies in MeV, stopping powers in MeV cm2/g, ranges and thicknesses in g/cm2
+unless a unit is given; units are strings ("12 um", "1.2 mg/cm2", unit="keV/um").
+
+    >>> import alpharange
+    >>> water = alpharange.Table("water, liquid")
+    >>> water.range(5.3, unit="um")
+"""
+
+import os as _os
+from typing import NamedTuple as _NamedTuple, Optional as _Optional
+
+from alpharange import _alpharange
+from alpharange._alpharange import Table, make_table, materials, tables_folder, through
+
+
+class Columns(_NamedTuple):
+    """Every column of a table at one energy."""
+
+    energy: float  #: MeV
+    electronic: float  #: electronic stopping power, MeV cm2/g
+    nuclear: float  #: nuclear stopping power, MeV cm2/g
+    total: float  #: total stopping power, MeV cm2/g
+    csda_range: float  #: g/cm2
+    projected_range: float  #: g/cm2
+    detour: float  #: projected range / CSDA range
+
+
+class LayerResult(_NamedTuple):
+    """One layer of a stack, as through() gives it."""
+
+    layer: int  #: from 1
+    material: str  #: the table's title
+    thickness_g_cm2: float
+    energy_in_MeV: float  #: 0 once the ion stopped before the layer
+    energy_out_MeV: float  #: 0 when it stops here or before
+    energy_deposited_MeV: float
+    stopped: bool  #: the ion stops in this layer
+    stop_depth_um: _Optional[float]  #: from the layer's front; None unless stopped, None without density
+    reached: bool  #: False once the ion stopped in an earlier layer
+    stop_depth_g_cm2: _Optional[float]  #: None unless stopped
+
+
+class Material(_NamedTuple):
+    """A table the program lists."""
+
+    title: str
+    file: str  #: the table file's path
+    kind: str  #: "element" (qe) or "compound" (qec: compounds and mixtures)
+    density: _Optional[float]  #: g/cm3, when the file states one
+
+
+_alpharange._set_result_types(Columns, LayerResult, Material)
+_alpharange._set_package_folder(_os.path.dirname(_os.path.abspath(__file__)))
+
+__all__ = ["Columns", "LayerResult", "Material", "Table", "make_table", "materials", "tables_folder", "through"]

@@ -1,0 +1,150 @@
+import os
+from typing import Any, Iterable, Mapping, NamedTuple, Optional, Tuple, Union, overload
+
+import numpy as np
+import numpy.typing as npt
+
+_Array = npt.NDArray[np.float64]
+_Numbers = Union[npt.NDArray[Any], list[Any], tuple[Any, ...]]
+_Energy = Union[float, str]
+_Material = Union[str, "Table"]
+
+class Columns(NamedTuple):
+    energy: float  # MeV
+    electronic: float  # MeV cm2/g
+    nuclear: float  # MeV cm2/g
+    total: float  # MeV cm2/g
+    csda_range: float  # g/cm2
+    projected_range: float  # g/cm2
+    detour: float  # projected range / CSDA range
+
+class LayerResult(NamedTuple):
+    layer: int
+    material: str
+    thickness_g_cm2: float
+    energy_in_MeV: float
+    energy_out_MeV: float
+    energy_deposited_MeV: float
+    stopped: bool
+    stop_depth_um: Optional[float]
+    reached: bool
+    stop_depth_g_cm2: Optional[float]
+
+class Material(NamedTuple):
+    title: str
+    file: str
+    kind: str  # "element" or "compound"
+    density: Optional[float]  # g/cm3
+
+class Table:
+    def __init__(
+        self, name_or_path: Union[str, "os.PathLike[str]"], density: Optional[float] = None
+    ) -> None: ...
+    @property
+    def title(self) -> str: ...
+    @property
+    def path(self) -> str: ...
+    @property
+    def density(self) -> Optional[float]: ...  # g/cm3
+    @property
+    def header(self) -> Tuple[str, ...]: ...
+    @property
+    def energy(self) -> _Array: ...  # MeV, 122 rows, read-only
+    @property
+    def electronic(self) -> _Array: ...  # MeV cm2/g
+    @property
+    def nuclear(self) -> _Array: ...  # MeV cm2/g
+    @property
+    def total(self) -> _Array: ...  # MeV cm2/g
+    @property
+    def csda_range(self) -> _Array: ...  # g/cm2
+    @property
+    def projected_range(self) -> _Array: ...  # g/cm2
+    @property
+    def detour(self) -> _Array: ...
+    def __len__(self) -> int: ...
+    def with_density(self, density: float) -> Table: ...
+    @overload
+    def at(
+        self,
+        energy: _Energy,
+        quantity: str = "total",
+        unit: Optional[str] = None,
+        *,
+        energy_unit: Optional[str] = None,
+        strict: bool = False,
+    ) -> float: ...
+    @overload
+    def at(
+        self,
+        energy: _Numbers,
+        quantity: str = "total",
+        unit: Optional[str] = None,
+        *,
+        energy_unit: Optional[str] = None,
+        strict: bool = False,
+    ) -> _Array: ...
+    @overload
+    def range(
+        self,
+        energy: _Energy,
+        projected: bool = False,
+        unit: Optional[str] = None,
+        *,
+        energy_unit: Optional[str] = None,
+        strict: bool = False,
+    ) -> float: ...
+    @overload
+    def range(
+        self,
+        energy: _Numbers,
+        projected: bool = False,
+        unit: Optional[str] = None,
+        *,
+        energy_unit: Optional[str] = None,
+        strict: bool = False,
+    ) -> _Array: ...
+    @overload
+    def energy_for_range(
+        self,
+        range_: Union[float, str],
+        projected: bool = False,
+        unit: Optional[str] = None,
+        *,
+        range_unit: Optional[str] = None,
+        strict: bool = False,
+    ) -> float: ...
+    @overload
+    def energy_for_range(
+        self,
+        range_: _Numbers,
+        projected: bool = False,
+        unit: Optional[str] = None,
+        *,
+        range_unit: Optional[str] = None,
+        strict: bool = False,
+    ) -> _Array: ...
+    @overload
+    def columns_at(
+        self, energy: _Energy, *, energy_unit: Optional[str] = None, strict: bool = False
+    ) -> Columns: ...
+    @overload
+    def columns_at(
+        self, energy: _Numbers, *, energy_unit: Optional[str] = None, strict: bool = False
+    ) -> np.ndarray: ...
+
+def materials() -> list[Material]: ...
+def tables_folder() -> str: ...
+def through(
+    energy: _Energy, layers: Iterable[Tuple[_Material, str]]
+) -> list[LayerResult]: ...
+def make_table(
+    *,
+    formula: Optional[str] = None,
+    fractions: Union[str, Mapping[str, float], None] = None,
+    density: Optional[float] = None,
+    ivalue: Optional[float] = None,
+    gas: bool = False,
+    title: Optional[str] = None,
+    output: Union[str, "os.PathLike[str]", None] = None,
+) -> Table: ...

@@ -1,0 +1,170 @@
+#include "python/calc_binding.h"
+
+#include <pybind11/stl.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/layer_list.h"
+#include "calc/quantity.h"
+#include "calc/stack.h"
+#include "calc/table.h"
+#include "calc/table_finder.h"
+#include "python/elementwise.h"
+#include "python/errors.h"
+#include "python/result_types.h"
+#include "python/table_object.h"
+#include "python/tables_folder.h"
+#include "python/unit_arguments.h"
+
+namespace py = pybind11;
+
+namespace alpharange::python {
+namespace {
+
+bool EndsWithQe(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || path.size() - dot != 3) return false;
+    return (path[dot + 1] | 0x20) == 'q' && (path[dot + 2] | 0x20) == 'e';
+}
+
+py::list Materials() {
+    py::list out;
+    for (const calc::TableEntry& e : calc::ListTables(ModuleTablesFolder())) {
+        const calc::Result<calc::Table> table = calc::LoadTable(e.path);
+        py::object density = py::none();
+        if (table && table->density()) density = py::float_(*table->density());
+        out.append(Types().material(e.title, e.path, EndsWithQe(e.path) ? "element" : "compound",
+                                    density));
+    }
+    return out;
+}
+
+// An energy argument: a number in MeV or a string with its unit.
+double EnergyArgument(py::handle energy) {
+    if (py::isinstance<py::str>(energy)) {
+        return calc::InBase(QuantityOf(energy.cast<std::string>(), calc::QuantityKind::Energy));
+    }
+    if (const std::optional<double> e = ScalarNumber(energy)) return *e;
+    throw py::type_error("an energy is a number in MeV or a string with its unit, e.g. '5.3 MeV'");
+}
+
+// The table of layer number layer, refusals named by the layer as the command names them.
+std::shared_ptr<TableObject> OpenLayerTable(const std::string& name, std::size_t layer) {
+    try {
+        return OpenTable(name, std::nullopt);
+    } catch (py::error_already_set& e) {
+        const std::string message =
+            "layer " + std::to_string(layer) + ": " + py::str(e.value()).cast<std::string>();
+        Raise(e.matches(PyExc_LookupError) ? Refusal::Material : Refusal::File, message);
+    }
+}
+
+py::list Through(py::handle energy, py::iterable layers) {
+    const double entry = EnergyArgument(energy);
+
+    // The layers as the command reads them from its words, so that a thickness without a unit
+    // or a malformed one is refused with its message ("layer 2: 12: give a unit, ...").
+    std::vector<std::string> words;
+    std::vector<std::shared_ptr<TableObject>> given;  // a Table given in place of a name
+    for (py::handle item : layers) {
+        const py::sequence pair = py::reinterpret_borrow<py::sequence>(item);
+        if (!py::isinstance<py::sequence>(item) || py::isinstance<py::str>(item) ||
+            pair.size() != 2) {
+            throw py::type_error(
+                "a layer is a pair (material, thickness), e.g. ('mylar', '12 um')");
+        }
+        const py::object material = pair[0];
+        const py::object thickness = pair[1];
+        if (py::isinstance<TableObject>(material)) {
+            given.push_back(material.cast<std::shared_ptr<TableObject>>());
+            words.push_back(given.back()->table.name());
+        } else {
+            given.push_back(nullptr);
+            words.push_back(py::str(material));
+        }
+        words.push_back(py::str(thickness));
+    }
+    std::vector<std::string_view> views(words.begin(), words.end());
+    const calc::Result<std::vector<calc::LayerSpec>> specs = calc::ParseLayerList(views);
+    if (!specs) Raise(Refusal::Value, specs.error());
+
+    // Each material's table once, however many layers it has.
+    std::map<std::string, std::shared_ptr<TableObject>> opened;
+    std::vector<std::shared_ptr<TableObject>> tables;
+    std::vector<calc::Layer> stack;
+    tables.reserve(specs->size());
+    stack.reserve(specs->size());
+    for (std::size_t k = 0; k < specs->size(); ++k) {
+        const calc::LayerSpec& spec = (*specs)[k];
+        std::shared_ptr<TableObject> table = given[k];
+        if (!table) {
+            std::shared_ptr<TableObject>& known = opened[spec.material];
+            if (!known) known = OpenLayerTable(spec.material, k + 1);
+            table = known;
+        }
+        const calc::Result<calc::Layer> layer = calc::MakeLayer(table->table, spec.thickness);
+        if (!layer) Raise(Refusal::Value, "layer " + std::to_string(k + 1) + ": " + layer.error());
+        tables.push_back(std::move(table));
+        stack.push_back(*layer);
+    }
+
+    std::optional<calc::Result<std::vector<calc::LayerResult>>> passed;
+    {
+        std::optional<py::gil_scoped_release> unlocked;
+        if (stack.size() >= 1000) unlocked.emplace();
+        passed.emplace(calc::PassStack(entry, stack));
+    }
+    if (!*passed) Raise(Refusal::Value, passed->error());
+
+    py::list out;
+    const py::object& record = Types().layerResult;
+    for (std::size_t k = 0; k < stack.size(); ++k) {
+        const calc::LayerResult& r = (**passed)[k];
+        const calc::Table& table = tables[k]->table;
+        py::object depthUm = py::none();
+        py::object depth = py::none();
+        if (r.stopped) {
+            depth = py::float_(r.stopDepth);
+            if (table.density()) {
+                depthUm = py::float_(*calc::FromMassThickness(r.stopDepth, calc::units::Micrometre,
+                                                              table.density(), tables[k]->label));
+            }
+        }
+        out.append(record(k + 1, table.title(), stack[k].massThickness, r.energyIn, r.energyOut,
+                          r.deposited, r.stopped, depthUm, r.reached, depth));
+    }
+    return out;
+}
+
+}  // namespace
+
+void BindCalculations(py::module_& m) {
+    m.def("materials", &Materials, R"doc(
+The tables the program lists: the working directory's qe and qec folders when it has either,
+else the installed or built tables. A list of Material(title, file, kind, density): kind is
+"element" (qe) or "compound" (qec, compounds and mixtures), density in g/cm3 or None.)doc");
+    m.def("tables_folder", &ModuleTablesFolder,
+          "The folder whose qe and qec the tables come from, by the rule of materials().");
+    m.def("through", &Through, py::arg("energy"), py::arg("layers"), R"doc(
+An ion entering a stack of layers with energy (a number in MeV or a string with its unit), by
+the residual range method with CSDA ranges: E_out = R^-1(R(E_in) - rho t). Straggling and the
+difference between path length and depth are not included.
+
+layers: pairs (material, thickness), material a name or path as for Table() or a Table, the
+thickness a string with its unit ("12 um", "1.2 mg/cm2"); a number without a unit is refused.
+Gives a list of LayerResult, one a layer: layer (from 1), material (title), thickness_g_cm2,
+energy_in_MeV, energy_out_MeV, energy_deposited_MeV, stopped, stop_depth_um (from the layer's
+front; None unless stopped, and None for a table without density), reached (False once the ion
+stopped in an earlier layer), stop_depth_g_cm2. Raises ValueError when the energy is outside the first layer's table or a
+layer's table lacks the density its length needs, LookupError for an unknown material.)doc");
+    m.def("_set_package_folder", &SetPackageFolder, py::arg("folder"));
+}
+
+}  // namespace alpharange::python
