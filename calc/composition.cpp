@@ -45,19 +45,18 @@ std::optional<physics::CompositionResult> CompositionFromHeader(const TableValue
     double sum = 0.0;
     for (std::string_view symbol = NextField(line); !symbol.empty(); symbol = NextField(line)) {
         const auto z = physics::AtomicNumberOf(symbol);
-        if (!z)
-            return Failure("unknown element \"" + std::string(symbol) + "\" in the composition");
+        if (!z) return Failure("unknown element \"" + Quoted(symbol) + "\" in the composition");
         const std::string_view field = NextField(line);
-        if (field.empty()) return Failure("no fraction after \"" + std::string(symbol) + "\"");
+        if (field.empty()) return Failure("no fraction after \"" + Quoted(symbol) + "\"");
         double weight = 0.0;
         const auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), weight);
         if (ec != std::errc() || ptr != field.data() + field.size() || !std::isfinite(weight) ||
             weight <= 0.0 || weight > 1.0) {
-            return Failure("the fraction of " + std::string(symbol) +
-                           " is not a number in (0, 1]: \"" + std::string(field) + "\"");
+            return Failure("the fraction of " + Quoted(symbol) + " is not a number in (0, 1]: \"" +
+                           Quoted(field) + "\"");
         }
         for (const auto& c : r.composition) {
-            if (c.z == *z) return Failure(std::string(symbol) + " is given twice");
+            if (c.z == *z) return Failure(Quoted(symbol) + " is given twice");
         }
         r.composition.push_back({*z, weight});
         sum += weight;
