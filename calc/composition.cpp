@@ -70,8 +70,12 @@ std::optional<physics::CompositionResult> CompositionFromHeader(const TableValue
 }
 
 physics::CompositionResult CompositionFromText(std::string_view text) {
-    if (text.find(':') != std::string_view::npos) return physics::ParseWeightFractions(text);
-    return physics::ParseFormula(text);
+    physics::CompositionResult r = text.find(':') != std::string_view::npos
+                                       ? physics::ParseWeightFractions(text)
+                                       : physics::ParseFormula(text);
+    // The formula parser takes an empty group, "()", for a formula of no element.
+    if (r.error.empty() && r.composition.empty()) r.error = "it names no element";
+    return r;
 }
 
 Result<std::vector<physics::Constituent>> MaterialComposition(

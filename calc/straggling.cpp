@@ -84,7 +84,7 @@ Result<Straggling> Straggling::Build(const Table& table,
     const auto& logS = table.logStopping(3);
 
     double cumulative = 0.0;
-    for (int i = 1; i < TableRows; ++i) {
+    for (std::size_t i = 1; i < static_cast<std::size_t>(TableRows); ++i) {
         const double lower = logE[i], upper = logE[i + 1];
         const double power = (logS[i + 1] - logS[i]) / (upper - lower);
         const Integrand f{s.rate_, lower, logS[i], power};
