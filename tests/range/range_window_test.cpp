@@ -1,0 +1,384 @@
+// The range and energy loss window as the user drives it: a material found by its title, an
+// energy typed, layers added and edited, bad input, the keyboard, the Bragg curve, and the way in
+// from the main window. The numbers are compared with what alpharange-calc prints for the same
+// question, in the same working directory.
+#include "ui/calc/range_window.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+#include <cmath>
+#include <memory>
+
+#include "calc/columns.h"
+#include "calc/table.h"
+#include "data/material_table.h"
+#include "data/table_reader.h"
+#include "platform/event_loop.h"
+#include "platform/fonts.h"
+#include "platform/form_instance.h"
+#include "platform/message_box.h"
+#include "platform/picture_export.h"
+#include "platform/save_file.h"
+#include "tests/export/built_tables.h"
+#include "tests/main/form1_driver.h"
+#include "ui/calc/bragg_plot.h"
+#include "ui/chart/form2.h"
+#include "ui/main/form1.h"
+
+using namespace alpharange;
+
+namespace {
+
+const QString Water = QStringLiteral("Water, liquid.qec");
+const QString Mylar = QStringLiteral("Mylar (PET).qec");
+const QString Silicon = QStringLiteral("14-Si.qe");
+
+// What alpharange-calc prints for args in the working directory, as lines.
+QStringList Calc(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(ALPHARANGE_CALC_TOOL), args);
+    if (!p.waitForFinished(20000) || p.exitCode() != 0) return {};
+    return test::Lines(QString::fromUtf8(p.readAllStandardOutput()));
+}
+
+// The numbers of the last line of the command's text output.
+QStringList LastNumbers(const QStringList& lines) {
+    return lines.isEmpty() ? QStringList()
+                           : lines.last().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// The number at the front of a cell ("884.5 MeV cm²/g" gives "884.5").
+QString Front(const QString& cell) { return cell.section(QLatin1Char(' '), 0, 0); }
+
+}  // namespace
+
+class RangeWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::BuiltTablesDir> work_;
+    RangeWindow* window_ = nullptr;
+    QStringList messages_;
+    QString saveTo_;
+
+    // Finds a material the way the user does: its title typed into the search, then Enter.
+    void Search(const QString& text) {
+        QTest::mouseClick(window_->MaterialSearch, Qt::LeftButton);
+        window_->MaterialSearch->selectAll();
+        QTest::keyClicks(window_->MaterialSearch, text);
+        QTest::keyClick(window_->MaterialSearch, Qt::Key_Return);
+    }
+    void TypeInto(QLineEdit* box, const QString& text) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+    // Types a cell's new text: the cell clicked, the text typed, Enter.
+    void TypeIntoCell(int row, int column, const QString& text) {
+        QTableWidget* t = window_->StackTable;
+        Settle();
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {},
+                          t->visualItemRect(t->item(row, column)).center());
+        QTest::keyClick(t, Qt::Key_F2);  // the cell's editor, holding the cell's text
+        QWidget* editor = QApplication::focusWidget();
+        QCOMPARE(t->currentColumn(), column);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        Settle();  // the delegate commits the edit in a queued call
+    }
+    // The table's columns take their new widths once the events have run.
+    static void Settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    QString At(int row, int column) { return window_->AtResults->item(row, column)->text(); }
+    QString Cell(int row, int column) { return window_->StackTable->item(row, column)->text(); }
+
+  private slots:
+    void initTestCase() {
+        platform::InstallFontSubstitutions();
+        SetYieldHook(platform::DoEvents);
+        platform::SetMessageBoxInterceptor([this](const QString& text) { messages_ << text; });
+        platform::SetEndProgramHook([] {});
+        platform::SetSaveFileChooser([this](const QString&, const QString&) { return saveTo_; });
+    }
+
+    void init() {
+        work_ =
+            std::make_unique<test::BuiltTablesDir>(QStringList{Silicon}, QStringList{Water, Mylar});
+        QVERIFY(work_->ok());
+        messages_.clear();
+        window_ = new RangeWindow();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_));
+    }
+
+    void cleanup() {
+        delete window_;
+        window_ = nullptr;
+        platform::Instance<RangeWindow>::Discard();
+        platform::Instance<Form2>::Discard();
+        platform::Instance<Form1>::Discard();
+        work_.reset();
+    }
+
+    void waterAtFiveMeVShowsWhatTheCommandPrints() {
+        Search(QStringLiteral("water, l"));
+        QCOMPARE(window_->ChosenMaterial(), QStringLiteral("qec/Water, liquid.qec").toStdString());
+        QCOMPARE(window_->DensityBox->text(), QStringLiteral("1.000"));
+        TypeInto(window_->EnergyBox, QStringLiteral("5"));
+        QTest::keyClick(window_->EnergyBox, Qt::Key_Return);
+
+        // Energy, electronic, nuclear, total (MeV cm2/g), CSDA and projected range (um), detour.
+        const QStringList mass = LastNumbers(Calc({"at", "water, liquid", "5"}));
+        QCOMPARE(mass.size(), 7);
+        QCOMPARE(Front(At(0, 0)), mass[1]);
+        QCOMPARE(Front(At(1, 0)), mass[2]);
+        QCOMPARE(Front(At(2, 0)), mass[3]);
+        QCOMPARE(Front(At(3, 1)), mass[4]);
+        QCOMPARE(Front(At(4, 1)), mass[5]);
+        QCOMPARE(Front(At(5, 0)), mass[6]);
+        // Stopping in keV/um, ranges in g/cm2.
+        const QStringList linear = LastNumbers(Calc(
+            {"at", "water, liquid", "5", "--unit-stopping", "keV/um", "--unit-length", "g/cm2"}));
+        QCOMPARE(linear.size(), 7);
+        QCOMPARE(Front(At(0, 1)), linear[1]);
+        QCOMPARE(Front(At(1, 1)), linear[2]);
+        QCOMPARE(Front(At(2, 1)), linear[3]);
+        QCOMPARE(Front(At(3, 0)), linear[4]);
+        QCOMPARE(Front(At(4, 0)), linear[5]);
+
+        // The same energy per nucleon: 5 MeV / 4.0026 u.
+        TypeInto(window_->EnergyBox, QStringLiteral("1.249188028"));
+        window_->EnergyUnit->setFocus();
+        QTest::keyClick(window_->EnergyUnit, Qt::Key_Down);
+        QCOMPARE(window_->EnergyUnit->currentText(), QStringLiteral("MeV/u"));
+        QCOMPARE(Front(At(2, 0)), mass[3]);
+
+        // The inverse: the CSDA range printed gives back 5 MeV.
+        window_->EnergyUnit->setCurrentIndex(1);
+        TypeInto(window_->RangeBox, mass[4]);
+        const QStringList inverse =
+            LastNumbers(Calc({"range-to-energy", "water, liquid", mass[4] + "um"}));
+        QVERIFY(!inverse.isEmpty());
+        QCOMPARE(Front(window_->RangeEnergy->text()), inverse.last());
+        QVERIFY(messages_.isEmpty());
+    }
+
+    void threeLayerStackGivesTheCommandsEnergies() {
+        for (const QString& title : {QStringLiteral("mylar"), QStringLiteral("silicon"),
+                                     QStringLiteral("water, liquid")}) {
+            Search(title);
+            QTest::mouseClick(window_->AddLayer, Qt::LeftButton);
+        }
+        QCOMPARE(window_->StackTable->rowCount(), 3);
+        TypeIntoCell(0, RangeWindow::ThicknessColumn, QStringLiteral("6"));
+        TypeIntoCell(1, RangeWindow::ThicknessColumn, QStringLiteral("5"));
+        TypeIntoCell(2, RangeWindow::ThicknessColumn, QStringLiteral("100"));
+        TypeInto(window_->EnergyBox, QStringLiteral("5.3"));
+        QCOMPARE(Cell(0, RangeWindow::ThicknessColumn), QStringLiteral("6"));
+
+        const QStringList csv = Calc({"through", "5.3", "mylar", "6um", "silicon", "5um",
+                                      "water, liquid", "100um", "--csv"});
+        QCOMPARE(csv.size(), 4);
+        for (int layer = 0; layer < 3; ++layer) {
+            // The material's title may hold a comma: the numbers are counted from the end.
+            const QStringList f = csv[layer + 1].split(QLatin1Char(','));
+            const auto shown = [&](int fromEnd) {
+                return QString::fromStdString(Shown4(f[f.size() - fromEnd].toDouble()));
+            };
+            QCOMPARE(Cell(layer, RangeWindow::EnergyInColumn), shown(5));
+            QCOMPARE(Cell(layer, RangeWindow::EnergyOutColumn), shown(4));
+            QCOMPARE(Cell(layer, RangeWindow::DepositedColumn), shown(3));
+            const bool stops = f[f.size() - 2] == QLatin1String("yes");
+            QCOMPARE(Cell(layer, RangeWindow::StopColumn).isEmpty(), !stops);
+            if (stops)
+                QCOMPARE(Cell(layer, RangeWindow::StopColumn),
+                         QStringLiteral("at %1 µm").arg(shown(1)));
+        }
+        QVERIFY(window_->StackMessage->text().contains(QStringLiteral("layer 3")));
+
+        // The curve's layers and stop: the stop depth is the two first layers and the third's.
+        const BraggPlotModel& m = window_->BraggCurve->Model();
+        QCOMPARE(m.layers.size(), std::size_t{3});
+        QVERIFY(m.stopUm.has_value());
+        const double stopInWater = csv[3].section(QLatin1Char(','), -1).toDouble();
+        QVERIFY(std::abs(*m.stopUm - (6 + 5 + stopInWater)) < 1e-6);
+        QCOMPARE(m.layers[1].startUm, 6.0);
+        QCOMPARE(m.layers[2].startUm, 11.0);
+    }
+
+    void deleteRemovesALayerAndTheButtonsReorder() {
+        for (const QString& title : {QStringLiteral("mylar"), QStringLiteral("silicon"),
+                                     QStringLiteral("water, liquid")}) {
+            Search(title);
+            QTest::mouseClick(window_->AddLayer, Qt::LeftButton);
+        }
+        QTableWidget* t = window_->StackTable;
+        Settle();
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {},
+                          t->visualItemRect(t->item(1, RangeWindow::EnergyInColumn)).center());
+        QTest::mouseClick(window_->MoveLayerUp, Qt::LeftButton);
+        QCOMPARE(Cell(0, RangeWindow::MaterialColumn), QStringLiteral("SILICON"));
+        t->setFocus();
+        QCOMPARE(t->currentRow(), 0);
+        QTest::keyClick(t, Qt::Key_Delete);
+        QCOMPARE(t->rowCount(), 2);
+        QVERIFY(Cell(0, RangeWindow::MaterialColumn).contains(QStringLiteral("MYLAR")));
+        // Delete inside a thickness being edited edits the text, and keeps the row.
+        Settle();
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {},
+                          t->visualItemRect(t->item(0, RangeWindow::ThicknessColumn)).center());
+        QTest::keyClick(t, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor != nullptr);
+        QTest::keyClick(editor, Qt::Key_Home);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QCOMPARE(editor->text(), QStringLiteral("0"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(t->rowCount(), 2);
+    }
+
+    void badInputIsMarkedBesideTheBoxNeverInAMessageBox() {
+        Search(QStringLiteral("water, l"));
+        TypeInto(window_->EnergyBox, QStringLiteral("abc"));
+        QVERIFY(window_->EnergyBox->property("invalid").toBool());
+        QVERIFY(!window_->EnergyMessage->text().isEmpty());
+        QVERIFY(At(2, 0).isEmpty());
+        QVERIFY(!window_->BraggCurve->Model().message.empty());
+        TypeInto(window_->EnergyBox, QStringLiteral("20000"));
+        QVERIFY(window_->EnergyBox->property("invalid").toBool());
+        QVERIFY2(window_->EnergyMessage->text().contains(QStringLiteral("outside")),
+                 qPrintable(window_->EnergyMessage->text()));
+        TypeInto(window_->EnergyBox, QStringLiteral("5 keV"));
+        QVERIFY(!window_->EnergyBox->property("invalid").toBool());
+        QVERIFY(window_->EnergyMessage->text().isEmpty());
+        QVERIFY(!At(2, 0).isEmpty());
+
+        TypeInto(window_->RangeBox, QStringLiteral("12 parsec"));
+        QVERIFY(window_->RangeBox->property("invalid").toBool());
+        QVERIFY2(window_->RangeMessage->text().contains(QStringLiteral("um")),
+                 qPrintable(window_->RangeMessage->text()));
+        QVERIFY(window_->RangeEnergy->text().isEmpty());
+        TypeInto(window_->DensityBox, QStringLiteral("0"));
+        QVERIFY(window_->DensityBox->property("invalid").toBool());
+
+        QTest::mouseClick(window_->AddLayer, Qt::LeftButton);
+        TypeIntoCell(0, RangeWindow::ThicknessColumn, QStringLiteral("thick"));
+        QVERIFY2(window_->StackMessage->text().startsWith(QStringLiteral("layer 1:")),
+                 qPrintable(window_->StackMessage->text()));
+        QVERIFY(Cell(0, RangeWindow::EnergyInColumn).isEmpty());
+        QVERIFY(messages_.isEmpty());
+    }
+
+    // A 5.3 MeV alpha in water: the curve rises to its peak just before the end of its range, and
+    // the peak stands where the residual range is the range at the energy of the table's largest
+    // total stopping power.
+    void braggPeakStandsAtTheResidualRangeOfTheLargestStopping() {
+        Search(QStringLiteral("water, l"));
+        TypeInto(window_->EnergyBox, QStringLiteral("5.3"));
+        const BraggPlotModel& m = window_->BraggCurve->Model();
+        QVERIFY(m.stopUm.has_value());
+
+        calc::Result<calc::Table> water = calc::LoadTable("qec/" + Water.toStdString());
+        QVERIFY(water.ok());
+        const MaterialTableData& rows = water->rows();
+        // The largest total stopping power of the table; rounded to four figures it may stand
+        // on two neighbouring rows (0.70 and 0.75 MeV here), and the peak then anywhere between.
+        double largest = 0;
+        for (int i = 1; i <= TableRows; ++i)
+            largest = std::max(largest, rows.StoppingPower[3][static_cast<std::size_t>(i)]);
+        double low = 0, high = 0;
+        for (int i = 1; i <= TableRows; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            if (rows.StoppingPower[3][k] != largest) continue;
+            if (low == 0) low = rows.Energy[k];
+            high = rows.Energy[k];
+        }
+        const double peakEnergy = low;
+        const double range = calc::RangeAt(*water, 5.3) * 1e4;  // µm at 1 g/cm3
+        const double nearest = range - calc::RangeAt(*water, high) * 1e4;
+        const double farthest = range - calc::RangeAt(*water, low) * 1e4;
+        const double step = *m.stopUm / 1000;
+        const int peak = PeakIndex(m);
+        QVERIFY(peak > 0);
+        const double depth = m.depthUm[static_cast<std::size_t>(peak)];
+        QVERIFY2(depth >= nearest - step && depth <= farthest + step,
+                 qPrintable(QStringLiteral("peak at %1 µm, expected %2 to %3 µm, step %4 µm")
+                                .arg(depth)
+                                .arg(nearest)
+                                .arg(farthest)
+                                .arg(step)));
+        // About 41 µm of range, the peak some 4 to 5 µm before its end, at about 0.7 MeV.
+        QVERIFY(range > 39 && range < 43);
+        QVERIFY(range - depth > 3.5 && range - depth < 5.5);
+        QVERIFY(peakEnergy > 0.5 && peakEnergy < 0.9);
+        // Rising all the way to the peak, falling after it.
+        for (int i = 1; i <= peak; ++i)
+            QVERIFY(m.stoppingKeVPerUm[static_cast<std::size_t>(i)] >=
+                    m.stoppingKeVPerUm[static_cast<std::size_t>(i - 1)]);
+        for (std::size_t i = static_cast<std::size_t>(peak) + 1; i < m.depthUm.size(); ++i)
+            QVERIFY(m.stoppingKeVPerUm[i] <= m.stoppingKeVPerUm[i - 1]);
+        QVERIFY(std::abs(*m.stopUm - range) < 1e-9 * range);
+    }
+
+    void braggCurveExportIsTheCurveOnTheScreen() {
+        Search(QStringLiteral("water, l"));
+        TypeInto(window_->EnergyBox, QStringLiteral("5.3"));
+        QTest::mouseClick(window_->LogStopping, Qt::LeftButton);
+        QVERIFY(window_->BraggCurve->Model().logStopping);
+        saveTo_ = work_->path() + QStringLiteral("/bragg.png");
+        bool found = false;
+        platform::SetContextMenuHook([&](QMenu& menu) {
+            auto* a = menu.findChild<QAction*>(QStringLiteral("SaveChartPng"));
+            found = a != nullptr;
+            if (a) a->trigger();
+        });
+        test::RightClick(window_->BraggCurve, QPoint(100, 100));
+        platform::SetContextMenuHook(nullptr);
+        QVERIFY(found);
+        const QImage png(saveTo_);
+        BraggPlot* plot = window_->BraggCurve;
+        window_->setFocus();  // no focus frame on the plot
+        const QImage screen = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(png.size(), screen.size());
+        QVERIFY(png.convertToFormat(QImage::Format_RGB32) == screen);
+    }
+
+    void openedFromTheMainWindowWithTheLoadedTableAndClosedWithoutATrace() {
+        Form1& form = platform::Instance<Form1>::Get();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(test::ClickFile(form.File2, Water));
+        test::ClickGo(form);
+        form.List1->SetListIndex(20);
+        const QString energy = form.Text3->text();
+        form.activateWindow();
+        QTest::keyClick(&form, Qt::Key_L, Qt::ControlModifier);
+        RangeWindow* opened = platform::Instance<RangeWindow>::IfExists();
+        QVERIFY(opened != nullptr);
+        QVERIFY(opened->isVisible());
+        QCOMPARE(opened->ChosenMaterial(), "qec/" + Water.toStdString());
+        // Another material chosen there stays chosen when it is opened again without a new GO.
+        opened->ChooseMaterial("qec/" + Mylar.toStdString());
+        opened->close();
+        QTest::keyClick(&form, Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(opened->ChosenMaterial(), "qec/" + Mylar.toStdString());
+        opened->close();
+        QCOMPARE(form.List1->ListCount(), TableRows);
+        QCOMPARE(form.List1->ListIndex(), 20);
+        QCOMPARE(form.Text3->text(), energy);
+        QVERIFY(messages_.isEmpty());
+    }
+};
+
+QTEST_MAIN(RangeWindowTest)
+#include "range_window_test.moc"
