@@ -20,6 +20,10 @@ void Append(std::string& out, double v) {
     out.append(buffer, r.ptr);
 }
 
+constexpr const char* kStragglingNote =
+    "Range straggling: one standard deviation of the path length, from Bohr's variance with the "
+    "Lindhard-Scharff correction (see --help).\n";
+
 // Writes the rows of one table, header first, in the context's format.
 class AtWriter {
   public:
@@ -55,10 +59,9 @@ class AtWriter {
                 out_.Write(t_.title() + " (" + t_.name() + ")" +
                            (rho ? ", density " + FourFigures(*rho) + " g/cm3" : ", no density") +
                            "\n");
-                if (!straggling_) {
-                    out_.Write("Range straggling not computed: " + noStraggling_ +
-                               " (give --composition)\n");
-                }
+                out_.Write(straggling_ ? std::string(kStragglingNote)
+                                       : "Range straggling not computed: " + noStraggling_ +
+                                             " (give --composition)\n");
                 const char* names[] = {"Energy",     "S elec.",     "S nucl.", "S total",
                                        "CSDA range", "Proj. range", "Detour"};
                 const std::string units[] = {std::string(c_.energyUnit.symbol),
@@ -196,11 +199,6 @@ class AtWriter {
 
     void Footer() {
         if (c_.format == OutputFormat::Json) out_.Write(rows_ ? "\n]}\n" : "]}\n");
-        if (c_.format == OutputFormat::Text && straggling_) {
-            out_.Write(
-                "Range straggling: one standard deviation of the path length, from Bohr's "
-                "variance with the Lindhard-Scharff correction (see --help).\n");
-        }
     }
 
   private:
