@@ -103,5 +103,12 @@ int main(int argc, char** argv) {
     Write(layerLists, "bare",
           "water\0"
           "12"s);
+    const fs::path compositions = root / "composition";
+    k = 0;
+    for (const char* t :
+         {"Composition by weight: H 0.111894 O 0.888106", "Composition by weight: Au 1.000000",
+          "Composition by weight: H 0.5 H 0.5", "Composition by weight: Xx 1", "H2O", "Ca(OH)2",
+          "H:0.111894,O:0.888106", "U:1", "Composition by weight: H 1e-300 U 1"})
+        Write(compositions, "c" + std::to_string(k++), t);
     return 0;
 }

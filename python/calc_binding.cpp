@@ -14,6 +14,7 @@
 #include "calc/layer_list.h"
 #include "calc/quantity.h"
 #include "calc/stack.h"
+#include "calc/stack_straggling.h"
 #include "calc/table.h"
 #include "calc/table_finder.h"
 #include "python/elementwise.h"
@@ -123,6 +124,16 @@ py::list Through(py::handle energy, py::iterable layers) {
     }
     if (!*passed) Raise(Refusal::Value, passed->error());
 
+    // The spread, over the layers up to the first whose table states no composition.
+    std::vector<const calc::Straggling*> straggling;
+    for (const auto& t : tables) {
+        std::string why;
+        const calc::Straggling* s = StragglingOf(*t, why);
+        if (!s) break;
+        straggling.push_back(s);
+    }
+    const std::vector<calc::LayerSpread> spreads = calc::StackSpread(**passed, straggling);
+
     py::list out;
     const py::object& record = Types().layerResult;
     for (std::size_t k = 0; k < stack.size(); ++k) {
@@ -137,8 +148,19 @@ py::list Through(py::handle energy, py::iterable layers) {
                                                               table.density(), tables[k]->label));
             }
         }
+        py::object sigmaOut = py::none(), stopSigma = py::none(), stopSigmaUm = py::none();
+        if (k < straggling.size() && r.reached) {
+            if (r.stopped) {
+                stopSigma = py::float_(spreads[k].stopDepthSigma);
+                if (table.density())
+                    stopSigmaUm = py::float_(spreads[k].stopDepthSigma / *table.density() * 1e4);
+            } else {
+                sigmaOut = py::float_(spreads[k].energyOutSigma);
+            }
+        }
         out.append(record(k + 1, table.title(), stack[k].massThickness, r.energyIn, r.energyOut,
-                          r.deposited, r.stopped, depthUm, r.reached, depth));
+                          r.deposited, r.stopped, depthUm, r.reached, depth, sigmaOut, stopSigma,
+                          stopSigmaUm));
     }
     return out;
 }
@@ -154,15 +176,19 @@ else the installed or built tables. A list of Material(title, file, kind, densit
           "The folder whose qe and qec the tables come from, by the rule of materials().");
     m.def("through", &Through, py::arg("energy"), py::arg("layers"), R"doc(
 An ion entering a stack of layers with energy (a number in MeV or a string with its unit), by
-the residual range method with CSDA ranges: E_out = R^-1(R(E_in) - rho t). Straggling and the
-difference between path length and depth are not included.
+the residual range method with CSDA ranges: E_out = R^-1(R(E_in) - rho t), with the spread of
+energy-loss straggling (Bohr's variance with the Lindhard-Scharff correction, carried through
+each layer with the ratio of stopping powers at exit and entry) where the tables state their
+composition. The difference between path length and depth is not included.
 
 layers: pairs (material, thickness), material a name or path as for Table() or a Table, the
 thickness a string with its unit ("12 um", "1.2 mg/cm2"); a number without a unit is refused.
 Gives a list of LayerResult, one a layer: layer (from 1), material (title), thickness_g_cm2,
 energy_in_MeV, energy_out_MeV, energy_deposited_MeV, stopped, stop_depth_um (from the layer's
 front; None unless stopped, and None for a table without density), reached (False once the ion
-stopped in an earlier layer), stop_depth_g_cm2. Raises ValueError when the energy is outside the first layer's table or a
+stopped in an earlier layer), stop_depth_g_cm2, energy_out_sigma_MeV (one standard deviation;
+FWHM = 2.355 sigma), stop_depth_sigma_g_cm2 and stop_depth_sigma_um (None where not known: the
+ion stopped, or a table up to that layer states no composition). Raises ValueError when the energy is outside the first layer's table or a
 layer's table lacks the density its length needs, LookupError for an unknown material.)doc");
     m.def("_set_package_folder", &SetPackageFolder, py::arg("folder"));
 }

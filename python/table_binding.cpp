@@ -10,6 +10,7 @@
 #include <string>
 
 #include "calc/columns.h"
+#include "calc/composition.h"
 #include "calc/energy_for_range.h"
 #include "calc/quantity.h"
 #include "calc/table.h"
@@ -98,6 +99,37 @@ py::object At(const TableObject& t, py::handle energy, const std::string& quanti
 py::object RangeOf(const TableObject& t, py::handle energy, bool projected, const py::object& unit,
                    const py::object& energyUnit, bool strict) {
     return At(t, energy, projected ? "projected_range" : "csda_range", unit, energyUnit, strict);
+}
+
+// The range straggling (one standard deviation of the path length) at energy, from the table's
+// line 3 or the composition given.
+py::object RangeStraggling(const TableObject& t, py::handle energy, const py::object& unit,
+                           const py::object& energyUnit, bool strict,
+                           const std::optional<std::string>& composition) {
+    std::optional<calc::Straggling> own;
+    const calc::Straggling* s = nullptr;
+    if (composition) {
+        const auto elements = calc::MaterialComposition(t.table, *composition);
+        if (!elements) Raise(Refusal::Value, elements.error());
+        calc::Result<calc::Straggling> built = calc::Straggling::Build(t.table, elements.value());
+        if (!built) Raise(Refusal::Value, built.error());
+        own = std::move(built).value();
+        s = &*own;
+    } else {
+        std::string why;
+        s = StragglingOf(t, why);
+        if (!s) Raise(Refusal::Value, why + "; give composition=, e.g. 'H2O'");
+    }
+    const calc::Unit out = UnitOr(unit, QuantityKind::Thickness, calc::units::GramPerCm2);
+    NeedDensityFor(t, out);
+    const std::optional<double> density = t.table.density();
+    const double lo = t.table.MinEnergy(), hi = t.table.MaxEnergy();
+    return OverEnergies(t, energy, energyUnit, strict, [&](double e) {
+        if (!(e >= lo && e <= hi)) return NaN;
+        const double sigma = std::sqrt(s->RangeVarianceG2PerCm4(e));
+        const calc::Result<double> r = calc::FromMassThickness(sigma, out, density, t.label);
+        return r ? *r : NaN;
+    });
 }
 
 py::object EnergyForRange(const TableObject& t, py::handle range, bool projected,
@@ -296,6 +328,19 @@ Energy(1) to Energy(122) gives NaN, or with strict=True raises ValueError.)doc")
 The CSDA range (projected=True: the projected range) at energy, in unit (g/cm2 by default; nm,
 um, mm, cm, m need the density; ug/cm2, mg/cm2). energy as for at(): numbers in energy_unit (MeV
 by default) or a string with its unit. NaN outside the table, or ValueError with strict=True.)doc")
+        .def("range_straggling", &RangeStraggling, py::arg("energy"), py::arg("unit") = py::none(),
+             py::kw_only(), py::arg("energy_unit") = py::none(), py::arg("strict") = false,
+             py::arg("composition") = py::none(), R"doc(
+The range straggling at energy: one standard deviation of the path length of ions of that
+energy, in unit (g/cm2 by default; nm, um, mm, cm, m need the density; ug/cm2, mg/cm2).
+sigma_R^2 is the integral from 0 to the energy of the straggling rate over S^3, S the table's
+total stopping power; the rate is Bohr's variance 4 pi z^2 e^4 N Z2 per unit path with the
+relativistic factor gamma^2 (1 - beta^2/2) and, per element, the Lindhard-Scharff correction
+L(chi)/2 below chi = v^2/(Z2 v0^2) = 3 (J. Lindhard and M. Scharff, Mat. Fys. Medd. Dan. Vid.
+Selsk. 27, no. 15, 1953). Expected accuracy: a few per cent where the correction is 1, 10-30 %
+below; nuclear straggling and charge exchange are not included. The composition is line 3 of
+the table file, or composition= (a formula, "H2O", or weight fractions, "H:0.111894,O:0.888106");
+neither: ValueError. energy as for at(); NaN outside the table, or ValueError with strict=True.)doc")
         .def("energy_for_range", &EnergyForRange, py::arg("range_"), py::arg("projected") = false,
              py::arg("unit") = py::none(), py::kw_only(), py::arg("range_unit") = py::none(),
              py::arg("strict") = false, R"doc(

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "calc/composition.h"
 #include "calc/table_finder.h"
 #include "python/errors.h"
 #include "python/tables_folder.h"
@@ -18,6 +19,23 @@ std::shared_ptr<TableObject> MakeTableObject(calc::Table table) {
     const BracketIndex bracket(rows.Energy);
     return std::make_shared<TableObject>(
         TableObject{std::move(table), std::move(label), detour, bracket});
+}
+
+const calc::Straggling* StragglingOf(const TableObject& t, std::string& why) {
+    LazyStraggling& lazy = *t.lazyStraggling;
+    std::call_once(lazy.once, [&] {
+        const auto elements = calc::MaterialComposition(t.table, std::nullopt);
+        calc::Result<calc::Straggling> s =
+            elements ? calc::Straggling::Build(t.table, elements.value())
+                     : calc::Result<calc::Straggling>(calc::Error{elements.error()});
+        if (s) {
+            lazy.straggling = std::move(s).value();
+        } else {
+            lazy.why = s.error();
+        }
+    });
+    why = lazy.why;
+    return lazy.straggling ? &*lazy.straggling : nullptr;
 }
 
 std::shared_ptr<TableObject> OpenTable(const std::string& nameOrPath,

@@ -3,13 +3,22 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
+#include "calc/straggling.h"
 #include "calc/table.h"
 #include "python/bracket_index.h"
 
 namespace alpharange::python {
+
+// The straggling over a table from its line 3, built on first use (once, whichever thread asks).
+struct LazyStraggling {
+    std::once_flag once;
+    std::optional<calc::Straggling> straggling;
+    std::string why;  // when there is none
+};
 
 // Immutable once made, so that calculations may run on it without the interpreter's lock.
 struct TableObject {
@@ -17,7 +26,11 @@ struct TableObject {
     std::string label;                       // "WATER, LIQUID (qec/Water, liquid.qec)"
     std::array<double, TableRows> detour{};  // projected / CSDA range, row by row
     BracketIndex bracket;                    // over table.rows().Energy
+    std::shared_ptr<LazyStraggling> lazyStraggling = std::make_shared<LazyStraggling>();
 };
+
+// The straggling over t from its line 3, or nullptr and why.
+const calc::Straggling* StragglingOf(const TableObject& t, std::string& why);
 
 std::shared_ptr<TableObject> MakeTableObject(calc::Table table);
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "calc/composition.h"
+#include "calc/message_text.h"
 #include "calc/units.h"
 #include "tools/calc_context.h"
 #include "tools/calc_subcommands.h"
@@ -22,7 +24,8 @@ Stopping powers and ranges of helium ions (alpha particles) from a table of 122 
   alpharange-calc at MATERIAL --energies FILE      (one energy a line; - for standard input)
       Every column at each energy: electronic, nuclear and total stopping power, CSDA and
       projected range, detour factor. Stopping powers interpolate log-log between rows as the
-      window's lookup does; ranges follow the integral of 1/S between rows.
+      window's lookup does; ranges follow the integral of 1/S between rows. With the material's
+      composition known, also the range straggling (see Straggling below).
       example: alpharange-calc at water 5.3 "2 MeV/u"
 
   alpharange-calc range-to-energy MATERIAL RANGE... [--projected]
@@ -31,9 +34,10 @@ Stopping powers and ranges of helium ions (alpha particles) from a table of 122 
 
   alpharange-calc through ENERGY MATERIAL THICKNESS [MATERIAL THICKNESS ...]
       An ion through a stack of layers, one line a layer: energy in, out and deposited, and
-      where it stops. Residual range method with CSDA ranges; straggling and path-length
-      effects are not included. MATERIAL@G_CM3 sets a layer's density (a gas at another
-      pressure).
+      where it stops. Residual range method with CSDA ranges; path-length effects are not
+      included. With each layer's composition known, also the spread of the exit energy
+      (sigma, FWHM = 2.355 sigma) and of the stopping depth. MATERIAL@G_CM3 sets a layer's
+      density (a gas at another pressure).
       example: alpharange-calc through 5.3MeV mylar 12um air 3cm
 
   alpharange-calc through ENERGY --layers FILE
@@ -49,6 +53,19 @@ Units. ENERGY: eV, keV, MeV, GeV, MeV/u (helium-4, 4.0026 u); a bare number is M
 THICKNESS and RANGE need a unit: nm, um, mm, cm, m, ug/cm2, mg/cm2, g/cm2. A length needs the
 density, from the table's line 4 ("Density 1.0 g/cm3") or --density.
 
+Straggling. The spread of energy loss, as a Gaussian: Bohr's variance 4 pi z^2 e^4 N Z2 per
+unit path (z = 2) with the relativistic factor gamma^2 (1 - beta^2/2), each element's share
+multiplied below chi = v^2/(Z2 v0^2) = 3 by L(chi)/2, L = 1.36 chi^0.5 - 0.016 chi^1.5
+(J. Lindhard and M. Scharff, Mat. Fys. Medd. Dan. Vid. Selsk. 27, no. 15, 1953). Through a
+layer the variance is carried with the ratio of stopping powers at exit and entry; the range
+variance is the integral of that rate over 1/S^3 from 0 to the energy (path length, not
+projected depth). Expected accuracy: a few per cent where the correction is 1 (above about
+0.6 MeV/u in water, 6 MeV/u in gold), 10-30 % below; nuclear straggling and charge exchange
+(below about 0.5 MeV/u) are not included. Composition from the table's line 3
+("Composition by weight: H 0.111894 O 0.888106"), else --composition.
+  at water 5.3 --csv      adds range_straggling_g_cm2 and, with a density, range_straggling_um
+  through ... --csv       adds energy_out_sigma_MeV and stop_depth_sigma_um
+
 Options:
   --csv                 comma-separated values, numbers in shortest round-trip form
   --json                JSON, numbers in shortest round-trip form
@@ -61,6 +78,9 @@ Options:
   --energies FILE       the energies of at, one a line (- for standard input)
   --layers FILE         the layers of through, one MATERIAL THICKNESS a line
   --projected           range-to-energy on the projected range
+  --composition C       the material's composition for straggling, a formula (H2O) or weight
+                        fractions (H:0.111894,O:0.888106): in at it replaces line 3's; in
+                        through it serves the layers whose table states none
   --help                this text
 
 Exit codes: 0 done; 1 a calculation refused (an energy or range outside the table, no density
@@ -79,6 +99,7 @@ int main(int argc, char** argv) {
                                                 {"--energies", true},
                                                 {"--layers", true},
                                                 {"--projected", false},
+                                                {"--composition", true},
                                                 {"--help", false},
                                                 {"-h", false}});
     if (!line.Parse(argc, argv)) {
@@ -133,6 +154,16 @@ int main(int argc, char** argv) {
         c.density = rho;
     }
     c.projected = line.Has("--projected");
+    c.composition = line.Value("--composition");
+    if (c.composition && sub == "range-to-energy")
+        return line.Fail(ExitUsage, "--composition belongs to at and through");
+    if (c.composition) {
+        const physics::CompositionResult elements = calc::CompositionFromText(*c.composition);
+        if (!elements.error.empty()) {
+            return line.Fail(ExitUsage, "--composition '" + calc::Quoted(*c.composition) +
+                                            "': " + elements.error);
+        }
+    }
     if (line.Has("--layers") && sub != "through")
         return line.Fail(ExitUsage, "--layers belongs to through");
     if (line.Has("--energies") && sub != "at")

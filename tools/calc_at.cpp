@@ -1,5 +1,6 @@
 // alpharange-calc at: every column at each energy, from the command line or streamed from a file.
 #include <charconv>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -19,11 +20,19 @@ void Append(std::string& out, double v) {
     out.append(buffer, r.ptr);
 }
 
+constexpr const char* kStragglingNote =
+    "Range straggling: one standard deviation of the path length, from Bohr's variance with the "
+    "Lindhard-Scharff correction (see --help).\n";
+
 // Writes the rows of one table, header first, in the context's format.
 class AtWriter {
   public:
     AtWriter(CalcContext& context, const calc::Table& table, Output& out)
-        : c_(context), t_(table), out_(out), length_(LengthUnitFor(context, table)) {}
+        : c_(context), t_(table), out_(out), length_(LengthUnitFor(context, table)) {
+        const CalcContext::StragglingFound s = context.StragglingOf(table, true);
+        straggling_ = s.straggling;
+        noStraggling_ = s.why;
+    }
 
     void Header() {
         const std::optional<double> rho = t_.density();
@@ -33,17 +42,26 @@ class AtWriter {
                     "energy_MeV,electronic_MeV_cm2_g,nuclear_MeV_cm2_g,total_MeV_cm2_g,"
                     "csda_range_g_cm2,projected_range_g_cm2,detour");
                 if (rho) out_.Write(",density_g_cm3,total_keV_um,csda_range_um,projected_range_um");
+                if (straggling_)
+                    out_.Write(rho ? ",range_straggling_g_cm2,range_straggling_um"
+                                   : ",range_straggling_g_cm2");
                 out_.Write("\n");
                 break;
             case OutputFormat::Json:
-                out_.Write("{\"material\": " + JsonString(t_.name()) +
-                           ", \"title\": " + JsonString(t_.title()) + ", \"density_g_cm3\": " +
-                           (rho ? Shortest(*rho) : std::string("null")) + ", \"rows\": [");
+                out_.Write(
+                    "{\"material\": " + JsonString(t_.name()) +
+                    ", \"title\": " + JsonString(t_.title()) +
+                    ", \"density_g_cm3\": " + (rho ? Shortest(*rho) : std::string("null")) +
+                    (straggling_ ? "" : ", \"no_straggling\": " + JsonString(noStraggling_)) +
+                    ", \"rows\": [");
                 break;
             case OutputFormat::Text: {
                 out_.Write(t_.title() + " (" + t_.name() + ")" +
                            (rho ? ", density " + FourFigures(*rho) + " g/cm3" : ", no density") +
                            "\n");
+                out_.Write(straggling_ ? std::string(kStragglingNote)
+                                       : "Range straggling not computed: " + noStraggling_ +
+                                             " (give --composition)\n");
                 const char* names[] = {"Energy",     "S elec.",     "S nucl.", "S total",
                                        "CSDA range", "Proj. range", "Detour"};
                 const std::string units[] = {std::string(c_.energyUnit.symbol),
@@ -57,6 +75,10 @@ class AtWriter {
                 for (int k = 0; k < 7; ++k) {
                     a += Padded(names[k]);
                     b += Padded(units[k]);
+                }
+                if (straggling_) {
+                    a += Padded("Range strag.");
+                    b += Padded(length_.symbol);
                 }
                 while (b.ends_with(' ')) b.pop_back();
                 out_.Write(a + "\n" + b + "\n");
@@ -94,14 +116,24 @@ class AtWriter {
                 put(v.total, ',');
                 put(v.csda, ',');
                 put(v.projected, ',');
+                const char last = straggling_ ? ',' : '\n';
                 if (rho) {
                     put(v.detour, ',');
                     put(*rho, ',');
                     put(v.total * *rho / 10, ',');
                     put(v.csda / *rho * 1e4, ',');
-                    put(v.projected / *rho * 1e4, '\n');
+                    put(v.projected / *rho * 1e4, last);
                 } else {
-                    put(v.detour, '\n');
+                    put(v.detour, last);
+                }
+                if (straggling_) {
+                    const double sigma = RangeSigma(v.energy);
+                    if (rho) {
+                        put(sigma, ',');
+                        put(sigma / *rho * 1e4, '\n');
+                    } else {
+                        put(sigma, '\n');
+                    }
                 }
                 out_.Write(std::string_view(text, static_cast<std::size_t>(p - text)));
                 return;
@@ -129,6 +161,15 @@ class AtWriter {
                     line_ += ", \"projected_range_um\": ";
                     Append(line_, v.projected / *rho * 1e4);
                 }
+                if (straggling_) {
+                    const double sigma = RangeSigma(v.energy);
+                    line_ += ", \"range_straggling_g_cm2\": ";
+                    Append(line_, sigma);
+                    if (rho) {
+                        line_ += ", \"range_straggling_um\": ";
+                        Append(line_, sigma / *rho * 1e4);
+                    }
+                }
                 line_ += '}';
                 break;
             }
@@ -148,6 +189,7 @@ class AtWriter {
                                          length(v.projected),
                                          v.detour};
                 for (double x : values) line_ += Padded(FourFigures(x));
+                if (straggling_) line_ += Padded(FourFigures(length(RangeSigma(v.energy))));
                 line_ += '\n';
                 break;
             }
@@ -160,6 +202,11 @@ class AtWriter {
     }
 
   private:
+    // g/cm2
+    double RangeSigma(double energy) const {
+        return std::sqrt(straggling_->RangeVarianceG2PerCm4(energy));
+    }
+
     static std::string Padded(std::string_view s) {
         constexpr std::size_t width = 12;
         return std::string(s.size() < width ? width - s.size() : 1, ' ') + std::string(s);
@@ -171,6 +218,8 @@ class AtWriter {
     calc::Unit length_;
     std::string line_;
     long long rows_ = 0;
+    const calc::Straggling* straggling_ = nullptr;
+    std::string noStraggling_;  // why there is none
 };
 
 // One energy as typed: a number in MeV or with its unit. Gives the message and the exit code.

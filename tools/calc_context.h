@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/straggling.h"
 #include "calc/table.h"
 #include "calc/table_finder.h"
 #include "calc/units.h"
@@ -25,6 +26,9 @@ struct CalcContext {
     std::optional<double> density;         // --density, g/cm3
     bool projected = false;                // --projected
 
+    // --composition: a formula or weight fractions, for tables that state none
+    std::optional<std::string> composition;
+
     // The tables the program lists (read once, when first needed).
     const std::vector<calc::TableEntry>& Tables();
     // The table that name means, loaded once however often it is asked for; with density
@@ -36,8 +40,18 @@ struct CalcContext {
     };
     Loaded Load(const std::string& name, std::optional<double> density);
 
+    // The straggling over table, built once: from the table's line 3, or from --composition
+    // when the table states none or when overrides (at, with its one table). None, and why,
+    // when neither states a composition or the one stated is wrong.
+    struct StragglingFound {
+        const calc::Straggling* straggling = nullptr;
+        std::string why;
+    };
+    StragglingFound StragglingOf(const calc::Table& table, bool overrides = false);
+
   private:
     std::optional<std::vector<calc::TableEntry>> tables_;
+    std::map<const calc::Table*, calc::Result<calc::Straggling>> straggling_;
     std::map<std::string, std::unique_ptr<calc::Table>> loaded_;
 };
 

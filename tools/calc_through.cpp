@@ -3,10 +3,12 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/composition.h"
 #include "calc/layer_list.h"
 #include "calc/message_text.h"
 #include "calc/quantity.h"
 #include "calc/stack.h"
+#include "calc/stack_straggling.h"
 #include "tools/calc_subcommands.h"
 #include "tools/line_reader.h"
 
@@ -14,7 +16,8 @@ namespace alpharange::tools {
 namespace {
 
 constexpr const char* kNote =
-    "residual range method with CSDA ranges; straggling and path-length effects are not included";
+    "residual range method with CSDA ranges; energy-loss straggling as a Gaussian (Bohr's variance "
+    "with the Lindhard-Scharff correction); path-length effects are not included";
 
 // "air@0.0009": a material with the density it has here (g/cm3). A word whose "@" is not followed
 // by a number is a name as it stands.
@@ -42,6 +45,16 @@ MaterialWord SplitDensity(const std::string& word) {
 calc::Unit AutoLength(double cm) {
     const char* symbol = cm < 1e-4 ? "nm" : cm < 0.1 ? "um" : cm < 1 ? "mm" : cm < 100 ? "cm" : "m";
     return *calc::FindUnit(symbol, calc::QuantityKind::Thickness);
+}
+
+// The spread fields of a layer in JSON: null where not known.
+std::string SpreadJson(std::optional<double> sigma, std::optional<double> stop,
+                       std::optional<double> rho) {
+    const auto field = [](std::optional<double> v) { return v ? Shortest(*v) : "null"; };
+    return ", \"energy_out_sigma_MeV\": " + field(sigma) + ", \"energy_out_fwhm_MeV\": " +
+           field(sigma ? std::optional(*sigma * calc::FwhmPerSigma) : std::nullopt) +
+           ", \"stop_depth_sigma_g_cm2\": " + field(stop) + ", \"stop_depth_sigma_um\": " +
+           field(stop && rho ? std::optional(*stop / *rho * 1e4) : std::nullopt);
 }
 
 // The layers of a file, one "MATERIAL THICKNESS" a line; blank lines and lines that begin with "#"
@@ -114,6 +127,44 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
     const calc::Result<std::vector<calc::LayerResult>> results = calc::PassStack(energy, layers);
     if (!results) return c.line->Fail(ExitRefused, results.error());
 
+    // Straggling over the layers up to the first whose composition is not known.
+    if (c.composition) {
+        const calc::Table* without = nullptr;
+        for (const calc::Layer& l : layers) {
+            if (calc::CompositionFromHeader(l.table->value())) continue;
+            if (without && without != l.table) {
+                return c.line->Fail(
+                    ExitUsage,
+                    "--composition: " + calc::TableLabel(*without) + " and " +
+                        calc::TableLabel(*l.table) +
+                        " both state no composition on line 3, and one --composition cannot serve "
+                        "both");
+            }
+            without = l.table;
+        }
+    }
+    std::vector<const calc::Straggling*> straggling;
+    std::string noStraggling;
+    for (const calc::Layer& l : layers) {
+        const CalcContext::StragglingFound s = c.StragglingOf(*l.table);
+        if (!s.straggling) {
+            noStraggling = "layer " + std::to_string(straggling.size() + 1) + " on: " + s.why;
+            break;
+        }
+        straggling.push_back(s.straggling);
+    }
+    const std::vector<calc::LayerSpread> spreads = calc::StackSpread(*results, straggling);
+    // The exit energy's spread of layer k (MeV), when known.
+    const auto sigmaOut = [&](std::size_t k) -> std::optional<double> {
+        const calc::LayerResult& r = (*results)[k];
+        if (k >= straggling.size() || !r.reached || r.stopped) return std::nullopt;
+        return spreads[k].energyOutSigma;
+    };
+    const auto stopSigma = [&](std::size_t k) -> std::optional<double> {
+        if (k >= straggling.size() || !(*results)[k].stopped) return std::nullopt;
+        return spreads[k].stopDepthSigma;
+    };
+
     const auto stopDepthUm = [&](std::size_t k) -> std::optional<double> {
         const std::optional<double> rho = layers[k].table->density();
         if (!(*results)[k].stopped || !rho) return std::nullopt;
@@ -130,15 +181,19 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
         case OutputFormat::Csv:
             out.Write(
                 "layer,material,thickness_g_cm2,energy_in_MeV,energy_out_MeV,"
-                "energy_deposited_MeV,stopped,stop_depth_um\n");
+                "energy_deposited_MeV,stopped,stop_depth_um,energy_out_sigma_MeV,"
+                "stop_depth_sigma_um\n");
             for (std::size_t k = 0; k < results->size(); ++k) {
                 const calc::LayerResult& r = (*results)[k];
                 const std::optional<double> depth = stopDepthUm(k);
+                const std::optional<double> sigma = sigmaOut(k), stop = stopSigma(k);
+                const std::optional<double> rho = layers[k].table->density();
                 out.Write(std::to_string(k + 1) + "," + CsvField(layers[k].table->title()) + "," +
                           Shortest(layers[k].massThickness) + "," + Shortest(r.energyIn) + "," +
                           Shortest(r.energyOut) + "," + Shortest(r.deposited) + "," +
-                          (r.stopped ? "yes" : "no") + "," + (depth ? Shortest(*depth) : "") +
-                          "\n");
+                          (r.stopped ? "yes" : "no") + "," + (depth ? Shortest(*depth) : "") + "," +
+                          (sigma ? Shortest(*sigma) : "") + "," +
+                          (stop && rho ? Shortest(*stop / *rho * 1e4) : "") + "\n");
             }
             break;
         case OutputFormat::Json: {
@@ -157,11 +212,15 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
                     ", \"reached\": " + (r.reached ? "true" : "false") +
                     ", \"stopped\": " + (r.stopped ? "true" : "false") +
                     ", \"stop_depth_g_cm2\": " + (r.stopped ? Shortest(r.stopDepth) : "null") +
-                    ", \"stop_depth_um\": " + (depth ? Shortest(*depth) : "null") + "}");
+                    ", \"stop_depth_um\": " + (depth ? Shortest(*depth) : "null") +
+                    SpreadJson(sigmaOut(k), stopSigma(k), layers[k].table->density()) + "}");
             }
-            out.Write("\n], \"stopped_in_layer\": " +
-                      (stoppedIn ? std::to_string(*stoppedIn + 1) : std::string("null")) +
-                      ", \"exit_energy_MeV\": " + Shortest(exitEnergy) + "}\n");
+            out.Write(
+                "\n], \"stopped_in_layer\": " +
+                (stoppedIn ? std::to_string(*stoppedIn + 1) : std::string("null")) +
+                ", \"exit_energy_MeV\": " + Shortest(exitEnergy) +
+                (noStraggling.empty() ? "" : ", \"no_straggling\": " + JsonString(noStraggling)) +
+                "}\n");
             break;
         }
         case OutputFormat::Text: {
@@ -170,9 +229,10 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
             width = std::min<std::size_t>(width, 40);
             const std::string e = std::string(c.energyUnit.symbol);
             char line[512];
-            std::snprintf(line, sizeof line, "%5s  %-*s  %14s  %12s  %12s  %12s  %s\n", "Layer",
-                          static_cast<int>(width), "Material", "Thickness", ("E in " + e).c_str(),
-                          ("E out " + e).c_str(), ("Deposited " + e).c_str(), "Stops at");
+            std::snprintf(line, sizeof line, "%5s  %-*s  %14s  %12s  %12s  %12s  %12s  %12s  %s\n",
+                          "Layer", static_cast<int>(width), "Material", "Thickness",
+                          ("E in " + e).c_str(), ("E out " + e).c_str(), ("Sigma " + e).c_str(),
+                          ("FWHM " + e).c_str(), ("Deposited " + e).c_str(), "Stops at");
             out.Write(line);
             for (std::size_t k = 0; k < results->size(); ++k) {
                 const calc::LayerResult& r = (*results)[k];
@@ -192,14 +252,25 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
                     stops =
                         FourFigures(*calc::FromMassThickness(r.stopDepth, unit, t.density(), "")) +
                         " " + std::string(unit.symbol);
+                    if (const auto spread = stopSigma(k)) {
+                        stops += " +/- " + FourFigures(*calc::FromMassThickness(*spread, unit,
+                                                                                t.density(), ""));
+                    }
                 }
-                std::snprintf(line, sizeof line, "%5zu  %-*s  %14s  %12s  %12s  %12s  %s\n", k + 1,
-                              static_cast<int>(width), t.title().substr(0, width).c_str(),
-                              (FourFigures(*thick) + " " + std::string(unit.symbol)).c_str(),
-                              FourFigures(calc::FromMeV(r.energyIn, c.energyUnit)).c_str(),
-                              FourFigures(calc::FromMeV(r.energyOut, c.energyUnit)).c_str(),
-                              FourFigures(calc::FromMeV(r.deposited, c.energyUnit)).c_str(),
-                              stops.c_str());
+                const std::optional<double> sigma = sigmaOut(k);
+                const auto energyText = [&](std::optional<double> mev) {
+                    return mev ? FourFigures(calc::FromMeV(*mev, c.energyUnit)) : std::string();
+                };
+                std::snprintf(
+                    line, sizeof line, "%5zu  %-*s  %14s  %12s  %12s  %12s  %12s  %12s  %s\n",
+                    k + 1, static_cast<int>(width), t.title().substr(0, width).c_str(),
+                    (FourFigures(*thick) + " " + std::string(unit.symbol)).c_str(),
+                    FourFigures(calc::FromMeV(r.energyIn, c.energyUnit)).c_str(),
+                    FourFigures(calc::FromMeV(r.energyOut, c.energyUnit)).c_str(),
+                    energyText(sigma).c_str(),
+                    energyText(sigma ? std::optional(*sigma * calc::FwhmPerSigma) : std::nullopt)
+                        .c_str(),
+                    FourFigures(calc::FromMeV(r.deposited, c.energyUnit)).c_str(), stops.c_str());
                 std::string_view row(line);
                 while (row.size() > 1 && row[row.size() - 2] == ' ') row.remove_suffix(1);
                 out.Write(std::string(row.substr(0, row.size() - 1)) + "\n");
@@ -207,8 +278,21 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
             if (stoppedIn) {
                 out.Write("The ion stops in layer " + std::to_string(*stoppedIn + 1) + ".\n");
             } else {
+                std::string spread;
+                if (const auto sigma =
+                        results->empty() ? std::nullopt : sigmaOut(results->size() - 1)) {
+                    spread = ", sigma " + FourFigures(calc::FromMeV(*sigma, c.energyUnit)) + " " +
+                             e + " (FWHM " +
+                             FourFigures(calc::FromMeV(*sigma * calc::FwhmPerSigma, c.energyUnit)) +
+                             " " + e + ")";
+                }
                 out.Write("The ion leaves the stack with " +
-                          FourFigures(calc::FromMeV(exitEnergy, c.energyUnit)) + " " + e + ".\n");
+                          FourFigures(calc::FromMeV(exitEnergy, c.energyUnit)) + " " + e + spread +
+                          ".\n");
+            }
+            if (!noStraggling.empty()) {
+                out.Write("Straggling not computed from " + noStraggling +
+                          " (give --composition).\n");
             }
             out.Write(std::string("Method: ") + kNote + ".\n");
             break;

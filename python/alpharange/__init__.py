@@ -41,6 +41,11 @@ class LayerResult(_NamedTuple):
     stop_depth_um: _Optional[float]  #: from the layer's front; None unless stopped, None without density
     reached: bool  #: False once the ion stopped in an earlier layer
     stop_depth_g_cm2: _Optional[float]  #: None unless stopped
+    #: one standard deviation of the exit energy from energy-loss straggling; None when the ion
+    #: stops here or before, or a table up to here states no composition
+    energy_out_sigma_MeV: _Optional[float] = None
+    stop_depth_sigma_g_cm2: _Optional[float] = None  #: of the stopping depth; None unless stopped
+    stop_depth_sigma_um: _Optional[float] = None  #: the same in um; None without density
 
 
 class Material(_NamedTuple):

@@ -29,6 +29,9 @@ class LayerResult(NamedTuple):
     stop_depth_um: Optional[float]
     reached: bool
     stop_depth_g_cm2: Optional[float]
+    energy_out_sigma_MeV: Optional[float] = ...
+    stop_depth_sigma_g_cm2: Optional[float] = ...
+    stop_depth_sigma_um: Optional[float] = ...
 
 class Material(NamedTuple):
     title: str
@@ -103,6 +106,26 @@ class Table:
         *,
         energy_unit: Optional[str] = None,
         strict: bool = False,
+    ) -> _Array: ...
+    @overload
+    def range_straggling(
+        self,
+        energy: _Energy,
+        unit: Optional[str] = None,
+        *,
+        energy_unit: Optional[str] = None,
+        strict: bool = False,
+        composition: Optional[str] = None,
+    ) -> float: ...
+    @overload
+    def range_straggling(
+        self,
+        energy: _Numbers,
+        unit: Optional[str] = None,
+        *,
+        energy_unit: Optional[str] = None,
+        strict: bool = False,
+        composition: Optional[str] = None,
     ) -> _Array: ...
     @overload
     def energy_for_range(

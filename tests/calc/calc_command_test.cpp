@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
+#include "data/table_reader.h"
 #include "tests/calc/built_tables.h"
 
 namespace fs = std::filesystem;
@@ -64,7 +67,65 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// The 5 MeV row of the built water table as the file gives it, and the table's density.
+struct WaterAt5MeV {
+    double electronic = 0, nuclear = 0, total = 0;  // MeV cm2/g
+    double csda = 0, projected = 0;                 // g/cm2
+    double density = 0;                             // g/cm3
+};
+
+WaterAt5MeV ReadWaterAt5MeV() {
+    const std::string path = std::string(ALPHARANGE_BUILT_TABLES_DIR) + "/qec/Water, liquid.qec";
+    const alpharange::TableReadResult read = alpharange::ReadTableFile(path);
+    EXPECT_TRUE(read.status.ok) << read.status.message;
+    const alpharange::MaterialTableData& t = read.table.rows;
+    WaterAt5MeV row;
+    row.density = alpharange::calc::testing::Built("qec/Water, liquid.qec").density().value_or(0);
+    EXPECT_GT(row.density, 0);
+    for (int i = 1; i <= alpharange::TableRows; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (t.Energy[k] != 5.0) continue;
+        row.electronic = t.StoppingPower[1][k];
+        row.nuclear = t.StoppingPower[2][k];
+        row.total = t.StoppingPower[3][k];
+        row.csda = t.Range[1][k];
+        row.projected = t.Range[2][k];
+        return row;
+    }
+    ADD_FAILURE() << path << " has no row at 5 MeV";
+    return row;
+}
+
+// A CSV header line and one row: each field's number by its column's name (NaN when missing).
+struct CsvRow {
+    std::map<std::string, std::string> fields;
+    CsvRow(const std::string& header, const std::string& row) {
+        std::istringstream names(header), values(row);
+        for (std::string name, value; std::getline(names, name, ',');) {
+            std::getline(values, value, ',');
+            fields[name] = value;
+        }
+    }
+    double operator[](const std::string& name) const {
+        const auto it = fields.find(name);
+        return it == fields.end() ? std::nan("") : std::strtod(it->second.c_str(), nullptr);
+    }
+};
+
+// The log-log lookup at a row's own energy gives exp(log(x)): x to within an ulp or two.
+void ExpectUlpsOf(double actual, double expected, const char* what) {
+    EXPECT_NEAR(actual, expected, std::abs(expected) * 1e-14) << what;
+}
+
+// A value as the text output shows it: four significant figures.
+std::string Four(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", value);
+    return text;
+}
+
 TEST_F(CalcCommand, TheThreeSubcommandsInCsv) {
+    const WaterAt5MeV water = ReadWaterAt5MeV();
     const CalcRun at = Calc("at water 5 --csv");
     ASSERT_EQ(at.code, 0) << at.err;
     const auto lines = Lines(at.out);
@@ -72,19 +133,31 @@ TEST_F(CalcCommand, TheThreeSubcommandsInCsv) {
     EXPECT_EQ(lines[0],
               "energy_MeV,electronic_MeV_cm2_g,nuclear_MeV_cm2_g,total_MeV_cm2_g,csda_range_g_cm2,"
               "projected_range_g_cm2,detour,density_g_cm3,total_keV_um,csda_range_um,"
-              "projected_range_um");
-    // water at 5 MeV is a row of the table: 885.3 MeV cm2/g, density 1, so 88.53 keV/um
+              "projected_range_um,range_straggling_g_cm2,range_straggling_um");
+    // Water at 5 MeV is a row of the table: the row's values, and in keV/um and um through the
+    // table's density.
     EXPECT_TRUE(lines[1].starts_with("5,")) << lines[1];
-    EXPECT_NE(lines[1].find(",885.3,0.003759,"), std::string::npos) << lines[1];
-    EXPECT_NE(lines[1].find(",1,88.53,37.59,"), std::string::npos) << lines[1];
+    const CsvRow row(lines[0], lines[1]);
+    ExpectUlpsOf(row["electronic_MeV_cm2_g"], water.electronic, "electronic");
+    ExpectUlpsOf(row["nuclear_MeV_cm2_g"], water.nuclear, "nuclear");
+    ExpectUlpsOf(row["total_MeV_cm2_g"], water.total, "total");
+    ExpectUlpsOf(row["csda_range_g_cm2"], water.csda, "CSDA range");
+    ExpectUlpsOf(row["projected_range_g_cm2"], water.projected, "projected range");
+    EXPECT_EQ(row["density_g_cm3"], water.density);
+    ExpectUlpsOf(row["total_keV_um"], water.total * water.density / 10, "keV/um");
+    ExpectUlpsOf(row["csda_range_um"], water.csda / water.density * 1e4, "CSDA range in um");
+    ExpectUlpsOf(row["projected_range_um"], water.projected / water.density * 1e4,
+                 "projected range in um");
 
-    const CalcRun back = Calc("range-to-energy water 37.59um --csv");
+    // The row's own CSDA range, in um, gives back the row's energy.
+    char csdaUm[40];
+    std::snprintf(csdaUm, sizeof csdaUm, "%.17gum", water.csda / water.density * 1e4);
+    const CalcRun back = Calc(std::string("range-to-energy water ") + csdaUm + " --csv");
     ASSERT_EQ(back.code, 0) << back.err;
     EXPECT_EQ(Lines(back.out)[0], "range_g_cm2,energy_MeV");
-    // 37.59 um of water is the range of row 5 MeV
     double range = 0, energy = 0;
     ASSERT_EQ(std::sscanf(Lines(back.out)[1].c_str(), "%lf,%lf", &range, &energy), 2);
-    EXPECT_NEAR(range, 0.003759, 1e-15);
+    ExpectUlpsOf(range, water.csda, "range");
     EXPECT_NEAR(energy, 5, 1e-12);
 
     const CalcRun through = Calc("through 5.3MeV mylar 12um air 3cm --csv");
@@ -93,30 +166,36 @@ TEST_F(CalcCommand, TheThreeSubcommandsInCsv) {
     ASSERT_EQ(layers.size(), 3u);
     EXPECT_EQ(layers[0],
               "layer,material,thickness_g_cm2,energy_in_MeV,energy_out_MeV,energy_deposited_MeV,"
-              "stopped,stop_depth_um");
+              "stopped,stop_depth_um,energy_out_sigma_MeV,stop_depth_sigma_um");
     EXPECT_TRUE(layers[1].starts_with("1,POLYETHYLENE TEREPHTHALATE (MYLAR),0.00168,5.3,"));
-    EXPECT_TRUE(layers[1].ends_with(",no,"));
+    EXPECT_NE(layers[1].find(",no,,"), std::string::npos) << layers[1];
     EXPECT_TRUE(layers[2].starts_with("2,\"AIR, DRY (NEAR SEA LEVEL)\","));
     EXPECT_NE(layers[2].find(",0,"), std::string::npos);
     EXPECT_NE(layers[2].find(",yes,"), std::string::npos);
 }
 
 TEST_F(CalcCommand, TextAndJsonForPeopleAndPrograms) {
+    const WaterAt5MeV water = ReadWaterAt5MeV();
     const CalcRun text = Calc("through 5.3MeV mylar 12um air 3cm");
     ASSERT_EQ(text.code, 0);
-    EXPECT_NE(text.out.find("straggling and path-length effects are not included"),
-              std::string::npos);
+    EXPECT_NE(text.out.find("path-length effects are not included"), std::string::npos);
     EXPECT_NE(text.out.find("The ion stops in layer 2."), std::string::npos) << text.out;
     const CalcRun units =
         Calc("at water 5 --unit-energy keV --unit-stopping keV/um --unit-length mm");
     ASSERT_EQ(units.code, 0) << units.err;
     EXPECT_NE(units.out.find("5000"), std::string::npos) << units.out;
-    EXPECT_NE(units.out.find("88.53"), std::string::npos) << units.out;
-    EXPECT_NE(units.out.find("0.03759"), std::string::npos) << units.out;
+    for (const std::string& shown :
+         {Four(water.total * water.density / 10), Four(water.csda / water.density * 10)})
+        EXPECT_NE(units.out.find(" " + shown + " "), std::string::npos) << shown << "\n"
+                                                                        << units.out;
     const CalcRun json = Calc("at water 5 --json");
     ASSERT_EQ(json.code, 0);
     EXPECT_NE(json.out.find("\"title\": \"WATER, LIQUID\""), std::string::npos) << json.out;
-    EXPECT_NE(json.out.find("\"total_MeV_cm2_g\": 885.3"), std::string::npos) << json.out;
+    const std::string key = "\"total_MeV_cm2_g\": ";
+    const std::size_t total = json.out.find(key);
+    ASSERT_NE(total, std::string::npos) << json.out;
+    ExpectUlpsOf(std::strtod(json.out.c_str() + total + key.size(), nullptr), water.total,
+                 "total in JSON");
     EXPECT_TRUE(json.out.ends_with("]}\n"));
     const CalcRun help = Calc("--help");
     EXPECT_EQ(help.code, 0);
@@ -173,7 +252,7 @@ TEST_F(CalcCommand, AnyTableFileWithOrWithoutDensity) {
     ASSERT_EQ(csv.code, 0) << csv.err;
     EXPECT_EQ(Lines(csv.out)[0],
               "energy_MeV,electronic_MeV_cm2_g,nuclear_MeV_cm2_g,total_MeV_cm2_g,csda_range_g_cm2,"
-              "projected_range_g_cm2,detour");
+              "projected_range_g_cm2,detour,range_straggling_g_cm2");
     const CalcRun text1 = Calc("at " + path + " 5");
     ASSERT_EQ(text1.code, 0) << text1.err;
     EXPECT_NE(text1.out.find("g/cm2"), std::string::npos) << text1.out;
@@ -190,7 +269,7 @@ TEST_F(CalcCommand, AnyTableFileWithOrWithoutDensity) {
     EXPECT_TRUE(Lines(given.out)[1].starts_with("0.015036")) << given.out;
     const CalcRun layer = Calc("through 5 " + path + "@2 18.795um --csv");
     ASSERT_EQ(layer.code, 0) << layer.err;
-    EXPECT_TRUE(Lines(layer.out)[1].ends_with(",yes,18.795")) << layer.out;
+    EXPECT_NE(Lines(layer.out)[1].find(",yes,18.795,,"), std::string::npos) << layer.out;
 }
 
 TEST_F(CalcCommand, StreamsEnergiesAndNamesTheBadLine) {
@@ -229,13 +308,13 @@ TEST_F(CalcCommand, AStackOfAHundredThousandLayersFromAFile) {
     const CalcRun one = Calc("through 20 water 100um --csv");
     ASSERT_EQ(one.code, 0) << one.err;
     // the energy out of the last thin layer is the energy out of the one thick layer
-    // (the lines end "...,energy_out,deposited,no," and the title holds a comma)
+    // (the lines end "...,energy_out,deposited,no,,sigma," and the title holds a comma)
     const auto energyOut = [](const std::string& line) {
         std::vector<std::string> f;
         std::istringstream s(line);
         for (std::string x; std::getline(s, x, ',');) f.push_back(x);
-        EXPECT_EQ(f.back(), "no") << line;
-        return std::stod(f.at(f.size() - 3));
+        EXPECT_EQ(f.at(f.size() - 3), "no") << line;
+        return std::stod(f.at(f.size() - 5));
     };
     EXPECT_NEAR(energyOut(lines.back()), energyOut(Lines(one.out)[1]), 1e-9);
     {

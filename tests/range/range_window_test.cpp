@@ -139,9 +139,10 @@ class RangeWindowTest : public QObject {
         TypeInto(window_->EnergyBox, QStringLiteral("5"));
         QTest::keyClick(window_->EnergyBox, Qt::Key_Return);
 
-        // Energy, electronic, nuclear, total (MeV cm2/g), CSDA and projected range (um), detour.
+        // Energy, electronic, nuclear, total (MeV cm2/g), CSDA and projected range (um), detour,
+        // range straggling (um).
         const QStringList mass = LastNumbers(Calc({"at", "water, liquid", "5"}));
-        QCOMPARE(mass.size(), 7);
+        QCOMPARE(mass.size(), 8);
         QCOMPARE(Front(At(0, 0)), mass[1]);
         QCOMPARE(Front(At(1, 0)), mass[2]);
         QCOMPARE(Front(At(2, 0)), mass[3]);
@@ -151,7 +152,7 @@ class RangeWindowTest : public QObject {
         // Stopping in keV/um, ranges in g/cm2.
         const QStringList linear = LastNumbers(Calc(
             {"at", "water, liquid", "5", "--unit-stopping", "keV/um", "--unit-length", "g/cm2"}));
-        QCOMPARE(linear.size(), 7);
+        QCOMPARE(linear.size(), 8);
         QCOMPARE(Front(At(0, 1)), linear[1]);
         QCOMPARE(Front(At(1, 1)), linear[2]);
         QCOMPARE(Front(At(2, 1)), linear[3]);
@@ -192,19 +193,21 @@ class RangeWindowTest : public QObject {
                                       "water, liquid", "100um", "--csv"});
         QCOMPARE(csv.size(), 4);
         for (int layer = 0; layer < 3; ++layer) {
-            // The material's title may hold a comma: the numbers are counted from the end.
-            const QStringList f = csv[layer + 1].split(QLatin1Char(','));
+            // The material's title may hold a comma: the numbers are counted from the end, past
+            // the two straggling columns.
+            QStringList f = csv[layer + 1].split(QLatin1Char(','));
+            f.resize(f.size() - 2);
             const auto shown = [&](int fromEnd) {
                 return QString::fromStdString(Shown4(f[f.size() - fromEnd].toDouble()));
             };
             QCOMPARE(Cell(layer, RangeWindow::EnergyInColumn), shown(5));
-            QCOMPARE(Cell(layer, RangeWindow::EnergyOutColumn), shown(4));
+            QCOMPARE(Front(Cell(layer, RangeWindow::EnergyOutColumn)), shown(4));  // then ± sigma
             QCOMPARE(Cell(layer, RangeWindow::DepositedColumn), shown(3));
             const bool stops = f[f.size() - 2] == QLatin1String("yes");
             QCOMPARE(Cell(layer, RangeWindow::StopColumn).isEmpty(), !stops);
             if (stops)
-                QCOMPARE(Cell(layer, RangeWindow::StopColumn),
-                         QStringLiteral("at %1 µm").arg(shown(1)));
+                QVERIFY(Cell(layer, RangeWindow::StopColumn)
+                            .startsWith(QStringLiteral("at %1 µm ± ").arg(shown(1))));
         }
         QVERIFY(window_->StackMessage->text().contains(QStringLiteral("layer 3")));
 
@@ -212,7 +215,7 @@ class RangeWindowTest : public QObject {
         const BraggPlotModel& m = window_->BraggCurve->Model();
         QCOMPARE(m.layers.size(), std::size_t{3});
         QVERIFY(m.stopUm.has_value());
-        const double stopInWater = csv[3].section(QLatin1Char(','), -1).toDouble();
+        const double stopInWater = csv[3].section(QLatin1Char(','), -3, -3).toDouble();
         QVERIFY(std::abs(*m.stopUm - (6 + 5 + stopInWater)) < 1e-6);
         QCOMPARE(m.layers[1].startUm, 6.0);
         QCOMPARE(m.layers[2].startUm, 11.0);
@@ -254,15 +257,15 @@ class RangeWindowTest : public QObject {
         QTest::mouseClick(window_->AddLayer, Qt::LeftButton);
         window_->MaterialSearch->setFocus();
         QStringList visited{QApplication::focusWidget()->objectName()};
-        for (int i = 0; i < 16; ++i) {
+        for (int i = 0; i < 17; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
         }
         const QStringList expected = {
-            "MaterialSearch", "MaterialList", "DensityBox",  "EnergyBox",      "EnergyUnit",
-            "AtResults",      "RangeBox",     "RangeUnit",   "ProjectedRange", "StackTable",
-            "AddLayer",       "RemoveLayer",  "MoveLayerUp", "MoveLayerDown",  "BraggCurve",
-            "LogDepth",       "LogStopping"};
+            "MaterialSearch", "MaterialList", "DensityBox",    "EnergyBox",      "EnergyUnit",
+            "AtResults",      "RangeBox",     "RangeUnit",     "ProjectedRange", "StackTable",
+            "AddLayer",       "RemoveLayer",  "MoveLayerUp",   "MoveLayerDown",  "BraggCurve",
+            "LogDepth",       "LogStopping",  "BeamStraggling"};
         QCOMPARE(visited, expected);
         // Every control the user reaches has a name a screen reader can say.
         for (const QString& name : expected) {

@@ -19,6 +19,11 @@ struct BraggPlotModel {
     std::vector<double> stoppingKeVPerUm;  // the same length as depthUm
     std::vector<BraggLayerSpan> layers;    // front to back, as far as the ion gets
     std::optional<double> stopUm;          // depth of the stopping point; none: the ion gets out
+    // The curve of a beam of one energy, whose ranges spread by beamSigmaUm: drawn beside the
+    // single ion's when not empty (its own depths, on to a few sigma past the stopping point).
+    std::vector<double> beamDepthUm;
+    std::vector<double> beamKeVPerUm;
+    double beamSigmaUm = 0;
     bool logDepth = false;
     bool logStopping = false;
     int width = 640;  // logical pixels of the picture

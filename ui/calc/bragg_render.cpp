@@ -68,6 +68,7 @@ Axis DepthAxis(const BraggPlotModel& m, double left, double right) {
     // To a little past the stopping point, else to the back of the stack.
     double hi = 0;
     for (double d : m.depthUm) hi = std::max(hi, d);
+    for (double d : m.beamDepthUm) hi = std::max(hi, d);
     if (m.stopUm) {
         hi = std::max(hi, *m.stopUm) * 1.06;
     } else {
@@ -170,21 +171,41 @@ void DrawAxes(QPainter& p, const Axis& x, const Axis& y, const QRectF& plot, Dep
     p.restore();
 }
 
-void DrawCurve(QPainter& p, const BraggPlotModel& m, const Axis& x, const Axis& y) {
-    p.setPen(QPen(QColor(0, 60, 170), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    // Each run of points that the axes can show is one polyline.
+// Each run of points that the axes can show, one polyline, in the painter's pen.
+void DrawRuns(QPainter& p, const std::vector<double>& depth, const std::vector<double>& stopping,
+              const Axis& x, const Axis& y) {
     QPolygonF run;
-    const std::size_t n = std::min(m.depthUm.size(), m.stoppingKeVPerUm.size());
+    const std::size_t n = std::min(depth.size(), stopping.size());
     for (std::size_t i = 0; i <= n; ++i) {
-        const bool shown = i < n && x.Shows(m.depthUm[i]) && y.Shows(m.stoppingKeVPerUm[i]);
+        const bool shown = i < n && x.Shows(depth[i]) && y.Shows(stopping[i]);
         if (shown) {
-            run << QPointF(x.At(m.depthUm[i]), y.At(m.stoppingKeVPerUm[i]));
+            run << QPointF(x.At(depth[i]), y.At(stopping[i]));
         } else if (!run.isEmpty()) {
             p.drawPolyline(run);
             run.clear();
         }
     }
+}
+
+void DrawCurve(QPainter& p, const BraggPlotModel& m, const Axis& x, const Axis& y) {
+    p.setPen(QPen(QColor(0, 60, 170), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    DrawRuns(p, m.depthUm, m.stoppingKeVPerUm, x, y);
+}
+
+// The beam's curve, dashed, and what it is, at the plot's top left.
+void DrawBeam(QPainter& p, const BraggPlotModel& m, const Axis& x, const Axis& y,
+              const QRectF& plot, DepthUnit unit) {
+    if (m.beamKeVPerUm.empty()) return;
+    const QColor colour(190, 90, 0);
+    p.setPen(QPen(colour, 2, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    DrawRuns(p, m.beamDepthUm, m.beamKeVPerUm, x, y);
+    const QFontMetricsF fm(p.font());
+    const QString text = QStringLiteral("beam of one energy, range straggling σ = %1 %2")
+                             .arg(Number(m.beamSigmaUm * unit.perUm), QString::fromUtf8(unit.name));
+    p.setPen(colour);
+    p.drawText(QPointF(plot.left() + 6, plot.top() + fm.ascent() + 4), text);
 }
 
 void DrawStop(QPainter& p, const BraggPlotModel& m, const Axis& x, const QRectF& plot,
@@ -259,6 +280,7 @@ void Render(QPainter& p, const BraggPlotModel& m) {
     p.save();
     p.setClipRect(plot);
     DrawCurve(p, m, x, y);
+    DrawBeam(p, m, x, y, plot, unit);
     DrawPeak(p, m, x, y, unit);
     p.restore();
     DrawStop(p, m, x, plot, unit);

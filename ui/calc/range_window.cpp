@@ -9,8 +9,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
+#include <algorithm>
 
+#include "calc/beam_curve.h"
+#include "calc/composition.h"
 #include "calc/energy_for_range.h"
+#include "calc/stack_straggling.h"
 #include "calc/units.h"
 #include "ui/calc/bragg_plot.h"
 
@@ -245,7 +249,25 @@ void RangeWindow::ShowInverse(calc::Table* table) {
     RangeEnergy->setText(text);
 }
 
-void RangeWindow::SetOutputs(int row, const calc::LayerResult* r, const QString& stop) {
+const calc::Straggling* RangeWindow::StragglingOf(const calc::Table& table, std::string& why) {
+    auto it = straggling_.find(table.name());
+    if (it == straggling_.end()) {
+        const auto elements = calc::MaterialComposition(table, std::nullopt);
+        it = straggling_
+                 .emplace(table.name(),
+                          elements ? calc::Straggling::Build(table, elements.value())
+                                   : calc::Result<calc::Straggling>(calc::Error{elements.error()}))
+                 .first;
+    }
+    if (!it->second) {
+        why = it->second.error();
+        return nullptr;
+    }
+    return &it->second.value();
+}
+
+void RangeWindow::SetOutputs(int row, const calc::LayerResult* r, const QString& stop,
+                             std::optional<double> sigmaOut) {
     const auto set = [this, row](int c, const QString& text) {
         QTableWidgetItem* item = StackTable->item(row, c);
         if (!item) StackTable->setItem(row, c, item = OutputItem(QString()));
@@ -253,7 +275,9 @@ void RangeWindow::SetOutputs(int row, const calc::LayerResult* r, const QString&
     };
     const bool shown = r && r->reached;
     set(EnergyInColumn, shown ? Shown(r->energyIn) : QString());
-    set(EnergyOutColumn, shown ? Shown(r->energyOut) : QString());
+    QString out = shown ? Shown(r->energyOut) : QString();
+    if (shown && sigmaOut) out += QStringLiteral(" ± ") + Shown(*sigmaOut);
+    set(EnergyOutColumn, out);
     set(DepositedColumn, shown ? Shown(r->deposited) : QString());
     set(StopColumn, r && !r->reached ? QStringLiteral("not reached") : stop);
 }
@@ -298,6 +322,30 @@ void RangeWindow::ShowStack(calc::Table* table, std::optional<double> energy) {
             error = r.error();
         }
     }
+    // The spread of energies and stopping depths, over the layers whose composition is known.
+    std::vector<const calc::Straggling*> straggling;
+    std::string noStraggling;
+    std::vector<calc::LayerSpread> spreads;
+    if (outcome) {
+        for (const calc::Layer& l : layers) {
+            std::string why;
+            const calc::Straggling* s = StragglingOf(*l.table, why);
+            if (!s) {
+                noStraggling = "layer " + std::to_string(straggling.size() + 1) + ": " + why;
+                break;
+            }
+            straggling.push_back(s);
+        }
+        spreads = calc::StackSpread(outcome->layers, straggling);
+    }
+    // The stopping depth's spread in µm, when known.
+    const auto stopSigmaUm = [&](std::size_t k) -> std::optional<double> {
+        if (k >= straggling.size() || !outcome->layers[k].stopped) return std::nullopt;
+        const std::optional<double> rho = layers[k].table->density();
+        if (!rho) return std::nullopt;
+        return spreads[k].stopDepthSigma / *rho * 1e4;
+    };
+
     QString summary;
     if (!error.empty()) {
         summary = Q(error);
@@ -319,8 +367,11 @@ void RangeWindow::ShowStack(calc::Table* table, std::optional<double> energy) {
     }
     if (outcome)
         summary += QStringLiteral(
-            " Residual range in each material's CSDA range; straggling and "
-            "path-length effects are not included.");
+            " Residual range in each material's CSDA range; ± one standard deviation of "
+            "energy-loss straggling (Bohr, Lindhard-Scharff); path-length effects are not "
+            "included.");
+    if (outcome && !noStraggling.empty())
+        summary += QStringLiteral(" No straggling from ") + Q(noStraggling) + QStringLiteral(".");
     StackMessage->setText(summary);
     for (int row = 0; row < rows; ++row) {
         const auto k = static_cast<std::size_t>(row);
@@ -333,14 +384,43 @@ void RangeWindow::ShowStack(calc::Table* table, std::optional<double> energy) {
                 r->stopDepth, calc::units::Micrometre, t.density(), calc::TableLabel(t));
             stop = um ? QStringLiteral("at %1 µm").arg(Shown(*um))
                       : QStringLiteral("at %1 g/cm²").arg(Shown(r->stopDepth));
+            if (const auto sigma = stopSigmaUm(k); um && sigma)
+                stop += QStringLiteral(" ± %1").arg(Shown(*sigma));
         }
-        SetOutputs(row, error.empty() ? r : nullptr, stop);
+        std::optional<double> sigmaOut;
+        if (r && r->reached && !r->stopped && k < straggling.size())
+            sigmaOut = spreads[k].energyOutSigma;
+        SetOutputs(row, error.empty() ? r : nullptr, stop, sigmaOut);
     }
     updating_ = false;
 
     BraggPlotModel model;
     if (outcome && energy) {
         model = BraggCurveOf(layers, *outcome);
+        if (BeamStraggling->isChecked() && outcome->stopLayer) {
+            const std::optional<double> sigma =
+                stopSigmaUm(static_cast<std::size_t>(*outcome->stopLayer));
+            if (sigma && !model.depthUm.empty()) {
+                // The single ion's curve falls to 0 at its end; the beam's runs on past it.
+                std::vector<double> depth = model.depthUm, value = model.stoppingKeVPerUm;
+                const double end = depth.back();
+                depth.push_back(end);
+                value.push_back(0.0);
+                for (int k = 1; k <= 50; ++k) {
+                    depth.push_back(end + 5.0 * *sigma * k / 50);
+                    value.push_back(0.0);
+                }
+                // Convolved from the front of the layer where the ion stops.
+                const double front = model.layers.empty() ? 0.0 : model.layers.back().startUm;
+                // (at a boundary the depth comes twice: the second sample is the new material's)
+                auto from = static_cast<std::size_t>(
+                    std::lower_bound(depth.begin(), depth.end(), front) - depth.begin());
+                if (from + 1 < depth.size() && depth[from + 1] == depth[from]) ++from;
+                model.beamKeVPerUm = calc::ConvolveWithRangeSpread(depth, value, *sigma, from);
+                model.beamDepthUm = std::move(depth);
+                model.beamSigmaUm = *sigma;
+            }
+        }
     } else {
         model.message = error.empty() ? (energy ? "Add a layer to see the Bragg curve."
                                                 : "Type an energy to see the Bragg curve.")

@@ -8,10 +8,13 @@
 #pragma once
 
 #include <QWidget>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "calc/stack.h"
+#include "calc/straggling.h"
 #include "ui/calc/range_calculation.h"
 
 class QCheckBox;
@@ -67,6 +70,8 @@ class RangeWindow : public QWidget {
     BraggPlot* BraggCurve = nullptr;
     QCheckBox* LogDepth = nullptr;
     QCheckBox* LogStopping = nullptr;
+    // The curve of a beam of one energy, with range straggling, beside the single ion's.
+    QCheckBox* BeamStraggling = nullptr;
 
     // Rows of the results at an energy.
     enum AtRow { Electronic, Nuclear, Total, Csda, Projected, Detour, AtRows };
@@ -107,11 +112,15 @@ class RangeWindow : public QWidget {
     void ShowAt(calc::Table* table, std::optional<double> energy, const std::string& energyError);
     void ShowInverse(calc::Table* table);
     void ShowStack(calc::Table* table, std::optional<double> energy);
-    void SetOutputs(int row, const calc::LayerResult* r, const QString& stop);
+    void SetOutputs(int row, const calc::LayerResult* r, const QString& stop,
+                    std::optional<double> sigmaOut = std::nullopt);
+    // The straggling over table (built once, from its line 3), or none and why.
+    const calc::Straggling* StragglingOf(const calc::Table& table, std::string& why);
     static QTableWidgetItem* OutputItem(const QString& text);  // a cell the user cannot edit
 
     TableShelf shelf_;
     bool updating_ = false;  // outputs being written: the table's own edits are not the user's
+    std::map<std::string, calc::Result<calc::Straggling>> straggling_;  // by table name
 };
 
 }  // namespace alpharange

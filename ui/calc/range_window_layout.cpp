@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/calc/bragg_plot.h"
 #include "ui/calc/choice_delegate.h"
@@ -175,9 +176,15 @@ void RangeWindow::BuildControls() {
     StackTable->setColumnWidth(ThicknessColumn, StackTable->columnWidth(ThicknessColumn) + 10);
     StackTable->setColumnWidth(
         UnitColumn, StackTable->fontMetrics().horizontalAdvance(QStringLiteral("mg/cm²")) + 40);
+    // The exit energy and the stopping depth carry their straggling spread.
+    StackTable->setColumnWidth(
+        EnergyOutColumn,
+        std::max(
+            StackTable->columnWidth(EnergyOutColumn),
+            StackTable->fontMetrics().horizontalAdvance(QStringLiteral("0.0000 ± 0.00000")) + 16));
     StackTable->setColumnWidth(
         StopColumn,
-        StackTable->fontMetrics().horizontalAdvance(QStringLiteral("at 0.0000 µm")) + 16);
+        StackTable->fontMetrics().horizontalAdvance(QStringLiteral("at 0.0000 µm ± 0.0000")) + 16);
     StackTable->setWordWrap(false);
     FitRows(StackTable, 6);
     StackTable->installEventFilter(this);
@@ -222,11 +229,16 @@ void RangeWindow::BuildControls() {
     LogStopping =
         Named(new QCheckBox(QStringLiteral("Logarithmic &stopping power"), bragg),
               QStringLiteral("LogStopping"), QStringLiteral("Logarithmic stopping power axis"));
+    BeamStraggling = Named(new QCheckBox(QStringLiteral("&Beam with range straggling"), bragg),
+                           QStringLiteral("BeamStraggling"),
+                           QStringLiteral("Show the curve of a beam of one energy with range "
+                                          "straggling beside the single ion's"));
     auto* bl = new QVBoxLayout(bragg);
     bl->addWidget(BraggCurve, 1);
     auto* axes = new QHBoxLayout;
     axes->addWidget(LogDepth);
     axes->addWidget(LogStopping);
+    axes->addWidget(BeamStraggling);
     axes->addStretch();
     bl->addLayout(axes);
 
@@ -260,6 +272,7 @@ void RangeWindow::BuildControls() {
     setTabOrder(MoveLayerDown, BraggCurve);
     setTabOrder(BraggCurve, LogDepth);
     setTabOrder(LogDepth, LogStopping);
+    setTabOrder(LogStopping, BeamStraggling);
 
     connect(MaterialSearch, &QLineEdit::textChanged, this, &RangeWindow::FilterMaterials);
     connect(MaterialSearch, &QLineEdit::returnPressed, this, [this] {
@@ -279,7 +292,7 @@ void RangeWindow::BuildControls() {
     connect(DensityBox, &QLineEdit::returnPressed, this, &RangeWindow::DensityEdited);
     for (QComboBox* box : {EnergyUnit, RangeUnit})
         connect(box, &QComboBox::currentIndexChanged, this, &RangeWindow::Recompute);
-    for (QCheckBox* box : {ProjectedRange, LogDepth, LogStopping})
+    for (QCheckBox* box : {ProjectedRange, LogDepth, LogStopping, BeamStraggling})
         connect(box, &QCheckBox::toggled, this, &RangeWindow::Recompute);
     connect(StackTable, &QTableWidget::itemChanged, this, [this] {
         if (!updating_) Recompute();
