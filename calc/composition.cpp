@@ -70,12 +70,8 @@ std::optional<physics::CompositionResult> CompositionFromHeader(const TableValue
 }
 
 physics::CompositionResult CompositionFromText(std::string_view text) {
-    physics::CompositionResult r = text.find(':') != std::string_view::npos
-                                       ? physics::ParseWeightFractions(text)
-                                       : physics::ParseFormula(text);
-    // The formula parser takes an empty group, "()", for a formula of no element.
-    if (r.error.empty() && r.composition.empty()) r.error = "it names no element";
-    return r;
+    return text.find(':') != std::string_view::npos ? physics::ParseWeightFractions(text)
+                                                    : physics::ParseFormula(text);
 }
 
 Result<std::vector<physics::Constituent>> MaterialComposition(

@@ -342,7 +342,7 @@ TEST(Composition, FromTheUsersText) {
     EXPECT_NEAR(fractions.composition[0].weight, 0.111894, 1e-9);
     EXPECT_NE(CompositionFromText("H2Qq").error, "");
     EXPECT_NE(CompositionFromText("H:2").error, "");
-    EXPECT_EQ(CompositionFromText("()").error, "it names no element");
+    EXPECT_EQ(CompositionFromText("()").error, "formula \"()\": no element");
 }
 
 TEST(Composition, OfATableFromTheUserOrItsHeader) {
