@@ -127,7 +127,7 @@ Result<double> FromMassThickness(double gPerCm2, const Unit& unit, std::optional
                      "' is not a unit of thickness; known: " + KnownUnits(QuantityKind::Thickness)};
     }
     if (!density) return Error{NoDensityMessage(material, unit)};
-    return gPerCm2 / *density / unit.toBase;
+    return LengthOf(gPerCm2, *density, unit);
 }
 
 Result<double> FromMassStopping(double mevCm2PerG, const Unit& unit, std::optional<double> density,
@@ -138,7 +138,7 @@ Result<double> FromMassStopping(double mevCm2PerG, const Unit& unit, std::option
                      KnownUnits(QuantityKind::StoppingPower)};
     }
     if (!density) return Error{NoDensityMessage(material, unit)};
-    return mevCm2PerG * *density / unit.toBase;
+    return LinearStoppingOf(mevCm2PerG, *density, unit);
 }
 
 }  // namespace alpharange::calc

@@ -38,6 +38,16 @@ Result<double> FromMassThickness(double gPerCm2, const Unit& unit, std::optional
 Result<double> FromMassStopping(double mevCm2PerG, const Unit& unit, std::optional<double> density,
                                 std::string_view material);
 
+// The conversions across a density, for a unit known to be a length or a stopping power per
+// length: FromMassThickness and FromMassStopping give these very doubles, and so does every
+// output that converts in a loop of its own.
+inline double LengthOf(double gPerCm2, double density, const Unit& length) {
+    return gPerCm2 / density / length.toBase;
+}
+inline double LinearStoppingOf(double mevCm2PerG, double density, const Unit& linear) {
+    return mevCm2PerG * density / linear.toBase;
+}
+
 // An energy in MeV expressed in unit (an energy unit).
 inline double FromMeV(double mev, const Unit& unit) { return mev / unit.toBase; }
 

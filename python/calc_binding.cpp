@@ -153,7 +153,8 @@ py::list Through(py::handle energy, py::iterable layers) {
             if (r.stopped) {
                 stopSigma = py::float_(spreads[k].stopDepthSigma);
                 if (table.density())
-                    stopSigmaUm = py::float_(spreads[k].stopDepthSigma / *table.density() * 1e4);
+                    stopSigmaUm = py::float_(calc::LengthOf(
+                        spreads[k].stopDepthSigma, *table.density(), calc::units::Micrometre));
             } else {
                 sigmaOut = py::float_(spreads[k].energyOutSigma);
             }

@@ -120,9 +120,9 @@ class AtWriter {
                 if (rho) {
                     put(v.detour, ',');
                     put(*rho, ',');
-                    put(v.total * *rho / 10, ',');
-                    put(v.csda / *rho * 1e4, ',');
-                    put(v.projected / *rho * 1e4, last);
+                    put(calc::LinearStoppingOf(v.total, *rho, calc::units::KeVPerMicrometre), ',');
+                    put(calc::LengthOf(v.csda, *rho, calc::units::Micrometre), ',');
+                    put(calc::LengthOf(v.projected, *rho, calc::units::Micrometre), last);
                 } else {
                     put(v.detour, last);
                 }
@@ -130,7 +130,7 @@ class AtWriter {
                     const double sigma = RangeSigma(v.energy);
                     if (rho) {
                         put(sigma, ',');
-                        put(sigma / *rho * 1e4, '\n');
+                        put(calc::LengthOf(sigma, *rho, calc::units::Micrometre), '\n');
                     } else {
                         put(sigma, '\n');
                     }
@@ -155,11 +155,12 @@ class AtWriter {
                 }
                 if (rho) {
                     line_ += ", \"total_keV_um\": ";
-                    Append(line_, v.total * *rho / 10);
+                    Append(line_,
+                           calc::LinearStoppingOf(v.total, *rho, calc::units::KeVPerMicrometre));
                     line_ += ", \"csda_range_um\": ";
-                    Append(line_, v.csda / *rho * 1e4);
+                    Append(line_, calc::LengthOf(v.csda, *rho, calc::units::Micrometre));
                     line_ += ", \"projected_range_um\": ";
-                    Append(line_, v.projected / *rho * 1e4);
+                    Append(line_, calc::LengthOf(v.projected, *rho, calc::units::Micrometre));
                 }
                 if (straggling_) {
                     const double sigma = RangeSigma(v.energy);
@@ -167,7 +168,7 @@ class AtWriter {
                     Append(line_, sigma);
                     if (rho) {
                         line_ += ", \"range_straggling_um\": ";
-                        Append(line_, sigma / *rho * 1e4);
+                        Append(line_, calc::LengthOf(sigma, *rho, calc::units::Micrometre));
                     }
                 }
                 line_ += '}';

@@ -54,7 +54,8 @@ std::string SpreadJson(std::optional<double> sigma, std::optional<double> stop,
     return ", \"energy_out_sigma_MeV\": " + field(sigma) + ", \"energy_out_fwhm_MeV\": " +
            field(sigma ? std::optional(*sigma * calc::FwhmPerSigma) : std::nullopt) +
            ", \"stop_depth_sigma_g_cm2\": " + field(stop) + ", \"stop_depth_sigma_um\": " +
-           field(stop && rho ? std::optional(*stop / *rho * 1e4) : std::nullopt);
+           field(stop && rho ? std::optional(calc::LengthOf(*stop, *rho, calc::units::Micrometre))
+                             : std::nullopt);
 }
 
 // The layers of a file, one "MATERIAL THICKNESS" a line; blank lines and lines that begin with "#"
@@ -168,7 +169,7 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
     const auto stopDepthUm = [&](std::size_t k) -> std::optional<double> {
         const std::optional<double> rho = layers[k].table->density();
         if (!(*results)[k].stopped || !rho) return std::nullopt;
-        return (*results)[k].stopDepth / *rho * 1e4;
+        return calc::LengthOf((*results)[k].stopDepth, *rho, calc::units::Micrometre);
     };
     std::optional<std::size_t> stoppedIn;
     for (std::size_t k = 0; k < results->size(); ++k) {
@@ -193,7 +194,10 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
                           Shortest(r.energyOut) + "," + Shortest(r.deposited) + "," +
                           (r.stopped ? "yes" : "no") + "," + (depth ? Shortest(*depth) : "") + "," +
                           (sigma ? Shortest(*sigma) : "") + "," +
-                          (stop && rho ? Shortest(*stop / *rho * 1e4) : "") + "\n");
+                          (stop && rho
+                               ? Shortest(calc::LengthOf(*stop, *rho, calc::units::Micrometre))
+                               : "") +
+                          "\n");
             }
             break;
         case OutputFormat::Json: {

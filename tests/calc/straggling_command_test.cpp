@@ -140,7 +140,8 @@ TEST(StragglingCommand, AtGivesTheLibrarysRangeStraggling) {
     for (std::size_t k = 0; k < 2; ++k) {
         const double sigma = std::sqrt(s.RangeVarianceG2PerCm4(energies[k]));
         EXPECT_EQ(csv.Field(k, "range_straggling_g_cm2"), Shortest(sigma));
-        EXPECT_EQ(csv.Field(k, "range_straggling_um"), Shortest(sigma / 1.0 * 1e4));
+        EXPECT_EQ(csv.Field(k, "range_straggling_um"),
+                  Shortest(LengthOf(sigma, 1.0, units::Micrometre)));
     }
     // The text output shows it in the range unit, with the method.
     const CalcRun text = Calc("at " + Quote(BuiltTable("qec/Water, liquid.qec")) + " 5.3");
@@ -176,7 +177,7 @@ TEST(StragglingCommand, ThroughGivesTheSpreadOfEachLayer) {
     ASSERT_EQ(csv.Field(1, "stopped"), "yes");  // 3 cm of air stops a 3.8 MeV alpha
     EXPECT_EQ(csv.Field(1, "energy_out_sigma_MeV"), "");
     EXPECT_EQ(csv.Field(1, "stop_depth_sigma_um"),
-              Shortest(spreads[1].stopDepthSigma / *air.density() * 1e4));
+              Shortest(LengthOf(spreads[1].stopDepthSigma, *air.density(), units::Micrometre)));
 
     // Text: sigma and FWHM = 2.355 sigma in the energy unit asked for.
     const CalcRun text = Calc(args + " --unit-energy keV");

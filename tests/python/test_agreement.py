@@ -58,13 +58,11 @@ def test_every_column_at_random_energies(tmp_path, material):
     np.testing.assert_array_equal(table.range(energies), numbers(rows, "csda_range_g_cm2"))
     np.testing.assert_array_equal(numbers(rows, "density_g_cm3"), table.density)
     np.testing.assert_array_equal(table.at(energies, unit="keV/um"), numbers(rows, "total_keV_um"))
-    # The command's CSV writes a range in um as g/cm2 / density * 1e4, the library's conversion
-    # (and the command's text) divides by 1e-4: the two may differ in the last bit.
     for field, result in [
         ("csda_range_um", table.range(energies, unit="um")),
         ("projected_range_um", table.range(energies, projected=True, unit="um")),
     ]:
-        np.testing.assert_array_max_ulp(result, numbers(rows, field), maxulp=1)
+        np.testing.assert_array_equal(result, numbers(rows, field), err_msg=field)
 
 
 @pytest.mark.parametrize("material", MATERIALS)
@@ -105,8 +103,8 @@ def test_through_layers(energy, layers):
         for field in ("thickness_g_cm2", "energy_in_MeV", "energy_out_MeV", "energy_deposited_MeV"):
             assert float(row[field]) == getattr(layer, field), field
         assert row["stopped"] == ("yes" if layer.stopped else "no")
-        if layer.stopped:  # in um by the command's CSV rule, as above
-            np.testing.assert_array_max_ulp(float(row["stop_depth_um"]), layer.stop_depth_um, 1)
+        if layer.stopped:
+            assert float(row["stop_depth_um"]) == layer.stop_depth_um
         else:
             assert row["stop_depth_um"] == "" and layer.stop_depth_um is None
 

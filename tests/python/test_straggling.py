@@ -30,10 +30,8 @@ def test_range_straggling_is_the_commands(tmp_path, material):
     rows = calc_csv("at", material, "--energies", str(listing))
     expected = np.array([float(r["range_straggling_g_cm2"]) for r in rows])
     np.testing.assert_array_equal(table.range_straggling(energies), expected)
-    # in um the command multiplies g/cm2 / rho by 1e4 and the module divides by the unit's
-    # 1e-4 cm, as for every range: the same to the last bit or one apart
     expected_um = np.array([float(r["range_straggling_um"]) for r in rows])
-    np.testing.assert_allclose(table.range_straggling(energies, "um"), expected_um, rtol=3e-16)
+    np.testing.assert_array_equal(table.range_straggling(energies, "um"), expected_um)
 
 
 def test_shapes_units_and_nan():
