@@ -93,24 +93,24 @@ py::list Through(py::handle energy, py::iterable layers) {
         words.push_back(py::str(thickness));
     }
     std::vector<std::string_view> views(words.begin(), words.end());
-    const calc::Result<std::vector<calc::LayerSpec>> specs = calc::ParseLayerList(views);
-    if (!specs) Raise(Refusal::Value, specs.error());
+    const calc::Result<std::vector<calc::LayerSpec>> asked = calc::ParseLayerList(views);
+    if (!asked) Raise(Refusal::Value, asked.error());
 
     // Each material's table once, however many layers it has.
     std::map<std::string, std::shared_ptr<TableObject>> opened;
     std::vector<std::shared_ptr<TableObject>> tables;
     std::vector<calc::Layer> stack;
-    tables.reserve(specs->size());
-    stack.reserve(specs->size());
-    for (std::size_t k = 0; k < specs->size(); ++k) {
-        const calc::LayerSpec& spec = (*specs)[k];
+    tables.reserve(asked->size());
+    stack.reserve(asked->size());
+    for (std::size_t k = 0; k < asked->size(); ++k) {
+        const calc::LayerSpec& wanted = (*asked)[k];
         std::shared_ptr<TableObject> table = given[k];
         if (!table) {
-            std::shared_ptr<TableObject>& known = opened[spec.material];
-            if (!known) known = OpenLayerTable(spec.material, k + 1);
+            std::shared_ptr<TableObject>& known = opened[wanted.material];
+            if (!known) known = OpenLayerTable(wanted.material, k + 1);
             table = known;
         }
-        const calc::Result<calc::Layer> layer = calc::MakeLayer(table->table, spec.thickness);
+        const calc::Result<calc::Layer> layer = calc::MakeLayer(table->table, wanted.thickness);
         if (!layer) Raise(Refusal::Value, "layer " + std::to_string(k + 1) + ": " + layer.error());
         tables.push_back(std::move(table));
         stack.push_back(*layer);

@@ -60,7 +60,7 @@ std::string SpreadJson(std::optional<double> sigma, std::optional<double> stop,
 
 // The layers of a file, one "MATERIAL THICKNESS" a line; blank lines and lines that begin with "#"
 // are left out. Gives the message on failure.
-std::string ReadLayerFile(const std::string& file, std::vector<calc::LayerSpec>& specs) {
+std::string ReadLayerFile(const std::string& file, std::vector<calc::LayerSpec>& asked) {
     LineReader in;
     std::string error;
     const std::string name = file == "-" ? "standard input" : file;
@@ -75,11 +75,11 @@ std::string ReadLayerFile(const std::string& file, std::vector<calc::LayerSpec>&
             return where + "longer than " + std::to_string(LineReader::MaxLine) + " bytes";
         const std::size_t first = line.find_first_not_of(" \t");
         if (first == std::string_view::npos || line[first] == '#') continue;
-        calc::Result<calc::LayerSpec> spec = calc::ParseLayerLine(line);
-        if (!spec) return where + spec.error();
-        specs.push_back(std::move(spec).value());
+        calc::Result<calc::LayerSpec> layer = calc::ParseLayerLine(line);
+        if (!layer) return where + layer.error();
+        asked.push_back(std::move(layer).value());
     }
-    if (specs.empty()) return name + ": no layers (one MATERIAL THICKNESS a line)";
+    if (asked.empty()) return name + ": no layers (one MATERIAL THICKNESS a line)";
     return "";
 }
 
@@ -103,25 +103,25 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
     if (!entry) return c.line->Fail(ExitUsage, entry.error());
     const double energy = calc::InBase(*entry);
 
-    calc::Result<std::vector<calc::LayerSpec>> specs = std::vector<calc::LayerSpec>{};
+    calc::Result<std::vector<calc::LayerSpec>> asked = std::vector<calc::LayerSpec>{};
     if (layerFile) {
-        if (std::string error = ReadLayerFile(*layerFile, specs.value()); !error.empty())
+        if (std::string error = ReadLayerFile(*layerFile, asked.value()); !error.empty())
             return c.line->Fail(ExitUsage, error);
     } else {
         std::vector<std::string_view> rest(words.begin() + 1, words.end());
-        specs = calc::ParseLayerList(rest);
-        if (!specs) return c.line->Fail(ExitUsage, specs.error());
+        asked = calc::ParseLayerList(rest);
+        if (!asked) return c.line->Fail(ExitUsage, asked.error());
     }
     std::vector<calc::Layer> layers;
-    layers.reserve(specs->size());
-    for (std::size_t k = 0; k < specs->size(); ++k) {
+    layers.reserve(asked->size());
+    for (std::size_t k = 0; k < asked->size(); ++k) {
         const std::string where = "layer " + std::to_string(k + 1) + ": ";
-        const MaterialWord m = SplitDensity((*specs)[k].material);
+        const MaterialWord m = SplitDensity((*asked)[k].material);
         if (!m.error.empty()) return c.line->Fail(ExitUsage, where + m.error);
         const CalcContext::Loaded loaded = c.Load(m.name, m.density);
         if (!loaded.table) return c.line->Fail(loaded.code, where + loaded.error);
         const calc::Result<calc::Layer> layer =
-            calc::MakeLayer(*loaded.table, (*specs)[k].thickness);
+            calc::MakeLayer(*loaded.table, (*asked)[k].thickness);
         if (!layer) return c.line->Fail(ExitRefused, where + layer.error());
         layers.push_back(*layer);
     }

@@ -25,15 +25,15 @@ bool CommandLine::Parse(int argc, const char* const* argv) {
         }
         const std::size_t eq = a.find('=');
         const std::string name = a.substr(0, eq);
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* option = nullptr;
         for (const OptionSpec& o : options_) {
-            if (o.name == name) spec = &o;
+            if (o.name == name) option = &o;
         }
-        if (!spec) {
+        if (!option) {
             error_ = "unknown option '" + a + "'";
             return false;
         }
-        if (!spec->takesValue) {
+        if (!option->takesValue) {
             if (eq != std::string::npos) {
                 error_ = "option " + name + " takes no value";
                 return false;

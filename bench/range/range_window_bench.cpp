@@ -90,12 +90,12 @@ struct TenLayers {
     TableShelf shelf = TableShelf::Listed();
     std::vector<calc::Layer> layers;
     TenLayers() {
-        const std::vector<std::pair<std::string, double>> spec = {
+        const std::vector<std::pair<std::string, double>> layout = {
             {Mylar, 2e-4 * 1.4},    {Air, 0.5 * 0.0012},    {Silicon, 1e-4 * 2.33},
             {Gold, 0.05e-4 * 19.3}, {Water, 2e-4},          {Mylar, 1e-4 * 1.4},
             {Air, 0.3 * 0.0012},    {Silicon, 2e-4 * 2.33}, {Water, 3e-4},
             {Water, 50e-4}};
-        for (const auto& [path, g] : spec) layers.push_back({shelf.Get(path).value(), g});
+        for (const auto& [path, g] : layout) layers.push_back({shelf.Get(path).value(), g});
     }
 };
 
