@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "physics/electronic_model.h"
 #include "physics/elements.h"
@@ -18,8 +17,8 @@ namespace {
 constexpr int kRounds = 3;
 // penalties of the correction fit, per unit of the summed row weights of one compound: a ridge
 // towards no correction and a smoothness term between neighbouring knots
-static const double kRidge = getenv("RIDGE") ? atof(getenv("RIDGE")) : 0.02;
-static const double kSmooth = getenv("SMOOTH") ? atof(getenv("SMOOTH")) : 0.2;
+constexpr double kRidge = 0.02;
+constexpr double kSmooth = 0.2;
 constexpr double kFitTop = TakeoverEnd;  // the correction is fitted below this energy
 
 std::size_t Unknown(int feature, int knot) {
