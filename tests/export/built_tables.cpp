@@ -7,6 +7,12 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "data/table_reader.h"
+#include "platform/event_loop.h"
+#include "platform/fonts.h"
+#include "platform/message_box.h"
+#include "platform/save_file.h"
+
 namespace alpharange::test {
 
 BuiltTablesDir::BuiltTablesDir(const QStringList& elements, const QStringList& compounds) {
@@ -25,6 +31,14 @@ BuiltTablesDir::BuiltTablesDir(const QStringList& elements, const QStringList& c
 }
 
 BuiltTablesDir::~BuiltTablesDir() { QDir::setCurrent(previous_); }
+
+void InstallWindowTestHooks(QStringList& messages, QString& saveTo) {
+    platform::InstallFontSubstitutions();
+    SetYieldHook(platform::DoEvents);
+    platform::SetMessageBoxInterceptor([&messages](const QString& text) { messages << text; });
+    platform::SetEndProgramHook([] {});
+    platform::SetSaveFileChooser([&saveTo](const QString&, const QString&) { return saveTo; });
+}
 
 QList<QStringList> DataFields(const QString& path) {
     QFile file(path);

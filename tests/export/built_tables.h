@@ -34,6 +34,10 @@ QList<QStringList> DataFields(const QString& path);
 // press raises the context menu event).
 void RightClick(QWidget* widget, QPoint pos);
 
+// The hooks a window test sets once: the fonts, the yield, message boxes collected into
+// messages, an end of the program that ends nothing, and save dialogs answered with saveTo.
+void InstallWindowTestHooks(QStringList& messages, QString& saveTo);
+
 // Lines of text without their line ends (a last empty line dropped).
 QStringList Lines(const QString& text);
 

@@ -78,13 +78,7 @@ class TableExportTest : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        platform::InstallFontSubstitutions();
-        SetYieldHook(platform::DoEvents);
-        platform::SetMessageBoxInterceptor([this](const QString& text) { messages_ << text; });
-        platform::SetEndProgramHook([] {});
-        platform::SetSaveFileChooser([this](const QString&, const QString&) { return saveTo_; });
-    }
+    void initTestCase() { test::InstallWindowTestHooks(messages_, saveTo_); }
 
     void init() {
         work_ = std::make_unique<test::BuiltTablesDir>(QStringList{Gold}, QStringList{Water});

@@ -105,13 +105,7 @@ class RangeWindowTest : public QObject {
     QString Cell(int row, int column) { return window_->StackTable->item(row, column)->text(); }
 
   private slots:
-    void initTestCase() {
-        platform::InstallFontSubstitutions();
-        SetYieldHook(platform::DoEvents);
-        platform::SetMessageBoxInterceptor([this](const QString& text) { messages_ << text; });
-        platform::SetEndProgramHook([] {});
-        platform::SetSaveFileChooser([this](const QString&, const QString&) { return saveTo_; });
-    }
+    void initTestCase() { test::InstallWindowTestHooks(messages_, saveTo_); }
 
     void init() {
         work_ =
