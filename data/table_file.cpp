@@ -13,13 +13,13 @@ namespace alpharange {
 TableFile::~TableFile() { Close(); }
 
 void TableFile::Close() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    if (fd_ >= 0 && ownFd_) ::close(fd_);
+    fd_ = -1;
+    ownFd_ = false;
 }
 
-bool TableFile::Open(const std::string& path, std::string& error) {
+// Starts reading fd from its first line.
+bool TableFile::Reset(int fd, bool own) {
     Close();
     lineNumber_ = 0;
     readErrno_ = 0;
@@ -28,6 +28,34 @@ bool TableFile::Open(const std::string& path, std::string& error) {
     pendingLf_ = false;
     pos_ = len_ = 0;
     spill_.clear();
+    fd_ = fd;
+    ownFd_ = own;
+    return true;
+}
+
+bool TableFile::OpenStream(const std::string& path, std::string& error) {
+    Close();
+    if (path == "-") return Reset(STDIN_FILENO, false);
+    if (path.empty() || path.find('\0') != std::string::npos) return Open(path, error);
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        error = std::string("cannot open: ") + std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        error = "not a regular file (it is a folder)";
+        ::close(fd);
+        return false;
+    }
+    return Reset(fd, true);
+}
+
+bool TableFile::Open(const std::string& path, std::string& error) {
+    Reset(-1, false);
 
     if (path.empty()) {
         error = "cannot open: no file name";
@@ -57,8 +85,7 @@ bool TableFile::Open(const std::string& path, std::string& error) {
         ::close(fd);
         return false;
     }
-    fd_ = fd;
-    return true;
+    return Reset(fd, true);
 }
 
 std::string TableFile::ReadErrorText() const {

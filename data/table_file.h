@@ -27,6 +27,10 @@ class TableFile {
     // Opens path for reading. On failure returns false and sets error to a plain-English
     // reason without the file name, e.g. "cannot open: No such file or directory".
     bool Open(const std::string& path, std::string& error);
+    // Opens path as a stream of lines: "-" is standard input (left open by Close), and a FIFO or
+    // a device is read as it comes, waiting for its writer; only a folder is refused. Error
+    // messages as for Open.
+    bool OpenStream(const std::string& path, std::string& error);
     void Close();
 
     // The next line, without its line end. The view stays valid until the next call.
@@ -41,7 +45,10 @@ class TableFile {
     bool Refill();
     const char* NextLineEnd(const char* begin, const char* end);
 
+    bool Reset(int fd, bool own);
+
     int fd_ = -1;
+    bool ownFd_ = false;
     int lineNumber_ = 0;
     int readErrno_ = 0;
     bool atStart_ = true;

@@ -1,9 +1,12 @@
-// Lines of a file or of standard input, one at a time in bounded memory.
+// Lines of a file or of standard input, one at a time in bounded memory, for the command's
+// energy and layer lists. The lines are split as table files are (CR LF, CR or LF; a UTF-8
+// byte-order mark skipped).
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
+
+#include "data/table_file.h"
 
 namespace alpharange::tools {
 
@@ -12,30 +15,17 @@ class LineReader {
     enum class Status { Line, End, TooLong, Error };
     static constexpr std::size_t MaxLine = 4096;
 
-    LineReader() = default;
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
-    ~LineReader();
-
     // path "-" is standard input. False with error set ("cannot open: No such file or directory").
-    bool Open(const std::string& path, std::string& error);
+    bool Open(const std::string& path, std::string& error) { return in_.OpenStream(path, error); }
 
-    // The next line without its end (LF, CR LF or CR); valid until the next call.
+    // The next line without its end; valid until the next call.
     Status Next(std::string_view& line);
-    int LineNumber() const { return lineNumber_; }
+    int LineNumber() const { return in_.LineNumber(); }
     const std::string& error() const { return error_; }
 
   private:
-    bool Fill();
-    int fd_ = -1;
-    bool own_ = false;
-    bool eof_ = false;
-    bool skipLf_ = false;
-    int lineNumber_ = 0;
-    std::size_t pos_ = 0, len_ = 0;
-    std::string line_;
+    TableFile in_;
     std::string error_;
-    std::array<char, 1 << 16> buffer_;
 };
 
 }  // namespace alpharange::tools
