@@ -1,7 +1,14 @@
 // alpharange-calc at: every column at each energy, from the command line or streamed from a file.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <deque>
+#include <future>
+#include <memory>
+#include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "calc/columns.h"
@@ -97,46 +104,55 @@ class AtWriter {
         return "";
     }
 
+    // One CSV row appended to to. Reads only what the writer was made with, so rows may be
+    // formatted on several threads at once.
+    void CsvRow(const Columns& v, std::string& to) const {
+        const std::optional<double> rho = t_.density();
+        // straight into a line buffer: this is the path of a stream of millions of rows
+        char text[400];
+        char* p = text;
+        char* const end = text + sizeof text;
+        const auto put = [&](double x, char after) {
+            p = std::to_chars(p, end, x).ptr;
+            *p++ = after;
+        };
+        put(v.energy, ',');
+        put(v.electronic, ',');
+        put(v.nuclear, ',');
+        put(v.total, ',');
+        put(v.csda, ',');
+        put(v.projected, ',');
+        const char last = straggling_ ? ',' : '\n';
+        if (rho) {
+            put(v.detour, ',');
+            put(*rho, ',');
+            put(calc::LinearStoppingOf(v.total, *rho, calc::units::KeVPerMicrometre), ',');
+            put(calc::LengthOf(v.csda, *rho, calc::units::Micrometre), ',');
+            put(calc::LengthOf(v.projected, *rho, calc::units::Micrometre), last);
+        } else {
+            put(v.detour, last);
+        }
+        if (straggling_) {
+            const double sigma = RangeSigma(v.energy);
+            if (rho) {
+                put(sigma, ',');
+                put(calc::LengthOf(sigma, *rho, calc::units::Micrometre), '\n');
+            } else {
+                put(sigma, '\n');
+            }
+        }
+        to.append(text, static_cast<std::size_t>(p - text));
+    }
+
+    bool IsCsv() const { return c_.format == OutputFormat::Csv; }
+
     void Row(const Columns& v) {
         line_.clear();
         const std::optional<double> rho = t_.density();
         switch (c_.format) {
             case OutputFormat::Csv: {
-                // straight into a line buffer: this is the path of a stream of millions of rows
-                char text[400];
-                char* p = text;
-                char* const end = text + sizeof text;
-                const auto put = [&](double x, char after) {
-                    p = std::to_chars(p, end, x).ptr;
-                    *p++ = after;
-                };
-                put(v.energy, ',');
-                put(v.electronic, ',');
-                put(v.nuclear, ',');
-                put(v.total, ',');
-                put(v.csda, ',');
-                put(v.projected, ',');
-                const char last = straggling_ ? ',' : '\n';
-                if (rho) {
-                    put(v.detour, ',');
-                    put(*rho, ',');
-                    put(calc::LinearStoppingOf(v.total, *rho, calc::units::KeVPerMicrometre), ',');
-                    put(calc::LengthOf(v.csda, *rho, calc::units::Micrometre), ',');
-                    put(calc::LengthOf(v.projected, *rho, calc::units::Micrometre), last);
-                } else {
-                    put(v.detour, last);
-                }
-                if (straggling_) {
-                    const double sigma = RangeSigma(v.energy);
-                    if (rho) {
-                        put(sigma, ',');
-                        put(calc::LengthOf(sigma, *rho, calc::units::Micrometre), '\n');
-                    } else {
-                        put(sigma, '\n');
-                    }
-                }
-                out_.Write(std::string_view(text, static_cast<std::size_t>(p - text)));
-                return;
+                CsvRow(v, line_);
+                break;
             }
             case OutputFormat::Json: {
                 line_ += rows_++ ? ",\n  {" : "\n  {";
@@ -223,6 +239,73 @@ class AtWriter {
     std::string noStraggling_;  // why there is none
 };
 
+// CSV rows of a long stream, formatted a batch at a time on worker threads (writing the shortest
+// round-trip form of each number is most of the work) and written in order. At most a few
+// batches are held at once, so memory stays bounded however long the stream is.
+class OrderedCsvRows {
+  public:
+    OrderedCsvRows(const AtWriter& writer, const calc::Table& table, Output& out)
+        : writer_(writer),
+          t_(table),
+          out_(out),
+          most_(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8)) {
+        batch_.reserve(BatchSize);
+    }
+    OrderedCsvRows(const OrderedCsvRows&) = delete;
+    OrderedCsvRows& operator=(const OrderedCsvRows&) = delete;
+    ~OrderedCsvRows() { Finish(); }
+
+    void Add(double energyMeV) {
+        batch_.push_back(energyMeV);
+        if (batch_.size() == BatchSize) Launch();
+    }
+
+    // Every row added so far written out.
+    void Finish() {
+        Launch();
+        while (!pending_.empty()) WriteFront();
+    }
+
+  private:
+    static constexpr std::size_t BatchSize = 4096;
+
+    std::string Format(const std::vector<double>& energies) const {
+        std::string text;
+        text.reserve(energies.size() * 256);
+        for (double e : energies) writer_.CsvRow(*calc::ColumnsAt(t_, e), text);
+        return text;
+    }
+
+    void Launch() {
+        if (batch_.empty()) return;
+        // shared, so that the batch is still here should no thread be had for it
+        auto energies = std::make_shared<std::vector<double>>();
+        energies->swap(batch_);
+        batch_.reserve(BatchSize);
+        try {
+            pending_.push_back(
+                std::async(std::launch::async, [this, energies] { return Format(*energies); }));
+        } catch (const std::system_error&) {  // no thread to be had: format here
+            std::promise<std::string> done;
+            done.set_value(Format(*energies));
+            pending_.push_back(done.get_future());
+        }
+        if (pending_.size() >= most_) WriteFront();
+    }
+
+    void WriteFront() {
+        out_.Write(pending_.front().get());
+        pending_.pop_front();
+    }
+
+    const AtWriter& writer_;
+    const calc::Table& t_;
+    Output& out_;
+    const std::size_t most_;  // batches in flight
+    std::vector<double> batch_;
+    std::deque<std::future<std::string>> pending_;
+};
+
 // One energy as typed: a number in MeV or with its unit. Gives the message and the exit code.
 struct EnergyRead {
     double mev = 0;
@@ -248,20 +331,27 @@ int StreamEnergies(CalcContext& c, const calc::Table& t, const std::string& file
     AtWriter writer(c, t, out);
     if (std::string units = writer.CheckUnits(); !units.empty())
         return c.line->Fail(ExitRefused, units);
+    std::optional<OrderedCsvRows> csv;
+    if (writer.IsCsv()) csv.emplace(writer, t, out);
+    // Before a refusal, the rows of the energies read so far are written.
+    const auto flushRows = [&] {
+        if (csv) csv->Finish();
+        out.Flush();
+    };
     bool any = false;
     std::string_view line;
     for (;;) {
         const LineReader::Status status = in.Next(line);
         if (status == LineReader::Status::End) break;
         if (status == LineReader::Status::Error) {
-            out.Flush();
+            flushRows();
             return c.line->Fail(ExitUsage, name + ": " + in.error());
         }
         const auto where = [&] {
             return name + ": line " + std::to_string(in.LineNumber()) + ": ";
         };
         if (status == LineReader::Status::TooLong) {
-            out.Flush();
+            flushRows();
             return c.line->Fail(ExitUsage, where() + "longer than " +
                                                std::to_string(LineReader::MaxLine) + " bytes");
         }
@@ -270,14 +360,19 @@ int StreamEnergies(CalcContext& c, const calc::Table& t, const std::string& file
         if (first == std::string_view::npos || line[first] == '#') continue;
         const EnergyRead e = ReadEnergy(t, line);
         if (!e.error.empty()) {
-            out.Flush();
+            flushRows();
             return c.line->Fail(e.code, where() + e.error);
         }
         if (!any) writer.Header();
         any = true;
-        writer.Row(*calc::ColumnsAt(t, e.mev));
+        if (csv) {
+            csv->Add(e.mev);
+        } else {
+            writer.Row(*calc::ColumnsAt(t, e.mev));
+        }
     }
     if (!any) return c.line->Fail(ExitUsage, name + ": no energies (one a line)");
+    if (csv) csv->Finish();
     writer.Footer();
     if (!out.Flush()) return c.line->Fail(ExitRefused, "cannot write the output");
     return ExitDone;
