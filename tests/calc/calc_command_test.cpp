@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -280,7 +281,25 @@ TEST_F(CalcCommand, StreamsEnergiesAndNamesTheBadLine) {
     }
     const CalcRun many = Calc("at water --energies - --csv", "x");
     ASSERT_EQ(many.code, 0) << many.err;
-    EXPECT_EQ(Lines(many.out).size(), 100001u);
+    const auto rows = Lines(many.out);
+    ASSERT_EQ(rows.size(), 100001u);
+    // in the order given, each row whole, however the rows are produced
+    for (std::size_t k = 1; k < rows.size(); ++k) {
+        ASSERT_NEAR(std::stod(rows[k]), 0.01 + static_cast<double>(k - 1) * 1e-3, 1e-9) << rows[k];
+        ASSERT_EQ(std::count(rows[k].begin(), rows[k].end(), ','), 12) << rows[k];
+    }
+    {
+        std::ofstream in(dir / "in.txt");
+        for (int k = 1; k <= 30000; ++k) in << k * 1e-2 << "\n";
+        in << "5 um\n6\n";
+    }
+    // every row before the bad line is written, then the refusal
+    const CalcRun cut = Calc("at water --energies - --csv", "x");
+    EXPECT_EQ(cut.code, 2);
+    EXPECT_NE(cut.err.find("line 30001: "), std::string::npos) << cut.err;
+    const auto written = Lines(cut.out);
+    ASSERT_EQ(written.size(), 30001u);
+    EXPECT_EQ(std::stod(written.back()), 300.0);
     {
         std::ofstream in(dir / "in.txt");
         in << "5\n# a comment\n\n6 MeV\nseven\n";
