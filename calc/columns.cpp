@@ -41,9 +41,8 @@ std::string EnergyOutsideMessage(const Table& table, double e) {
 
 Result<Columns> ColumnsAt(const Table& t, double e) {
     if (!(e >= t.MinEnergy() && e <= t.MaxEnergy())) return Error{EnergyOutsideMessage(t, e)};
-    const MaterialTableData& rows = t.rows();
-    const int i = BracketRow(rows.Energy, e);
     const double f = std::log(e);
+    const int i = t.Bracket(e, f);
     const TableColumn& lnT = t.logEnergy();
     Columns out;
     out.energy = e;
@@ -59,11 +58,19 @@ Result<Columns> ColumnsAt(const Table& t, double e) {
     return out;
 }
 
+double StoppingPowerAt(const Table& t, int c, double e) {
+    const double f = std::log(e);
+    const int i = t.Bracket(e, f);
+    const TableColumn& lnS = t.logStopping(c);
+    const TableColumn& lnT = t.logEnergy();
+    return LogLogLine(lnS[i], lnS[i - 1], lnT[i], lnT[i - 1], f);
+}
+
 double RangeAt(const Table& t, double e, bool projected) {
     const int c = projected ? 2 : 1;
     const double f = std::log(e);
     if (e < t.MinEnergy()) return RangeBelowTable(t, f, c);
-    const int i = BracketRow(t.rows().Energy, e);
+    const int i = t.Bracket(e, f);
     return RangeInInterval(t, i, RangeWeight(t, i, f), c);
 }
 

@@ -31,6 +31,10 @@ struct Columns {
 // Energy(1) to Energy(122): "5000 MeV is outside the table of WATER, LIQUID (0.001 to 1000 MeV)".
 Result<Columns> ColumnsAt(const Table& table, double e);
 
+// Stopping power column c (1 electronic, 2 nuclear, 3 total) at e MeV, the very double ColumnsAt
+// gives. Not checked: the caller keeps e from Energy(1) to Energy(122).
+double StoppingPowerAt(const Table& table, int c, double e);
+
 // The CSDA (or projected) range in g/cm2 at e MeV, for 0 < e <= Energy(122). Below Energy(1) the
 // power law through rows 1 and 2 of the range column, R = Range(1) (e / Energy(1))^p. Not checked:
 // the caller keeps e in that domain.

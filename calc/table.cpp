@@ -39,6 +39,7 @@ Result<Table> Table::FromValue(TableValue value, std::string name) {
         t.logEnergy_[i] = std::log(rows.Energy[i]);
         for (int c = 1; c <= 3; ++c) t.logStopping_[c][i] = std::log(rows.StoppingPower[c][i]);
     }
+    t.bracket_ = BracketIndex(rows.Energy);
     const TableColumn& lnS = t.logStopping_[3];
     for (int i = 2; i <= TableRows; ++i) {
         const double span = t.logEnergy_[i] - t.logEnergy_[i - 1];

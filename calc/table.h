@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "calc/bracket_index.h"
 #include "calc/result.h"
 #include "data/interpolation.h"
 #include "data/table_value.h"
@@ -46,6 +47,9 @@ class Table {
     const TableColumn& logStopping(int c) const { return logStopping_[c]; }
     double oneMinusK(int i) const { return oneMinusK_[i]; }
     double intervalIntegral(int i) const { return intervalIntegral_[i]; }
+    // BracketRow(rows().Energy, e) for e from Energy(1) to Energy(122), lnE its logarithm, in
+    // constant time.
+    int Bracket(double e, double lnE) const { return bracket_.Row(value_.rows.Energy, e, lnE); }
 
   private:
     TableValue value_;
@@ -56,6 +60,7 @@ class Table {
     std::array<TableColumn, 4> logStopping_{};
     TableColumn oneMinusK_{};
     TableColumn intervalIntegral_{};
+    BracketIndex bracket_;
 };
 
 // Reads the table file at path (the bounded, validating reader of the windows, no shared state

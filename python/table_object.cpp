@@ -16,9 +16,7 @@ std::shared_ptr<TableObject> MakeTableObject(calc::Table table) {
         detour[static_cast<std::size_t>(i - 1)] = rows.Range[2][i] / rows.Range[1][i];
     }
     std::string label = calc::TableLabel(table);
-    const BracketIndex bracket(rows.Energy);
-    return std::make_shared<TableObject>(
-        TableObject{std::move(table), std::move(label), detour, bracket});
+    return std::make_shared<TableObject>(TableObject{std::move(table), std::move(label), detour});
 }
 
 const calc::Straggling* StragglingOf(const TableObject& t, std::string& why) {

@@ -9,7 +9,6 @@
 
 #include "calc/straggling.h"
 #include "calc/table.h"
-#include "python/bracket_index.h"
 
 namespace alpharange::python {
 
@@ -25,7 +24,6 @@ struct TableObject {
     calc::Table table;
     std::string label;                       // "WATER, LIQUID (qec/Water, liquid.qec)"
     std::array<double, TableRows> detour{};  // projected / CSDA range, row by row
-    BracketIndex bracket;                    // over table.rows().Energy
     std::shared_ptr<LazyStraggling> lazyStraggling = std::make_shared<LazyStraggling>();
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <random>
@@ -49,15 +50,21 @@ TEST(Columns, TotalStoppingIsTheWindowLookupBitForBit) {
         std::uniform_real_distribution<double> logE(std::log(t.MinEnergy()),
                                                     std::log(t.MaxEnergy()));
         for (int k = 0; k < 10000; ++k) {
-            // every row energy, then random energies
-            const double e = k < TableRows ? t.rows().Energy[k + 1]
-                                           : std::min(t.MaxEnergy(), std::exp(logE(random)));
+            // every row energy and the doubles either side of it, then random energies
+            const auto row = [&](int n) { return t.rows().Energy[n % TableRows + 1]; };
+            const double e =
+                k < TableRows       ? row(k)
+                : k < 2 * TableRows ? std::max(t.MinEnergy(), std::nextafter(row(k), 0.0))
+                : k < 3 * TableRows ? std::min(t.MaxEnergy(), std::nextafter(row(k), 1e300))
+                                    : std::min(t.MaxEnergy(), std::exp(logE(random)));
             const LookupResult window = LookupStoppingPower(t.rows(), Shortest(e));
             ASSERT_TRUE(window.InRange) << e;
             ASSERT_EQ(window.EnteredEnergy, e);
             const Result<Columns> c = ColumnsAt(t, e);
             ASSERT_TRUE(c) << c.error();
             ASSERT_EQ(c->total, window.TotalPower) << name << " at " << Shortest(e) << " MeV";
+            ASSERT_EQ(StoppingPowerAt(t, 3, e), c->total);
+            ASSERT_EQ(StoppingPowerAt(t, 1, e), c->electronic);
         }
     }
 }

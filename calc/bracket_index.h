@@ -17,12 +17,13 @@
 #include "data/interpolation.h"
 #include "data/material_table.h"
 
-namespace alpharange::python {
+namespace alpharange::calc {
 
 class BracketIndex {
   public:
     static constexpr int Cells = 4096;
 
+    BracketIndex() = default;
     explicit BracketIndex(const TableColumn& energy) {
         lnFirst_ = std::log(energy[1]);
         const double span = std::log(energy[TableRows]) - lnFirst_;
@@ -50,4 +51,4 @@ class BracketIndex {
     std::array<std::uint8_t, Cells> row_{};
 };
 
-}  // namespace alpharange::python
+}  // namespace alpharange::calc
