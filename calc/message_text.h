@@ -15,4 +15,8 @@ std::string Quoted(std::string_view text, std::size_t limit = 40);
 // A number as messages show it: "%g", so 0.001, 1000, 2.5e-06.
 std::string Shown(double value);
 
+// Four significant figures, as the command's text and the windows show numbers: "5.300",
+// "0.001000", "1234", "1.235e+05" (exponent form below 0.001 and from 100000 on).
+std::string FourFigures(double value);
+
 }  // namespace alpharange::calc

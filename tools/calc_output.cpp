@@ -12,20 +12,6 @@ std::string Shortest(double v) {
     return std::string(buffer, r.ptr);
 }
 
-std::string FourFigures(double v) {
-    char buffer[40];
-    const double a = std::abs(v);
-    if (v != 0 && (a < 1e-3 || a >= 1e5)) {
-        std::snprintf(buffer, sizeof buffer, "%.3e", v);
-    } else {
-        std::snprintf(buffer, sizeof buffer, "%#.4g", v);
-        std::string s = buffer;
-        if (s.ends_with('.')) s.pop_back();
-        return s;
-    }
-    return buffer;
-}
-
 std::string JsonString(std::string_view text) {
     std::string out = "\"";
     for (const char c : text) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "calc/message_text.h"
+
 namespace alpharange::tools {
 
 enum class OutputFormat { Text, Csv, Json };
@@ -13,8 +15,7 @@ enum class OutputFormat { Text, Csv, Json };
 // The shortest text that reads back as the same double ("0.1", "1.234e-05").
 std::string Shortest(double v);
 
-// Four significant figures: "5.300", "0.001000", "1234", "1.235e+05".
-std::string FourFigures(double v);
+using calc::FourFigures;  // four significant figures, as the text output shows numbers
 
 // A JSON string literal of text (UTF-8 kept, control characters escaped).
 std::string JsonString(std::string_view text);

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "calc/columns.h"
+#include "calc/message_text.h"
 #include "calc/table.h"
 #include "data/material_table.h"
 #include "data/table_reader.h"
@@ -192,7 +193,7 @@ class RangeWindowTest : public QObject {
             QStringList f = csv[layer + 1].split(QLatin1Char(','));
             f.resize(f.size() - 2);
             const auto shown = [&](int fromEnd) {
-                return QString::fromStdString(Shown4(f[f.size() - fromEnd].toDouble()));
+                return QString::fromStdString(calc::FourFigures(f[f.size() - fromEnd].toDouble()));
             };
             QCOMPARE(Cell(layer, RangeWindow::EnergyInColumn), shown(5));
             QCOMPARE(Front(Cell(layer, RangeWindow::EnergyOutColumn)), shown(4));  // then ± sigma

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "calc/composition.h"
+#include "calc/message_text.h"
 #include "calc/quantity.h"
 #include "calc/stack.h"
 #include "calc/stack_straggling.h"
@@ -27,7 +28,7 @@ const std::string Water = Built + "/qec/Water, liquid.qec";
 const std::string Mylar = Built + "/qec/Mylar (PET).qec";
 const std::string Silicon = Built + "/qe/14-Si.qe";
 
-QString Shown(double v) { return QString::fromStdString(Shown4(v)); }
+QString Shown(double v) { return QString::fromStdString(calc::FourFigures(v)); }
 
 // The library's spread for 5.3 MeV through 6 um of Mylar, 1.2 mg/cm2 of silicon and 100 um of
 // water (where the ion stops).

@@ -195,18 +195,4 @@ BraggPlotModel BraggCurveOf(const std::vector<calc::Layer>& layers, const StackO
     return m;
 }
 
-std::string Shown4(double value) {
-    char buffer[32];
-    const double a = std::abs(value);
-    if (value == 0) return "0.000";
-    if (a >= 1e-3 && a < 1e6) {
-        // Four significant figures in fixed notation.
-        const int digits = std::max(0, 3 - static_cast<int>(std::floor(std::log10(a))));
-        std::snprintf(buffer, sizeof buffer, "%.*f", digits, value);
-    } else {
-        std::snprintf(buffer, sizeof buffer, "%.3e", value);
-    }
-    return buffer;
-}
-
 }  // namespace alpharange

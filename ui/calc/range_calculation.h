@@ -75,7 +75,4 @@ calc::Result<StackOutcome> PassThrough(double energyMeV, const std::vector<calc:
 BraggPlotModel BraggCurveOf(const std::vector<calc::Layer>& layers, const StackOutcome& outcome,
                             int steps = 1000);
 
-// A value as the window shows it: four significant figures.
-std::string Shown4(double value);
-
 }  // namespace alpharange

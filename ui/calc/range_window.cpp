@@ -14,6 +14,7 @@
 #include "calc/beam_curve.h"
 #include "calc/composition.h"
 #include "calc/energy_for_range.h"
+#include "calc/message_text.h"
 #include "calc/stack_straggling.h"
 #include "calc/units.h"
 #include "ui/calc/bragg_plot.h"
@@ -23,7 +24,7 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
-QString Shown(double v) { return Q(Shown4(v)); }
+QString Shown(double v) { return Q(calc::FourFigures(v)); }
 
 // A box marked bad (a light red background) with the message beside it, or good again.
 void Mark(QLineEdit* box, QLabel* message, const std::string& error) {
@@ -79,7 +80,7 @@ void RangeWindow::MaterialChosen() {
     std::string error;
     calc::Table* table = ChosenTable(error);
     if (table && table->density()) {
-        DensityBox->setText(Q(Shown4(*table->density())));
+        DensityBox->setText(Q(calc::FourFigures(*table->density())));
         Mark(DensityBox, DensityMessage, "");
     } else {
         DensityBox->clear();
