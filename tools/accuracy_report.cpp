@@ -1,13 +1,16 @@
 // alpharange-accuracy: prints how far the computed tables lie from the published ones.
 //
-//   alpharange-accuracy [--reference DIR] [--summary]
+//   alpharange-accuracy [--reference DIR] [--summary | --shrinkage]
 //
 // Per material the largest relative deviation of each quantity in its energy range with the
 // material's own parameters (the bundled tables); then, for every compound, the leave-one-out
 // figures of the composition path (what a user's table of a material of their own is made by):
 // per energy band the largest deviation of the total stopping power and of the CSDA range, from
 // element curves and a correction fitted without that compound, beside the plain Bragg sum of the
-// same element curves. --summary prints only the two summary tables.
+// same element curves; the compounds beyond the 12 % aimed for above 0.1 MeV, with the elements
+// they had to do without, and the largest deviation of all the others. --summary prints only the
+// summary tables. --shrinkage prints instead what a weaker correction trades: the leave-one-out
+// figures with the fitted correction scaled by 0, 0.25, 0.5, 0.75 and 1.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -146,6 +149,97 @@ void PrintInterpolatedElements(const std::vector<CompoundValidation>& v) {
     }
 }
 
+constexpr double LimitAbove100keV = 0.12;
+
+double LargestAbove100keV(const BandDeviations& d) {
+    double largest = 0;
+    for (int b = 0; b < BandCount; ++b) {
+        const auto k = static_cast<std::size_t>(b);
+        if (BandEdges[k] >= 0.1) largest = std::max({largest, d.total[k], d.csda[k]});
+    }
+    return largest;
+}
+
+// The elements of compound m (5 % by weight or more) whose curves the leave-one-out fit of m had
+// to interpolate in Z: those without a table of their own and, among the elements derived from a
+// compound, those whose compound was left out with m.
+std::string InterpolatedElementsOf(const physics::Material& m, bool strict) {
+    std::string names;
+    for (const auto& c : m.composition) {
+        if (c.weight < 0.05) continue;
+        bool interpolated = physics::ElementCurveOrigin(c.z).starts_with("interpolated");
+        for (const auto& d : DerivedElements()) {
+            if (d.z == c.z && (strict || m.key == d.key)) interpolated = true;
+        }
+        if (interpolated)
+            names += (names.empty() ? "" : ", ") + std::string(physics::Element(c.z).symbol);
+    }
+    return names;
+}
+
+// Above 0.1 MeV: the compounds beyond the limit aimed for, and the largest of all the others.
+void PrintLimits(const std::vector<CompoundValidation>& v, bool strict) {
+    std::printf(
+        "\nAbove 0.1 MeV, compounds whose largest deviation (total stopping or CSDA range) exceeds "
+        "%.0f %%, %s:\n\n",
+        100 * LimitAbove100keV, strict ? "strict leave-one-out" : "leave-one-out");
+    std::printf("| Compound | Largest | Plain Bragg | Elements interpolated in Z |\n");
+    std::printf("|---|---|---|---|\n");
+    const CompoundValidation* worstOther = nullptr;
+    int others = 0;
+    for (const auto& c : v) {
+        const double largest = LargestAbove100keV(c.corrected);
+        if (largest <= LimitAbove100keV) {
+            ++others;
+            if (!worstOther || largest > LargestAbove100keV(worstOther->corrected)) worstOther = &c;
+            continue;
+        }
+        const std::string interpolated =
+            InterpolatedElementsOf(*physics::FindCatalogueMaterial(c.key), strict);
+        std::printf("| %s | %.1f %% | %.1f %% | %s |\n", c.fileName.c_str(), 100 * largest,
+                    100 * LargestAbove100keV(c.bragg),
+                    interpolated.empty() ? "none" : interpolated.c_str());
+    }
+    if (worstOther) {
+        std::printf("\nThe other %d compounds: largest %.1f %% (%s).\n", others,
+                    100 * LargestAbove100keV(worstOther->corrected), worstOther->fileName.c_str());
+    }
+}
+
+// The leave-one-out figures with the fitted correction scaled: the medians against the number of
+// compounds worse than the plain Bragg sum.
+void PrintShrinkage(const Tables& tables) {
+    const std::vector<physics::ElementFit> like{physics::ElementFits().begin(),
+                                                physics::ElementFits().end()};
+    for (const bool strict : {false, true}) {
+        std::printf(
+            "\nThe fitted correction scaled by a factor, %s: per band the median / largest of "
+            "total stopping, the median of CSDA range, and the number of compounds worse than "
+            "plain Bragg by > 0.5 %%\n\n| Factor |",
+            strict ? "strict leave-one-out" : "leave-one-out");
+        for (int b = 0; b < BandCount; ++b) std::printf(" %s |", BandName(b).c_str());
+        std::printf("\n|---|");
+        for (int b = 0; b < BandCount; ++b) std::printf("---|");
+        std::printf("\n");
+        for (const double shrink : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+            const auto v = LeaveOneOut(tables, OwnTableElements(), like, strict, shrink);
+            std::printf("| %.2f |", shrink);
+            for (int b = 0; b < BandCount; ++b) {
+                const auto k = static_cast<std::size_t>(b);
+                int worse = 0;
+                for (const auto& c : v) {
+                    worse += c.corrected.total[k] > c.bragg.total[k] + 0.005 ||
+                             c.corrected.csda[k] > c.bragg.csda[k] + 0.005;
+                }
+                const BandSummary total = Summarise(v, Total, b), csda = Summarise(v, Csda, b);
+                std::printf(" %.1f / %.1f, %.1f; %d |", 100 * total.median, 100 * total.largest,
+                            100 * csda.median, worse);
+            }
+            std::printf("\n");
+        }
+    }
+}
+
 void PrintMeanExcitationRule() {
     std::printf("\nDefault mean excitation energy by the rule against the published value (eV)\n");
     for (const auto& m : physics::MaterialCatalogue()) {
@@ -160,15 +254,18 @@ void PrintMeanExcitationRule() {
 
 int main(int argc, char** argv) {
     std::string reference = ALPHARANGE_DEFAULT_REFERENCE_DIR;
-    bool summaryOnly = false;
+    bool summaryOnly = false, shrinkage = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--reference" && i + 1 < argc)
             reference = argv[++i];
         else if (a == "--summary")
             summaryOnly = true;
+        else if (a == "--shrinkage")
+            shrinkage = true;
         else {
-            std::fprintf(stderr, "usage: alpharange-accuracy [--reference DIR] [--summary]\n");
+            std::fprintf(
+                stderr, "usage: alpharange-accuracy [--reference DIR] [--summary | --shrinkage]\n");
             return 2;
         }
     }
@@ -181,6 +278,10 @@ int main(int argc, char** argv) {
     Tables tables;
     for (const auto& m : physics::MaterialCatalogue())
         tables[m.key] = ReadReferenceTable(reference, m.key).rows;
+    if (shrinkage) {
+        PrintShrinkage(tables);
+        return 0;
+    }
     const auto loo = LeaveOneOut(tables, OwnTableElements(),
                                  {physics::ElementFits().begin(), physics::ElementFits().end()});
     if (!summaryOnly) {
@@ -210,5 +311,7 @@ int main(int argc, char** argv) {
     PrintLeaveOneOutSummary(strict,
                             ", each also without the compounds its F, Li, B, Ca, Cl or Br curves "
                             "come from");
+    PrintLimits(loo, false);
+    PrintLimits(strict, true);
     return 0;
 }

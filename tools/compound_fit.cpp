@@ -68,7 +68,7 @@ std::vector<Point> DerivedPoints(const Material& compound, const MaterialTableDa
 }
 
 CorrectionCoefficients FitCorrection(const Tables& tables, const std::vector<ElementFit>& fits,
-                                     const std::vector<const Material*>& training) {
+                                     const std::vector<const Material*>& training, double shrink) {
     constexpr std::size_t n = CorrectionFeatures * CorrectionKnots;
     std::vector<std::vector<double>> basis;
     std::vector<double> target, weight;
@@ -118,7 +118,7 @@ CorrectionCoefficients FitCorrection(const Tables& tables, const std::vector<Ele
     const auto x = PenalisedLeastSquares(basis, target, weight, penalty);
     if (!x) return c;
     for (int g = 0; g < CorrectionFeatures; ++g) {
-        for (int k = 0; k < CorrectionKnots; ++k) c.a[g][k] = (*x)[Unknown(g, k)];
+        for (int k = 0; k < CorrectionKnots; ++k) c.a[g][k] = shrink * (*x)[Unknown(g, k)];
     }
     return c;
 }
@@ -145,7 +145,7 @@ std::string SourceCompoundOf(int z, const std::vector<ElementFit>& fits) {
 
 CompoundModelFit FitCompoundModel(const Tables& tables, const std::vector<ElementFit>& own,
                                   const std::set<std::string>& excluded,
-                                  const std::vector<ElementFit>* like) {
+                                  const std::vector<ElementFit>* like, double shrink) {
     CompoundModelFit result;
     std::set<std::string> sources;
     for (const auto& d : DerivedElements()) sources.insert(d.key);
@@ -183,7 +183,7 @@ CompoundModelFit FitCompoundModel(const Tables& tables, const std::vector<Elemen
         std::sort(fits.begin(), fits.end(), [](const auto& a, const auto& b) { return a.z < b.z; });
         result.elements = fits;
         if (round == kRounds) break;
-        c = FitCorrection(tables, fits, training);
+        c = FitCorrection(tables, fits, training, shrink);
     }
     result.coefficients = c;
     return result;

@@ -43,10 +43,14 @@ struct CompoundModelFit {
 // own: the fits of the elements with tables of their own. excluded: compounds left out of every
 // step (an element derived from an excluded compound is then interpolated like any element
 // without parameters). like: when given, derived elements keep the window and term counts of the
-// element of the same Z in it, and only their coefficients are refitted.
+// element of the same Z in it, and only their coefficients are refitted. shrink: the fitted
+// correction is scaled by this factor in every round (1: as fitted, 0: none, so that only Bethe's
+// takeover with the compound's own mean excitation energy is left); the accuracy report uses it to
+// show what a weaker correction trades.
 CompoundModelFit FitCompoundModel(const Tables& tables, const std::vector<physics::ElementFit>& own,
                                   const std::set<std::string>& excluded,
-                                  const std::vector<physics::ElementFit>* like = nullptr);
+                                  const std::vector<physics::ElementFit>* like = nullptr,
+                                  double shrink = 1.0);
 
 // The compound whose table element z's curve comes from, or "" for an element with a table of its
 // own or none at all.

@@ -48,7 +48,8 @@ std::vector<ElementFit> OwnTableElements() {
 
 std::vector<CompoundValidation> LeaveOneOut(const Tables& tables,
                                             const std::vector<ElementFit>& own,
-                                            const std::vector<ElementFit>& like, bool strict) {
+                                            const std::vector<ElementFit>& like, bool strict,
+                                            double shrink) {
     std::vector<CompoundValidation> out;
     for (const Material& m : MaterialCatalogue()) {
         if (m.isElement) continue;
@@ -60,7 +61,7 @@ std::vector<CompoundValidation> LeaveOneOut(const Tables& tables,
                 }
             }
         }
-        const CompoundModelFit fit = FitCompoundModel(tables, own, excluded, &like);
+        const CompoundModelFit fit = FitCompoundModel(tables, own, excluded, &like, shrink);
         const MaterialTableData& published = tables.at(m.key);
         CompoundValidation v;
         v.key = m.key;

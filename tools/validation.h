@@ -43,7 +43,7 @@ std::vector<physics::ElementFit> OwnTableElements();
 std::vector<CompoundValidation> LeaveOneOut(const Tables& tables,
                                             const std::vector<physics::ElementFit>& own,
                                             const std::vector<physics::ElementFit>& like,
-                                            bool strict = false);
+                                            bool strict = false, double shrink = 1.0);
 
 // Median and largest over compounds of one band's figure.
 struct BandSummary {
