@@ -6,6 +6,7 @@
 #include "physics/elements.h"
 #include "physics/fitted_parameters.h"
 #include "physics/nuclear_scattering.h"
+#include "physics/nuclear_scattering_grid.h"
 
 namespace alpharange::physics {
 namespace {
@@ -46,7 +47,7 @@ double ElementTransportCrossSection(int z, double t) {
     const double m2 = TargetMass(z);
     const double a = ScreeningLength(z);
     const double perAtom =
-        Pi * a * a * ReducedTransportCrossSection(ReducedEnergy(z, t), m2 / AlphaMassU);
+        Pi * a * a * ReducedTransportCrossSection(ReducedEnergy(z, t), TransportMassRatio(z));
     return perAtom * AvogadroNumber / m2;
 }
 

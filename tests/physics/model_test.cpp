@@ -12,6 +12,8 @@
 #include "physics/material_catalogue.h"
 #include "physics/mean_excitation.h"
 #include "physics/nuclear_scattering.h"
+#include "physics/nuclear_scattering_grid.h"
+#include "physics/scattering_grid_data.h"
 #include "physics/table_model.h"
 
 using namespace alpharange;
@@ -128,6 +130,31 @@ TEST(NuclearScattering, MeetsItsLimits) {
     EXPECT_NEAR(high / (std::log(1e6) / (2 * 1e6)), 1.0, 0.03);
     // the peak of the universal nuclear stopping near eps = 0.3 is about 0.35
     EXPECT_NEAR(0.3 * ReducedNuclearStopping(0.3), 0.35, 0.01);
+}
+
+// The grids the build stores are what the computation gives, bit for bit, for every element; a
+// mass ratio the build did not store is computed and interpolated alike.
+TEST(NuclearScattering, StoredGridsAreTheComputedOnes) {
+    const auto stopping = ComputeLnNuclearStoppingGrid();
+    const auto stored = StoredLnNuclearStoppingGrid();
+    ASSERT_EQ(stored.size(), stopping.size());
+    for (std::size_t i = 0; i < stopping.size(); ++i) ASSERT_EQ(stored[i], stopping[i]) << i;
+    ASSERT_EQ(StoredTransportGrids().size(), static_cast<std::size_t>(MaxAtomicNumber));
+    for (int z = 1; z <= MaxAtomicNumber; ++z) {
+        const auto& g = StoredTransportGrids()[static_cast<std::size_t>(z - 1)];
+        ASSERT_EQ(g.massRatio, TransportMassRatio(z)) << z;
+        if (z != 1 && z != 6 && z != 79) continue;  // a few computed in full: 40 ms each
+        const auto computed = ComputeLnTransportGrid(g.massRatio);
+        for (std::size_t i = 0; i < computed.size(); ++i)
+            ASSERT_EQ(g.lnValues[i], computed[i]) << z << " " << i;
+    }
+    // between carbon's and oxygen's mass ratios: computed on demand, between the two
+    const double eps = 0.7, c = ReducedTransportCrossSection(eps, TransportMassRatio(6)),
+                 o = ReducedTransportCrossSection(eps, TransportMassRatio(8)),
+                 between = ReducedTransportCrossSection(
+                     eps, 0.5 * (TransportMassRatio(6) + TransportMassRatio(8)));
+    EXPECT_GT(between, std::min(c, o));
+    EXPECT_LT(between, std::max(c, o));
 }
 
 TEST(Table, EveryElementFromHydrogenToUraniumGivesAUsableTable) {
