@@ -64,6 +64,8 @@ const char* CorrectionFeatureName(int feature) {
                                                            "other (gas)",
                                                            "C saturation (condensed)",
                                                            "C saturation (gas)",
+                                                           "Z > 18 (condensed)",
+                                                           "Z > 18 (gas)",
                                                            "ln(I / I_B)"};
     return feature >= 0 && feature < CorrectionFeatures ? kNames[feature] : "";
 }

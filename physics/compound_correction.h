@@ -6,7 +6,9 @@
 // s_g(T) is the share of S_B carried by the atoms of group g (H, C, N, O and all other elements,
 // each in the condensed or the gas phase of the compound; H, N and O in a gas take none, their
 // element tables being their gases), beside the saturation of the compound's carbon
-// s_C (n_H / n_C - 1) (n the numbers of atoms); a_g(T) and a_I(T) are piecewise
+// s_C (n_H / n_C - 1) (n the numbers of atoms) and, once more, the share of the atoms heavier than
+// argon (their inner shells bind unlike those of the light elements; the term is held to the
+// other elements' by the same ridge as every term); a_g(T) and a_I(T) are piecewise
 // linear in ln T between the knot energies, fitted by linear least squares to the published
 // compound tables (alpharange-fit); ln(I / I_B) compares the compound's mean excitation energy with
 // that of its element curves (Bragg's rule on ln I, electron-weighted). Above a few MeV Bethe's
@@ -33,7 +35,11 @@ inline constexpr double TakeoverEnd = 4.0;          // MeV
 inline constexpr int CorrectionGroups = 5;
 // then the saturation of carbon, s_C (n_H / n_C - 1) by atom numbers, condensed and gas
 inline constexpr int SaturationFeature = 2 * CorrectionGroups;
-inline constexpr int CorrectionFeatures = 2 * CorrectionGroups + 3;
+// then the share of the atoms heavier than argon once more, condensed and gas, so that their term
+// may part from that of the other elements where the data ask for it
+inline constexpr int HeavyFeature = SaturationFeature + 2;
+inline constexpr int HeavyAbove = 18;
+inline constexpr int CorrectionFeatures = 2 * CorrectionGroups + 5;
 inline constexpr int IFeature = CorrectionFeatures - 1;
 
 struct CorrectionCoefficients {

@@ -142,8 +142,13 @@ CorrectionTerms CorrectionTermsOf(const Material& m, double logIRatio,
         terms.bragg += s;
         const int feature = CorrectionFeatureOf(p.constituentZ, m.phase);
         if (feature >= 0) terms.feature[static_cast<std::size_t>(feature)] += s;
+        if (feature >= 0 && p.constituentZ > HeavyAbove)
+            terms.feature[static_cast<std::size_t>(HeavyFeature + (m.phase == Phase::Gas))] += s;
     }
     for (int g = 0; g < SaturationFeature; ++g) {
+        terms.feature[static_cast<std::size_t>(g)] /= terms.bragg;
+    }
+    for (int g = HeavyFeature; g < HeavyFeature + 2; ++g) {
         terms.feature[static_cast<std::size_t>(g)] /= terms.bragg;
     }
     double hydrogen = 0, carbon = 0;

@@ -66,7 +66,7 @@ constexpr const char* kHelp =
     "come from the tables of PTFE, LiF, Li2B4O7, CaF2, PVC and photographic emulsion; every other\n"
     "element is interpolated per atom in Z between its nearest neighbours with curves. For those\n"
     "the error measured on the published compounds that contain them is larger: NaI (Na, I)\n"
-    "4.8 %, CsI (Cs, I) 34 % below 0.1 MeV, 12 % in 0.1-1 MeV (alpharange-accuracy lists them).\n"
+    "6.3 %, CsI (Cs, I) 30 % below 0.1 MeV, 8 % in 0.1-1 MeV (alpharange-accuracy lists them).\n"
     "\n"
     "Expected error of a table from a composition (each published compound computed without\n"
     "itself, median/largest of each compound's largest deviation in the band):\n";
