@@ -14,11 +14,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "physics/electronic_model.h"
 #include "physics/elements.h"
 #include "physics/material_catalogue.h"
 #include "physics/mean_excitation.h"
+#include "physics/table_model.h"
 #include "tools/accuracy.h"
 #include "tools/reference_tables.h"
 #include "tools/validation.h"
@@ -240,6 +242,50 @@ void PrintShrinkage(const Tables& tables) {
     }
 }
 
+// What interpolation in Z is worth: every element with a table of its own (but the lightest and
+// the heaviest) computed as if it had none, from its nearest neighbours with curves.
+void PrintInterpolationOfElements(const Tables& tables) {
+    std::printf(
+        "\nInterpolation in Z measured on the elements with tables: each computed from its "
+        "neighbours without its own curve, largest deviation of total stopping per band (%%)\n");
+    const auto own = OwnTableElements();
+    std::vector<double> worst(BandCount, 0.0);
+    std::vector<std::vector<double>> all(BandCount);
+    for (const auto& m : physics::MaterialCatalogue()) {
+        if (!m.isElement || m.key == "amorphous_carbon") continue;
+        const int z = m.composition[0].z;
+        std::vector<physics::ElementFit> others;
+        for (const auto& f : own) {
+            if (f.z != z) others.push_back(f);
+        }
+        bool inside = false, below = false;
+        for (const auto& f : others) {
+            inside |= f.z > z;
+            below |= f.z < z;
+        }
+        if (!(inside && below)) continue;
+        const auto model =
+            physics::ElectronicModelFor(m, physics::ParameterSource::ElementsOnly, others);
+        const BandDeviations d = DeviationsByBand(ComputeTable(m, model), tables.at(m.key));
+        std::printf("%-10s %-40s", m.fileName.c_str(),
+                    physics::ElementCurveOrigin(z, others).c_str());
+        for (int b = 0; b < BandCount; ++b) {
+            const auto k = static_cast<std::size_t>(b);
+            std::printf(" %5.1f", 100 * d.total[k]);
+            all[k].push_back(d.total[k]);
+        }
+        std::printf("\n");
+    }
+    std::printf("%-51s", "median");
+    for (auto& v : all) {
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        std::printf(" %5.1f",
+                    n == 0 ? 0.0 : 100 * (n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2])));
+    }
+    std::printf("\n");
+}
+
 void PrintMeanExcitationRule() {
     std::printf("\nDefault mean excitation energy by the rule against the published value (eV)\n");
     for (const auto& m : physics::MaterialCatalogue()) {
@@ -301,6 +347,7 @@ int main(int argc, char** argv) {
         std::printf("! misses the target.\n");
         PrintLeaveOneOut(loo);
         PrintInterpolatedElements(loo);
+        PrintInterpolationOfElements(tables);
         PrintMeanExcitationRule();
     }
     PrintFittedSummary(all);

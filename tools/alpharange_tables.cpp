@@ -67,6 +67,10 @@ constexpr const char* kHelp =
     "element is interpolated per atom in Z between its nearest neighbours with curves. For those\n"
     "the error measured on the published compounds that contain them is larger: NaI (Na, I)\n"
     "6.3 %, CsI (Cs, I) 30 % below 0.1 MeV, 8 % in 0.1-1 MeV (alpharange-accuracy lists them).\n"
+    "Measured on the 23 elements with tables, each computed from its neighbours as if it had\n"
+    "none (across a gap twice as wide, so on the pessimistic side), the interpolation is off by\n"
+    "24 % below 0.01 MeV, 21 % to 0.1 MeV, 12 % to 1 MeV, 7 % to 10 MeV and 1.4 % above in the\n"
+    "median, and by up to 140 % at low energies where a gas lies between solids (Kr).\n"
     "\n"
     "Expected error of a table from a composition (each published compound computed without\n"
     "itself, median/largest of each compound's largest deviation in the band):\n";
