@@ -47,12 +47,12 @@ const ScatteringTable& Table() {
 }
 
 // integral of g(s) d(p^2) over the impact parameters of grid energy i by the trapezoid rule in
-// ln p, with g(s) at the lowest taken for everything below it
+// ln p, with head for everything below the lowest
 template <class G>
-double Integral(std::size_t i, G g) {
+double Integral(std::size_t i, G g, double head) {
     const auto& p = Table().p[i];
     const auto& s = Table().s[i];
-    double integral = p[0] * p[0] * g(s[0]);
+    double integral = p[0] * p[0] * head;
     for (std::size_t k = 0; k + 1 < p.size(); ++k) {
         const double a = g(s[k]) * 2 * p[k] * p[k];
         const double b = g(s[k + 1]) * 2 * p[k + 1] * p[k + 1];
@@ -65,18 +65,10 @@ double Integral(std::size_t i, G g) {
 
 std::vector<double> ComputeLnNuclearStoppingGrid() {
     std::vector<double> out(ScatteringGridSize);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        // sin^2 is 1 below the lowest impact parameter, so the head-on part is p_lo^2
-        const auto& p = Table().p[i];
-        const auto& s = Table().s[i];
-        double integral = p[0] * p[0];
-        for (std::size_t k = 0; k + 1 < p.size(); ++k) {
-            const double a = s[k] * 2 * p[k] * p[k];
-            const double b = s[k + 1] * 2 * p[k + 1] * p[k + 1];
-            integral += 0.5 * (a + b) * kLnPStep;
-        }
-        out[i] = std::log(integral);
-    }
+    // sin^2(theta/2) is 1 below the lowest impact parameter (head-on there)
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = std::log(Integral(
+            i, [](double s) { return s; }, 1.0));
     return out;
 }
 
@@ -89,7 +81,8 @@ std::vector<double> ComputeLnTransportGrid(double massRatio) {
         return 2 * a * s * (d + a - 1) / (d * (d + 1 + a));
     };
     std::vector<double> out(ScatteringGridSize);
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = std::log(Integral(i, oneMinusCosLab));
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = std::log(Integral(i, oneMinusCosLab, oneMinusCosLab(Table().s[i][0])));
     return out;
 }
 
