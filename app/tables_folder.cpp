@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -25,10 +26,23 @@ namespace {
 
 const char* const kKinds[] = {"qe", "qec"};
 
+// Whether folder/qe or folder/qec holds a file (or a link to one): read up to the first.
 bool HasTables(const QString& folder) {
     for (const char* kind : kKinds) {
-        const QDir d(QDir(folder).filePath(QLatin1String(kind)));
-        if (d.exists() && !d.entryList(QDir::Files).isEmpty()) return true;
+        const std::string path = QFile::encodeName(folder).toStdString() + "/" + kind;
+        DIR* dir = ::opendir(path.c_str());
+        if (!dir) continue;
+        bool found = false;
+        while (const dirent* e = ::readdir(dir)) {
+            struct stat st {};
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0 &&
+                ::stat((path + "/" + e->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+                found = true;
+                break;
+            }
+        }
+        ::closedir(dir);
+        if (found) return true;
     }
     return false;
 }

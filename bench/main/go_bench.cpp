@@ -2,7 +2,8 @@
 // and the first after start; one mouse move through the main window; and the time from process
 // start to the main window shown, through the start probe. Each of the first three is held
 // against a baseline of the same run (its name follows "_vs_"): DrawChart alone, and the mouse
-// move of the chart window alone.
+// move of the chart window alone; the start beside 200 user tables is held against the start
+// beside none, with the session's runtime folder and without one.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -271,9 +273,31 @@ bool CopyFiles(const QString& from, const QString& to) {
     return true;
 }
 
+// Where a started program keeps its merged view of the bundled and the user's tables.
+enum class ViewCache {
+    RuntimeDir,  // a desktop session: XDG_RUNTIME_DIR set (to a private folder of the benchmark)
+    CacheDir,    // none: the user's cache folder (XDG_CACHE_HOME, a folder of the benchmark)
+};
+
+// Spawns probe in workDir with the environment env and waits for it: true when it ended well.
+bool RunProbe(const std::string& probe, const std::string& workDir, char** env) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+    char* argv[] = {const_cast<char*>(probe.c_str()), nullptr};
+    pid_t pid = 0;
+    const bool started = posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv, env) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return started && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
 // Process start to main window shown, started away from any tables as from a menu: the bundled
-// set beside the program, and range(0) tables in the user's table folder beside it.
-void BM_StartBesideUserTables(benchmark::State& state) {
+// set beside the program, and range(0) tables in the user's table folder beside it, the merged
+// view of the two cached where cache says. The first start, which makes the view, comes before
+// the timed ones (it is the counter first_ms); the timed starts are those that find it made.
+void BM_StartBesideUserTables(benchmark::State& state, ViewCache cache) {
     QTemporaryDir root;
     const QDir r(root.path());
     const QString bundled = QStringLiteral(ALPHARANGE_BUILT_TABLES);
@@ -281,6 +305,9 @@ void BM_StartBesideUserTables(benchmark::State& state) {
     const QString user = r.filePath(QStringLiteral("data/alpharange/tables/qec"));
     bool ready = root.isValid() && QDir().mkpath(r.filePath(QStringLiteral("here"))) &&
                  QDir().mkpath(r.filePath(QStringLiteral("prefix/bin"))) &&
+                 QDir().mkpath(r.filePath(QStringLiteral("runtime"))) &&
+                 QFile::setPermissions(r.filePath(QStringLiteral("runtime")),
+                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
                  QFile::copy(QStringLiteral(ALPHARANGE_START_PROBE), probe) &&
                  CopyFiles(bundled + QStringLiteral("/qe"), r.filePath("prefix/tables/qe")) &&
                  CopyFiles(bundled + QStringLiteral("/qec"), r.filePath("prefix/tables/qec")) &&
@@ -295,38 +322,57 @@ void BM_StartBesideUserTables(benchmark::State& state) {
     }
     const std::string probePath = probe.toStdString();
     const std::string workDir = r.filePath(QStringLiteral("here")).toStdString();
-    const std::string xdg = "XDG_DATA_HOME=" + r.filePath(QStringLiteral("data")).toStdString();
+    // the session's and the user's own folders are left alone
+    std::vector<std::string> own = {
+        "XDG_DATA_HOME=" + r.filePath(QStringLiteral("data")).toStdString(),
+        "XDG_CACHE_HOME=" + r.filePath(QStringLiteral("cache")).toStdString()};
+    if (cache == ViewCache::RuntimeDir)
+        own.push_back("XDG_RUNTIME_DIR=" + r.filePath(QStringLiteral("runtime")).toStdString());
     std::vector<char*> env;
     for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0) env.push_back(*e);
+        if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 &&
+            std::strncmp(*e, "XDG_CACHE_HOME=", 15) != 0 &&
+            std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0)
+            env.push_back(*e);
     }
-    env.push_back(const_cast<char*>(xdg.c_str()));
+    for (std::string& variable : own) env.push_back(variable.data());
     env.push_back(nullptr);
+    const auto first = std::chrono::steady_clock::now();
+    if (!RunProbe(probePath, workDir, env.data())) {
+        state.SkipWithError("start probe failed");
+        return;
+    }
+    state.counters["first_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
     for (auto _ : state) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
-        char* argv[] = {const_cast<char*>(probePath.c_str()), nullptr};
-        pid_t pid = 0;
-        if (posix_spawn(&pid, probePath.c_str(), &actions, nullptr, argv, env.data()) != 0) {
-            state.SkipWithError("cannot start the start probe");
-            break;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        posix_spawn_file_actions_destroy(&actions);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (!RunProbe(probePath, workDir, env.data())) {
             state.SkipWithError("start probe failed");
             break;
         }
     }
+    // the view was made where it should be, and once
+    const QString views = cache == ViewCache::RuntimeDir
+                              ? QStringLiteral("runtime/alpharange-tables")
+                              : QStringLiteral("cache/alpharange/tables-views");
+    const auto made = QDir(r.filePath(views)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    if (made != (state.range(0) > 0 ? 1 : 0)) state.SkipWithError("the view was not cached");
 }
-BENCHMARK(BM_StartBesideUserTables)
+BENCHMARK_CAPTURE(BM_StartBesideUserTables, runtime_dir, ViewCache::RuntimeDir)
     ->Arg(0)
     ->Arg(200)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(20);
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_StartBesideUserTables, cache_dir, ViewCache::CacheDir)
+    ->Arg(0)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -339,6 +385,9 @@ int main(int argc, char** argv) {
         argc, argv,
         {{"BM_Go_vs_DrawChart", 3},
          {"BM_GoFirstAfterStart_vs_DrawChart", 6},
-         {"BM_MouseMoveThroughMainWindow_vs_ChartOnlyMouseMove", 2.5}});
+         {"BM_MouseMoveThroughMainWindow_vs_ChartOnlyMouseMove", 2.5},
+         {"BM_StartBesideUserTables/runtime_dir/200", 1.1,
+          "BM_StartBesideUserTables/runtime_dir/0"},
+         {"BM_StartBesideUserTables/cache_dir/200", 1.1, "BM_StartBesideUserTables/cache_dir/0"}});
     return 0;
 }
