@@ -381,8 +381,15 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::InstallFontSubstitutions();
     alpharange::SetYieldHook(platform::DoEvents);
+    // Repetitions of the benchmarks run in random order, so that both sides of a ratio meet the
+    // same load of the machine; --benchmark_enable_random_interleaving=false runs them in turn.
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
     alpharange::bench::RunWithRatios(
-        argc, argv,
+        count, args.data(),
         {{"BM_Go_vs_DrawChart", 3},
          {"BM_GoFirstAfterStart_vs_DrawChart", 6},
          {"BM_MouseMoveThroughMainWindow_vs_ChartOnlyMouseMove", 2.5},
