@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -26,7 +25,8 @@ namespace {
 
 const char* const kKinds[] = {"qe", "qec"};
 
-// Whether folder/qe or folder/qec holds a file (or a link to one): read up to the first.
+// Whether folder/qe or folder/qec holds a file (or a link to one) that is not hidden: read up to
+// the first.
 bool HasTables(const QString& folder) {
     for (const char* kind : kKinds) {
         const std::string path = QFile::encodeName(folder).toStdString() + "/" + kind;
@@ -35,8 +35,8 @@ bool HasTables(const QString& folder) {
         bool found = false;
         while (const dirent* e = ::readdir(dir)) {
             struct stat st {};
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0 &&
-                ::stat((path + "/" + e->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            if (e->d_name[0] != '.' && ::stat((path + "/" + e->d_name).c_str(), &st) == 0 &&
+                S_ISREG(st.st_mode)) {
                 found = true;
                 break;
             }

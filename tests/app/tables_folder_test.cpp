@@ -191,6 +191,20 @@ class TablesFolderTest : public QObject {
         QCOMPARE(QDir::current().canonicalPath(), QDir(r.filePath("own")).canonicalPath());
     }
 
+    // A user's folder without a table in it (a hidden file, a folder) makes no view: the bundled
+    // folder itself is used.
+    void usesTheBundledFolderWhenTheUserHasNoTables() {
+        QTemporaryDir root;
+        const QDir r(root.path());
+        QVERIFY(Write(r.filePath("prefix/tables/qec/Air, dry.qec")));
+        QVERIFY(Write(r.filePath("user/qec/.Ice.qec.swp")));
+        QVERIFY(r.mkpath("user/qe/Old") && r.mkpath("here") && r.mkpath("prefix/bin"));
+        QVERIFY(QDir::setCurrent(r.filePath("here")));
+        const QString used = UseBundledTablesIfNeeded(r.filePath("prefix/bin"), r.filePath("user"));
+        QCOMPARE(QDir(used).canonicalPath(), QDir(r.filePath("prefix/tables")).canonicalPath());
+        QVERIFY(!QFileInfo::exists(cacheHome_->path() + "/alpharange"));
+    }
+
     // The cached view is reused while the folders stay as they are, and made anew when a table is
     // added.
     void reusesTheCachedViewUntilATableIsAdded() {
