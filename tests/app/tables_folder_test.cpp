@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <ctime>
 #include <memory>
 #include <optional>
 
