@@ -17,7 +17,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/ratio_report.h"
@@ -293,69 +296,95 @@ bool RunProbe(const std::string& probe, const std::string& workDir, char** env) 
            WEXITSTATUS(status) == 0;
 }
 
-// Process start to main window shown, started away from any tables as from a menu: the bundled
-// set beside the program, and range(0) tables in the user's table folder beside it, the merged
-// view of the two cached where cache says. The first start, which makes the view, comes before
-// the timed ones (it is the counter first_ms); the timed starts are those that find it made.
-void BM_StartBesideUserTables(benchmark::State& state, ViewCache cache) {
+// A program as installed, started away from any tables as from a menu: the bundled set beside
+// it and userTables tables in the user's table folder, the merged view of the two cached where
+// cache says. Made once for all repetitions of a benchmark, then written out to the disk, so
+// that no repetition times the writing of another's files.
+struct StartBesideUserTables {
     QTemporaryDir root;
-    const QDir r(root.path());
-    const QString bundled = QStringLiteral(ALPHARANGE_BUILT_TABLES);
-    const QString probe = r.filePath(QStringLiteral("prefix/bin/alpharange"));
-    const QString user = r.filePath(QStringLiteral("data/alpharange/tables/qec"));
-    bool ready = root.isValid() && QDir().mkpath(r.filePath(QStringLiteral("here"))) &&
-                 QDir().mkpath(r.filePath(QStringLiteral("prefix/bin"))) &&
-                 QDir().mkpath(r.filePath(QStringLiteral("runtime"))) &&
-                 QFile::setPermissions(r.filePath(QStringLiteral("runtime")),
-                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
-                 QFile::copy(QStringLiteral(ALPHARANGE_START_PROBE), probe) &&
-                 CopyFiles(bundled + QStringLiteral("/qe"), r.filePath("prefix/tables/qe")) &&
-                 CopyFiles(bundled + QStringLiteral("/qec"), r.filePath("prefix/tables/qec")) &&
-                 QDir().mkpath(user);
-    for (int i = 0; ready && i < state.range(0); ++i) {
-        ready = QFile::copy(bundled + QStringLiteral("/qec/Water, liquid.qec"),
-                            QDir(user).filePath(QStringLiteral("User table %1.qec").arg(i)));
-    }
-    if (!ready) {
-        state.SkipWithError("cannot set up the bundled and user tables");
-        return;
-    }
-    const std::string probePath = probe.toStdString();
-    const std::string workDir = r.filePath(QStringLiteral("here")).toStdString();
-    // the session's and the user's own folders are left alone
-    std::vector<std::string> own = {
-        "XDG_DATA_HOME=" + r.filePath(QStringLiteral("data")).toStdString(),
-        "XDG_CACHE_HOME=" + r.filePath(QStringLiteral("cache")).toStdString()};
-    if (cache == ViewCache::RuntimeDir)
-        own.push_back("XDG_RUNTIME_DIR=" + r.filePath(QStringLiteral("runtime")).toStdString());
+    std::string probe, workDir;
+    std::vector<std::string> variables;  // the session's and the user's own folders left alone
     std::vector<char*> env;
-    for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 &&
-            std::strncmp(*e, "XDG_CACHE_HOME=", 15) != 0 &&
-            std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0)
-            env.push_back(*e);
+    double firstMs = 0;  // the first start, which makes the view
+    QString error;
+
+    StartBesideUserTables(ViewCache cache, int userTables) {
+        const QDir r(root.path());
+        const QString bundled = QStringLiteral(ALPHARANGE_BUILT_TABLES);
+        const QString program = r.filePath(QStringLiteral("prefix/bin/alpharange"));
+        const QString user = r.filePath(QStringLiteral("data/alpharange/tables/qec"));
+        bool ready =
+            root.isValid() && QDir().mkpath(r.filePath(QStringLiteral("here"))) &&
+            QDir().mkpath(r.filePath(QStringLiteral("prefix/bin"))) &&
+            QDir().mkpath(r.filePath(QStringLiteral("runtime"))) &&
+            QFile::setPermissions(r.filePath(QStringLiteral("runtime")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
+            QFile::copy(QStringLiteral(ALPHARANGE_START_PROBE), program) &&
+            CopyFiles(bundled + QStringLiteral("/qe"), r.filePath("prefix/tables/qe")) &&
+            CopyFiles(bundled + QStringLiteral("/qec"), r.filePath("prefix/tables/qec")) &&
+            QDir().mkpath(user);
+        for (int i = 0; ready && i < userTables; ++i) {
+            ready = QFile::copy(bundled + QStringLiteral("/qec/Water, liquid.qec"),
+                                QDir(user).filePath(QStringLiteral("User table %1.qec").arg(i)));
+        }
+        if (!ready) {
+            error = QStringLiteral("cannot set up the bundled and user tables");
+            return;
+        }
+        probe = program.toStdString();
+        workDir = r.filePath(QStringLiteral("here")).toStdString();
+        variables = {"XDG_DATA_HOME=" + r.filePath(QStringLiteral("data")).toStdString(),
+                     "XDG_CACHE_HOME=" + r.filePath(QStringLiteral("cache")).toStdString()};
+        if (cache == ViewCache::RuntimeDir)
+            variables.push_back("XDG_RUNTIME_DIR=" +
+                                r.filePath(QStringLiteral("runtime")).toStdString());
+        for (char** e = environ; *e; ++e) {
+            if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 &&
+                std::strncmp(*e, "XDG_CACHE_HOME=", 15) != 0 &&
+                std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0)
+                env.push_back(*e);
+        }
+        for (std::string& variable : variables) env.push_back(variable.data());
+        env.push_back(nullptr);
+        const auto first = std::chrono::steady_clock::now();
+        if (!Start()) {
+            error = QStringLiteral("start probe failed");
+            return;
+        }
+        firstMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first)
+                .count();
+        // the view was made where it should be, and once
+        const QString views = cache == ViewCache::RuntimeDir
+                                  ? QStringLiteral("runtime/alpharange-tables")
+                                  : QStringLiteral("cache/alpharange/tables-views");
+        if (QDir(r.filePath(views)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() !=
+            (userTables > 0 ? 1 : 0))
+            error = QStringLiteral("the view was not cached");
+        ::sync();
     }
-    for (std::string& variable : own) env.push_back(variable.data());
-    env.push_back(nullptr);
-    const auto first = std::chrono::steady_clock::now();
-    if (!RunProbe(probePath, workDir, env.data())) {
-        state.SkipWithError("start probe failed");
+    bool Start() { return RunProbe(probe, workDir, env.data()); }
+};
+
+// Process start to main window shown beside range(0) tables of the user's, the view found made:
+// each repetition starts once untimed, then times its starts.
+void BM_StartBesideUserTables(benchmark::State& state, ViewCache cache) {
+    static std::map<std::pair<ViewCache, int>, std::unique_ptr<StartBesideUserTables>> made;
+    const int userTables = static_cast<int>(state.range(0));
+    auto& program = made[{cache, userTables}];
+    if (!program) program = std::make_unique<StartBesideUserTables>(cache, userTables);
+    if (!program->error.isEmpty() || !program->Start()) {
+        state.SkipWithError(program->error.isEmpty() ? "start probe failed"
+                                                     : program->error.toStdString().c_str());
         return;
     }
-    state.counters["first_ms"] =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
+    state.counters["first_ms"] = program->firstMs;
     for (auto _ : state) {
-        if (!RunProbe(probePath, workDir, env.data())) {
+        if (!program->Start()) {
             state.SkipWithError("start probe failed");
             break;
         }
     }
-    // the view was made where it should be, and once
-    const QString views = cache == ViewCache::RuntimeDir
-                              ? QStringLiteral("runtime/alpharange-tables")
-                              : QStringLiteral("cache/alpharange/tables-views");
-    const auto made = QDir(r.filePath(views)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
-    if (made != (state.range(0) > 0 ? 1 : 0)) state.SkipWithError("the view was not cached");
 }
 BENCHMARK_CAPTURE(BM_StartBesideUserTables, runtime_dir, ViewCache::RuntimeDir)
     ->Arg(0)
