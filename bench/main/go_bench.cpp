@@ -367,24 +367,51 @@ struct StartBesideUserTables {
 };
 
 // Process start to main window shown beside range(0) tables of the user's, the view found made:
-// each repetition starts once untimed, then times its starts.
+// each repetition starts once untimed, then times its starts. Beside user tables, each timed
+// start is paired with an untimed one beside none, and paired_ratio is the ratio of the two sums:
+// a ratio of starts that met the same load of the machine.
 void BM_StartBesideUserTables(benchmark::State& state, ViewCache cache) {
     static std::map<std::pair<ViewCache, int>, std::unique_ptr<StartBesideUserTables>> made;
+    const auto program = [&](int userTables) -> StartBesideUserTables& {
+        auto& p = made[{cache, userTables}];
+        if (!p) p = std::make_unique<StartBesideUserTables>(cache, userTables);
+        return *p;
+    };
     const int userTables = static_cast<int>(state.range(0));
-    auto& program = made[{cache, userTables}];
-    if (!program) program = std::make_unique<StartBesideUserTables>(cache, userTables);
-    if (!program->error.isEmpty() || !program->Start()) {
-        state.SkipWithError(program->error.isEmpty() ? "start probe failed"
-                                                     : program->error.toStdString().c_str());
-        return;
+    StartBesideUserTables& beside = program(userTables);
+    StartBesideUserTables* none = userTables > 0 ? &program(0) : nullptr;
+    for (StartBesideUserTables* p : {&beside, none}) {
+        if (p && (!p->error.isEmpty() || !p->Start())) {
+            state.SkipWithError(p->error.isEmpty() ? "start probe failed"
+                                                   : p->error.toStdString().c_str());
+            return;
+        }
     }
-    state.counters["first_ms"] = program->firstMs;
+    state.counters["first_ms"] = beside.firstMs;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration besideTime{}, noneTime{};
     for (auto _ : state) {
-        if (!program->Start()) {
+        if (none) {
+            state.PauseTiming();
+            const auto start = Clock::now();
+            const bool started = none->Start();
+            noneTime += Clock::now() - start;
+            state.ResumeTiming();
+            if (!started) {
+                state.SkipWithError("start probe failed");
+                break;
+            }
+        }
+        const auto start = Clock::now();
+        if (!beside.Start()) {
             state.SkipWithError("start probe failed");
             break;
         }
+        besideTime += Clock::now() - start;
     }
+    if (none && noneTime.count() > 0)
+        state.counters["paired_ratio"] = std::chrono::duration<double>(besideTime).count() /
+                                         std::chrono::duration<double>(noneTime).count();
 }
 BENCHMARK_CAPTURE(BM_StartBesideUserTables, runtime_dir, ViewCache::RuntimeDir)
     ->Arg(0)
