@@ -1,6 +1,8 @@
 #include "app/tables_folder.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <set>
 #include <string>
 
+#include "app/tables_view_pruning.h"
 #include "data/user_tables_folder.h"
 
 namespace alpharange {
@@ -22,12 +25,67 @@ namespace {
 
 const char* const kKinds[] = {"qe", "qec"};
 
+// Whether folder/qe or folder/qec holds a file (or a link to one) that is not hidden: read up to
+// the first.
 bool HasTables(const QString& folder) {
     for (const char* kind : kKinds) {
-        const QDir d(QDir(folder).filePath(QLatin1String(kind)));
-        if (d.exists() && !d.entryList(QDir::Files).isEmpty()) return true;
+        const std::string path = QFile::encodeName(folder).toStdString() + "/" + kind;
+        DIR* dir = ::opendir(path.c_str());
+        if (!dir) continue;
+        bool found = false;
+        while (const dirent* e = ::readdir(dir)) {
+            struct stat st {};
+            if (e->d_name[0] != '.' && ::stat((path + "/" + e->d_name).c_str(), &st) == 0 &&
+                S_ISREG(st.st_mode)) {
+                found = true;
+                break;
+            }
+        }
+        ::closedir(dir);
+        if (found) return true;
     }
     return false;
+}
+
+// Makes path and the folders above it that are missing, each readable by its owner alone.
+bool MakePrivateFolders(const std::string& path) {
+    for (std::size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+        const std::string folder = path.substr(0, at);
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (at == std::string::npos) break;
+    }
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void LockShared(int fd) {
+    // where the file system has no locks the view is used unlocked: no pruner can lock it either
+    while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+    }
+}
+
+// Opens the ".complete" of the view at view and holds it locked shared, which keeps the view
+// from being pruned while the descriptor stays open. Gives the descriptor, or -1 when there is
+// no complete view there, or it was taken apart while the lock was awaited.
+int HoldCompleteView(const std::string& view) {
+    const int mark = ::open((view + "/.complete").c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (mark < 0) return -1;
+    LockShared(mark);
+    struct stat st {};
+    if (::fstat(mark, &st) != 0 || st.st_nlink == 0) {
+        ::close(mark);
+        return -1;
+    }
+    return mark;
+}
+
+// The ".complete" of the view this program uses, held for as long as it runs.
+int heldView = -1;
+
+// Makes mark the view held, in place of the one held before.
+void Hold(int mark) {
+    if (heldView >= 0) ::close(heldView);
+    heldView = mark;
 }
 
 }  // namespace
@@ -69,6 +127,24 @@ bool MakeMergedTablesView(const QString& bundled, const QString& user, const QSt
     return true;
 }
 
+QStringList TablesViewCacheFolders() {
+    QStringList folders;
+    const auto absolute = [](const char* variable) {
+        const QString path = qEnvironmentVariable(variable);
+        return QDir::isAbsolutePath(path) ? path : QString();
+    };
+    // the session's runtime folder: in memory, the session's own, gone at logout
+    if (const QString runtime = absolute("XDG_RUNTIME_DIR");
+        !runtime.isEmpty() && QFileInfo(runtime).isDir())
+        folders << runtime + QStringLiteral("/alpharange-tables");
+    if (const QString cache = absolute("XDG_CACHE_HOME"); !cache.isEmpty()) {
+        folders << cache + QStringLiteral("/alpharange/tables-views");
+    } else if (const QString home = absolute("HOME"); !home.isEmpty()) {
+        folders << home + QStringLiteral("/.cache/alpharange/tables-views");
+    }
+    return folders;
+}
+
 QString CachedMergedTablesView(const QString& bundled, const QString& user, const QString& cache) {
     // the view is named after the four folders and their last changes: a table added, removed or
     // renamed in any of them (alpharange-tables writes by renaming) makes a new one
@@ -87,20 +163,38 @@ QString CachedMergedTablesView(const QString& bundled, const QString& user, cons
     const QString name = QString::fromLatin1(
         QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(20));
     const QString view = cache + QStringLiteral("/") + name;
-    const QString complete = view + QStringLiteral("/.complete");
-    if (QFileInfo::exists(complete)) return view;
-    if (!QDir().mkpath(cache)) return QString();
-    // made aside and renamed into place, so that a program started meanwhile never sees half
-    QTemporaryDir building(cache + QStringLiteral("/building-XXXXXX"));
-    if (!building.isValid() || !MakeMergedTablesView(bundled, user, building.path())) return {};
-    QFile mark(building.path() + QStringLiteral("/.complete"));
-    if (!mark.open(QIODevice::WriteOnly)) return QString();
-    mark.close();
-    if (::rename(QFile::encodeName(building.path()).constData(),
-                 QFile::encodeName(view).constData()) == 0) {
-        building.setAutoRemove(false);
+    const std::string viewPath = QFile::encodeName(view).toStdString();
+    const std::string cachePath = QFile::encodeName(cache).toStdString();
+    // a few rounds for the rare race with another program making or removing the same view
+    for (int round = 0; round < 3; ++round) {
+        if (const int mark = HoldCompleteView(viewPath); mark >= 0) {
+            Hold(mark);
+            return view;
+        }
+        if (!MakePrivateFolders(cachePath)) return QString();
+        // made aside and renamed into place, so that a program started meanwhile never sees half
+        std::string building = cachePath + "/building-XXXXXX";
+        if (!::mkdtemp(building.data())) return QString();
+        int mark = -1;
+        const bool made =
+            MakeMergedTablesView(bundled, user, QFile::decodeName(building.c_str())) &&
+            (mark = ::open((building + "/.complete").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
+                           0600)) >= 0;
+        // held before it shows under its name, so that no pruner takes it from under us
+        if (made) LockShared(mark);
+        const bool renamed = made && ::rename(building.c_str(), viewPath.c_str()) == 0;
+        const int error = errno;
+        if (renamed) {
+            Hold(mark);
+            PruneTablesViews(cache, name);
+            return view;
+        }
+        if (mark >= 0) ::close(mark);
+        RemoveTablesView(QFile::decodeName(building.c_str()));
+        // a rename fails when another program has put the same view in place meanwhile
+        if (!made || (error != ENOTEMPTY && error != EEXIST)) return QString();
     }
-    return QFileInfo::exists(complete) ? view : QString();
+    return QString();
 }
 
 QString UseBundledTablesIfNeeded(const QString& exeDir, const QString& userFolder) {
@@ -114,12 +208,10 @@ QString UseBundledTablesIfNeeded(const QString& exeDir, const QString& userFolde
         }
     }
     if (!userFolder.isEmpty() && HasTables(userFolder)) {
-        // kept in the session's runtime folder (in memory, gone at logout) and reused while the
-        // folders stay as they are; without one, made afresh for this run only
-        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        if (QFileInfo(runtime).isDir() && QFileInfo(runtime).isAbsolute()) {
-            const QString view = CachedMergedTablesView(
-                bundled, userFolder, runtime + QStringLiteral("/alpharange-tables"));
+        // cached and reused while the folders stay as they are; where no cache folder can be
+        // used, made afresh for this run only
+        for (const QString& cache : TablesViewCacheFolders()) {
+            const QString view = CachedMergedTablesView(bundled, userFolder, cache);
             if (!view.isEmpty() && QDir::setCurrent(view)) return QDir::currentPath();
         }
         static std::unique_ptr<QTemporaryDir> temporary;

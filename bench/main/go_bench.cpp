@@ -2,7 +2,8 @@
 // and the first after start; one mouse move through the main window; and the time from process
 // start to the main window shown, through the start probe. Each of the first three is held
 // against a baseline of the same run (its name follows "_vs_"): DrawChart alone, and the mouse
-// move of the chart window alone.
+// move of the chart window alone; the start beside 200 user tables is held against the start
+// beside none, with the session's runtime folder and without one.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,9 +14,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/ratio_report.h"
@@ -271,62 +276,159 @@ bool CopyFiles(const QString& from, const QString& to) {
     return true;
 }
 
-// Process start to main window shown, started away from any tables as from a menu: the bundled
-// set beside the program, and range(0) tables in the user's table folder beside it.
-void BM_StartBesideUserTables(benchmark::State& state) {
+// Where a started program keeps its merged view of the bundled and the user's tables.
+enum class ViewCache {
+    RuntimeDir,  // a desktop session: XDG_RUNTIME_DIR set (to a private folder of the benchmark)
+    CacheDir,    // none: the user's cache folder (XDG_CACHE_HOME, a folder of the benchmark)
+};
+
+// Spawns probe in workDir with the environment env and waits for it: true when it ended well.
+bool RunProbe(const std::string& probe, const std::string& workDir, char** env) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+    char* argv[] = {const_cast<char*>(probe.c_str()), nullptr};
+    pid_t pid = 0;
+    const bool started = posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv, env) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return started && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// A program as installed, started away from any tables as from a menu: the bundled set beside
+// it and userTables tables in the user's table folder, the merged view of the two cached where
+// cache says. Made once for all repetitions of a benchmark, then written out to the disk, so
+// that no repetition times the writing of another's files.
+struct StartBesideUserTables {
     QTemporaryDir root;
-    const QDir r(root.path());
-    const QString bundled = QStringLiteral(ALPHARANGE_BUILT_TABLES);
-    const QString probe = r.filePath(QStringLiteral("prefix/bin/alpharange"));
-    const QString user = r.filePath(QStringLiteral("data/alpharange/tables/qec"));
-    bool ready = root.isValid() && QDir().mkpath(r.filePath(QStringLiteral("here"))) &&
-                 QDir().mkpath(r.filePath(QStringLiteral("prefix/bin"))) &&
-                 QFile::copy(QStringLiteral(ALPHARANGE_START_PROBE), probe) &&
-                 CopyFiles(bundled + QStringLiteral("/qe"), r.filePath("prefix/tables/qe")) &&
-                 CopyFiles(bundled + QStringLiteral("/qec"), r.filePath("prefix/tables/qec")) &&
-                 QDir().mkpath(user);
-    for (int i = 0; ready && i < state.range(0); ++i) {
-        ready = QFile::copy(bundled + QStringLiteral("/qec/Water, liquid.qec"),
-                            QDir(user).filePath(QStringLiteral("User table %1.qec").arg(i)));
-    }
-    if (!ready) {
-        state.SkipWithError("cannot set up the bundled and user tables");
-        return;
-    }
-    const std::string probePath = probe.toStdString();
-    const std::string workDir = r.filePath(QStringLiteral("here")).toStdString();
-    const std::string xdg = "XDG_DATA_HOME=" + r.filePath(QStringLiteral("data")).toStdString();
+    std::string probe, workDir;
+    std::vector<std::string> variables;  // the session's and the user's own folders left alone
     std::vector<char*> env;
-    for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0) env.push_back(*e);
-    }
-    env.push_back(const_cast<char*>(xdg.c_str()));
-    env.push_back(nullptr);
-    for (auto _ : state) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
-        char* argv[] = {const_cast<char*>(probePath.c_str()), nullptr};
-        pid_t pid = 0;
-        if (posix_spawn(&pid, probePath.c_str(), &actions, nullptr, argv, env.data()) != 0) {
-            state.SkipWithError("cannot start the start probe");
-            break;
+    double firstMs = 0;  // the first start, which makes the view
+    QString error;
+
+    StartBesideUserTables(ViewCache cache, int userTables) {
+        const QDir r(root.path());
+        const QString bundled = QStringLiteral(ALPHARANGE_BUILT_TABLES);
+        const QString program = r.filePath(QStringLiteral("prefix/bin/alpharange"));
+        const QString user = r.filePath(QStringLiteral("data/alpharange/tables/qec"));
+        bool ready =
+            root.isValid() && QDir().mkpath(r.filePath(QStringLiteral("here"))) &&
+            QDir().mkpath(r.filePath(QStringLiteral("prefix/bin"))) &&
+            QDir().mkpath(r.filePath(QStringLiteral("runtime"))) &&
+            QFile::setPermissions(r.filePath(QStringLiteral("runtime")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
+            QFile::copy(QStringLiteral(ALPHARANGE_START_PROBE), program) &&
+            CopyFiles(bundled + QStringLiteral("/qe"), r.filePath("prefix/tables/qe")) &&
+            CopyFiles(bundled + QStringLiteral("/qec"), r.filePath("prefix/tables/qec")) &&
+            QDir().mkpath(user);
+        for (int i = 0; ready && i < userTables; ++i) {
+            ready = QFile::copy(bundled + QStringLiteral("/qec/Water, liquid.qec"),
+                                QDir(user).filePath(QStringLiteral("User table %1.qec").arg(i)));
         }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        posix_spawn_file_actions_destroy(&actions);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (!ready) {
+            error = QStringLiteral("cannot set up the bundled and user tables");
+            return;
+        }
+        probe = program.toStdString();
+        workDir = r.filePath(QStringLiteral("here")).toStdString();
+        variables = {"XDG_DATA_HOME=" + r.filePath(QStringLiteral("data")).toStdString(),
+                     "XDG_CACHE_HOME=" + r.filePath(QStringLiteral("cache")).toStdString()};
+        if (cache == ViewCache::RuntimeDir)
+            variables.push_back("XDG_RUNTIME_DIR=" +
+                                r.filePath(QStringLiteral("runtime")).toStdString());
+        for (char** e = environ; *e; ++e) {
+            if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 &&
+                std::strncmp(*e, "XDG_CACHE_HOME=", 15) != 0 &&
+                std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0)
+                env.push_back(*e);
+        }
+        for (std::string& variable : variables) env.push_back(variable.data());
+        env.push_back(nullptr);
+        const auto first = std::chrono::steady_clock::now();
+        if (!Start()) {
+            error = QStringLiteral("start probe failed");
+            return;
+        }
+        firstMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first)
+                .count();
+        // the view was made where it should be, and once
+        const QString views = cache == ViewCache::RuntimeDir
+                                  ? QStringLiteral("runtime/alpharange-tables")
+                                  : QStringLiteral("cache/alpharange/tables-views");
+        if (QDir(r.filePath(views)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() !=
+            (userTables > 0 ? 1 : 0))
+            error = QStringLiteral("the view was not cached");
+        ::sync();
+    }
+    bool Start() { return RunProbe(probe, workDir, env.data()); }
+};
+
+// Process start to main window shown beside range(0) tables of the user's, the view found made:
+// each repetition starts once untimed, then times its starts. Beside user tables, each timed
+// start is paired with an untimed one beside none, and paired_ratio is the ratio of the two sums:
+// a ratio of starts that met the same load of the machine.
+void BM_StartBesideUserTables(benchmark::State& state, ViewCache cache) {
+    static std::map<std::pair<ViewCache, int>, std::unique_ptr<StartBesideUserTables>> made;
+    const auto program = [&](int userTables) -> StartBesideUserTables& {
+        auto& p = made[{cache, userTables}];
+        if (!p) p = std::make_unique<StartBesideUserTables>(cache, userTables);
+        return *p;
+    };
+    const int userTables = static_cast<int>(state.range(0));
+    StartBesideUserTables& beside = program(userTables);
+    StartBesideUserTables* none = userTables > 0 ? &program(0) : nullptr;
+    for (StartBesideUserTables* p : {&beside, none}) {
+        if (p && (!p->error.isEmpty() || !p->Start())) {
+            state.SkipWithError(p->error.isEmpty() ? "start probe failed"
+                                                   : p->error.toStdString().c_str());
+            return;
+        }
+    }
+    state.counters["first_ms"] = beside.firstMs;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration besideTime{}, noneTime{};
+    for (auto _ : state) {
+        if (none) {
+            state.PauseTiming();
+            const auto start = Clock::now();
+            const bool started = none->Start();
+            noneTime += Clock::now() - start;
+            state.ResumeTiming();
+            if (!started) {
+                state.SkipWithError("start probe failed");
+                break;
+            }
+        }
+        const auto start = Clock::now();
+        if (!beside.Start()) {
             state.SkipWithError("start probe failed");
             break;
         }
+        besideTime += Clock::now() - start;
     }
+    if (none && noneTime.count() > 0)
+        state.counters["paired_ratio"] = std::chrono::duration<double>(besideTime).count() /
+                                         std::chrono::duration<double>(noneTime).count();
 }
-BENCHMARK(BM_StartBesideUserTables)
+BENCHMARK_CAPTURE(BM_StartBesideUserTables, runtime_dir, ViewCache::RuntimeDir)
     ->Arg(0)
     ->Arg(200)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(20);
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_StartBesideUserTables, cache_dir, ViewCache::CacheDir)
+    ->Arg(0)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -335,10 +437,20 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::InstallFontSubstitutions();
     alpharange::SetYieldHook(platform::DoEvents);
+    // Repetitions of the benchmarks run in random order, so that both sides of a ratio meet the
+    // same load of the machine; --benchmark_enable_random_interleaving=false runs them in turn.
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
     alpharange::bench::RunWithRatios(
-        argc, argv,
+        count, args.data(),
         {{"BM_Go_vs_DrawChart", 3},
          {"BM_GoFirstAfterStart_vs_DrawChart", 6},
-         {"BM_MouseMoveThroughMainWindow_vs_ChartOnlyMouseMove", 2.5}});
+         {"BM_MouseMoveThroughMainWindow_vs_ChartOnlyMouseMove", 2.5},
+         {"BM_StartBesideUserTables/runtime_dir/200", 1.1,
+          "BM_StartBesideUserTables/runtime_dir/0"},
+         {"BM_StartBesideUserTables/cache_dir/200", 1.1, "BM_StartBesideUserTables/cache_dir/0"}});
     return 0;
 }

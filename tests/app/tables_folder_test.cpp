@@ -1,29 +1,118 @@
 // Where the program looks for its tables when the working directory has none.
 #include "app/tables_folder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <ctime>
+#include <memory>
+#include <optional>
+
+#include "app/tables_view_pruning.h"
 
 using namespace alpharange;
+
+namespace {
+
+const char* const Variables[] = {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME"};
+
+bool Write(const QString& path, const QByteArray& text = "table") {
+    QFile f(path);
+    return QDir().mkpath(QFileInfo(path).path()) && f.open(QIODevice::WriteOnly) &&
+           f.write(text) == text.size();
+}
+
+// Every file under the folders (not links, nor what they lead to) with its bytes and last change.
+QMap<QString, QByteArray> Snapshot(const QStringList& folders) {
+    QMap<QString, QByteArray> files;
+    for (const QString& folder : folders) {
+        QDirIterator it(folder,
+                        QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            files[path] = f.readAll() + ' ' +
+                          QByteArray::number(it.fileInfo().lastModified().toMSecsSinceEpoch());
+        }
+    }
+    return files;
+}
+
+// Sets the last change of path (not of what a link there leads to) two hours back.
+bool Age(const QString& path) {
+    timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = time(nullptr) - 2 * 3600;
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) ==
+           0;
+}
+
+bool Link(const QString& target, const QString& link) {
+    return QDir().mkpath(QFileInfo(link).path()) &&
+           ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) ==
+               0;
+}
+
+// A program using the view at view: its ".complete" open and locked shared, until closed.
+class RunningProgram {
+  public:
+    explicit RunningProgram(const QString& view)
+        : fd_(::open(QFile::encodeName(view + "/.complete").constData(), O_RDONLY)) {
+        if (fd_ >= 0 && ::flock(fd_, LOCK_SH) != 0) Stop();
+    }
+    ~RunningProgram() { Stop(); }
+    bool running() const { return fd_ >= 0; }
+    void Stop() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    int fd_;
+};
+
+}  // namespace
 
 class TablesFolderTest : public QObject {
     Q_OBJECT
     QString start_;
-    QByteArray runtime_;
+    std::optional<QByteArray> saved_[3];
+    std::unique_ptr<QTemporaryDir> cacheHome_;
 
   private slots:
-    // The session's runtime folder is left alone: without one, views are made per run.
+    // The session's runtime folder and the user's cache folder are left alone: views are cached
+    // in a folder of the test's own.
     void init() {
         start_ = QDir::currentPath();
-        runtime_ = qgetenv("XDG_RUNTIME_DIR");
+        for (int i = 0; i < 3; ++i) {
+            saved_[i].reset();
+            if (qEnvironmentVariableIsSet(Variables[i])) saved_[i] = qgetenv(Variables[i]);
+        }
+        cacheHome_ = std::make_unique<QTemporaryDir>();
         qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome_->path()));
     }
     void cleanup() {
         QDir::setCurrent(start_);
-        if (!runtime_.isEmpty()) qputenv("XDG_RUNTIME_DIR", runtime_);
+        for (int i = 0; i < 3; ++i) {
+            if (saved_[i]) {
+                qputenv(Variables[i], *saved_[i]);
+            } else {
+                qunsetenv(Variables[i]);
+            }
+        }
+        cacheHome_.reset();
     }
 
     void choosesFirstExistingFolder_data() {
@@ -103,6 +192,20 @@ class TablesFolderTest : public QObject {
         QCOMPARE(QDir::current().canonicalPath(), QDir(r.filePath("own")).canonicalPath());
     }
 
+    // A user's folder without a table in it (a hidden file, a folder) makes no view: the bundled
+    // folder itself is used.
+    void usesTheBundledFolderWhenTheUserHasNoTables() {
+        QTemporaryDir root;
+        const QDir r(root.path());
+        QVERIFY(Write(r.filePath("prefix/tables/qec/Air, dry.qec")));
+        QVERIFY(Write(r.filePath("user/qec/.Ice.qec.swp")));
+        QVERIFY(r.mkpath("user/qe/Old") && r.mkpath("here") && r.mkpath("prefix/bin"));
+        QVERIFY(QDir::setCurrent(r.filePath("here")));
+        const QString used = UseBundledTablesIfNeeded(r.filePath("prefix/bin"), r.filePath("user"));
+        QCOMPARE(QDir(used).canonicalPath(), QDir(r.filePath("prefix/tables")).canonicalPath());
+        QVERIFY(!QFileInfo::exists(cacheHome_->path() + "/alpharange"));
+    }
+
     // The cached view is reused while the folders stay as they are, and made anew when a table is
     // added.
     void reusesTheCachedViewUntilATableIsAdded() {
@@ -129,8 +232,215 @@ class TablesFolderTest : public QObject {
         QVERIFY(second != first);
         QCOMPARE(QDir(second + "/qec").entryList(QDir::Files, QDir::Name),
                  (QStringList{"Air, dry.qec", "Ice.qec", "Steam.qec"}));
-        // nothing half-made is left beside the views
-        QCOMPARE(QDir(cache).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+        // nothing half-made is left, and the first view, which no program uses any more, is gone
+        QCOMPARE(QDir(cache).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(second).fileName()});
+    }
+
+    // Where views are cached: the session's runtime folder, else the user's cache folder; a
+    // variable without an absolute path counts as unset.
+    void cacheFolders_data() {
+        QTest::addColumn<QString>("runtime");  // "-" unset; "@" a folder that exists
+        QTest::addColumn<QString>("cacheHome");
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QStringList>("expected");  // "@" the temporary root
+        const QString rt = "@/run/alpharange-tables";
+        const QString xdg = "/c/alpharange/tables-views", dot = "/h/.cache/alpharange/tables-views";
+        QTest::newRow("runtime first") << "@/run"
+                                       << "/c"
+                                       << "/h" << QStringList{rt, xdg};
+        QTest::newRow("runtime missing") << "@/gone"
+                                         << "/c"
+                                         << "/h" << QStringList{xdg};
+        QTest::newRow("runtime relative") << "run"
+                                          << "-"
+                                          << "/h" << QStringList{dot};
+        QTest::newRow("cache home relative") << "-"
+                                             << "c"
+                                             << "/h" << QStringList{dot};
+        QTest::newRow("cache home empty") << "-"
+                                          << ""
+                                          << "/h" << QStringList{dot};
+        QTest::newRow("home relative") << "-"
+                                       << "-"
+                                       << "h" << QStringList{};
+        QTest::newRow("nothing") << "-"
+                                 << "-"
+                                 << "-" << QStringList{};
+    }
+    void cacheFolders() {
+        QFETCH(QString, runtime);
+        QFETCH(QString, cacheHome);
+        QFETCH(QString, home);
+        QFETCH(QStringList, expected);
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath("run"));
+        const auto set = [&](const char* variable, QString value) {
+            value.replace("@", root.path());
+            if (value == "-") {
+                qunsetenv(variable);
+            } else {
+                qputenv(variable, QFile::encodeName(value));
+            }
+        };
+        set("XDG_RUNTIME_DIR", runtime);
+        set("XDG_CACHE_HOME", cacheHome);
+        set("HOME", home);
+        expected.replaceInStrings("@", root.path());
+        QCOMPARE(TablesViewCacheFolders(), expected);
+    }
+
+    // Without a runtime folder the view is cached in the user's cache folder and the next start
+    // reuses it; with neither, each start makes its own.
+    void cachesTheViewInTheUsersCacheFolder_data() {
+        QTest::addColumn<QString>("cacheHome");  // under the temporary root, "-" unset
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("expected");  // the folder of views, "" none
+        QTest::newRow("XDG_CACHE_HOME") << "xdg"
+                                        << "home"
+                                        << "xdg/alpharange/tables-views";
+        QTest::newRow("HOME") << "-"
+                              << "home"
+                              << "home/.cache/alpharange/tables-views";
+        QTest::newRow("neither") << "-"
+                                 << "-"
+                                 << "";
+    }
+    void cachesTheViewInTheUsersCacheFolder() {
+        QFETCH(QString, cacheHome);
+        QFETCH(QString, home);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        const QDir r(root.path());
+        QVERIFY(Write(r.filePath("prefix/tables/qec/Air, dry.qec"), "bundled air"));
+        QVERIFY(Write(r.filePath("user/qec/Ice.qec"), "my ice"));
+        QVERIFY(r.mkpath("here") && r.mkpath("prefix/bin"));
+        for (const auto& [variable, value] :
+             {std::pair{"XDG_CACHE_HOME", cacheHome}, std::pair{"HOME", home}}) {
+            if (value == "-") {
+                qunsetenv(variable);
+            } else {
+                qputenv(variable, QFile::encodeName(r.filePath(value)));
+            }
+        }
+        QStringList used;
+        for (int start = 0; start < 2; ++start) {
+            QVERIFY(QDir::setCurrent(r.filePath("here")));
+            used << UseBundledTablesIfNeeded(r.filePath("prefix/bin"), r.filePath("user"));
+            QCOMPARE(QDir(QStringLiteral("qec")).entryList(QDir::Files, QDir::Name),
+                     (QStringList{"Air, dry.qec", "Ice.qec"}));
+        }
+        if (expected.isEmpty()) {
+            QVERIFY(used[0] != used[1]);
+            QVERIFY(!used[0].startsWith(root.path()));
+            return;
+        }
+        const QString views = QDir(r.filePath(expected)).canonicalPath();
+        QCOMPARE(QFileInfo(used[0]).path(), views);
+        QCOMPARE(used[1], used[0]);
+        QCOMPARE(QDir(views).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(used[0]).fileName()});
+    }
+
+    // A view a running program holds outlives every pruning, this program's own included; one
+    // that none holds goes when another view is made, and so do half-made ones left for long.
+    void prunesOnlyTheViewsNoProgramHolds() {
+        QTemporaryDir root;
+        const QDir r(root.path());
+        const QString bundled = r.filePath("bundled"), user = r.filePath("user");
+        const QString cache = r.filePath("cache");
+        QVERIFY(Write(bundled + "/qec/Air, dry.qec"));
+        QVERIFY(Write(user + "/qec/Ice.qec"));
+        const QString held = CachedMergedTablesView(bundled, user, cache);
+        QVERIFY(!held.isEmpty());
+        RunningProgram other(held);
+        QVERIFY(other.running());
+        // left by programs long gone: a view, one half taken apart, one half made; and one half
+        // made just now by a program still at it, and what is not a view
+        const QString old = cache + "/0123456789abcdef0123";
+        QVERIFY(Link(bundled + "/qec/Air, dry.qec", old + "/qec/Air, dry.qec"));
+        QVERIFY(Write(old + "/.complete", ""));
+        QVERIFY(Link(user + "/qec/Ice.qec", cache + "/aaaaaaaaaaaaaaaaaaaa/qec/Ice.qec"));
+        QVERIFY(Link(user + "/qec/Ice.qec", cache + "/building-Xq1z/qec/Ice.qec"));
+        QVERIFY(Age(cache + "/aaaaaaaaaaaaaaaaaaaa") && Age(cache + "/building-Xq1z"));
+        QVERIFY(Link(user + "/qec/Ice.qec", cache + "/building-Ab2c/qec/Ice.qec"));
+        QVERIFY(Write(cache + "/bbbbbbbbbbbbbbbbbbbb/qec/Mine.qec"));  // no .complete, recent
+        QVERIFY(Write(cache + "/notes/old.txt"));
+        QVERIFY(Age(cache + "/notes"));
+
+        QVERIFY(Write(user + "/qec/Steam.qec"));
+        const QString second = CachedMergedTablesView(bundled, user, cache);
+        QVERIFY(!second.isEmpty() && second != held);
+        const auto listing = [&] {
+            return QDir(cache).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                         QDir::Name);
+        };
+        const auto sorted = [](QStringList names) {
+            names.sort();
+            return names;
+        };
+        QCOMPARE(listing(), sorted({QFileInfo(held).fileName(), QFileInfo(second).fileName(),
+                                    "bbbbbbbbbbbbbbbbbbbb", "building-Ab2c", "notes"}));
+        QCOMPARE(QDir(held + "/qec").entryList(QDir::Files, QDir::Name),
+                 (QStringList{"Air, dry.qec", "Ice.qec"}));
+        QVERIFY(QFileInfo::exists(held + "/.complete"));
+
+        // this program's own view, made or reused, is held as well
+        PruneTablesViews(cache, QString());
+        QVERIFY(QFileInfo::exists(second + "/.complete"));
+        QCOMPARE(CachedMergedTablesView(bundled, user, cache), second);
+        PruneTablesViews(cache, QString());
+        QVERIFY(QFileInfo::exists(second + "/.complete"));
+
+        // once the other program has ended, its view goes with the next new one, and so does
+        // the one this program used before
+        other.Stop();
+        QVERIFY(Write(user + "/qec/Snow.qec"));
+        const QString third = CachedMergedTablesView(bundled, user, cache);
+        QVERIFY(!third.isEmpty());
+        QCOMPARE(listing(), sorted({QFileInfo(third).fileName(), "bbbbbbbbbbbbbbbbbbbb",
+                                    "building-Ab2c", "notes"}));
+    }
+
+    // Pruning removes links and never what they lead to, not even through a link planted where
+    // a view has a folder, or in place of a view.
+    void pruningLeavesTheTablesAlone() {
+        QTemporaryDir root;
+        const QDir r(root.path());
+        const QString bundled = r.filePath("bundled"), user = r.filePath("user");
+        const QString elsewhere = r.filePath("elsewhere"), cache = r.filePath("cache");
+        QVERIFY(Write(bundled + "/qe/26-Fe.qe", "bundled iron"));
+        QVERIFY(Write(bundled + "/qec/Air, dry.qec", "bundled air"));
+        QVERIFY(Write(user + "/qec/Ice.qec", "my ice"));
+        QVERIFY(Write(user + "/qe/02-He.qe", "my helium"));
+        QVERIFY(Write(elsewhere + "/.complete", ""));
+        QVERIFY(Write(elsewhere + "/qec/Kept.qec", "kept"));
+        const QString first = CachedMergedTablesView(bundled, user, cache);
+        QVERIFY(!first.isEmpty());
+        // unheld views whose qe is a link to the user's folder, whose qec holds a link to one,
+        // and a link named as a view to a folder that looks like one; then an old half-made one
+        const QString a = cache + "/cccccccccccccccccccc", b = cache + "/dddddddddddddddddddd";
+        QVERIFY(Link(user + "/qe", a + "/qe") && Write(a + "/.complete", ""));
+        QVERIFY(Link(user + "/qec", b + "/qec/linked") && Write(b + "/.complete", ""));
+        QVERIFY(Link(elsewhere, cache + "/eeeeeeeeeeeeeeeeeeee"));
+        QVERIFY(Link(user + "/qec", cache + "/building-Zz9y/qec"));
+        QVERIFY(Link(user + "/qe", cache + "/building-Zz9y/qe/linked"));
+        QVERIFY(Age(cache + "/building-Zz9y"));
+        const QStringList targets{bundled, user, elsewhere};
+        const auto tables = Snapshot(targets);
+        QCOMPARE(tables.size(), 6);
+
+        QVERIFY(Write(user + "/qec/Steam.qec", "my steam"));
+        const QString second = CachedMergedTablesView(bundled, user, cache);
+        QVERIFY(!second.isEmpty());
+        QStringList left{QFileInfo(second).fileName(), "eeeeeeeeeeeeeeeeeeee"};
+        left.sort();
+        QCOMPARE(QDir(cache).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot,
+                                       QDir::Name),
+                 left);
+        auto after = Snapshot(targets);
+        after.remove(user + "/qec/Steam.qec");
+        QCOMPARE(after, tables);
     }
 };
 

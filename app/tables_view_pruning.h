@@ -1,0 +1,23 @@
+// Clearing a folder of cached table views of those no running program uses.
+#pragma once
+
+#include <QString>
+
+namespace alpharange {
+
+// How long a half-made view (a "building-" folder, or a view without its ".complete") is left
+// alone before it counts as left over by a program that stopped while making or removing it.
+constexpr long LeftoverViewAgeSeconds = 3600;
+
+// Removes from cache (a folder of views made by CachedMergedTablesView) every view but the one
+// named keep whose ".complete" no program holds locked, and the half-made ones older than
+// LeftoverViewAgeSeconds. A view is taken apart under an exclusive lock on its ".complete": its
+// links, then ".complete", then the folder. Links are removed themselves, never followed: the
+// tables they lead to are never touched, and only real folders named as views are looked into.
+void PruneTablesViews(const QString& cache, const QString& keep);
+
+// Removes the view folder at path (made by this program and used by none) as PruneTablesViews
+// takes a view apart, without the lock.
+void RemoveTablesView(const QString& path);
+
+}  // namespace alpharange
