@@ -1,6 +1,8 @@
 // The main window against real table files in a temporary working directory.
 #include "ui/main/form1.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -96,6 +98,13 @@ class Form1Test : public QObject {
                     QDir(work.path()).filePath(QStringLiteral("qe/50-Link.qe")));
         QFile::link(QStringLiteral("/nonexistent/file.qe"),
                     QDir(work.path()).filePath(QStringLiteral("qe/60-Dangling.qe")));
+        // a link to a FIFO is no table file, though the folder listing counts it as a file
+        QCOMPARE(::mkfifo(QFile::encodeName(QDir(work.path()).filePath(QStringLiteral("qe/pipe")))
+                              .constData(),
+                          0600),
+                 0);
+        QFile::link(QDir(work.path()).filePath(QStringLiteral("qe/pipe")),
+                    QDir(work.path()).filePath(QStringLiteral("qe/70-Pipe.qe")));
         QVERIFY(main_.OpenMainWindow(false));
         form_ = &main_.form();
         QCOMPARE(test::ListEntries(form_->File1),
