@@ -1,5 +1,6 @@
 #include "physics/nuclear_stopping.h"
 
+#include <array>
 #include <cmath>
 
 #include "physics/constants.h"
@@ -23,6 +24,15 @@ double HighEnergyNuclearFactor(double eps) {
 }
 
 double ScreeningLength(int z) {
+    // two powers a call, at every energy of every element of a table: worked out once for each Z
+    static const auto lengths = [] {
+        std::array<double, MaxAtomicNumber + 1> l{};
+        for (int k = 1; k <= MaxAtomicNumber; ++k)
+            l[static_cast<std::size_t>(k)] =
+                0.88534 * BohrRadius / (std::pow(AlphaAtomicNumber, 0.23) + std::pow(k, 0.23));
+        return l;
+    }();
+    if (z >= 1 && z <= MaxAtomicNumber) return lengths[static_cast<std::size_t>(z)];
     return 0.88534 * BohrRadius / (std::pow(AlphaAtomicNumber, 0.23) + std::pow(z, 0.23));
 }
 
