@@ -413,22 +413,17 @@ void BM_StartBesideUserTables(benchmark::State& state, ViewCache cache) {
         state.counters["paired_ratio"] = std::chrono::duration<double>(besideTime).count() /
                                          std::chrono::duration<double>(noneTime).count();
 }
-BENCHMARK_CAPTURE(BM_StartBesideUserTables, runtime_dir, ViewCache::RuntimeDir)
-    ->Arg(0)
-    ->Arg(200)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(20)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_StartBesideUserTables, cache_dir, ViewCache::CacheDir)
-    ->Arg(0)
-    ->Arg(200)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(20)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+void StartRuns(benchmark::internal::Benchmark* b) {
+    b->Arg(0)
+        ->Arg(200)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(20)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+}
+BENCHMARK_CAPTURE(BM_StartBesideUserTables, runtime_dir, ViewCache::RuntimeDir)->Apply(StartRuns);
+BENCHMARK_CAPTURE(BM_StartBesideUserTables, cache_dir, ViewCache::CacheDir)->Apply(StartRuns);
 
 }  // namespace
 
