@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "physics/electronic_model.h"
@@ -88,9 +89,7 @@ void PrintLeaveOneOutSummary(const std::vector<CompoundValidation>& v, const cha
         int worse = 0;
         std::string names;
         for (const auto& c : v) {
-            const std::size_t k = static_cast<std::size_t>(b);
-            if (c.corrected.total[k] > c.bragg.total[k] + 0.005 ||
-                c.corrected.csda[k] > c.bragg.csda[k] + 0.005) {
+            if (WorseThanBragg(c, b)) {
                 ++worse;
                 names += (names.empty() ? " (" : ", ") + c.fileName;
             }
@@ -227,12 +226,8 @@ void PrintShrinkage(const Tables& tables) {
             const auto v = LeaveOneOut(tables, OwnTableElements(), like, strict, shrink);
             std::printf("| %.2f |", shrink);
             for (int b = 0; b < BandCount; ++b) {
-                const auto k = static_cast<std::size_t>(b);
                 int worse = 0;
-                for (const auto& c : v) {
-                    worse += c.corrected.total[k] > c.bragg.total[k] + 0.005 ||
-                             c.corrected.csda[k] > c.bragg.csda[k] + 0.005;
-                }
+                for (const auto& c : v) worse += WorseThanBragg(c, b);
                 const BandSummary total = Summarise(v, Total, b), csda = Summarise(v, Csda, b);
                 std::printf(" %.1f / %.1f, %.1f; %d |", 100 * total.median, 100 * total.largest,
                             100 * csda.median, worse);
@@ -249,7 +244,6 @@ void PrintInterpolationOfElements(const Tables& tables) {
         "\nInterpolation in Z measured on the elements with tables: each computed from its "
         "neighbours without its own curve, largest deviation of total stopping per band (%%)\n");
     const auto own = OwnTableElements();
-    std::vector<double> worst(BandCount, 0.0);
     std::vector<std::vector<double>> all(BandCount);
     for (const auto& m : physics::MaterialCatalogue()) {
         if (!m.isElement || m.key == "amorphous_carbon") continue;
@@ -258,12 +252,12 @@ void PrintInterpolationOfElements(const Tables& tables) {
         for (const auto& f : own) {
             if (f.z != z) others.push_back(f);
         }
-        bool inside = false, below = false;
+        bool above = false, below = false;
         for (const auto& f : others) {
-            inside |= f.z > z;
+            above |= f.z > z;
             below |= f.z < z;
         }
-        if (!(inside && below)) continue;
+        if (!(above && below)) continue;
         const auto model =
             physics::ElectronicModelFor(m, physics::ParameterSource::ElementsOnly, others);
         const BandDeviations d = DeviationsByBand(ComputeTable(m, model), tables.at(m.key));
@@ -277,12 +271,7 @@ void PrintInterpolationOfElements(const Tables& tables) {
         std::printf("\n");
     }
     std::printf("%-51s", "median");
-    for (auto& v : all) {
-        std::sort(v.begin(), v.end());
-        const std::size_t n = v.size();
-        std::printf(" %5.1f",
-                    n == 0 ? 0.0 : 100 * (n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2])));
-    }
+    for (auto& v : all) std::printf(" %5.1f", 100 * Median(std::move(v)));
     std::printf("\n");
 }
 

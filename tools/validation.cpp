@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <utility>
 
 #include "physics/electronic_model.h"
 #include "physics/material_catalogue.h"
@@ -83,6 +84,19 @@ std::vector<CompoundValidation> LeaveOneOut(const Tables& tables,
     return out;
 }
 
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+bool WorseThanBragg(const CompoundValidation& c, int band) {
+    const auto k = static_cast<std::size_t>(band);
+    return c.corrected.total[k] > c.bragg.total[k] + 0.005 ||
+           c.corrected.csda[k] > c.bragg.csda[k] + 0.005;
+}
+
 BandSummary Summarise(const std::vector<CompoundValidation>& v,
                       double (*figure)(const CompoundValidation&, int band), int band) {
     BandSummary s;
@@ -92,10 +106,7 @@ BandSummary Summarise(const std::vector<CompoundValidation>& v,
         values.push_back(f);
         if (f > s.largest) s = {0, f, c.fileName};
     }
-    if (values.empty()) return s;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    s.median = n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+    s.median = Median(std::move(values));
     return s;
 }
 

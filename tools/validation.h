@@ -45,6 +45,13 @@ std::vector<CompoundValidation> LeaveOneOut(const Tables& tables,
                                             const std::vector<physics::ElementFit>& like,
                                             bool strict = false, double shrink = 1.0);
 
+// The median of values (0 for none).
+double Median(std::vector<double> values);
+
+// Whether the model is worse than the plain Bragg sum of its curves by more than 0.5 % in band,
+// in total stopping or in CSDA range.
+bool WorseThanBragg(const CompoundValidation& c, int band);
+
 // Median and largest over compounds of one band's figure.
 struct BandSummary {
     double median = 0;
