@@ -237,6 +237,20 @@ BENCHMARK(BM_MouseMoveThroughMainWindow_vs_ChartOnlyMouseMove)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// Spawns probe in workDir with the environment env and waits for it: true when it ended well.
+bool RunProbe(const std::string& probe, const std::string& workDir, char** env) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+    char* argv[] = {const_cast<char*>(probe.c_str()), nullptr};
+    pid_t pid = 0;
+    const bool started = posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv, env) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return started && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
 // Process start to main window shown: spawns the start probe, which quits right after show.
 void BM_StartToShown(benchmark::State& state) {
     QTemporaryDir dir;
@@ -247,19 +261,7 @@ void BM_StartToShown(benchmark::State& state) {
     const std::string probe = ALPHARANGE_START_PROBE;
     const std::string workDir = dir.path().toStdString();
     for (auto _ : state) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
-        char* argv[] = {const_cast<char*>(probe.c_str()), nullptr};
-        pid_t pid = 0;
-        if (posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv, environ) != 0) {
-            state.SkipWithError("cannot start the start probe");
-            break;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        posix_spawn_file_actions_destroy(&actions);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (!RunProbe(probe, workDir, environ)) {
             state.SkipWithError("start probe failed");
             break;
         }
@@ -281,20 +283,6 @@ enum class ViewCache {
     RuntimeDir,  // a desktop session: XDG_RUNTIME_DIR set (to a private folder of the benchmark)
     CacheDir,    // none: the user's cache folder (XDG_CACHE_HOME, a folder of the benchmark)
 };
-
-// Spawns probe in workDir with the environment env and waits for it: true when it ended well.
-bool RunProbe(const std::string& probe, const std::string& workDir, char** env) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
-    char* argv[] = {const_cast<char*>(probe.c_str()), nullptr};
-    pid_t pid = 0;
-    const bool started = posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv, env) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return started && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
-}
 
 // A program as installed, started away from any tables as from a menu: the bundled set beside
 // it and userTables tables in the user's table folder, the merged view of the two cached where
