@@ -124,6 +124,51 @@ TEST(Columns, RangesFollowTheIntegralOfTheInterpolatedInverseStopping) {
     }
 }
 
+// A table whose total stopping grows as the energy itself below row 61 (the interval exponent
+// 1 - k is then exactly 0) and as E^1.0005 above (|1 - k| = 5e-4): the range between rows and its
+// inverse against the closed-form integral of 1/S, which no bundled table can check there.
+TEST(EnergyForRange, NearlyLinearStoppingAgainstTheClosedFormIntegral) {
+    constexpr int knee = 61;
+    constexpr double delta = 5e-4;
+    TableValue v;
+    v.title = "LINEAR STOPPING";
+    MaterialTableData& rows = v.rows;
+    const double lnFirst = std::log(1e-3), step = std::log(1e6) / (TableRows - 1);
+    for (int i = 1; i <= TableRows; ++i) rows.Energy[i] = std::exp(lnFirst + (i - 1) * step);
+    const double eFirst = rows.Energy[1], eKnee = rows.Energy[knee];
+    const double rFirst = 2e-6;  // g/cm2
+    const auto closedForm = [&](double e) {
+        if (e <= eKnee) return rFirst + std::log(e / eFirst);
+        return rFirst + std::log(eKnee / eFirst) + (1 - std::pow(e / eKnee, -delta)) / delta;
+    };
+    for (int i = 1; i <= TableRows; ++i) {
+        const double e = rows.Energy[i];
+        const double s = i <= knee ? e : eKnee * std::pow(e / eKnee, 1 + delta);
+        rows.StoppingPower[1][i] = rows.StoppingPower[3][i] = s;
+        rows.StoppingPower[2][i] = 1e-3 * s;
+        rows.Range[1][i] = closedForm(e);
+        rows.Range[2][i] = 0.9 * rows.Range[1][i];
+    }
+    const Result<Table> table = Table::FromValue(v, "linear.qec");
+    ASSERT_TRUE(table) << table.error();
+    const Table& t = *table;
+    ASSERT_EQ(t.oneMinusK(knee), 0.0);  // the exact branch is the one taken below the knee
+    ASSERT_NEAR(t.oneMinusK(knee + 1), -delta, 1e-9);
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> logE(std::log(eFirst), std::log(rows.Energy[TableRows]));
+    double worstRange = 0, worstEnergy = 0;
+    for (int k = 0; k < 20000; ++k) {
+        const double e = std::clamp(std::exp(logE(random)), eFirst, t.MaxEnergy());
+        const double r = closedForm(e);
+        worstRange = std::max(worstRange, std::abs(RangeAt(t, e) - r) / r);
+        const Result<double> back = EnergyForRange(t, r);
+        ASSERT_TRUE(back) << back.error();
+        worstEnergy = std::max(worstEnergy, std::abs(*back - e) / e);
+    }
+    EXPECT_LE(worstRange, 1e-12);
+    EXPECT_LE(worstEnergy, 1e-10);
+}
+
 TEST(EnergyForRange, RoundTripIsExactTo1e12) {
     std::mt19937_64 random(7);
     for (const char* name : SampleTables) {
@@ -150,10 +195,28 @@ TEST(EnergyForRange, RoundTripIsExactTo1e12) {
 
 TEST(EnergyForRange, RangesOutsideAreRefusedWithTheTableSpan) {
     const Table& t = Built("qe/79-Au.qe");
-    for (double r : {0.0, t.MinRange() * 0.999, t.MaxRange() * 1.001, -1.0, std::nan("")}) {
-        const Result<double> e = EnergyForRange(t, r);
-        EXPECT_FALSE(e) << r;
-        EXPECT_NE(e.error().find("outside the CSDA ranges of GOLD"), std::string::npos)
+    // A projected range between the last projected and the last CSDA range (gold: 75.3 g/cm2)
+    // lies beyond the projected column although the CSDA column still holds it.
+    const double betweenLastRanges = 0.5 * (t.MaxRange(true) + t.MaxRange(false));
+    ASSERT_LT(t.MaxRange(true), t.MaxRange(false));
+    const struct {
+        double r;
+        bool projected;
+    } cases[] = {
+        {0.0, false},
+        {t.MinRange() * 0.999, false},
+        {t.MaxRange() * 1.001, false},
+        {-1.0, false},
+        {std::nan(""), false},
+        {betweenLastRanges, true},
+        {t.MinRange(true) * 0.999, true},
+        {std::nan(""), true},
+    };
+    for (const auto& c : cases) {
+        const Result<double> e = EnergyForRange(t, c.r, c.projected);
+        EXPECT_FALSE(e) << c.r << (c.projected ? " projected" : " CSDA");
+        const std::string span = c.projected ? "projected" : "CSDA";
+        EXPECT_NE(e.error().find("outside the " + span + " ranges of GOLD"), std::string::npos)
             << e.error();
     }
     // the inverse below Range(1) is the power law through the first two rows

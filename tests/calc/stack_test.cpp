@@ -87,6 +87,38 @@ TEST(Stack, EachLayerTakesItsThicknessOffTheIntegralOfInverseStopping) {
     }
 }
 
+// The band the test above leaves out: a layer that leaves a residual range just below Range(1)
+// stops the ion (all of its energy deposited, stopping at its whole range), one that leaves just
+// above it lets the ion through with an energy near Energy(1).
+TEST(Stack, ALayerLeavingLessThanTheFirstRowsRangeStopsTheIon) {
+    for (const char* name : {"qe/79-Au.qe", "qec/Water, liquid.qec", "qec/Air, dry.qec"}) {
+        const Table& t = Built(name);
+        for (double entry : {0.01, 5.3, 200.0}) {
+            const double range = RangeAt(t, entry);
+            for (double left : {0.5, 0.999, 1.001, 1.5}) {
+                const Layer layer{&t, range - left * t.MinRange()};
+                const Result<std::vector<LayerResult>> r = PassStack(entry, std::span(&layer, 1));
+                ASSERT_TRUE(r) << r.error();
+                const LayerResult& l = r->front();
+                const std::string what = std::string(name) + " at " + std::to_string(entry) +
+                                         " MeV, leaving " + std::to_string(left) + " Range(1)";
+                if (left < 1) {
+                    EXPECT_TRUE(l.stopped) << what;
+                    EXPECT_EQ(l.energyOut, 0) << what;
+                    EXPECT_EQ(l.deposited, entry) << what;
+                    EXPECT_DOUBLE_EQ(l.stopDepth, range) << what;
+                } else {
+                    EXPECT_FALSE(l.stopped) << what;
+                    EXPECT_GE(l.energyOut, t.MinEnergy() * (1 - 1e-9)) << what;
+                    EXPECT_NEAR(RangeAt(t, l.energyOut), left * t.MinRange(), 1e-12 * range)
+                        << what;
+                    EXPECT_NEAR(l.deposited, entry - l.energyOut, 1e-12 * entry) << what;
+                }
+            }
+        }
+    }
+}
+
 TEST(Stack, ManyThinLayersAddUpToOneThickLayer) {
     const Table& water = Built("qec/Water, liquid.qec");
     const std::vector<Layer> thin(100000, Layer{&water, 1e-7});  // 1 nm each: 100 um in all
