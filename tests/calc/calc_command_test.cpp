@@ -198,6 +198,10 @@ TEST_F(CalcCommand, TextAndJsonForPeopleAndPrograms) {
     ExpectUlpsOf(std::strtod(json.out.c_str() + total + key.size(), nullptr), water.total,
                  "total in JSON");
     EXPECT_TRUE(json.out.ends_with("]}\n"));
+    // layers are counted from 1 in JSON as in the text: the ion stops in the air, layer 2
+    const CalcRun stack = Calc("through 5.3MeV mylar 12um air 3cm --json");
+    ASSERT_EQ(stack.code, 0) << stack.err;
+    EXPECT_NE(stack.out.find("\"stopped_in_layer\": 2,"), std::string::npos) << stack.out;
     const CalcRun help = Calc("--help");
     EXPECT_EQ(help.code, 0);
     for (const char* example : {"alpharange-calc at water", "range-to-energy water 40um",
