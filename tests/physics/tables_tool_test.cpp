@@ -177,13 +177,34 @@ TEST_F(TablesTool, RefusesBadInputAndWritesNothing) {
         {"--formula H2O --fractions H:1 --density 1" + common, "either --formula or --fractions"},
         {"--bogus", "unknown option '--bogus'"},
         {"--all", "needs a value"},
+        {"--formula '" + std::string(30000, '(') + "' --density 1" + common,
+         "groups nested deeper than 32"},
+        {"--formula U" + std::string(307, '9') + " --density 1" + common, "bad count '999"},
+        {"--formula c9h10 --density 1" + common, "element symbols begin with a capital letter"},
+        {"--formula 'H2O\u2013' --density 1" + common, "unexpected '\u2013' at position 4"},
+        {"--fractions H:0.5,H:0.5 --density 1" + common, "H is given twice"},
+        // named after the title: the name and the temporary file's must fit a folder, unhidden
+        {"--formula H2O --density 1 --title " + std::string(252, 'A'), "256 bytes, at most 255"},
+        {"--formula H2O --density 1 --title .profile", "would hide the file"},
     };
     for (const Case& c : cases) {
         const ToolRun r = RunTool(c.args, dir_);
-        EXPECT_NE(r.exitCode, 0) << c.args;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
-        EXPECT_FALSE(fs::exists(dir_ / "x.qec")) << c.args;
+        const std::string shown = c.args.substr(0, 80);
+        EXPECT_EQ(r.exitCode, 2) << shown;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << shown << "\n" << r.err;
+        if (r.err.find("usage:") == std::string::npos) {  // else the usage follows the line
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << shown << "\n" << r.err;
+            EXPECT_LT(r.err.size(), 300u) << shown;
+        }
+        EXPECT_FALSE(fs::exists(dir_ / "x.qec")) << shown;
+        EXPECT_FALSE(fs::exists(dir_ / "data")) << shown;
     }
+    // the longest name a folder takes is written
+    ASSERT_EQ(RunTool("--formula H2O --density 1 --title " + std::string(251, 'A'), dir_).exitCode,
+              0);
+    EXPECT_EQ(CheckTableFile(dir_ / "data" / "alpharange" / "tables" / "qec" /
+                             ("A" + std::string(250, 'a') + ".qec")),
+              "");
     // a folder that cannot be created (a file stands in its way): one line, exit 2, nothing left
     std::ofstream(dir_ / "file") << "x";
     const ToolRun r = RunTool("--formula H2O --density 1 --ivalue 75 --title T --output '" +
