@@ -234,3 +234,57 @@ TEST_F(TablesTool, ReplacesAnExistingFileOnlyWithForce) {
     EXPECT_EQ(CheckTableFile(out), "");
     EXPECT_FALSE(fs::exists(dir_ / "mine.qec.tmp"));
 }
+
+TEST_F(TablesTool, NeverWritesThroughAPlantedLink) {
+    const fs::path victim = dir_ / "victim";
+    std::ofstream(victim) << "keep me";
+    const fs::path out = dir_ / "x.qec";
+    const std::string args = "--formula H2O --density 1 --title T --output '" + out.string() + "'";
+    // a link where the temporary file used to be
+    fs::create_symlink(victim, dir_ / "x.qec.tmp");
+    ASSERT_EQ(RunTool(args, dir_).exitCode, 0);
+    EXPECT_EQ(Lines(victim), std::vector<std::string>{"keep me"});
+    EXPECT_EQ(CheckTableFile(out), "");
+    // the target a link, also one to nothing: an existing file without --force, the link itself
+    // replaced with it
+    for (const fs::path& to : {victim, dir_ / "nothing"}) {
+        fs::remove(out);
+        fs::create_symlink(to, out);
+        const ToolRun refused = RunTool(args, dir_);
+        EXPECT_EQ(refused.exitCode, 2) << to;
+        EXPECT_NE(refused.err.find("give --force to replace it"), std::string::npos) << refused.err;
+        ASSERT_EQ(RunTool(args + " --force", dir_).exitCode, 0) << to;
+        EXPECT_FALSE(fs::is_symlink(out)) << to;
+        EXPECT_EQ(CheckTableFile(out), "") << to;
+        EXPECT_EQ(Lines(victim), std::vector<std::string>{"keep me"});
+        EXPECT_FALSE(fs::exists(dir_ / "nothing"));
+    }
+}
+
+TEST_F(TablesTool, ConcurrentWritersLeaveOneWholeTable) {
+    const fs::path folder = dir_ / "out";
+    fs::create_directories(folder);
+    const fs::path out = folder / "x.qec";
+    constexpr int kWriters = 20;
+    for (int round = 0; round < 5; ++round) {
+        // every writer its own title, so that the file shows whose table it holds
+        std::string script;
+        for (int w = 0; w < kWriters; ++w) {
+            script += "('" + std::string(ALPHARANGE_TABLES_TOOL) +
+                      "' --formula H2O --density 1 --force --title W" + std::to_string(w) +
+                      " --output '" + out.string() + "' >/dev/null 2>>'" +
+                      (dir_ / "errors").string() + "' || echo failed >>'" +
+                      (dir_ / "errors").string() + "') & ";
+        }
+        ASSERT_EQ(std::system(("sh -c \"" + script + "wait\"").c_str()), 0);
+        std::ifstream errors(dir_ / "errors");
+        const std::string messages((std::istreambuf_iterator<char>(errors)), {});
+        ASSERT_EQ(messages, "") << "round " << round;
+        ASSERT_EQ(CheckTableFile(out), "") << "round " << round;
+        const std::string title = Lines(out)[1];
+        EXPECT_TRUE(title.starts_with("W") && std::stoi(title.substr(1)) < kWriters) << title;
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+        EXPECT_EQ(names, std::vector<std::string>{"x.qec"}) << "round " << round;
+    }
+}
