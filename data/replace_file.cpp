@@ -57,8 +57,9 @@ bool WriteAll(int fd, const std::string& text) {
 
 std::string WriteFileAtomically(const std::string& path, const std::string& text) {
     const std::size_t slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const auto failed = [&](const std::string& why) { return path + ": " + why; };
     if (name.empty() || name == "." || name == "..") return failed("not a file name");
@@ -84,8 +85,7 @@ std::string WriteFileAtomically(const std::string& path, const std::string& text
         if (file.fd < 0 && errno != EEXIST) break;
     }
     if (file.fd < 0) {
-        return failed("cannot create a temporary file in " + folder + ": " +
-                      std::strerror(errno));
+        return failed("cannot create a temporary file in " + folder + ": " + std::strerror(errno));
     }
     const auto abandon = [&](const std::string& why) {
         ::unlinkat(dir.fd, temp.c_str(), 0);

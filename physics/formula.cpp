@@ -35,9 +35,11 @@ std::size_t CharacterPosition(std::string_view text, std::size_t pos) {
 // byte's value when it is a control character or does not begin a well-formed character.
 std::string ShownCharacter(std::string_view text, std::size_t pos) {
     const auto b = static_cast<unsigned char>(text[pos]);
-    std::size_t length = b < 0x80 ? 1 : b >= 0xC2 && b < 0xE0 ? 2 : b >= 0xE0 && b < 0xF0 ? 3
-                                    : b >= 0xF0 && b < 0xF5   ? 4
-                                                              : 0;
+    std::size_t length = b < 0x80                ? 1
+                         : b >= 0xC2 && b < 0xE0 ? 2
+                         : b >= 0xE0 && b < 0xF0 ? 3
+                         : b >= 0xF0 && b < 0xF5 ? 4
+                                                 : 0;
     if (pos + length > text.size()) length = 0;
     for (std::size_t i = 1; i < length; ++i) {
         if (!IsContinuation(text[pos + i])) length = 0;
@@ -73,8 +75,8 @@ class FormulaParser {
             for (const auto& [z, n] : part) counts[z] += n * multiplier;
         }
         if (pos_ < text_.size()) {
-            error = text_[pos_] == ')' ? "unmatched ')' at position " + Position(pos_)
-                                       : Unexpected();
+            error =
+                text_[pos_] == ')' ? "unmatched ')' at position " + Position(pos_) : Unexpected();
             return false;
         }
         return true;
@@ -210,8 +212,8 @@ CompositionResult ParseFormula(std::string_view formula) {
         // Counts far apart can leave a share too small for a number (below about 1e-308).
         if (!(weight >= DBL_MIN)) {
             r.composition.clear();
-            r.error = named + "the counts are too far apart: " +
-                      std::string(Element(z).symbol) + "'s share by weight comes out as 0";
+            r.error = named + "the counts are too far apart: " + std::string(Element(z).symbol) +
+                      "'s share by weight comes out as 0";
             return r;
         }
         r.composition.push_back({z, weight});
@@ -231,8 +233,7 @@ CompositionResult ParseWeightFractions(std::string_view text) {
         while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
         const std::size_t colon = item.find(':');
         if (colon == std::string_view::npos) {
-            r.error =
-                "weight fraction \"" + QuotedText(item) + "\": expected Symbol:fraction";
+            r.error = "weight fraction \"" + QuotedText(item) + "\": expected Symbol:fraction";
             r.composition.clear();
             return r;
         }

@@ -1,8 +1,8 @@
 #include "platform/save_file.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 
 #include "data/replace_file.h"
 

@@ -43,6 +43,7 @@ TEST(Formula, RejectsWhatIsNotAFormula) {
         {"U" + std::string(400, '9'), "bad count '999"},
         {"H1000001", "bad count '1000001': at most 1000000"},
         {"H1.2.3", "bad count '1.2.3'"},
+        {"U(H0." + std::string(300, '0') + "1)0.00000000001", "too far apart: H's share"},
         // lower case: the reason, not only the place
         {"c9h10", "unexpected 'c' at position 1: element symbols begin with a capital letter"},
         {"h2o", "unexpected 'h' at position 1: element symbols begin"},
