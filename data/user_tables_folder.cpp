@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "data/replace_file.h"
+
 namespace alpharange {
 
 std::string UserTablesFolder() {
@@ -27,6 +29,15 @@ std::string TableFileNameForTitle(const std::string& title, bool element) {
     }
     if (name.empty() || name == "." || name == "..") name = "Material";
     return name + (element ? ".qe" : ".qec");
+}
+
+std::string TitleFileNameProblem(const std::string& name) {
+    if (name.size() > kMaxFileNameBytes) {
+        return "the title is too long for a file name (" + std::to_string(name.size()) +
+               " bytes, at most " + std::to_string(kMaxFileNameBytes) + ")";
+    }
+    if (name.starts_with('.')) return "the title begins with '.', which would hide the file";
+    return "";
 }
 
 }  // namespace alpharange

@@ -15,4 +15,9 @@ std::string UserTablesFolder();
 // for an element or ".qec" otherwise ("WATER, LIQUID" -> "Water, liquid.qec").
 std::string TableFileNameForTitle(const std::string& title, bool element);
 
+// Why a table cannot be named after its title (the name TableFileNameForTitle gives): a name
+// longer than a folder takes (255 bytes), or one beginning with '.', which would hide the file.
+// "" when it can.
+std::string TitleFileNameProblem(const std::string& name);
+
 }  // namespace alpharange

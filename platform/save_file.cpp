@@ -1,8 +1,10 @@
 #include "platform/save_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
-#include <QSaveFile>
+
+#include "data/replace_file.h"
 
 namespace alpharange::platform {
 namespace {
@@ -22,19 +24,14 @@ QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& s
 void SetSaveFileChooser(SaveFileChooser chooser) { Chooser() = std::move(chooser); }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("%1: cannot be written: %2")
-                    .arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        error = QStringLiteral("%1: writing failed: %2")
-                    .arg(QDir::toNativeSeparators(path), file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    const std::string problem =
+        alpharange::WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes.toStdString());
+    if (problem.empty()) return true;
+    // The core names the file in its local encoding; the window shows it as the user typed it.
+    const std::string named = QFile::encodeName(path).toStdString();
+    error = QDir::toNativeSeparators(path) +
+            QString::fromLocal8Bit(problem.substr(problem.starts_with(named) ? named.size() : 0));
+    return false;
 }
 
 QString FileNameFrom(const QString& text, const QString& fallback) {

@@ -19,9 +19,9 @@ QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& s
 using SaveFileChooser = std::function<QString(const QString& caption, const QString& suggested)>;
 void SetSaveFileChooser(SaveFileChooser chooser);
 
-// Writes bytes to path through a temporary file in the same folder that replaces path only
-// when everything has been written. On failure path is untouched and error says why, naming
-// the file.
+// Writes bytes to path as the libraries write every file (WriteFileAtomically in
+// data/replace_file.h: an exclusive temporary file renamed over path, a link replaced and never
+// written through). On failure path is untouched and error says why, naming the file.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& error);
 
 // A file name made from text (a material's title): characters that no file system takes are

@@ -176,10 +176,8 @@ int main(int argc, char** argv) {
             return line.Fail(ExitUsage, "no --output, and neither XDG_DATA_HOME nor HOME is set");
         }
         const std::string name = TableFileNameForTitle(m.material.title, m.material.isElement);
-        if (name.size() > 255) {
-            return line.Fail(
-                ExitUsage, "the title is too long for a file name (" + std::to_string(name.size()) +
-                               " bytes, at most 255); give a shorter one or --output FILE");
+        if (const std::string problem = TitleFileNameProblem(name); !problem.empty()) {
+            return line.Fail(ExitUsage, problem + "; give another title or --output FILE");
         }
         output = fs::path(folder) / (m.material.isElement ? "qe" : "qec") / name;
     } else if (output.empty()) {
@@ -189,7 +187,9 @@ int main(int argc, char** argv) {
     if (fs::is_directory(output, ec)) {
         return line.Fail(ExitUsage, output.string() + ": is a folder; give a file name");
     }
-    if (fs::exists(output, ec) && !line.Has("--force")) {
+    // A link counts as a file (also when it leads nowhere): --force replaces the link itself.
+    const fs::file_type type = fs::symlink_status(output, ec).type();
+    if (type != fs::file_type::not_found && type != fs::file_type::none && !line.Has("--force")) {
         return line.Fail(
             ExitUsage, output.string() + ": exists and is left alone; give --force to replace it");
     }
