@@ -118,7 +118,7 @@ class TablesFolderTest : public QObject {
     void choosesFirstExistingFolder_data() {
         QTest::addColumn<QStringList>("made");    // folders made under the temporary root
         QTest::addColumn<QString>("workingDir");  // where the program starts
-        QTest::addColumn<QString>("expected");    // working directory afterwards
+        QTest::addColumn<QString>("expected");    // the folder the window lists
         const QString share = QStringLiteral("prefix/share/alpharange/tables");
         const QString built = QStringLiteral("prefix/tables");
         QTest::newRow("working dir has qe") << QStringList{"here/qe", share, built} << "here"
@@ -148,10 +148,10 @@ class TablesFolderTest : public QObject {
         }
         QVERIFY(QDir::setCurrent(r.filePath(workingDir)));
         const QString used =
-            UseBundledTablesIfNeeded(r.filePath(QStringLiteral("prefix/bin")), QString());
-        const QString want = QDir(r.filePath(expected)).canonicalPath();
-        QCOMPARE(QDir(used).canonicalPath(), want);
-        QCOMPARE(QDir::current().canonicalPath(), want);
+            WindowTablesFolder(r.filePath(QStringLiteral("prefix/bin")), QString());
+        QCOMPARE(QDir(used).canonicalPath(), QDir(r.filePath(expected)).canonicalPath());
+        // the working directory stays where the user started the program
+        QCOMPARE(QDir::current().canonicalPath(), QDir(r.filePath(workingDir)).canonicalPath());
     }
 
     // Started away from any tables, with tables of the user's own: one list of both, the user's
@@ -174,21 +174,23 @@ class TablesFolderTest : public QObject {
         QVERIFY(r.mkpath(QStringLiteral("here")));
         QVERIFY(r.mkpath(QStringLiteral("prefix/bin")));
         QVERIFY(QDir::setCurrent(r.filePath(QStringLiteral("here"))));
-        UseBundledTablesIfNeeded(r.filePath(QStringLiteral("prefix/bin")), r.filePath("user"));
-        QCOMPARE(QDir(QStringLiteral("qec")).entryList(QDir::Files, QDir::Name),
+        const QString used =
+            WindowTablesFolder(r.filePath(QStringLiteral("prefix/bin")), r.filePath("user"));
+        QCOMPARE(QDir(used + "/qec").entryList(QDir::Files, QDir::Name),
                  (QStringList{"Air, dry.qec", "Ice.qec", "Water, liquid.qec"}));
-        QCOMPARE(QDir(QStringLiteral("qe")).entryList(QDir::Files), QStringList{"26-Fe.qe"});
+        QCOMPARE(QDir(used + "/qe").entryList(QDir::Files), QStringList{"26-Fe.qe"});
         const auto read = [](const QString& path) {
             QFile f(path);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         };
-        QCOMPARE(read(QStringLiteral("qec/Water, liquid.qec")), QByteArray("my water"));
-        QCOMPARE(read(QStringLiteral("qec/Air, dry.qec")), QByteArray("bundled air"));
-        QCOMPARE(read(QStringLiteral("qec/Ice.qec")), QByteArray("my ice"));
+        QCOMPARE(read(used + "/qec/Water, liquid.qec"), QByteArray("my water"));
+        QCOMPARE(read(used + "/qec/Air, dry.qec"), QByteArray("bundled air"));
+        QCOMPARE(read(used + "/qec/Ice.qec"), QByteArray("my ice"));
         // a working directory with its own tables still shows just those
         write(QStringLiteral("own/qec/Mine.qec"), "mine");
         QVERIFY(QDir::setCurrent(r.filePath(QStringLiteral("own"))));
-        UseBundledTablesIfNeeded(r.filePath(QStringLiteral("prefix/bin")), r.filePath("user"));
+        QCOMPARE(WindowTablesFolder(r.filePath(QStringLiteral("prefix/bin")), r.filePath("user")),
+                 QStringLiteral("."));
         QCOMPARE(QDir::current().canonicalPath(), QDir(r.filePath("own")).canonicalPath());
     }
 
@@ -201,7 +203,7 @@ class TablesFolderTest : public QObject {
         QVERIFY(Write(r.filePath("user/qec/.Ice.qec.swp")));
         QVERIFY(r.mkpath("user/qe/Old") && r.mkpath("here") && r.mkpath("prefix/bin"));
         QVERIFY(QDir::setCurrent(r.filePath("here")));
-        const QString used = UseBundledTablesIfNeeded(r.filePath("prefix/bin"), r.filePath("user"));
+        const QString used = WindowTablesFolder(r.filePath("prefix/bin"), r.filePath("user"));
         QCOMPARE(QDir(used).canonicalPath(), QDir(r.filePath("prefix/tables")).canonicalPath());
         QVERIFY(!QFileInfo::exists(cacheHome_->path() + "/alpharange"));
     }
@@ -326,8 +328,8 @@ class TablesFolderTest : public QObject {
         QStringList used;
         for (int start = 0; start < 2; ++start) {
             QVERIFY(QDir::setCurrent(r.filePath("here")));
-            used << UseBundledTablesIfNeeded(r.filePath("prefix/bin"), r.filePath("user"));
-            QCOMPARE(QDir(QStringLiteral("qec")).entryList(QDir::Files, QDir::Name),
+            used << WindowTablesFolder(r.filePath("prefix/bin"), r.filePath("user"));
+            QCOMPARE(QDir(used.last() + "/qec").entryList(QDir::Files, QDir::Name),
                      (QStringList{"Air, dry.qec", "Ice.qec"}));
         }
         if (expected.isEmpty()) {
