@@ -112,7 +112,7 @@ TableCatalogue CatalogueOf(const TablesPlaces& places) {
     if (user) c.searched.push_back({places.userFolder, TableOrigin::User, "the user's table folder"});
     for (const std::string& candidate : places.bundledCandidates) {
         if (IsFolder(candidate)) {
-            c.bundledFolder = candidate;
+            c.bundledFolder = fs::path(candidate).lexically_normal().string();
             break;
         }
     }

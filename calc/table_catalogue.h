@@ -26,7 +26,8 @@ struct TablesPlaces {
     std::string explicitFrom;    // what named it: "--tables", "ALPHARANGE_TABLES"
     std::string workingFolder = ".";
     std::string userFolder;                      // "" none
-    std::vector<std::string> bundledCandidates;  // the first that is a folder is used
+    std::vector<std::string> bundledCandidates;  // the first that is a folder is used (its ".."
+                                                 // taken away, as messages show it)
 };
 
 // The places for a front end: ALPHARANGE_TABLES when set (unless tablesOption names a folder),
