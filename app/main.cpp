@@ -6,8 +6,8 @@
 #include "data/table_reader.h"
 #include "platform/event_loop.h"
 #include "platform/fonts.h"
-#include "platform/save_file.h"
 #include "platform/form_instance.h"
+#include "platform/save_file.h"
 #include "ui/main/form1.h"
 
 int main(int argc, char* argv[]) {

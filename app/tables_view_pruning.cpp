@@ -39,7 +39,8 @@ std::vector<std::string> Entries(int fd) {
         ::close(copy);
         return names;
     }
-    ::rewinddir(dir);  // the copy shares the position of fd, which an earlier listing left at the end
+    ::rewinddir(
+        dir);  // the copy shares the position of fd, which an earlier listing left at the end
     while (const dirent* e = ::readdir(dir)) {
         if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
             names.emplace_back(e->d_name);
@@ -57,12 +58,14 @@ std::string Foreign(int fd) {
         if (::fstatat(fd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
         if (S_ISLNK(st.st_mode) || (entry == ".complete" && S_ISREG(st.st_mode))) continue;
         if ((entry != "qe" && entry != "qec") || !S_ISDIR(st.st_mode)) return entry;
-        const int kind = ::openat(fd, entry.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int kind =
+            ::openat(fd, entry.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (kind < 0) return entry;
         std::string found;
         for (const std::string& table : Entries(kind)) {
             struct stat t {};
-            if (::fstatat(kind, table.c_str(), &t, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(t.st_mode)) {
+            if (::fstatat(kind, table.c_str(), &t, AT_SYMLINK_NOFOLLOW) == 0 &&
+                !S_ISLNK(t.st_mode)) {
                 found = entry + "/" + table;
                 break;
             }
@@ -153,7 +156,8 @@ void PruneTablesViews(const QString& cache, const QString& keep) {
         const int mark = ::openat(folder, ".complete", O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (mark >= 0) {
             // a running program holds its view's ".complete" shared: this fails while one does
-            if (::flock(mark, LOCK_EX | LOCK_NB) == 0) RemoveViewAt(fd, name, cachePath + "/" + name);
+            if (::flock(mark, LOCK_EX | LOCK_NB) == 0)
+                RemoveViewAt(fd, name, cachePath + "/" + name);
             ::close(mark);
         } else if (errno == ENOENT && old) {
             RemoveViewAt(fd, name, cachePath + "/" + name);  // left half-removed

@@ -96,8 +96,8 @@ std::vector<TableEntry> MergedTables(const std::string& bundled, const std::stri
 TableCatalogue CatalogueOf(const TablesPlaces& places) {
     TableCatalogue c;
     if (!places.explicitFolder.empty()) {
-        c.searched.push_back(
-            {places.explicitFolder, TableOrigin::Folder, "the folder " + places.explicitFrom + " names"});
+        c.searched.push_back({places.explicitFolder, TableOrigin::Folder,
+                              "the folder " + places.explicitFrom + " names"});
         c.bundledLeftOut = places.explicitFrom + " names the folder to use in their place";
     } else if (HasTableFolders(places.workingFolder)) {
         c.searched.push_back({places.workingFolder, TableOrigin::Folder, "the working directory"});
@@ -109,7 +109,8 @@ TableCatalogue CatalogueOf(const TablesPlaces& places) {
         return c;
     }
     const bool user = !places.userFolder.empty() && IsFolder(places.userFolder);
-    if (user) c.searched.push_back({places.userFolder, TableOrigin::User, "the user's table folder"});
+    if (user)
+        c.searched.push_back({places.userFolder, TableOrigin::User, "the user's table folder"});
     for (const std::string& candidate : places.bundledCandidates) {
         if (IsFolder(candidate)) {
             c.bundledFolder = fs::path(candidate).lexically_normal().string();
@@ -120,8 +121,8 @@ TableCatalogue CatalogueOf(const TablesPlaces& places) {
         std::string looked;
         for (const std::string& candidate : places.bundledCandidates)
             looked += (looked.empty() ? "" : ", ") + FolderShown(candidate);
-        c.bundledLeftOut = looked.empty() ? "none is installed"
-                                          : "none is installed (no folder " + looked + ")";
+        c.bundledLeftOut =
+            looked.empty() ? "none is installed" : "none is installed (no folder " + looked + ")";
     } else {
         c.searched.push_back({c.bundledFolder, TableOrigin::Bundled, "the bundled tables"});
     }

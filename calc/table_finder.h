@@ -18,9 +18,9 @@ enum class TableOrigin { Folder, User, Bundled };
 std::string_view OriginName(TableOrigin origin);
 
 struct TableEntry {
-    std::string path;   // folder/qe/26-Fe.qe
-    std::string stem;   // 26-Fe
-    std::string title;  // line 2, IRON; "" when unreadable
+    std::string path;      // folder/qe/26-Fe.qe
+    std::string stem;      // 26-Fe
+    std::string title;     // line 2, IRON; "" when unreadable
     bool element = false;  // in qe (an element), else in qec (a compound or mixture)
     TableOrigin origin = TableOrigin::Folder;
 };

@@ -48,10 +48,10 @@ QString SaveFolder() {
 
 QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& suggested,
                        const QString& filter) {
-    const QString path =
-        Chooser() ? Chooser()(caption, suggested)
-                  : QFileDialog::getSaveFileName(parent, caption,
-                                                 QDir(SaveFolder()).filePath(suggested), filter);
+    const QString path = Chooser()
+                             ? Chooser()(caption, suggested)
+                             : QFileDialog::getSaveFileName(
+                                   parent, caption, QDir(SaveFolder()).filePath(suggested), filter);
     if (!path.isEmpty()) Folder() = QFileInfo(path).absolutePath();
     return path;
 }

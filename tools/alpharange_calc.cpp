@@ -163,8 +163,8 @@ int main(int argc, char** argv) {
         c.density = rho;
     }
     if (const auto tables = line.Value("--tables"); tables && !calc::HasTableFolders(*tables)) {
-        return line.Fail(ExitUsage,
-                         "--tables '" + calc::Quoted(*tables, 200) + "': no folder qe or qec there");
+        return line.Fail(
+            ExitUsage, "--tables '" + calc::Quoted(*tables, 200) + "': no folder qe or qec there");
     }
     c.projected = line.Has("--projected");
     c.composition = line.Value("--composition");
@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
     if (sub == "range-to-energy") return tools::RunRangeToEnergy(c, words);
     if (sub == "through") return tools::RunThrough(c, words);
     if (sub == "materials") return tools::RunMaterials(c, words);
-    return line.Fail(ExitUsage,
-                     "unknown subcommand '" + sub +
-                         "'; known: at, range-to-energy, through, materials (--help explains them)");
+    return line.Fail(
+        ExitUsage, "unknown subcommand '" + sub +
+                       "'; known: at, range-to-energy, through, materials (--help explains them)");
 }

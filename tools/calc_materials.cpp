@@ -31,10 +31,9 @@ int RunMaterials(CalcContext& c, const std::vector<std::string>& words) {
                       ", \"materials\": [");
             for (std::size_t k = 0; k < listed.size(); ++k) {
                 const calc::MaterialListing& m = listed[k];
-                out.Write(std::string(k ? ",\n  " : "\n  ") +
-                          "{\"material\": " + JsonString(m.entry.title) +
-                          ", \"file\": " + JsonString(m.entry.path) + ", \"kind\": \"" +
-                          kind(m.entry) + "\", \"density_g_cm3\": " +
+                out.Write(std::string(k ? ",\n  " : "\n  ") + "{\"material\": " +
+                          JsonString(m.entry.title) + ", \"file\": " + JsonString(m.entry.path) +
+                          ", \"kind\": \"" + kind(m.entry) + "\", \"density_g_cm3\": " +
                           (m.density ? Shortest(*m.density) : "null") + ", \"source\": \"" +
                           std::string(calc::OriginName(m.entry.origin)) + "\"}");
             }

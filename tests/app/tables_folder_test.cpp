@@ -520,8 +520,8 @@ class TablesFolderTest : public QObject {
         QTest::addColumn<bool>("documents");     // the home folder has a Documents folder
         QTest::addColumn<QString>("expected");
         QTest::newRow("a folder of the user's") << "work" << true << "work";
-        QTest::newRow("the installed tables") << "prefix/share/alpharange/tables/qec" << true
-                                              << "home/Documents";
+        QTest::newRow("the installed tables")
+            << "prefix/share/alpharange/tables/qec" << true << "home/Documents";
         QTest::newRow("the built tables, no documents") << "prefix/tables" << false << "home";
         QTest::newRow("a view") << "cache/alpharange/tables-views/0123456789abcdef0123" << false
                                 << "home";
@@ -533,15 +533,16 @@ class TablesFolderTest : public QObject {
         QFETCH(QString, expected);
         QTemporaryDir root;
         const QDir r(root.path());
-        for (const char* folder : {"work", "other", "home", "config", "prefix/bin",
-                                   "prefix/share/alpharange/tables/qec", "prefix/tables/qe",
-                                   "cache/alpharange/tables-views/0123456789abcdef0123"})
+        for (const char* folder :
+             {"work", "other", "home", "config", "prefix/bin", "prefix/share/alpharange/tables/qec",
+              "prefix/tables/qe", "cache/alpharange/tables-views/0123456789abcdef0123"})
             QVERIFY(r.mkpath(folder));
         if (documents) QVERIFY(r.mkpath("home/Documents"));
         qputenv("HOME", QFile::encodeName(r.filePath("home")));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(r.filePath("config")));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(r.filePath("cache")));
-        platform::SetSaveStartFolder(r.filePath(startedIn), FoldersNotToSaveIn(r.filePath("prefix/bin")));
+        platform::SetSaveStartFolder(r.filePath(startedIn),
+                                     FoldersNotToSaveIn(r.filePath("prefix/bin")));
         QCOMPARE(platform::SaveFolder(), QDir(r.filePath(expected)).canonicalPath());
         platform::SetSaveFileChooser(
             [&](const QString&, const QString& name) { return r.filePath("other/" + name); });

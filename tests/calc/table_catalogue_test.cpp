@@ -151,15 +151,16 @@ TEST_F(TableCatalogueTest, FindsTheUsersTableByTitleAndNamesTheFoldersOnAMiss) {
 TEST_F(TableCatalogueTest, TheCommandFindsTheUsersOwnTable) {
     const auto run = [&](const std::string& where, const std::string& tool,
                          const std::string& args) {
-        const std::string command = "cd '" + At(where.c_str()) + "' && env -u ALPHARANGE_TABLES XDG_DATA_HOME='" +
-                                    At("data") + "' '" + tool + "' " + args + " >'" +
-                                    At("out.txt") + "' 2>'" + At("err.txt") + "'";
+        const std::string command = "cd '" + At(where.c_str()) +
+                                    "' && env -u ALPHARANGE_TABLES XDG_DATA_HOME='" + At("data") +
+                                    "' '" + tool + "' " + args + " >'" + At("out.txt") + "' 2>'" +
+                                    At("err.txt") + "'";
         const int status = std::system(command.c_str());
         return std::pair{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
                          Slurp(At("out.txt")) + Slurp(At("err.txt"))};
     };
-    auto made = run("empty", ALPHARANGE_TABLES_TOOL,
-                    "--formula H2O --density 0.917 --title 'WATER ICE'");
+    auto made =
+        run("empty", ALPHARANGE_TABLES_TOOL, "--formula H2O --density 0.917 --title 'WATER ICE'");
     ASSERT_EQ(made.first, 0) << made.second;
     ASSERT_TRUE(fs::exists(At("data/alpharange/tables/qec/Water ice.qec")));
 
@@ -183,9 +184,11 @@ TEST_F(TableCatalogueTest, TheCommandFindsTheUsersOwnTable) {
     // --tables replaces the working directory's folders; one without qe or qec is refused
     EXPECT_EQ(run("shadow", ALPHARANGE_CALC_TOOL, "at gold 5 --tables '" + At("named") + "'").first,
               0);
-    const auto refused = run("shadow", ALPHARANGE_CALC_TOOL, "at gold 5 --tables '" + At("empty") + "'");
+    const auto refused =
+        run("shadow", ALPHARANGE_CALC_TOOL, "at gold 5 --tables '" + At("empty") + "'");
     EXPECT_EQ(refused.first, 2);
-    EXPECT_NE(refused.second.find("no folder qe or qec there"), std::string::npos) << refused.second;
+    EXPECT_NE(refused.second.find("no folder qe or qec there"), std::string::npos)
+        << refused.second;
 }
 
 }  // namespace
