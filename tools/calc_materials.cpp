@@ -46,11 +46,11 @@ int RunMaterials(CalcContext& c, const std::vector<std::string>& words) {
                 return right ? std::string(pad, ' ') + text : text + std::string(pad, ' ');
             };
             out.Write("Tables: " + catalogue.Description() + "\n");
-            out.Write(padded("Material", 40) + "  " + padded("Kind", 8) + "  " +
+            out.Write(padded("Material", 42) + "  " + padded("Kind", 8) + "  " +
                       padded("Density (g/cm3)", 15, true) + "  " + padded("Source", 7) +
                       "  File\n");
             for (const calc::MaterialListing& m : listed) {
-                out.Write(padded(calc::Quoted(m.entry.title, 200), 40) + "  " +
+                out.Write(padded(calc::Quoted(m.entry.title, 200), 42) + "  " +
                           padded(kind(m.entry), 8) + "  " +
                           padded(m.density ? FourFigures(*m.density) : "-", 15, true) + "  " +
                           padded(std::string(calc::OriginName(m.entry.origin)), 7) + "  " +
