@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include "data/replace_file.h"
 
@@ -12,13 +14,48 @@ SaveFileChooser& Chooser() {
     static SaveFileChooser chooser;
     return chooser;
 }
+
+// The folder the next dialog starts in; "" until set or first asked for.
+QString& Folder() {
+    static QString folder;
+    return folder;
+}
+
+// Whether path is folder or lies inside it (both compared as the file system resolves them).
+bool Inside(const QString& path, const QString& folder) {
+    const QString f = QFileInfo(folder).canonicalFilePath();
+    if (f.isEmpty()) return false;
+    return path == f || path.startsWith(f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/'));
+}
+
 }  // namespace
+
+void SetSaveStartFolder(const QString& startedIn, const QStringList& avoid) {
+    const QFileInfo start(startedIn);
+    const QString path = start.canonicalFilePath();
+    bool usable = !path.isEmpty() && start.isDir() && start.isWritable();
+    for (const QString& folder : avoid) usable = usable && !Inside(path, folder);
+    if (usable) {
+        Folder() = path;
+        return;
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    Folder() = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString SaveFolder() {
+    if (Folder().isEmpty()) Folder() = QDir::currentPath();
+    return Folder();
+}
 
 QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& suggested,
                        const QString& filter) {
-    if (Chooser()) return Chooser()(caption, suggested);
-    return QFileDialog::getSaveFileName(parent, caption, QDir::current().filePath(suggested),
-                                        filter);
+    const QString path = Chooser()
+                             ? Chooser()(caption, suggested)
+                             : QFileDialog::getSaveFileName(
+                                   parent, caption, QDir(SaveFolder()).filePath(suggested), filter);
+    if (!path.isEmpty()) Folder() = QFileInfo(path).absolutePath();
+    return path;
 }
 
 void SetSaveFileChooser(SaveFileChooser chooser) { Chooser() = std::move(chooser); }

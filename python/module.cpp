@@ -5,11 +5,13 @@
 #include "python/make_table_binding.h"
 #include "python/result_types.h"
 #include "python/table_binding.h"
+#include "python/tables_folder.h"
 
 PYBIND11_MODULE(_alpharange, m) {
     m.doc() = "Helium-ion stopping powers and ranges: the tables and the calculations.";
     alpharange::python::BindResultTypes(m);
     alpharange::python::BindTable(m);
     alpharange::python::BindCalculations(m);
+    alpharange::python::BindTablesFolder(m);
     alpharange::python::BindMakeTable(m);
 }

@@ -264,8 +264,8 @@ void BindTable(py::module_& m) {
 A material's table: its 122 rows, and the calculations on them.
 
 Table(name_or_path, density=None): name_or_path is a table file's path, or a table's title or
-file name without extension among the tables the program lists (working directory qe/qec, else
-the installed or built tables), letter case ignored; a unique prefix is enough. density (g/cm3)
+file name without extension among the tables the program lists (those of materials(), the
+user's own included), letter case ignored; a unique prefix is enough. density (g/cm3)
 replaces the density the file states, for linear units (a gas at another pressure, say).
 
 Raises LookupError for a name that matches no table or several, OSError for a file that cannot

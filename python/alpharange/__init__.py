@@ -49,12 +49,13 @@ class LayerResult(_NamedTuple):
 
 
 class Material(_NamedTuple):
-    """A table the program lists."""
+    """A table the catalogue finds, as materials() lists it."""
 
-    title: str
+    material: str  #: the table's title
     file: str  #: the table file's path
     kind: str  #: "element" (qe) or "compound" (qec: compounds and mixtures)
     density: _Optional[float]  #: g/cm3, when the file states one
+    source: str  #: "bundled", "user" (the user's table folder) or "folder" (one named or here)
 
 
 _alpharange._set_result_types(Columns, LayerResult, Material)

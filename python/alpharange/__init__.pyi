@@ -34,10 +34,11 @@ class LayerResult(NamedTuple):
     stop_depth_sigma_um: Optional[float] = ...
 
 class Material(NamedTuple):
-    title: str
-    file: str
+    material: str  # the title
+    file: str  # the path
     kind: str  # "element" or "compound"
     density: Optional[float]  # g/cm3
+    source: str  # "bundled", "user" or "folder"
 
 class Table:
     def __init__(

@@ -25,16 +25,24 @@ def test_installed_module_works_from_its_site_folder(tmp_path):
         "__init__.pyi",
         "py.typed",
     ]
+    # a user's own table, as alpharange-tables writes it, is found by its title as well
+    data = tmp_path / "data"
+    subprocess.run(
+        [os.environ["ALPHARANGE_TABLES_TOOL"], "--formula", "H2O", "--density", "0.917",
+         "--title", "WATER ICE"],
+        env=dict(os.environ, XDG_DATA_HOME=str(data)), check=True, capture_output=True)
     code = (
         "import alpharange; print(alpharange.__file__); print(alpharange.tables_folder()); "
-        "print(alpharange.Table('water, liquid').range(5.3, unit='um'))"
+        "print(alpharange.Table('water, liquid').range(5.3, unit='um')); "
+        "print(alpharange.Table('water ice').title)"
     )
-    environment = dict(os.environ, PYTHONPATH=str(site))
+    environment = dict(os.environ, PYTHONPATH=str(site), XDG_DATA_HOME=str(data))
     done = subprocess.run(
         [sys.executable, "-c", code], cwd=tmp_path, env=environment, capture_output=True, text=True
     )
     assert done.returncode == 0, done.stderr
-    module, folder, value = done.stdout.split("\n")[:3]
+    module, folder, value, ice = done.stdout.split("\n")[:4]
     assert module.startswith(str(site))
     assert os.path.samefile(folder, prefix / "share" / "alpharange" / "tables")
     assert 30 < float(value) < 50
+    assert ice == "WATER ICE"

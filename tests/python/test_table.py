@@ -63,8 +63,8 @@ def test_materials_are_the_listed_tables(built_tables):
     listed = alpharange.materials()
     assert len(listed) == 74
     assert sum(m.kind == "element" for m in listed) == 26
-    water = next(m for m in listed if m.title == "WATER, LIQUID")
-    assert water.kind == "compound" and water.density == 1.0
+    water = next(m for m in listed if m.material == "WATER, LIQUID")
+    assert water.kind == "compound" and water.density == 1.0 and water.source == "bundled"
     assert os.path.samefile(water.file, built_tables / "qec" / "Water, liquid.qec")
     assert os.path.samefile(alpharange.tables_folder(), built_tables)
 
@@ -72,7 +72,7 @@ def test_materials_are_the_listed_tables(built_tables):
 def test_working_directory_tables_come_first(built_tables, empty_working_directory):
     (empty_working_directory / "qec").mkdir()
     shutil.copy(built_tables / "qec" / "Polyethylene.qec", empty_working_directory / "qec")
-    assert [m.title for m in alpharange.materials()] == ["POLYETHYLENE"]
+    assert [(m.material, m.source) for m in alpharange.materials()] == [("POLYETHYLENE", "folder")]
     assert alpharange.tables_folder() == "."
     with pytest.raises(LookupError):
         alpharange.Table("water")
