@@ -271,16 +271,24 @@ units (a gas at another pressure, say).
 Raises LookupError for a name that matches no table or several, OSError for a file
 that cannot be read as a table, ValueError for a bad density, TypeError for a
 density that is not a number.)doc");
+    {
+        // Its own signature line in place of pybind11's, which names the arguments' types as
+        // "object" and runs past 100 columns in help().
+        py::options options;
+        options.disable_function_signatures();
+        table.def(py::init([](const py::object& nameOrPath, const py::object& density) {
+                      // A name, or a path as a string, bytes or a path object.
+                      const py::object text =
+                          py::isinstance<py::str>(nameOrPath)
+                              ? nameOrPath
+                              : py::module_::import("os").attr("fsdecode")(nameOrPath);
+                      return OpenTable(text.cast<std::string>(), DensityArgument(density));
+                  }),
+                  py::arg("name_or_path"), py::arg("density") = py::none(),
+                  "Table(name_or_path: str | PathLike, density: float | None = None): see the "
+                  "class.");
+    }
     table
-        .def(py::init([](const py::object& nameOrPath, const py::object& density) {
-                 // A name, or a path as a string, bytes or a path object.
-                 const py::object text =
-                     py::isinstance<py::str>(nameOrPath)
-                         ? nameOrPath
-                         : py::module_::import("os").attr("fsdecode")(nameOrPath);
-                 return OpenTable(text.cast<std::string>(), DensityArgument(density));
-             }),
-             py::arg("name_or_path"), py::arg("density") = py::none())
         .def_property_readonly(
             "title", [](const TableObject& t) { return t.table.title(); },
             "The material's title, line 2 of the file.")

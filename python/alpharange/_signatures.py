@@ -29,6 +29,36 @@ def _shown(annotation: Any) -> Any:
     return _Shown(annotation) if isinstance(annotation, str) else annotation
 
 
+class _Signature(inspect.Signature):
+    """A signature that help() prints on lines of at most 92 columns (with its name and the
+    indent of a class's members, within 100): pydoc does not wrap a long one."""
+
+    __slots__ = ("_name",)
+    width = 92
+
+    def __str__(self) -> str:
+        parts, star = [], False
+        for p in self.parameters.values():
+            if p.kind is p.KEYWORD_ONLY and not star:
+                parts.append("*")
+                star = True
+            parts.append(str(p))
+        line, lines = self._name + "(", []
+        for k, part in enumerate(parts):
+            text = part + (", " if k + 1 < len(parts) else ")")
+            if len(line) + len(text.rstrip()) > self.width:
+                lines.append(line.rstrip())
+                line = " " * 8
+            line += text
+        if self.return_annotation is not inspect.Signature.empty:
+            returned = " -> " + inspect.formatannotation(self.return_annotation)
+            if len(line) + len(returned) > self.width:
+                lines.append(line)
+                line = " " * 7
+            line += returned
+        return "\n".join(lines + [line])[len(self._name):]
+
+
 def _described_as(native: Any, name: str, owner: str = "") -> Callable[[Any], Any]:
     """Gives the wrapper the native function's name and docstring, less the signature line
     pybind11 writes at its head."""
@@ -41,10 +71,11 @@ def _described_as(native: Any, name: str, owner: str = "") -> Callable[[Any], An
         wrapper.__qualname__ = f"{owner}.{name}" if owner else name
         wrapper.__module__ = "alpharange"
         signature = inspect.signature(wrapper)
-        wrapper.__signature__ = signature.replace(
-            parameters=[p.replace(annotation=_shown(p.annotation))
-                        for p in signature.parameters.values()],
+        shown = _Signature(
+            [p.replace(annotation=_shown(p.annotation)) for p in signature.parameters.values()],
             return_annotation=_shown(signature.return_annotation))
+        shown._name = name
+        wrapper.__signature__ = shown
         return wrapper
 
     return decorate
@@ -60,8 +91,6 @@ def install(Table: Any, module: Any) -> None:
     def _with_density(self, density: float) -> Table:
         return with_density(self, density)
 
-    # Only the argument that may be a number, a string or an array, and the result, are
-    # annotated here: the defaults show the rest, and the line stays short (the stub has all).
     @_described_as(at, "at", "Table")
     def _at(self, energy: float | ArrayLike, quantity="total", unit=None, *, energy_unit=None,
             strict=False) -> float | ndarray:

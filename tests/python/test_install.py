@@ -71,10 +71,11 @@ def test_help_shows_the_real_signatures():
     text = pydoc.render_doc(alpharange.Table, renderer=pydoc.plaintext)
     for method in ("at", "range", "range_straggling", "columns_at"):
         assert re.search(rf"\n \|  {method}\(self, energy: float \| ArrayLike, ", text), method
+    assert " |          strict=False) -> float | ndarray\n" in text  # wrapped, not cut
     assert "energy_for_range(self, range_: float | ArrayLike, " in text
     assert "with_density(self, density: float) -> Table" in text
     assert "handle" not in text and "-> object" not in text
-    signature = re.compile(r"^ \|  (    )?\w+\(self")  # pydoc does not wrap them
-    assert [line for line in text.splitlines() if len(line) > 100 and not signature.match(line)] == []
+    assert "Table(name_or_path: str | PathLike, density: float | None = None)" in text
     make = pydoc.render_doc(alpharange.make_table, renderer=pydoc.plaintext)
-    assert "save=False, force=False" in make and "give force=True" not in make
+    assert re.search(r"output=None, save=False, force=False\) -> Table\n", make)
+    assert [line for line in (text + make).splitlines() if len(line) > 100] == []

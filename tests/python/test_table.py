@@ -112,8 +112,8 @@ def runtime_parameters(function):
                 star = True
             names.append(p.name)
         return [n for n in names if n != "self"]
-    line = function.__doc__.splitlines()[0]
-    inside = line[line.index("(") + 1 : line.rindex(") ->")]
+    line = function.__doc__.strip().splitlines()[0]
+    inside = line[line.index("(") + 1 : line.rindex(")")]
     names = [part.split(":")[0].strip() for part in re.split(r", (?=\w+:|\*)", inside)]
     return [n for n in names if n and n != "self"]
 
