@@ -2,6 +2,7 @@
 
 import ast
 import gc
+import inspect
 import os
 import re
 import shutil
@@ -97,10 +98,22 @@ def test_importable_from_the_build_tree(empty_working_directory):
 
 
 def runtime_parameters(function):
-    """The parameter names of a compiled function, from the signature line of its docstring, with
-    "*" where the keyword-only ones begin."""
-    line = function.__doc__.splitlines()[0]
-    inside = line[line.index("(") + 1 : line.rindex(") ->")]
+    """The parameter names of a function, with "*" where the keyword-only ones begin: from its
+    signature, or for a compiled one from the signature line of its docstring."""
+    try:
+        signature = inspect.signature(function)
+    except ValueError:
+        signature = None
+    if signature is not None:
+        names, star = [], False
+        for p in signature.parameters.values():
+            if p.kind is p.KEYWORD_ONLY and not star:
+                names.append("*")
+                star = True
+            names.append(p.name)
+        return [n for n in names if n != "self"]
+    line = function.__doc__.strip().splitlines()[0]
+    inside = line[line.index("(") + 1 : line.rindex(")")]
     names = [part.split(":")[0].strip() for part in re.split(r", (?=\w+:|\*)", inside)]
     return [n for n in names if n and n != "self"]
 
