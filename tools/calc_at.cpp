@@ -99,8 +99,9 @@ class AtWriter {
         if (c_.format != OutputFormat::Text) return "";
         const std::string label = calc::TableLabel(t_);
         if (auto r = calc::FromMassStopping(1, c_.stoppingUnit, t_.density(), label); !r)
-            return r.error();
-        if (auto r = calc::FromMassThickness(1, length_, t_.density(), label); !r) return r.error();
+            return NoDensityError(t_, c_.stoppingUnit);
+        if (auto r = calc::FromMassThickness(1, length_, t_.density(), label); !r)
+            return NoDensityError(t_, length_);
         return "";
     }
 
@@ -318,7 +319,7 @@ EnergyRead ReadEnergy(const calc::Table& t, std::string_view text) {
     if (!q) return {0, q.error(), ExitUsage};
     const double e = calc::InBase(*q);
     if (!(e >= t.MinEnergy() && e <= t.MaxEnergy()))
-        return {0, calc::EnergyOutsideMessage(t, e), ExitRefused};
+        return {0, calc::EnergyOutsideMessage(t, e, text), ExitRefused};
     return {e, "", 0};
 }
 
@@ -380,7 +381,11 @@ int StreamEnergies(CalcContext& c, const calc::Table& t, const std::string& file
 
 }  // namespace
 
-int RunAt(CalcContext& c, const std::vector<std::string>& words) {
+int RunAt(CalcContext& c, const std::vector<std::string>& typed) {
+    std::vector<std::string> words = {typed.begin(), typed.begin() + (typed.empty() ? 0 : 1)};
+    for (std::string& w :
+         calc::JoinUnitWords(std::span(typed).subspan(words.size()), calc::QuantityKind::Energy))
+        words.push_back(std::move(w));
     const std::optional<std::string> file = c.line->Value("--energies");
     if (words.empty()) return c.line->Fail(ExitUsage, "at: give a MATERIAL and energies");
     if (words.size() == 1 && !file)

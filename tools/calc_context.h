@@ -55,6 +55,10 @@ struct CalcContext {
     std::map<std::string, std::unique_ptr<calc::Table>> loaded_;
 };
 
+// The refusal of unit, a length or a stopping power per length, for a table without density, with
+// how at and range-to-energy take one (--density).
+std::string NoDensityError(const calc::Table& table, const calc::Unit& unit);
+
 // The length unit of the text output for a table: the one asked for, else um when the table has
 // a density, else g/cm2.
 calc::Unit LengthUnitFor(const CalcContext& context, const calc::Table& table);

@@ -1,4 +1,5 @@
 // alpharange-calc range-to-energy: the energy whose range is each range given.
+#include <span>
 #include <vector>
 
 #include "calc/energy_for_range.h"
@@ -7,7 +8,11 @@
 
 namespace alpharange::tools {
 
-int RunRangeToEnergy(CalcContext& c, const std::vector<std::string>& words) {
+int RunRangeToEnergy(CalcContext& c, const std::vector<std::string>& typed) {
+    std::vector<std::string> words = {typed.begin(), typed.begin() + (typed.empty() ? 0 : 1)};
+    for (std::string& w :
+         calc::JoinUnitWords(std::span(typed).subspan(words.size()), calc::QuantityKind::Thickness))
+        words.push_back(std::move(w));
     if (words.size() < 2)
         return c.line->Fail(ExitUsage, "range-to-energy: give a MATERIAL and ranges");
     const CalcContext::Loaded loaded = c.Load(words[0], c.density);
@@ -26,15 +31,15 @@ int RunRangeToEnergy(CalcContext& c, const std::vector<std::string>& words) {
             calc::ParseQuantity(words[k], calc::QuantityKind::Thickness);
         if (!q) return c.line->Fail(ExitUsage, q.error());
         const calc::Result<double> r = calc::ToMassThickness(*q, t.density(), label);
-        if (!r) return c.line->Fail(ExitRefused, r.error());
-        const calc::Result<double> e = calc::EnergyForRange(t, *r, projected);
+        if (!r) return c.line->Fail(ExitRefused, NoDensityError(t, q->unit));
+        const calc::Result<double> e = calc::EnergyForRange(t, *r, projected, words[k]);
         if (!e) return c.line->Fail(ExitRefused, e.error());
         rows.push_back({*r, *e});
     }
     const calc::Unit length = LengthUnitFor(c, t);
     if (c.format == OutputFormat::Text) {
         if (auto r = calc::FromMassThickness(1, length, t.density(), label); !r)
-            return c.line->Fail(ExitRefused, r.error());
+            return c.line->Fail(ExitRefused, NoDensityError(t, length));
     }
 
     Output out;

@@ -85,7 +85,20 @@ std::string ReadLayerFile(const std::string& file, std::vector<calc::LayerSpec>&
 
 }  // namespace
 
-int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
+int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
+    // the entry energy, then the layers, each with its unit as the next word if so typed
+    std::vector<std::string> words;
+    std::size_t layersFrom = 0;
+    if (!typed.empty()) {
+        const std::vector<std::string> entry =
+            calc::JoinUnitWords(std::span(typed).first(std::min<std::size_t>(typed.size(), 2)),
+                                calc::QuantityKind::Energy);
+        words.push_back(entry[0]);
+        layersFrom = typed.size() >= 2 && entry.size() == 1 ? 2 : 1;
+    }
+    for (std::string& w :
+         calc::JoinUnitWords(std::span(typed).subspan(layersFrom), calc::QuantityKind::Thickness))
+        words.push_back(std::move(w));
     const std::optional<std::string> layerFile = c.line->Value("--layers");
     if (layerFile && words.size() != 1)
         return c.line->Fail(ExitUsage,
@@ -122,6 +135,13 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
         if (!loaded.table) return c.line->Fail(loaded.code, where + loaded.error);
         const calc::Result<calc::Layer> layer =
             calc::MakeLayer(*loaded.table, (*asked)[k].thickness);
+        if (!layer && !loaded.table->density()) {
+            return c.line->Fail(
+                ExitRefused,
+                where + calc::NoDensityMessage(calc::TableLabel(*loaded.table),
+                                               (*asked)[k].thickness.unit,
+                                               "give one as " + calc::Quoted(m.name) + "@G_CM3"));
+        }
         if (!layer) return c.line->Fail(ExitRefused, where + layer.error());
         layers.push_back(*layer);
     }

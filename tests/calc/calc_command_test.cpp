@@ -205,6 +205,21 @@ TEST_F(CalcCommand, TextAndJsonForPeopleAndPrograms) {
         EXPECT_NE(help.out.find(example), std::string::npos) << example;
 }
 
+// A unit typed as a word of its own reads as the unit joined to its number.
+TEST_F(CalcCommand, AUnitAsTheNextWord) {
+    const std::pair<const char*, const char*> same[] = {
+        {"through 5.3 MeV mylar 12 um air 1 cm", "through 5.3MeV mylar 12um air 1cm"},
+        {"range-to-energy water 40 um 1 mm", "range-to-energy water 40um 1mm"},
+        {"at water 5.3 MeV 2 MeV/u", "at water 5.3MeV 2MeV/u"},
+    };
+    for (const auto& [spaced, joined] : same) {
+        const CalcRun a = Calc(std::string(spaced) + " --csv");
+        ASSERT_EQ(a.code, 0) << spaced << "\n" << a.err;
+        EXPECT_EQ(a.out, Calc(std::string(joined) + " --csv").out) << spaced;
+        EXPECT_GT(Lines(a.out).size(), 2u) << spaced;
+    }
+}
+
 TEST_F(CalcCommand, RefusalsAreOneLineWithTheirExitCode) {
     struct Case {
         std::string args;
@@ -219,7 +234,11 @@ TEST_F(CalcCommand, RefusalsAreOneLineWithTheirExitCode) {
         {"at water -5", 2, "must be above 0"},
         {"at water nan", 2, "is not an energy"},
         {"range-to-energy water 40", 2, "40: give a unit, e.g. 40um or 1.2mg/cm2"},
-        {"range-to-energy water 1m", 1, "outside the CSDA ranges of WATER, LIQUID"},
+        {"range-to-energy water 1m", 1, "'1m' (100 g/cm2) is outside the CSDA ranges of WATER"},
+        {"at water 5,3", 2, "'5,3': use a decimal point: 5.3"},
+        {"through 5.3 mylar 12,5 um", 2, "layer 1: '12,5': use a decimal point: 12.5"},
+        {"at water '5 GeV'", 1, "'5 GeV' (5000 MeV) is outside the table of WATER, LIQUID"},
+        {"at water 1000.0001", 1, "'1000.0001' (1000 MeV) is outside the table"},
         {"through 5 mylar 12", 2, "layer 1: 12: give a unit"},
         {"through 5 mylar 12um air", 2, "layer 2: 'air' has no thickness"},
         {"through 5 mylar@0 12um", 2, "after '@' give the density"},
@@ -262,6 +281,11 @@ TEST_F(CalcCommand, AnyTableFileWithOrWithoutDensity) {
     EXPECT_NE(length.err.find("WATER, LIQUID (" + file.string() + ") states no density"),
               std::string::npos)
         << length.err;
+    EXPECT_NE(length.err.find("give one with --density G_CM3"), std::string::npos) << length.err;
+    const CalcRun layerLength = Calc("through 5 " + path + " 10um");
+    EXPECT_EQ(layerLength.code, 1);
+    EXPECT_NE(layerLength.err.find("@G_CM3, or use a mass unit"), std::string::npos)
+        << layerLength.err;
     const CalcRun range = Calc("range-to-energy " + path + " 37.59um");
     EXPECT_EQ(range.code, 1);
     EXPECT_NE(range.err.find("states no density"), std::string::npos) << range.err;
