@@ -90,6 +90,12 @@ Options:
   --energies FILE      the energies of at, one a line (- for standard input)
   --layers FILE        the layers of through, one MATERIAL THICKNESS a line
   --projected          range-to-energy on the projected range
+  --outside WHAT       what at does with an energy outside the table: stop
+                       (default: refuse it, exit 1, nothing more written), skip
+                       (leave its row out) or empty (write its row with the
+                       energy and empty fields, null in JSON, dashes in text);
+                       skip and empty go on, count the energies outside on
+                       standard error and exit 1
   --composition C      the material's composition for straggling, a formula
                        (H2O) or weight fractions (H:0.111894,O:0.888106): in at
                        it replaces line 3's; in through it serves the layers
@@ -114,7 +120,8 @@ int main(int argc, char** argv) {
                                                 {"--energies", true},
                                                 {"--layers", true},
                                                 {"--projected", false},
-                                                {"--composition", true}});
+                                                {"--composition", true},
+                                                {"--outside", true}});
     if (!line.Parse(argc, argv)) return line.FailParse();
     if (const std::optional<int> answered = line.Answer(kHelp)) return *answered;
     std::vector<std::string> words = line.Words();
@@ -176,6 +183,19 @@ int main(int argc, char** argv) {
         return line.Fail(ExitUsage, "--layers belongs to through");
     if (line.Has("--energies") && sub != "at")
         return line.Fail(ExitUsage, "--energies belongs to at");
+    if (const auto outside = line.Value("--outside")) {
+        if (sub != "at") return line.Fail(ExitUsage, "--outside belongs to at");
+        if (*outside == "stop") {
+            c.outside = tools::OutsidePolicy::Stop;
+        } else if (*outside == "skip") {
+            c.outside = tools::OutsidePolicy::Skip;
+        } else if (*outside == "empty") {
+            c.outside = tools::OutsidePolicy::Empty;
+        } else {
+            return line.Fail(
+                ExitUsage, "--outside '" + calc::Quoted(*outside) + "': give stop, skip or empty");
+        }
+    }
     if (c.projected && sub != "range-to-energy")
         return line.Fail(ExitUsage, "--projected belongs to range-to-energy");
 

@@ -338,6 +338,73 @@ TEST_F(CalcCommand, StreamsEnergiesAndNamesTheBadLine) {
     EXPECT_NE(empty.err.find("no energies"), std::string::npos) << empty.err;
 }
 
+// --outside skip and empty: the energies inside the table give the rows they give alone, those
+// outside are left out or written without values in their place, and the exit code is 1 with the
+// count on standard error; from arguments and from a stream, in every format.
+TEST_F(CalcCommand, EnergiesOutsideTheTableLeftOutOrEmpty) {
+    const std::vector<std::string> inside = Lines(Calc("at water 5.3 4 --csv").out);
+    ASSERT_EQ(inside.size(), 3u);
+    const std::string empty2000 = "2000" + std::string(12, ',');
+    const std::string emptyTiny = "5e-04" + std::string(12, ',');
+    const std::vector<std::string> skipped = inside;
+    const std::vector<std::string> emptied = {inside[0], inside[1], emptyTiny, inside[2],
+                                              empty2000};
+    {
+        std::ofstream in(TestDir() / "in.txt");
+        in << "5.3\n0.0005\n4\n2000\n";
+    }
+    for (const char* source : {"at water 5.3 0.0005 4 2000", "at water --energies -"}) {
+        const std::string args = source;
+        const CalcRun skip = Calc(args + " --csv --outside skip", "x");
+        EXPECT_EQ(skip.code, 1) << args;
+        EXPECT_EQ(Lines(skip.out), skipped) << args;
+        EXPECT_EQ(Lines(skip.err).size(), 1u) << skip.err;
+        EXPECT_NE(skip.err.find("2 energies outside the table left out"), std::string::npos)
+            << skip.err;
+        EXPECT_NE(skip.err.find("0.0005 MeV is outside the table of WATER"), std::string::npos)
+            << skip.err;
+        const CalcRun csv = Calc(args + " --csv --outside empty", "x");
+        EXPECT_EQ(csv.code, 1) << args;
+        EXPECT_EQ(Lines(csv.out), emptied) << args;
+        const CalcRun json = Calc(args + " --json --outside empty", "x");
+        EXPECT_EQ(json.code, 1) << args;
+        EXPECT_NE(json.out.find("{\"energy_MeV\": 2000, \"electronic_MeV_cm2_g\": null, "),
+                  std::string::npos)
+            << json.out;
+        EXPECT_EQ(json.out.find(": nan"), std::string::npos) << json.out;
+        EXPECT_TRUE(json.out.ends_with("\n]}\n"));
+        const CalcRun text = Calc(args + " --outside empty", "x");
+        EXPECT_EQ(text.code, 1) << args;
+        EXPECT_NE(text.out.find("\n        2000           -           -"), std::string::npos)
+            << text.out;
+        const CalcRun stop = Calc(args + " --csv --outside stop", "x");
+        EXPECT_EQ(stop.code, 1) << args;
+        EXPECT_NE(stop.err.find("0.0005 MeV is outside"), std::string::npos) << stop.err;
+    }
+    // a long stream: every empty row in its place among the rows computed in batches
+    {
+        std::ofstream in(TestDir() / "in.txt");
+        for (int k = 0; k < 20000; ++k) in << (k % 7 == 3 ? 2000.0 : 1 + k * 1e-3) << "\n";
+    }
+    const CalcRun many = Calc("at water --energies - --csv --outside empty", "x");
+    EXPECT_EQ(many.code, 1);
+    EXPECT_NE(many.err.find("2857 energies outside the table"), std::string::npos) << many.err;
+    const std::vector<std::string> rows = Lines(many.out);
+    ASSERT_EQ(rows.size(), 20001u);
+    for (std::size_t k = 1; k < rows.size(); ++k) {
+        if ((k - 1) % 7 == 3) {
+            ASSERT_EQ(rows[k], empty2000) << k;
+        } else {
+            ASSERT_NEAR(std::stod(rows[k]), 1 + static_cast<double>(k - 1) * 1e-3, 1e-9) << k;
+            ASSERT_EQ(std::count(rows[k].begin(), rows[k].end(), ','), 12) << rows[k];
+            ASSERT_NE(rows[k].find(",1,"), std::string::npos) << rows[k];  // computed: density
+        }
+    }
+    const CalcRun bad = Calc("at water 5 --outside maybe");
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("--outside 'maybe': give stop, skip or empty"), std::string::npos);
+}
+
 TEST_F(CalcCommand, AStackOfAHundredThousandLayersFromAFile) {
     {
         std::ofstream in(TestDir() / "in.txt");
