@@ -35,7 +35,11 @@ constexpr const char* kStragglingNote =
 class AtWriter {
   public:
     AtWriter(CalcContext& context, const calc::Table& table, Output& out)
-        : c_(context), t_(table), out_(out), length_(LengthUnitFor(context, table)) {
+        : c_(context),
+          t_(table),
+          out_(out),
+          length_(LengthUnitFor(context, table)),
+          readableLength_(!context.lengthUnit && table.density()) {
         const CalcContext::StragglingFound s = context.StragglingOf(table, true);
         straggling_ = s.straggling;
         noStraggling_ = s.why;
@@ -71,12 +75,14 @@ class AtWriter {
                                              " (give --composition)\n");
                 const char* names[] = {"Energy",     "S elec.",     "S nucl.", "S total",
                                        "CSDA range", "Proj. range", "Detour"};
+                // lengths in a unit of their own each carry it in their cell
+                const std::string lengthUnit = readableLength_ ? "" : std::string(length_.symbol);
                 const std::string units[] = {std::string(c_.energyUnit.symbol),
                                              std::string(c_.stoppingUnit.symbol),
                                              std::string(c_.stoppingUnit.symbol),
                                              std::string(c_.stoppingUnit.symbol),
-                                             std::string(length_.symbol),
-                                             std::string(length_.symbol),
+                                             lengthUnit,
+                                             lengthUnit,
                                              ""};
                 std::string a, b;
                 for (int k = 0; k < 7; ++k) {
@@ -85,7 +91,7 @@ class AtWriter {
                 }
                 if (straggling_) {
                     a += Padded("Range strag.");
-                    b += Padded(length_.symbol);
+                    b += Padded(lengthUnit);
                 }
                 while (b.ends_with(' ')) b.pop_back();
                 out_.Write(a + "\n" + b + "\n");
@@ -243,18 +249,22 @@ class AtWriter {
                 const auto stopping = [&](double s) {
                     return *calc::FromMassStopping(s, c_.stoppingUnit, rho, label);
                 };
+                // a length in the unit asked for, else in the one that reads best, with it
                 const auto length = [&](double r) {
-                    return *calc::FromMassThickness(r, length_, rho, label);
+                    if (!readableLength_)
+                        return FourFigures(*calc::FromMassThickness(r, length_, rho, label));
+                    const calc::Unit unit = calc::ReadableLength(r / *rho);
+                    return FourFigures(calc::LengthOf(r, *rho, unit)) + " " +
+                           std::string(unit.symbol);
                 };
                 const double values[] = {calc::FromMeV(v.energy, c_.energyUnit),
-                                         stopping(v.electronic),
-                                         stopping(v.nuclear),
-                                         stopping(v.total),
-                                         length(v.csda),
-                                         length(v.projected),
-                                         v.detour};
+                                         stopping(v.electronic), stopping(v.nuclear),
+                                         stopping(v.total)};
                 for (double x : values) line_ += Padded(FourFigures(x));
-                if (straggling_) line_ += Padded(FourFigures(length(RangeSigma(v.energy))));
+                line_ += Padded(length(v.csda));
+                line_ += Padded(length(v.projected));
+                line_ += Padded(FourFigures(v.detour));
+                if (straggling_) line_ += Padded(length(RangeSigma(v.energy)));
                 line_ += '\n';
                 break;
             }
@@ -281,6 +291,7 @@ class AtWriter {
     const calc::Table& t_;
     Output& out_;
     calc::Unit length_;
+    bool readableLength_;  // lengths each in the unit that reads best (no --unit-length)
     std::string line_;
     long long rows_ = 0;
     const calc::Straggling* straggling_ = nullptr;

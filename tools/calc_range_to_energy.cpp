@@ -63,15 +63,22 @@ int RunRangeToEnergy(CalcContext& c, const std::vector<std::string>& typed) {
         }
         case OutputFormat::Text: {
             out.Write(t.title() + " (" + t.name() + "), energy for a " + kind + " range\n");
+            // without --unit-length each length carries the unit that reads best
+            const bool readable = !c.lengthUnit && t.density();
             const std::string rangeHead =
-                std::string(kind) + " range (" + std::string(length.symbol) + ")";
+                std::string(kind) + " range" +
+                (readable ? std::string() : " (" + std::string(length.symbol) + ")");
             const std::string energyHead = "Energy (" + std::string(c.energyUnit.symbol) + ")";
             char line[160];
             std::snprintf(line, sizeof line, "%22s  %14s\n", rangeHead.c_str(), energyHead.c_str());
             out.Write(line);
             for (const Row& r : rows) {
-                const double shown = *calc::FromMassThickness(r.range, length, t.density(), label);
-                std::snprintf(line, sizeof line, "%22s  %14s\n", FourFigures(shown).c_str(),
+                const calc::Unit unit =
+                    readable ? calc::ReadableLength(r.range / *t.density()) : length;
+                const double shown = *calc::FromMassThickness(r.range, unit, t.density(), label);
+                const std::string range =
+                    FourFigures(shown) + (readable ? " " + std::string(unit.symbol) : "");
+                std::snprintf(line, sizeof line, "%22s  %14s\n", range.c_str(),
                               FourFigures(calc::FromMeV(r.energy, c.energyUnit)).c_str());
                 out.Write(line);
             }

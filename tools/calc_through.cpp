@@ -40,11 +40,9 @@ MaterialWord SplitDensity(const std::string& word) {
     return {word.substr(0, at), rho, ""};
 }
 
-// A length for people: the unit of nm, um, mm, cm and m that gives a number from 1 to 1000 (cm up
-// to 1 m).
-calc::Unit AutoLength(double cm) {
-    const char* symbol = cm < 1e-4 ? "nm" : cm < 0.1 ? "um" : cm < 1 ? "mm" : cm < 100 ? "cm" : "m";
-    return *calc::FindUnit(symbol, calc::QuantityKind::Thickness);
+// A length for people with its unit: four figures, "0" for nothing ("0 um").
+std::string LengthText(double value, const calc::Unit& unit) {
+    return (value == 0 ? std::string("0") : FourFigures(value)) + " " + std::string(unit.symbol);
 }
 
 // The spread fields of a layer in JSON: null where not known.
@@ -258,13 +256,15 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
                           ("E in " + e).c_str(), ("E out " + e).c_str(), ("Sigma " + e).c_str(),
                           ("FWHM " + e).c_str(), ("Deposited " + e).c_str(), "Stops at");
             out.Write(line);
+            std::string stopsAt;  // where the ion stops, for the closing sentence
             for (std::size_t k = 0; k < results->size(); ++k) {
                 const calc::LayerResult& r = (*results)[k];
                 const calc::Table& t = *layers[k].table;
                 const calc::Unit unit =
                     c.lengthUnit ? *c.lengthUnit
                     : t.density()
-                        ? AutoLength(std::max(layers[k].massThickness, r.stopDepth) / *t.density())
+                        ? calc::ReadableLength(std::max(layers[k].massThickness, r.stopDepth) /
+                                               *t.density())
                         : calc::units::GramPerCm2;
                 const calc::Result<double> thick = calc::FromMassThickness(
                     layers[k].massThickness, unit, t.density(), calc::TableLabel(t));
@@ -273,13 +273,15 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
                                         "layer " + std::to_string(k + 1) + ": " + thick.error());
                 std::string stops = r.reached ? "" : "(stopped before)";
                 if (r.stopped) {
-                    stops =
-                        FourFigures(*calc::FromMassThickness(r.stopDepth, unit, t.density(), "")) +
-                        " " + std::string(unit.symbol);
+                    // from the front of this layer, its spread in the same unit
+                    stops = LengthText(*calc::FromMassThickness(r.stopDepth, unit, t.density(), ""),
+                                       unit);
                     if (const auto spread = stopSigma(k)) {
-                        stops += " +/- " + FourFigures(*calc::FromMassThickness(*spread, unit,
-                                                                                t.density(), ""));
+                        stops += " \u00b1 " + LengthText(*calc::FromMassThickness(*spread, unit,
+                                                                                  t.density(), ""),
+                                                         unit);
                     }
+                    stopsAt = stops + " from the front of layer " + std::to_string(k + 1);
                 }
                 const std::optional<double> sigma = sigmaOut(k);
                 const auto energyText = [&](std::optional<double> mev) {
@@ -288,7 +290,7 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
                 std::snprintf(
                     line, sizeof line, "%5zu  %-*s  %14s  %12s  %12s  %12s  %12s  %12s  %s\n",
                     k + 1, static_cast<int>(width), t.title().substr(0, width).c_str(),
-                    (FourFigures(*thick) + " " + std::string(unit.symbol)).c_str(),
+                    LengthText(*thick, unit).c_str(),
                     FourFigures(calc::FromMeV(r.energyIn, c.energyUnit)).c_str(),
                     FourFigures(calc::FromMeV(r.energyOut, c.energyUnit)).c_str(),
                     energyText(sigma).c_str(),
@@ -300,7 +302,7 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
                 out.Write(std::string(row.substr(0, row.size() - 1)) + "\n");
             }
             if (stoppedIn) {
-                out.Write("The ion stops in layer " + std::to_string(*stoppedIn + 1) + ".\n");
+                out.Write("The ion stops " + stopsAt + ".\n");
             } else {
                 std::string spread;
                 if (const auto sigma =

@@ -180,7 +180,9 @@ TEST_F(CalcCommand, TextAndJsonForPeopleAndPrograms) {
     const CalcRun text = Calc("through 5.3MeV mylar 12um air 3cm");
     ASSERT_EQ(text.code, 0);
     EXPECT_NE(text.out.find("path-length effects are not included"), std::string::npos);
-    EXPECT_NE(text.out.find("The ion stops in layer 2."), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("The ion stops "), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(" cm from the front of layer 2.\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(" cm \u00b1 0.0"), std::string::npos) << text.out;
     const CalcRun units =
         Calc("at water 5 --unit-energy keV --unit-stopping keV/um --unit-length mm");
     ASSERT_EQ(units.code, 0) << units.err;
@@ -203,6 +205,35 @@ TEST_F(CalcCommand, TextAndJsonForPeopleAndPrograms) {
     for (const char* example : {"alpharange-calc at water", "range-to-energy water 40um",
                                 "through 5.3MeV mylar 12um air 3cm"})
         EXPECT_NE(help.out.find(example), std::string::npos) << example;
+}
+
+// Without --unit-length the text gives each length in the unit that reads it as 1 to 1000 (cm to
+// 100 cm): the CSV's micrometres converted by hand.
+TEST_F(CalcCommand, TextLengthsInTheUnitThatReadsBest) {
+    struct Case {
+        const char* args;
+        const char* unit;
+        double perMicrometre;
+    };
+    const Case cases[] = {
+        {"water 0.001", "nm", 1e3}, {"water 5.3", "um", 1},  {"water 60", "mm", 1e-3},
+        {"water 1000", "cm", 1e-4}, {"air 1000", "m", 1e-6},
+    };
+    for (const Case& c : cases) {
+        const CalcRun csv = Calc(std::string("at ") + c.args + " --csv");
+        ASSERT_EQ(csv.code, 0) << csv.err;
+        const std::vector<std::string> rows = Lines(csv.out);
+        std::vector<std::string> fields;
+        std::istringstream row(rows.at(1));
+        for (std::string f; std::getline(row, f, ',');) fields.push_back(f);
+        const double um = std::stod(fields.at(9));  // csda_range_um
+        const std::string shown = Four(um * c.perMicrometre) + " " + c.unit;
+        const CalcRun text = Calc(std::string("at ") + c.args);
+        EXPECT_NE(text.out.find(" " + shown + " "), std::string::npos) << shown << "\n" << text.out;
+    }
+    EXPECT_NE(Calc("range-to-energy water 1mm 40um").out.find("1.000 mm"), std::string::npos);
+    const CalcRun zero = Calc("through 5.3 mylar 0um air 1cm");
+    EXPECT_NE(zero.out.find(" 0 um "), std::string::npos) << zero.out;
 }
 
 // A unit typed as a word of its own reads as the unit joined to its number.
