@@ -81,8 +81,9 @@ Options:
                        form
   --json               JSON, numbers in shortest round-trip form
   --unit-energy U      energy unit of the text output (default MeV)
-  --unit-length U      thickness and range unit of the text output (default um,
-                       g/cm2 for a table without density)
+  --unit-length U      thickness and range unit of the text output (default:
+                       each length in the one of nm, um, mm, cm and m that
+                       reads best; g/cm2 for a table without density)
   --unit-stopping U    stopping-power unit of the text output: MeV cm2/g
                        (default), keV/um, MeV/cm, MeV/(mg/cm2)
   --density G_CM3      the material's density in place of the table's (at,
