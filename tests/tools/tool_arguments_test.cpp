@@ -82,6 +82,7 @@ std::vector<Tool> AllTools() {
          {"--all", "--formula", "--fractions", "--density", "--ivalue", "--gas", "--title",
           "--output", "--force"}},
         {"alpharange-fit", ALPHARANGE_FIT_TOOL, {"--reference", "--output"}},
+        {"alpharange-scattering-grid", ALPHARANGE_SCATTERING_GRID_TOOL, {}},
         {"alpharange-accuracy",
          ALPHARANGE_ACCURACY_TOOL,
          {"--reference", "--summary", "--shrinkage"}},
@@ -133,7 +134,8 @@ TEST_F(ToolArguments, BadUsageIsOneLineAndWritesNothing) {
         std::string message;
     };
     const std::string calc = ALPHARANGE_CALC_TOOL, tables = ALPHARANGE_TABLES_TOOL,
-                      fit = ALPHARANGE_FIT_TOOL, accuracy = ALPHARANGE_ACCURACY_TOOL;
+                      fit = ALPHARANGE_FIT_TOOL, accuracy = ALPHARANGE_ACCURACY_TOOL,
+                      grid = ALPHARANGE_SCATTERING_GRID_TOOL;
     const std::string userTable = " --formula H2O --density 1 --title T --output WORK/t.qec";
     const Case cases[] = {
         {calc, "--bogus", 2, "unknown option '--bogus' (alpharange-calc --help lists"},
@@ -157,6 +159,9 @@ TEST_F(ToolArguments, BadUsageIsOneLineAndWritesNothing) {
         {accuracy, "--summary --shrinkage", 2, "give --summary or --shrinkage, not both"},
         {accuracy, "--reference /nonexistent", 1, "published tables not found at /nonexistent"},
         {accuracy, "stray", 2, "unexpected argument 'stray'"},
+        {grid, "--bogus", 2, "unknown option '--bogus'"},
+        {grid, "", 2, "give one FILE"},
+        {grid, "WORK/a.cpp WORK/b.cpp", 2, "give one FILE"},
     };
     for (const Case& c : cases) {
         const std::string what = fs::path(c.tool).filename().string() + " " + c.args;
