@@ -3,6 +3,7 @@
 // written: not in the working folder, not in the user's folders, not into the source tree.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -35,13 +36,15 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // The folders of one test: "work", the working folder and the user's home and data folder of
-// the run, and "capture", where its output goes. Removed after the test.
+// the run, and "capture", where its output goes. Named after the test and the process, so that
+// runs side by side keep apart; removed after the test.
 class ToolArguments : public ::testing::Test {
   protected:
     fs::path Root() const {
         return fs::temp_directory_path() /
                ("alpharange_tool_arguments_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                std::to_string(getpid()));
     }
     fs::path Work() const { return Root() / "work"; }
     void SetUp() override {
@@ -96,7 +99,7 @@ std::vector<Tool> AllTools() {
 // Columns as a terminal counts them: one a character, not a byte.
 std::size_t Columns(const std::string& line) {
     std::size_t n = 0;
-    for (unsigned char c : line) n += (c & 0xC0) != 0x80;
+    for (const char c : line) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     return n;
 }
 
