@@ -79,12 +79,8 @@ Result<Quantity> ParseQuantity(std::string_view text, QuantityKind kind) {
                      ")"};
     }
     // "5,3": a decimal comma, which would otherwise read as an unknown unit ",3"
-    if (unitText.size() > 1 && unitText[0] == ',' && unitText[1] >= '0' && unitText[1] <= '9' &&
-        number.find_first_of(".eE") == std::string_view::npos) {
-        std::string pointed(s);
-        pointed[pointed.find(',')] = '.';
-        return Error{"'" + quoted() + "': use a decimal point: " + Quoted(pointed)};
-    }
+    if (const std::string hint = DecimalCommaHint(s); !hint.empty())
+        return Error{"'" + quoted() + "': " + hint};
     if (ec == std::errc::result_out_of_range || !std::isfinite(value)) {
         return Error{"'" + quoted() + "': the number is out of range"};
     }
@@ -108,6 +104,19 @@ Result<Quantity> ParseQuantity(std::string_view text, QuantityKind kind) {
         return Error{"'" + quoted() + "': the number is out of range"};
     }
     return Quantity{value, *unit};
+}
+
+std::string DecimalCommaHint(std::string_view text) {
+    const std::string_view s = Trimmed(text);
+    const std::size_t end = NumberEnd(s);
+    const std::string_view number = s.substr(0, end);
+    if (end + 1 >= s.size() || s[end] != ',' || !(s[end + 1] >= '0' && s[end + 1] <= '9') ||
+        number.find_first_of("0123456789") == std::string_view::npos ||
+        number.find_first_of(".eE") != std::string_view::npos)
+        return "";
+    std::string pointed(s);
+    pointed[end] = '.';
+    return "use a decimal point: " + Quoted(pointed);
 }
 
 std::vector<std::string> JoinUnitWords(std::span<const std::string> words, QuantityKind kind) {

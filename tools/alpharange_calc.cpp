@@ -6,6 +6,7 @@
 
 #include "calc/composition.h"
 #include "calc/message_text.h"
+#include "calc/quantity.h"
 #include "calc/units.h"
 #include "tools/calc_context.h"
 #include "tools/calc_subcommands.h"
@@ -164,8 +165,11 @@ int main(int argc, char** argv) {
     if (const auto d = line.Value("--density")) {
         const std::optional<double> rho = tools::ReadNumber(*d);
         if (!rho || !(*rho > 0) || !(*rho < 1e300)) {
-            return line.Fail(ExitUsage,
-                             "--density '" + *d + "': give the density in g/cm3, a number above 0");
+            const std::string hint = calc::DecimalCommaHint(*d);
+            return line.Fail(ExitUsage, "--density '" + calc::Quoted(*d) + "': " +
+                                            (hint.empty() ? "give the density in g/cm3, a number "
+                                                            "above 0"
+                                                          : hint));
         }
         c.density = rho;
     }

@@ -31,6 +31,8 @@ MaterialWord SplitDensity(const std::string& word) {
     const std::size_t at = word.rfind('@');
     if (at == std::string::npos) return {word, std::nullopt, ""};
     const std::optional<double> rho = ReadNumber(word.substr(at + 1));
+    if (const std::string hint = calc::DecimalCommaHint(word.substr(at + 1)); !rho && !hint.empty())
+        return {word, std::nullopt, "'" + calc::Quoted(word) + "': " + hint};
     if (!rho) return {word, std::nullopt, ""};  // an "@" in a name or a path
     if (!(*rho > 0) || !std::isfinite(*rho)) {
         return {

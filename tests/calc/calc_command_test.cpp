@@ -268,6 +268,8 @@ TEST_F(CalcCommand, RefusalsAreOneLineWithTheirExitCode) {
         {"range-to-energy water 1m", 1, "'1m' (100 g/cm2) is outside the CSDA ranges of WATER"},
         {"at water 5,3", 2, "'5,3': use a decimal point: 5.3"},
         {"through 5.3 mylar 12,5 um", 2, "layer 1: '12,5': use a decimal point: 12.5"},
+        {"through 5.3 air@0,0012 1cm", 2, "layer 1: 'air@0,0012': use a decimal point: 0.0012"},
+        {"at water 5 --density 1,2", 2, "--density '1,2': use a decimal point: 1.2"},
         {"at water '5 GeV'", 1, "'5 GeV' (5000 MeV) is outside the table of WATER, LIQUID"},
         {"at water 1000.0001", 1, "'1000.0001' (1000 MeV) is outside the table"},
         {"through 5 mylar 12", 2, "layer 1: 12: give a unit"},
