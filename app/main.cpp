@@ -1,6 +1,8 @@
 // Starts the program: the application, the fonts, the tables folder, and the main window.
 #include <QApplication>
 #include <QDir>
+#include <cstdio>
+#include <cstring>
 
 #include "app/tables_folder.h"
 #include "data/table_reader.h"
@@ -10,7 +12,53 @@
 #include "platform/save_file.h"
 #include "ui/main/form1.h"
 
+#ifndef ALPHARANGE_VERSION
+#define ALPHARANGE_VERSION "0"
+#endif
+
+namespace {
+
+constexpr const char* kHelp = R"(usage: alpharange [--help | --version] [Qt options]
+
+The AlphaRange windows: stopping powers and ranges of helium ions (alpha
+particles) in the bundled tables and the user's own, their curves, and the
+range, energy loss and straggling of an ion through a stack of layers.
+
+Started in a folder with qe and qec table folders it lists those tables; else
+the bundled tables beside the program and the user's own from
+$XDG_DATA_HOME/alpharange/tables (default ~/.local/share/alpharange/tables).
+
+Options:
+  --help       this text
+  --version    the version
+  Qt's own options (-platform, -style, -reverse, ...) are passed on to Qt.
+
+Exit codes: 0 once the last window is closed; other codes when the windows
+cannot start (no display: Qt says why).
+
+example: QT_SCALE_FACTOR=2 alpharange
+)";
+
+// --help and --version are answered before the windows start, so they work without a display.
+// Any other argument is left to Qt.
+int AnswerHelpOrVersion(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kHelp, stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("alpharange %s\n", ALPHARANGE_VERSION);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    if (const int answered = AnswerHelpOrVersion(argc, argv); answered >= 0) return answered;
     QApplication app(argc, argv);
     alpharange::platform::InstallFontSubstitutions();
     alpharange::SetYieldHook(alpharange::platform::DoEvents);

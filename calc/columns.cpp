@@ -34,8 +34,8 @@ double RangeBelowTable(const Table& t, double lnE, int c) {
 
 }  // namespace
 
-std::string EnergyOutsideMessage(const Table& table, double e) {
-    return Shown(e) + " MeV is outside the table of " + TableLabel(table) + " (" +
+std::string EnergyOutsideMessage(const Table& table, double e, std::string_view typed) {
+    return ValueAsTyped(typed, e, "MeV") + " is outside the table of " + TableLabel(table) + " (" +
            Shown(table.MinEnergy()) + " to " + Shown(table.MaxEnergy()) + " MeV)";
 }
 

@@ -12,6 +12,9 @@
 // measured error of this method is in the README and in the tests.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "calc/result.h"
 #include "calc/table.h"
 
@@ -40,7 +43,8 @@ double StoppingPowerAt(const Table& table, int c, double e);
 // the caller keeps e in that domain.
 double RangeAt(const Table& table, double e, bool projected = false);
 
-// The message for an energy outside the table.
-std::string EnergyOutsideMessage(const Table& table, double e);
+// The message for an energy outside the table; with typed, the energy as the user gave it first
+// ("'5 GeV' (5000 MeV) is outside the table of ...").
+std::string EnergyOutsideMessage(const Table& table, double e, std::string_view typed = {});
 
 }  // namespace alpharange::calc

@@ -30,16 +30,17 @@ double EnergyForRangeUnchecked(const Table& t, double r, bool projected) {
     return rows.Energy[i - 1] * std::exp(x);
 }
 
-Result<double> EnergyForRange(const Table& t, double r, bool projected) {
+Result<double> EnergyForRange(const Table& t, double r, bool projected, std::string_view typed) {
     if (projected && !t.RangeAscends(true)) {
         return Error{TableLabel(t) +
                      ": the projected ranges do not grow with energy, so no energy "
                      "belongs to a projected range"};
     }
     if (!(r >= t.MinRange(projected) && r <= t.MaxRange(projected))) {
-        return Error{Shown(r) + " g/cm2 is outside the " + (projected ? "projected" : "CSDA") +
-                     " ranges of " + TableLabel(t) + " (" + Shown(t.MinRange(projected)) + " to " +
-                     Shown(t.MaxRange(projected)) + " g/cm2)"};
+        return Error{ValueAsTyped(typed, r, "g/cm2") + " is outside the " +
+                     (projected ? "projected" : "CSDA") + " ranges of " + TableLabel(t) + " (" +
+                     Shown(t.MinRange(projected)) + " to " + Shown(t.MaxRange(projected)) +
+                     " g/cm2)"};
     }
     return std::min(EnergyForRangeUnchecked(t, r, projected), t.MaxEnergy());
 }

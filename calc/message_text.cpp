@@ -16,6 +16,17 @@ std::string Shown(double value) {
     return buffer;
 }
 
+std::string ValueAsTyped(std::string_view typed, double value, std::string_view unit) {
+    const std::string shown = Shown(value) + " " + std::string(unit);
+    std::string compact;
+    for (const char c : typed) {
+        if (c != ' ' && c != '\t') compact += c;
+    }
+    if (compact.empty() || compact == Shown(value) || compact == Shown(value) + std::string(unit))
+        return shown;
+    return "'" + Quoted(typed) + "' (" + shown + ")";
+}
+
 std::string FourFigures(double value) {
     char buffer[40];
     const double a = std::abs(value);

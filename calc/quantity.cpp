@@ -78,6 +78,9 @@ Result<Quantity> ParseQuantity(std::string_view text, QuantityKind kind) {
                                                         : "150keV/um") +
                      ")"};
     }
+    // "5,3": a decimal comma, which would otherwise read as an unknown unit ",3"
+    if (const std::string hint = DecimalCommaHint(s); !hint.empty())
+        return Error{"'" + quoted() + "': " + hint};
     if (ec == std::errc::result_out_of_range || !std::isfinite(value)) {
         return Error{"'" + quoted() + "': the number is out of range"};
     }
@@ -103,9 +106,43 @@ Result<Quantity> ParseQuantity(std::string_view text, QuantityKind kind) {
     return Quantity{value, *unit};
 }
 
-std::string NoDensityMessage(std::string_view material, const Unit& unit) {
+std::string DecimalCommaHint(std::string_view text) {
+    const std::string_view s = Trimmed(text);
+    const std::size_t end = NumberEnd(s);
+    const std::string_view number = s.substr(0, end);
+    if (end + 1 >= s.size() || s[end] != ',' || !(s[end + 1] >= '0' && s[end + 1] <= '9') ||
+        number.find_first_of("0123456789") == std::string_view::npos ||
+        number.find_first_of(".eE") != std::string_view::npos)
+        return "";
+    std::string pointed(s);
+    pointed[end] = '.';
+    return "use a decimal point: " + Quoted(pointed);
+}
+
+std::vector<std::string> JoinUnitWords(std::span<const std::string> words, QuantityKind kind) {
+    const auto numberAlone = [](std::string_view w) {
+        const std::string_view t = Trimmed(w);
+        return !t.empty() && NumberEnd(t) == t.size();
+    };
+    std::vector<std::string> joined;
+    joined.reserve(words.size());
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        if (k + 1 < words.size() && numberAlone(words[k]) && FindUnit(words[k + 1], kind)) {
+            joined.push_back(words[k] + " " + words[k + 1]);
+            ++k;
+        } else {
+            joined.push_back(words[k]);
+        }
+    }
+    return joined;
+}
+
+std::string NoDensityMessage(std::string_view material, const Unit& unit, std::string_view how) {
     return std::string(material) + " states no density, which " + std::string(unit.symbol) +
-           " needs; give one, or use a mass unit (g/cm2, mg/cm2, ug/cm2)";
+           " needs; " + std::string(how) + ", or use a mass unit (" +
+           (unit.dimension == Dimension::LinearStopping ? "MeV cm2/g, MeV/(mg/cm2)"
+                                                        : "g/cm2, mg/cm2, ug/cm2") +
+           ")";
 }
 
 Result<double> ToMassThickness(const Quantity& q, std::optional<double> density,

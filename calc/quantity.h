@@ -3,8 +3,10 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calc/result.h"
 #include "calc/units.h"
@@ -21,6 +23,16 @@ struct Quantity {
 // power. A bare number is an energy in MeV; a bare thickness is refused ("12: give a unit, e.g.
 // 12um or 1.2mg/cm2"), as a bare stopping power is. Messages quote at most 40 characters of text.
 Result<Quantity> ParseQuantity(std::string_view text, QuantityKind kind);
+
+// "use a decimal point: 5.3" when text is a number written with a decimal comma ("5,3",
+// "5,3 MeV"), else "": the advice for every reader of typed numbers.
+std::string DecimalCommaHint(std::string_view text);
+
+// Words as a command line splits them, with a unit typed as a word of its own joined to the
+// number before it: "12" "um" reads as "12 um", "5.3" "MeV" as "5.3 MeV". A word joins only a
+// number alone before it, and only when it is a unit of kind, so names and quantities with their
+// unit pass as they are.
+std::vector<std::string> JoinUnitWords(std::span<const std::string> words, QuantityKind kind);
 
 // The value in the base unit of its dimension (MeV, cm, g/cm2, MeV cm2/g, MeV/cm).
 inline double InBase(const Quantity& q) { return q.value * q.unit.toBase; }
@@ -51,7 +63,9 @@ inline double LinearStoppingOf(double mevCm2PerG, double density, const Unit& li
 // An energy in MeV expressed in unit (an energy unit).
 inline double FromMeV(double mev, const Unit& unit) { return mev / unit.toBase; }
 
-// The message for a length asked of a table without density.
-std::string NoDensityMessage(std::string_view material, const Unit& unit);
+// The message for a length asked of a table without density; how says how a front end takes one
+// ("give one with --density G_CM3").
+std::string NoDensityMessage(std::string_view material, const Unit& unit,
+                             std::string_view how = "give one");
 
 }  // namespace alpharange::calc

@@ -2,6 +2,7 @@
 #include "calc/units.h"
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "calc/message_text.h"
@@ -128,6 +129,12 @@ Result<Unit> FindUnit(std::string_view text, QuantityKind kind) {
     if (kind == QuantityKind::StoppingPower && (reduced == "mevcm2g-1")) return stoppingUnits[0];
     return Error{"unknown " + std::string(KindName(kind)) + " unit '" + Quoted(text) +
                  "'; known: " + KnownUnits(kind)};
+}
+
+Unit ReadableLength(double cm) {
+    const double a = std::abs(cm);
+    const std::size_t k = a == 0 ? 1 : a < 1e-4 ? 0 : a < 0.1 ? 1 : a < 1 ? 2 : a < 100 ? 3 : 4;
+    return thicknessUnits[k];  // nm, um, mm, cm, m
 }
 
 bool IsLinear(const Unit& unit) {

@@ -3,6 +3,7 @@
 // read back bit for bit. Written aside and renamed into place.
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "physics/elements.h"
@@ -11,6 +12,26 @@
 namespace {
 
 using namespace alpharange::physics;
+
+#ifndef ALPHARANGE_VERSION
+#define ALPHARANGE_VERSION "0"
+#endif
+
+constexpr const char* kHelp = R"(usage: alpharange-scattering-grid FILE
+
+A step of the build: computes the reduced nuclear stopping and transport cross
+sections of the universal potential on their grid of reduced energies and
+writes them as C++ source to FILE (written aside as FILE.part, then renamed),
+so that the program need not compute them when it starts.
+
+Options:
+  --help     this text
+  --version  the version
+
+Exit codes: 0 written; 1 FILE could not be written; 2 bad usage.
+
+example: alpharange-scattering-grid build/scattering_grid_data.cpp
+)";
 
 void WriteValues(std::FILE* f, const std::vector<double>& values) {
     for (std::size_t i = 0; i < values.size(); ++i)
@@ -21,8 +42,26 @@ void WriteValues(std::FILE* f, const std::vector<double>& values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string_view first = argc > 1 ? argv[1] : "";
+    if (first == "--help" || first == "-h") {
+        std::fputs(kHelp, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (first == "--version") {
+        std::printf("alpharange-scattering-grid %s\n", ALPHARANGE_VERSION);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (first.size() > 1 && first[0] == '-') {
+        std::fprintf(stderr,
+                     "alpharange-scattering-grid: unknown option '%s' (alpharange-scattering-grid "
+                     "--help lists the options)\n",
+                     argv[1]);
+        return 2;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: alpharange-scattering-grid FILE\n");
+        std::fprintf(stderr,
+                     "alpharange-scattering-grid: give one FILE (alpharange-scattering-grid "
+                     "--help explains it)\n");
         return 2;
     }
     const std::string path = argv[1], aside = path + ".part";

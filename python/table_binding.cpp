@@ -53,9 +53,11 @@ template <class Compute>
 py::object OverEnergies(const TableObject& t, py::handle energy, const py::object& energyUnit,
                         bool strict, Compute&& compute) {
     if (py::isinstance<py::str>(energy)) {
-        const double e = calc::InBase(QuantityOf(energy.cast<std::string>(), QuantityKind::Energy));
+        const std::string typed = energy.cast<std::string>();
+        const double e = calc::InBase(QuantityOf(typed, QuantityKind::Energy));
         const double y = compute(e);
-        if (strict && std::isnan(y)) Raise(Refusal::Value, calc::EnergyOutsideMessage(t.table, e));
+        if (strict && std::isnan(y))
+            Raise(Refusal::Value, calc::EnergyOutsideMessage(t.table, e, typed));
         return py::float_(y);
     }
     const double toBase = UnitOr(energyUnit, QuantityKind::Energy, calc::units::MeV).toBase;
@@ -153,11 +155,11 @@ py::object EnergyForRange(const TableObject& t, py::handle range, bool projected
     };
 
     if (py::isinstance<py::str>(range)) {
-        const double r =
-            massThickness(QuantityOf(range.cast<std::string>(), QuantityKind::Thickness));
+        const std::string typed = range.cast<std::string>();
+        const double r = massThickness(QuantityOf(typed, QuantityKind::Thickness));
         const double e = energyFor(r);
         if (strict && std::isnan(e)) {
-            Raise(Refusal::Value, calc::EnergyForRange(table, r, projected).error());
+            Raise(Refusal::Value, calc::EnergyForRange(table, r, projected, typed).error());
         }
         return py::float_(e);
     }

@@ -1,7 +1,5 @@
 // alpharange-accuracy: prints how far the computed tables lie from the published ones.
 //
-//   alpharange-accuracy [--reference DIR] [--summary | --shrinkage]
-//
 // Per material the largest relative deviation of each quantity in its energy range with the
 // material's own parameters (the bundled tables); then, for every compound, the leave-one-out
 // figures of the composition path (what a user's table of a material of their own is made by):
@@ -13,6 +11,8 @@
 // figures with the fitted correction scaled by 0, 0.25, 0.5, 0.75 and 1.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +23,7 @@
 #include "physics/mean_excitation.h"
 #include "physics/table_model.h"
 #include "tools/accuracy.h"
+#include "tools/command_line.h"
 #include "tools/reference_tables.h"
 #include "tools/validation.h"
 
@@ -30,6 +31,32 @@ namespace {
 
 using namespace alpharange;
 using namespace alpharange::tools;
+
+constexpr const char* kHelp =
+    R"(usage: alpharange-accuracy [--reference DIR] [--summary | --shrinkage]
+
+Prints, as Markdown tables, how far the program's tables lie from the published
+helium-ion tables: per material the largest relative deviation of each quantity
+with its own fitted parameters; for every compound the leave-one-out figures of
+a table made from a composition (what a user's own table is made by), per
+energy band, beside the plain Bragg sum; the compounds beyond the aim and the
+mean excitation energies of Bragg's rule. It needs the published tables (one
+KEY.csv a material), which the program itself never reads.
+
+Options:
+  --reference DIR  the folder of the published tables (default: the folder the
+                   build was configured with)
+  --summary        only the summary tables
+  --shrinkage      instead, the leave-one-out figures with the fitted correction
+                   scaled by 0, 0.25, 0.5, 0.75 and 1
+  --help           this text
+  --version        the version
+
+Exit codes: 0 printed; 1 the published tables not found or unreadable; 2 bad
+usage (an unknown option, one without its value, --summary with --shrinkage).
+
+example: alpharange-accuracy --summary
+)";
 
 void PrintFittedSummary(const std::vector<MaterialDeviations>& all) {
     std::printf(
@@ -288,28 +315,28 @@ void PrintMeanExcitationRule() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string reference = ALPHARANGE_DEFAULT_REFERENCE_DIR;
-    bool summaryOnly = false, shrinkage = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--reference" && i + 1 < argc)
-            reference = argv[++i];
-        else if (a == "--summary")
-            summaryOnly = true;
-        else if (a == "--shrinkage")
-            shrinkage = true;
-        else {
-            std::fprintf(
-                stderr, "usage: alpharange-accuracy [--reference DIR] [--summary | --shrinkage]\n");
-            return 2;
-        }
+    CommandLine line("alpharange-accuracy",
+                     {{"--reference", true}, {"--summary", false}, {"--shrinkage", false}});
+    if (!line.Parse(argc, argv)) return line.FailParse();
+    if (const std::optional<int> answered = line.Answer(kHelp)) return *answered;
+    if (!line.Words().empty()) {
+        return line.Fail(ExitUsage, "unexpected argument '" + line.Words().front() +
+                                        "' (alpharange-accuracy --help lists the options)");
+    }
+    const bool summaryOnly = line.Has("--summary"), shrinkage = line.Has("--shrinkage");
+    if (summaryOnly && shrinkage)
+        return line.Fail(ExitUsage, "give --summary or --shrinkage, not both");
+    const std::string reference =
+        line.Value("--reference").value_or(ALPHARANGE_DEFAULT_REFERENCE_DIR);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(reference, ec)) {
+        return line.Fail(ExitRefused, "published tables not found at " + reference +
+                                          " (give their folder with --reference DIR)");
     }
     std::string error;
     const auto all = CompareCatalogue(reference, error);
-    if (!error.empty()) {
-        std::fprintf(stderr, "alpharange-accuracy: %s\n", error.c_str());
-        return 1;
-    }
+    if (!error.empty())
+        return line.Fail(ExitRefused, "published tables at " + reference + ": " + error);
     Tables tables;
     for (const auto& m : physics::MaterialCatalogue())
         tables[m.key] = ReadReferenceTable(reference, m.key).rows;

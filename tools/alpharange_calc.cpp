@@ -6,6 +6,7 @@
 
 #include "calc/composition.h"
 #include "calc/message_text.h"
+#include "calc/quantity.h"
 #include "calc/units.h"
 #include "tools/calc_context.h"
 #include "tools/calc_subcommands.h"
@@ -18,14 +19,16 @@ using tools::ExitUsage;
 
 constexpr const char* kHelp = R"(usage: alpharange-calc SUBCOMMAND ... [OPTIONS]
 
-Stopping powers and ranges of helium ions (alpha particles) from a table of 122 rows.
+Stopping powers and ranges of helium ions (alpha particles) from a table of 122
+rows.
 
   alpharange-calc at MATERIAL ENERGY...
-  alpharange-calc at MATERIAL --energies FILE      (one energy a line; - for standard input)
-      Every column at each energy: electronic, nuclear and total stopping power, CSDA and
-      projected range, detour factor. Stopping powers interpolate log-log between rows as the
-      window's lookup does; ranges follow the integral of 1/S between rows. With the material's
-      composition known, also the range straggling (see Straggling below).
+  alpharange-calc at MATERIAL --energies FILE   (one energy a line; - for stdin)
+      Every column at each energy: electronic, nuclear and total stopping
+      power, CSDA and projected range, detour factor. Stopping powers
+      interpolate log-log between rows as the window's lookup does; ranges
+      follow the integral of 1/S between rows. With the material's composition
+      known, also the range straggling (see Straggling below).
       example: alpharange-calc at water 5.3 "2 MeV/u"
 
   alpharange-calc range-to-energy MATERIAL RANGE... [--projected]
@@ -33,66 +36,86 @@ Stopping powers and ranges of helium ions (alpha particles) from a table of 122 
       example: alpharange-calc range-to-energy water 40um
 
   alpharange-calc through ENERGY MATERIAL THICKNESS [MATERIAL THICKNESS ...]
-      An ion through a stack of layers, one line a layer: energy in, out and deposited, and
-      where it stops. Residual range method with CSDA ranges; path-length effects are not
-      included. With each layer's composition known, also the spread of the exit energy
-      (sigma, FWHM = 2.355 sigma) and of the stopping depth. MATERIAL@G_CM3 sets a layer's
-      density (a gas at another pressure).
+      An ion through a stack of layers, one line a layer: energy in, out and
+      deposited, and where it stops. Residual range method with CSDA ranges;
+      path-length effects are not included. With each layer's composition
+      known, also the spread of the exit energy (sigma, FWHM = 2.355 sigma)
+      and of the stopping depth. MATERIAL@G_CM3 sets a layer's density (a gas
+      at another pressure).
       example: alpharange-calc through 5.3MeV mylar 12um air 3cm
 
   alpharange-calc through ENERGY --layers FILE
-      The same with the layers in a file (- for standard input), one "MATERIAL THICKNESS" a
-      line, for stacks too long for a command line.
-      example: printf 'mylar 12um\nair 3 cm\n' | alpharange-calc through 5.3 --layers -
+      The same with the layers in a file (- for standard input), one
+      "MATERIAL THICKNESS" a line, for stacks too long for a command line.
+      example: printf 'mylar 12um\nair 3 cm\n' |
+               alpharange-calc through 5.3 --layers -
 
   alpharange-calc materials
-      Every table found: title (material), file, kind (element or compound), density and
-      where it comes from (bundled, user or folder).
+      Every table found: title (material), file, kind (element or compound),
+      density and where it comes from (bundled, user or folder).
 
-MATERIAL is a table file's path, or a table's title or file name without extension, matched
-ignoring letter case; a unique beginning is enough ("water", "mylar", "fe"). Tables are looked
-up in qe and qec of the first of: the folder --tables DIR (else $ALPHARANGE_TABLES) names; the
-working directory, when it has either; the user's table folder (where alpharange-tables writes)
-together with the installed or built tables, a user's table replacing a bundled one of the same
-file name.
+MATERIAL is a table file's path, or a table's title or file name without
+extension, matched ignoring letter case; a unique beginning is enough ("water",
+"mylar", "fe"). Tables are looked up in qe and qec of the first of: the folder
+--tables DIR (else $ALPHARANGE_TABLES) names; the working directory, when it
+has either; the user's table folder (where alpharange-tables writes) together
+with the installed or built tables, a user's table replacing a bundled one of
+the same file name.
 
-Units. ENERGY: eV, keV, MeV, GeV, MeV/u (helium-4, 4.0026 u); a bare number is MeV.
-THICKNESS and RANGE need a unit: nm, um, mm, cm, m, ug/cm2, mg/cm2, g/cm2. A length needs the
-density, from the table's line 4 ("Density 1.0 g/cm3") or --density.
+Units. ENERGY: eV, keV, MeV, GeV, MeV/u (helium-4, 4.0026 u); a bare number is
+MeV. THICKNESS and RANGE need a unit: nm, um, mm, cm, m, ug/cm2, mg/cm2, g/cm2.
+The unit may follow as a word of its own ("12 um", "5.3 MeV"). A length needs
+the density, from the table's line 4 ("Density 1.0 g/cm3"), --density or, in
+through, MATERIAL@G_CM3.
 
-Straggling. The spread of energy loss, as a Gaussian: Bohr's variance 4 pi z^2 e^4 N Z2 per
-unit path (z = 2) with the relativistic factor gamma^2 (1 - beta^2/2), each element's share
-multiplied below chi = v^2/(Z2 v0^2) = 3 by L(chi)/2, L = 1.36 chi^0.5 - 0.016 chi^1.5
-(J. Lindhard and M. Scharff, Mat. Fys. Medd. Dan. Vid. Selsk. 27, no. 15, 1953). Through a
-layer the variance is carried with the ratio of stopping powers at exit and entry; the range
-variance is the integral of that rate over 1/S^3 from 0 to the energy (path length, not
-projected depth). Expected accuracy: a few per cent where the correction is 1 (above about
-0.6 MeV/u in water, 6 MeV/u in gold), 10-30 % below; nuclear straggling and charge exchange
+Straggling. The spread of energy loss, as a Gaussian: Bohr's variance
+4 pi z^2 e^4 N Z2 per unit path (z = 2) with the relativistic factor
+gamma^2 (1 - beta^2/2), each element's share multiplied below
+chi = v^2/(Z2 v0^2) = 3 by L(chi)/2, L = 1.36 chi^0.5 - 0.016 chi^1.5
+(J. Lindhard and M. Scharff, Mat. Fys. Medd. Dan. Vid. Selsk. 27, no. 15,
+1953). Through a layer the variance is carried with the ratio of stopping
+powers at exit and entry; the range variance is the integral of that rate over
+1/S^3 from 0 to the energy (path length, not projected depth). Expected
+accuracy: a few per cent where the correction is 1 (above about 0.6 MeV/u in
+water, 6 MeV/u in gold), 10-30 % below; nuclear straggling and charge exchange
 (below about 0.5 MeV/u) are not included. Composition from the table's line 3
 ("Composition by weight: H 0.111894 O 0.888106"), else --composition.
-  at water 5.3 --csv      adds range_straggling_g_cm2 and, with a density, range_straggling_um
-  through ... --csv       adds energy_out_sigma_MeV and stop_depth_sigma_um
+  at water 5.3 --csv   adds range_straggling_g_cm2 and, with a density,
+                       range_straggling_um
+  through ... --csv    adds energy_out_sigma_MeV and stop_depth_sigma_um
 
 Options:
-  --csv                 comma-separated values, numbers in shortest round-trip form
-  --json                JSON, numbers in shortest round-trip form
-  --unit-energy U       energy unit of the text output (default MeV)
-  --unit-length U       thickness and range unit of the text output (default um, g/cm2 for a
-                        table without density)
-  --unit-stopping U     stopping-power unit of the text output: MeV cm2/g (default), keV/um,
-                        MeV/cm, MeV/(mg/cm2)
-  --density G_CM3       the material's density in place of the table's (at, range-to-energy)
-  --energies FILE       the energies of at, one a line (- for standard input)
-  --layers FILE         the layers of through, one MATERIAL THICKNESS a line
-  --projected           range-to-energy on the projected range
-  --tables DIR          look up tables in DIR/qe and DIR/qec only
-  --composition C       the material's composition for straggling, a formula (H2O) or weight
-                        fractions (H:0.111894,O:0.888106): in at it replaces line 3's; in
-                        through it serves the layers whose table states none
-  --help                this text
+  --csv                comma-separated values, numbers in shortest round-trip
+                       form
+  --json               JSON, numbers in shortest round-trip form
+  --unit-energy U      energy unit of the text output (default MeV)
+  --unit-length U      thickness and range unit of the text output (default:
+                       each length in the one of nm, um, mm, cm and m that
+                       reads best; g/cm2 for a table without density)
+  --unit-stopping U    stopping-power unit of the text output: MeV cm2/g
+                       (default), keV/um, MeV/cm, MeV/(mg/cm2)
+  --density G_CM3      the material's density in place of the table's (at,
+                       range-to-energy)
+  --energies FILE      the energies of at, one a line (- for standard input)
+  --layers FILE        the layers of through, one MATERIAL THICKNESS a line
+  --projected          range-to-energy on the projected range
+  --tables DIR         look up tables in DIR/qe and DIR/qec only
+  --outside WHAT       what at does with an energy outside the table: stop
+                       (default: refuse it, exit 1, nothing more written), skip
+                       (leave its row out) or empty (write its row with the
+                       energy and empty fields, null in JSON, dashes in text);
+                       skip and empty go on, count the energies outside on
+                       standard error and exit 1
+  --composition C      the material's composition for straggling, a formula
+                       (H2O) or weight fractions (H:0.111894,O:0.888106): in at
+                       it replaces line 3's; in through it serves the layers
+                       whose table states none
+  --help               this text
+  --version            the version
 
-Exit codes: 0 done; 1 a calculation refused (an energy or range outside the table, no density
-for a length); 2 bad usage (unknown material, option or unit, a number without its unit).
+Exit codes: 0 done; 1 a calculation refused (an energy or range outside the
+table, no density for a length); 2 bad usage (unknown material, option or
+unit, a number without its unit).
 )";
 
 }  // namespace
@@ -108,16 +131,10 @@ int main(int argc, char** argv) {
                                                 {"--layers", true},
                                                 {"--projected", false},
                                                 {"--composition", true},
-                                                {"--tables", true},
-                                                {"--help", false},
-                                                {"-h", false}});
-    if (!line.Parse(argc, argv)) {
-        return line.Fail(ExitUsage, line.error() + " (alpharange-calc --help lists the options)");
-    }
-    if (line.Has("--help") || line.Has("-h")) {
-        std::fputs(kHelp, stdout);
-        return 0;
-    }
+                                                {"--outside", true},
+                                                {"--tables", true}});
+    if (!line.Parse(argc, argv)) return line.FailParse();
+    if (const std::optional<int> answered = line.Answer(kHelp)) return *answered;
     std::vector<std::string> words = line.Words();
     if (words.empty()) {
         std::fputs(kHelp, stderr);
@@ -157,8 +174,11 @@ int main(int argc, char** argv) {
     if (const auto d = line.Value("--density")) {
         const std::optional<double> rho = tools::ReadNumber(*d);
         if (!rho || !(*rho > 0) || !(*rho < 1e300)) {
-            return line.Fail(ExitUsage,
-                             "--density '" + *d + "': give the density in g/cm3, a number above 0");
+            const std::string hint = calc::DecimalCommaHint(*d);
+            return line.Fail(ExitUsage, "--density '" + calc::Quoted(*d) + "': " +
+                                            (hint.empty() ? "give the density in g/cm3, a number "
+                                                            "above 0"
+                                                          : hint));
         }
         c.density = rho;
     }
@@ -181,6 +201,19 @@ int main(int argc, char** argv) {
         return line.Fail(ExitUsage, "--layers belongs to through");
     if (line.Has("--energies") && sub != "at")
         return line.Fail(ExitUsage, "--energies belongs to at");
+    if (const auto outside = line.Value("--outside")) {
+        if (sub != "at") return line.Fail(ExitUsage, "--outside belongs to at");
+        if (*outside == "stop") {
+            c.outside = tools::OutsidePolicy::Stop;
+        } else if (*outside == "skip") {
+            c.outside = tools::OutsidePolicy::Skip;
+        } else if (*outside == "empty") {
+            c.outside = tools::OutsidePolicy::Empty;
+        } else {
+            return line.Fail(
+                ExitUsage, "--outside '" + calc::Quoted(*outside) + "': give stop, skip or empty");
+        }
+    }
     if (c.projected && sub != "range-to-energy")
         return line.Fail(ExitUsage, "--projected belongs to range-to-energy");
 

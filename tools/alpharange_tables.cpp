@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -34,46 +35,85 @@ constexpr const char* kUsage =
     "                         --density G_PER_CM3 [--ivalue EV] --title TITLE [--gas]\n"
     "                         [--output FILE] [--force]\n";
 
-constexpr const char* kHelp =
-    "\n"
-    "A table for a material of your own is computed from its composition: the whole stopping\n"
-    "curves of its elements added by weight (Bragg additivity), corrected for chemical binding\n"
-    "and phase by a correction fitted to the published compound tables, and above 4 MeV Bethe's\n"
-    "formula with the material's own mean excitation energy. Its header (lines 1 and 5) and this\n"
-    "command state the method, the mean excitation energy used and the expected error.\n"
-    "\n"
-    "  --formula H2O | --fractions H:0.111894,O:0.888106\n"
-    "                   the composition; fractions by weight must add up to 1 within 1e-4\n"
-    "  --density RHO    g/cm3, above 0. It enters only the density effect, which is zero for\n"
-    "                   helium ions below 1 GeV: the table's mass stopping powers and ranges\n"
-    "                   (g/cm2) do not depend on it; it is stated in the header\n"
-    "  --ivalue I       mean excitation energy, 10 to 2000 eV. Without it: Bragg's rule on ln I\n"
-    "                   with the values of bound atoms (condensed: H 19.2, C 81, N 82, O 106,\n"
-    "                   F 112, Cl 180 eV, other elements 1.13 times their own value; gas: H 19.2,\n"
-    "                   C 70, N 82, O 97 eV, other elements their own value)\n"
-    "  --gas            the material is a gas: gas-phase binding terms and atomic I values\n"
-    "  --title TITLE    line 2 of the table, one line\n"
-    "  --output FILE    where to write; without it the user's table folder,\n"
-    "                   $XDG_DATA_HOME/alpharange/tables/qe or qec (default\n"
-    "                   ~/.local/share/alpharange/tables), named after the title; the program\n"
-    "                   lists those tables beside the bundled ones\n"
-    "  --force          replace an existing file (otherwise it is left alone)\n"
-    "\n"
-    "The model is fitted from 0.001 to 1000 MeV (the table's range) and holds, positive and\n"
-    "falling towards the minimum of ionisation, up to 10 000 MeV.\n"
-    "\n"
-    "Every element from H to U has a curve: 26 have tables of their own; F, Li, B, Ca, Cl and Br\n"
-    "come from the tables of PTFE, LiF, Li2B4O7, CaF2, PVC and photographic emulsion; every other\n"
-    "element is interpolated per atom in Z between its nearest neighbours with curves. For those\n"
-    "the error measured on the published compounds that contain them is larger: NaI (Na, I)\n"
-    "6.3 %, CsI (Cs, I) 30 % below 0.1 MeV, 8 % in 0.1-1 MeV (alpharange-accuracy lists them).\n"
-    "Measured on the 23 elements with tables, each computed from its neighbours as if it had\n"
-    "none (across a gap twice as wide, so on the pessimistic side), the interpolation is off by\n"
-    "24 % below 0.01 MeV, 21 % to 0.1 MeV, 12 % to 1 MeV, 7 % to 10 MeV and 1.4 % above in the\n"
-    "median, and by up to 140 % at low energies where a gas lies between solids (Kr).\n"
-    "\n"
-    "Expected error of a table from a composition (each published compound computed without\n"
-    "itself, median/largest of each compound's largest deviation in the band):\n";
+constexpr const char* kHelp = R"(
+Writes helium-ion stopping-power and range tables: the bundled set of 74 tables
+(--all DIR, into DIR/qe and DIR/qec), or one table of a material of your own.
+
+A table for a material of your own is computed from its composition: the whole
+stopping curves of its elements added by weight (Bragg additivity), corrected
+for chemical binding and phase by a correction fitted to the published compound
+tables, and above 4 MeV Bethe's formula with the material's own mean excitation
+energy. Its header (lines 1 and 5) and this command state the method, the mean
+excitation energy used and the expected error.
+
+Options:
+  --all DIR        write the bundled set into DIR/qe and DIR/qec
+  --formula H2O | --fractions H:0.111894,O:0.888106
+                   the composition; fractions by weight must add up to 1
+                   within 1e-4
+  --density RHO    g/cm3, above 0. It enters only the density effect, which is
+                   zero for helium ions below 1 GeV: the table's mass stopping
+                   powers and ranges (g/cm2) do not depend on it; it is stated
+                   in the header
+  --ivalue I       mean excitation energy, 10 to 2000 eV. Without it: Bragg's
+                   rule on ln I with the values of bound atoms (condensed:
+                   H 19.2, C 81, N 82, O 106, F 112, Cl 180 eV, other elements
+                   1.13 times their own value; gas: H 19.2, C 70, N 82, O 97 eV,
+                   other elements their own value)
+  --gas            the material is a gas: gas-phase binding terms and atomic
+                   I values
+  --title TITLE    line 2 of the table, one line
+  --output FILE    where to write; without it the user's table folder,
+                   $XDG_DATA_HOME/alpharange/tables/qe or qec (default
+                   ~/.local/share/alpharange/tables), named after the title;
+                   the program lists those tables beside the bundled ones
+  --force          replace an existing file (otherwise it is left alone)
+  --help           this text
+  --version        the version
+
+Exit codes: 0 written; 1 a table refused or not written; 2 bad usage (an
+unknown or incomplete option, a bad composition, density or title, an existing
+file without --force).
+
+example: alpharange-tables --formula C9H10 --density 1.032 --title "PLASTIC
+         SCINTILLATOR" --output scintillator.qec
+
+The model is fitted from 0.001 to 1000 MeV (the table's range) and holds,
+positive and falling towards the minimum of ionisation, up to 10 000 MeV.
+
+Every element from H to U has a curve: 26 have tables of their own; F, Li, B,
+Ca, Cl and Br come from the tables of PTFE, LiF, Li2B4O7, CaF2, PVC and
+photographic emulsion; every other element is interpolated per atom in Z
+between its nearest neighbours with curves. For those the error measured on the
+published compounds that contain them is larger: NaI (Na, I) 6.3 %, CsI (Cs, I)
+30 % below 0.1 MeV, 8 % in 0.1-1 MeV (alpharange-accuracy lists them). Measured
+on the 23 elements with tables, each computed from its neighbours as if it had
+none (across a gap twice as wide, so on the pessimistic side), the
+interpolation is off by 24 % below 0.01 MeV, 21 % to 0.1 MeV, 12 % to 1 MeV,
+7 % to 10 MeV and 1.4 % above in the median, and by up to 140 % at low energies
+where a gas lies between solids (Kr).
+
+Expected error of a table from a composition (each published compound computed
+without itself, median/largest of each compound's largest deviation in the
+band):
+)";
+
+// The whole help: usage, the text above and the expected errors of the fit.
+std::string HelpText() {
+    std::string help = std::string(kUsage) + kHelp;
+    char line[120];
+    std::snprintf(line, sizeof line, "  %-16s %-16s %s\n", "band", "total stopping", "CSDA range");
+    help += line;
+    for (const auto& b : physics::CompositionExpectedError()) {
+        char band[40];
+        std::snprintf(band, sizeof band, "%g-%g MeV", b.lower, b.upper);
+        std::snprintf(line, sizeof line, "  %-16s %4.1f / %4.1f %%    %4.1f / %4.1f %%\n", band,
+                      100 * b.totalMedian, 100 * b.totalLargest, 100 * b.csdaMedian,
+                      100 * b.csdaLargest);
+        help += line;
+    }
+    return help;
+}
 
 int RunAll(const std::string& dir) {
     const bool tty = isatty(fileno(stdout));
@@ -96,22 +136,9 @@ int RunAll(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string first = argc > 1 ? argv[1] : "";
     if (argc < 2) {
         std::fputs(kUsage, stderr);
         return ExitUsage;
-    }
-    if (first == "--help" || first == "-h") {
-        std::fputs(kUsage, stdout);
-        std::fputs(kHelp, stdout);
-        std::printf("  %-16s %-16s %s\n", "band", "total stopping", "CSDA range");
-        for (const auto& b : physics::CompositionExpectedError()) {
-            char band[40];
-            std::snprintf(band, sizeof band, "%g-%g MeV", b.lower, b.upper);
-            std::printf("  %-16s %4.1f / %4.1f %%    %4.1f / %4.1f %%\n", band, 100 * b.totalMedian,
-                        100 * b.totalLargest, 100 * b.csdaMedian, 100 * b.csdaLargest);
-        }
-        return 0;
     }
     tools::CommandLine line("alpharange-tables", {{"--all", true},
                                                   {"--formula", true},
@@ -122,12 +149,11 @@ int main(int argc, char** argv) {
                                                   {"--output", true},
                                                   {"--gas", false},
                                                   {"--force", false}});
-    if (!line.Parse(argc, argv)) {
-        const bool unknown = line.error().starts_with("unknown");
-        return line.Fail(ExitUsage, line.error() + (unknown ? "\n" + std::string(kUsage) : ""));
-    }
+    if (!line.Parse(argc, argv)) return line.FailParse();
+    if (const std::optional<int> answered = line.Answer(HelpText())) return *answered;
     if (!line.Words().empty()) {
-        return line.Fail(ExitUsage, "unknown option '" + line.Words().front() + "'\n" + kUsage);
+        return line.Fail(ExitUsage, "unexpected argument '" + line.Words().front() +
+                                        "' (alpharange-tables --help lists the options)");
     }
     const auto value = [&](const char* option) { return line.Value(option).value_or(""); };
     if (line.Has("--all")) {
@@ -141,8 +167,9 @@ int main(int argc, char** argv) {
     d.formula = value("--formula");
     d.fractions = value("--fractions");
     if (d.formula.empty() == d.fractions.empty()) {
-        return line.Fail(ExitUsage, "give either --formula or --fractions (or --all DIR)\n" +
-                                        std::string(kUsage));
+        return line.Fail(ExitUsage,
+                         "give either --formula or --fractions (or --all DIR); alpharange-tables "
+                         "--help explains them");
     }
     const std::string density = value("--density"), ivalue = value("--ivalue");
     if (line.Has("--ivalue") && ivalue.empty()) {

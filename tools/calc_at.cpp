@@ -35,7 +35,11 @@ constexpr const char* kStragglingNote =
 class AtWriter {
   public:
     AtWriter(CalcContext& context, const calc::Table& table, Output& out)
-        : c_(context), t_(table), out_(out), length_(LengthUnitFor(context, table)) {
+        : c_(context),
+          t_(table),
+          out_(out),
+          length_(LengthUnitFor(context, table)),
+          readableLength_(!context.lengthUnit && table.density()) {
         const CalcContext::StragglingFound s = context.StragglingOf(table, true);
         straggling_ = s.straggling;
         noStraggling_ = s.why;
@@ -71,12 +75,14 @@ class AtWriter {
                                              " (give --composition)\n");
                 const char* names[] = {"Energy",     "S elec.",     "S nucl.", "S total",
                                        "CSDA range", "Proj. range", "Detour"};
+                // lengths in a unit of their own each carry it in their cell
+                const std::string lengthUnit = readableLength_ ? "" : std::string(length_.symbol);
                 const std::string units[] = {std::string(c_.energyUnit.symbol),
                                              std::string(c_.stoppingUnit.symbol),
                                              std::string(c_.stoppingUnit.symbol),
                                              std::string(c_.stoppingUnit.symbol),
-                                             std::string(length_.symbol),
-                                             std::string(length_.symbol),
+                                             lengthUnit,
+                                             lengthUnit,
                                              ""};
                 std::string a, b;
                 for (int k = 0; k < 7; ++k) {
@@ -85,7 +91,7 @@ class AtWriter {
                 }
                 if (straggling_) {
                     a += Padded("Range strag.");
-                    b += Padded(length_.symbol);
+                    b += Padded(lengthUnit);
                 }
                 while (b.ends_with(' ')) b.pop_back();
                 out_.Write(a + "\n" + b + "\n");
@@ -99,8 +105,9 @@ class AtWriter {
         if (c_.format != OutputFormat::Text) return "";
         const std::string label = calc::TableLabel(t_);
         if (auto r = calc::FromMassStopping(1, c_.stoppingUnit, t_.density(), label); !r)
-            return r.error();
-        if (auto r = calc::FromMassThickness(1, length_, t_.density(), label); !r) return r.error();
+            return NoDensityError(t_, c_.stoppingUnit);
+        if (auto r = calc::FromMassThickness(1, length_, t_.density(), label); !r)
+            return NoDensityError(t_, length_);
         return "";
     }
 
@@ -145,6 +152,53 @@ class AtWriter {
     }
 
     bool IsCsv() const { return c_.format == OutputFormat::Csv; }
+
+    // The CSV row of an energy (MeV) outside the table: the energy, every other field empty.
+    void EmptyCsvRow(double energy, std::string& to) const {
+        Append(to, energy);
+        const bool rho = t_.density().has_value();
+        const int fields = 7 + (rho ? 4 : 0) + (straggling_ ? (rho ? 2 : 1) : 0);
+        to.append(static_cast<std::size_t>(fields - 1), ',');
+        to += '\n';
+    }
+
+    // The row of an energy (MeV) outside the table: the energy and no values (empty CSV fields,
+    // JSON nulls, dashes in the text).
+    void EmptyRow(double energy) {
+        line_.clear();
+        const bool rho = t_.density().has_value();
+        switch (c_.format) {
+            case OutputFormat::Csv:
+                EmptyCsvRow(energy, line_);
+                break;
+            case OutputFormat::Json: {
+                line_ += rows_++ ? ",\n  {\"energy_MeV\": " : "\n  {\"energy_MeV\": ";
+                Append(line_, energy);
+                std::vector<const char*> names = {"electronic_MeV_cm2_g",  "nuclear_MeV_cm2_g",
+                                                  "total_MeV_cm2_g",       "csda_range_g_cm2",
+                                                  "projected_range_g_cm2", "detour"};
+                if (rho)
+                    names.insert(names.end(),
+                                 {"total_keV_um", "csda_range_um", "projected_range_um"});
+                if (straggling_) names.push_back("range_straggling_g_cm2");
+                if (straggling_ && rho) names.push_back("range_straggling_um");
+                for (const char* n : names) {
+                    line_ += ", \"";
+                    line_ += n;
+                    line_ += "\": null";
+                }
+                line_ += '}';
+                break;
+            }
+            case OutputFormat::Text: {
+                line_ += Padded(FourFigures(calc::FromMeV(energy, c_.energyUnit)));
+                for (int k = straggling_ ? 7 : 6; k > 0; --k) line_ += Padded("-");
+                line_ += '\n';
+                break;
+            }
+        }
+        out_.Write(line_);
+    }
 
     void Row(const Columns& v) {
         line_.clear();
@@ -195,18 +249,22 @@ class AtWriter {
                 const auto stopping = [&](double s) {
                     return *calc::FromMassStopping(s, c_.stoppingUnit, rho, label);
                 };
+                // a length in the unit asked for, else in the one that reads best, with it
                 const auto length = [&](double r) {
-                    return *calc::FromMassThickness(r, length_, rho, label);
+                    if (!readableLength_)
+                        return FourFigures(*calc::FromMassThickness(r, length_, rho, label));
+                    const calc::Unit unit = calc::ReadableLength(r / *rho);
+                    return FourFigures(calc::LengthOf(r, *rho, unit)) + " " +
+                           std::string(unit.symbol);
                 };
                 const double values[] = {calc::FromMeV(v.energy, c_.energyUnit),
-                                         stopping(v.electronic),
-                                         stopping(v.nuclear),
-                                         stopping(v.total),
-                                         length(v.csda),
-                                         length(v.projected),
-                                         v.detour};
+                                         stopping(v.electronic), stopping(v.nuclear),
+                                         stopping(v.total)};
                 for (double x : values) line_ += Padded(FourFigures(x));
-                if (straggling_) line_ += Padded(FourFigures(length(RangeSigma(v.energy))));
+                line_ += Padded(length(v.csda));
+                line_ += Padded(length(v.projected));
+                line_ += Padded(FourFigures(v.detour));
+                if (straggling_) line_ += Padded(length(RangeSigma(v.energy)));
                 line_ += '\n';
                 break;
             }
@@ -233,6 +291,7 @@ class AtWriter {
     const calc::Table& t_;
     Output& out_;
     calc::Unit length_;
+    bool readableLength_;  // lengths each in the unit that reads best (no --unit-length)
     std::string line_;
     long long rows_ = 0;
     const calc::Straggling* straggling_ = nullptr;
@@ -272,7 +331,14 @@ class OrderedCsvRows {
     std::string Format(const std::vector<double>& energies) const {
         std::string text;
         text.reserve(energies.size() * 256);
-        for (double e : energies) writer_.CsvRow(*calc::ColumnsAt(t_, e), text);
+        for (double e : energies) {
+            const calc::Result<Columns> v = calc::ColumnsAt(t_, e);
+            if (v) {
+                writer_.CsvRow(*v, text);
+            } else {
+                writer_.EmptyCsvRow(e, text);  // an energy outside the table, with --outside empty
+            }
+        }
         return text;
     }
 
@@ -306,7 +372,8 @@ class OrderedCsvRows {
     std::deque<std::future<std::string>> pending_;
 };
 
-// One energy as typed: a number in MeV or with its unit. Gives the message and the exit code.
+// One energy as typed: a number in MeV or with its unit. Gives the message and the exit code;
+// an energy outside the table keeps its value (ExitRefused).
 struct EnergyRead {
     double mev = 0;
     std::string error;
@@ -318,9 +385,32 @@ EnergyRead ReadEnergy(const calc::Table& t, std::string_view text) {
     if (!q) return {0, q.error(), ExitUsage};
     const double e = calc::InBase(*q);
     if (!(e >= t.MinEnergy() && e <= t.MaxEnergy()))
-        return {0, calc::EnergyOutsideMessage(t, e), ExitRefused};
+        return {e, calc::EnergyOutsideMessage(t, e, text), ExitRefused};
     return {e, "", 0};
 }
+
+// The energies outside the table that --outside skip or empty let pass: how many, and the first.
+struct Refusals {
+    long long count = 0;
+    std::string first;  // its message
+
+    // True when e is such an energy and the policy lets it pass (it is then counted).
+    bool Pass(const EnergyRead& e, OutsidePolicy policy, const std::string& where) {
+        if (e.error.empty() || e.code != ExitRefused || policy == OutsidePolicy::Stop) return false;
+        if (count++ == 0) first = where + e.error;
+        return true;
+    }
+
+    // The one line for standard error, and exit code 1; 0 when none.
+    int Report(const CalcContext& c) const {
+        if (count == 0) return ExitDone;
+        return c.line->Fail(
+            ExitRefused,
+            std::to_string(count) + (count == 1 ? " energy" : " energies") + " outside the table " +
+                (c.outside == OutsidePolicy::Skip ? "left out" : "written without values") +
+                "; the first: " + first);
+    }
+};
 
 int StreamEnergies(CalcContext& c, const calc::Table& t, const std::string& file) {
     LineReader in;
@@ -339,6 +429,7 @@ int StreamEnergies(CalcContext& c, const calc::Table& t, const std::string& file
         out.Flush();
     };
     bool any = false;
+    Refusals refusals;
     std::string_view line;
     for (;;) {
         const LineReader::Status status = in.Next(line);
@@ -359,14 +450,18 @@ int StreamEnergies(CalcContext& c, const calc::Table& t, const std::string& file
         const std::size_t first = line.find_first_not_of(" \t");
         if (first == std::string_view::npos || line[first] == '#') continue;
         const EnergyRead e = ReadEnergy(t, line);
-        if (!e.error.empty()) {
+        const bool outside = refusals.Pass(e, c.outside, where());
+        if (!e.error.empty() && !outside) {
             flushRows();
             return c.line->Fail(e.code, where() + e.error);
         }
         if (!any) writer.Header();
         any = true;
+        if (outside && c.outside == OutsidePolicy::Skip) continue;
         if (csv) {
-            csv->Add(e.mev);
+            csv->Add(e.mev);  // an energy outside the table gets its empty row there
+        } else if (outside) {
+            writer.EmptyRow(e.mev);
         } else {
             writer.Row(*calc::ColumnsAt(t, e.mev));
         }
@@ -375,12 +470,16 @@ int StreamEnergies(CalcContext& c, const calc::Table& t, const std::string& file
     if (csv) csv->Finish();
     writer.Footer();
     if (!out.Flush()) return c.line->Fail(ExitRefused, "cannot write the output");
-    return ExitDone;
+    return refusals.Report(c);
 }
 
 }  // namespace
 
-int RunAt(CalcContext& c, const std::vector<std::string>& words) {
+int RunAt(CalcContext& c, const std::vector<std::string>& typed) {
+    std::vector<std::string> words = {typed.begin(), typed.begin() + (typed.empty() ? 0 : 1)};
+    for (std::string& w :
+         calc::JoinUnitWords(std::span(typed).subspan(words.size()), calc::QuantityKind::Energy))
+        words.push_back(std::move(w));
     const std::optional<std::string> file = c.line->Value("--energies");
     if (words.empty()) return c.line->Fail(ExitUsage, "at: give a MATERIAL and energies");
     if (words.size() == 1 && !file)
@@ -393,22 +492,36 @@ int RunAt(CalcContext& c, const std::vector<std::string>& words) {
     const calc::Table& t = *loaded.table;
     if (file) return StreamEnergies(c, t, *file);
 
-    // Energies on the command line: every one checked before anything is written.
-    std::vector<double> energies;
+    // Energies on the command line: every one checked before anything is written. Those outside
+    // the table, with --outside skip or empty, are kept with a mark: their rows are left
+    // out or written without values.
+    struct Asked {
+        double mev;
+        bool outside;
+    };
+    std::vector<Asked> energies;
+    Refusals refusals;
     for (std::size_t k = 1; k < words.size(); ++k) {
         const EnergyRead e = ReadEnergy(t, words[k]);
-        if (!e.error.empty()) return c.line->Fail(e.code, e.error);
-        energies.push_back(e.mev);
+        const bool outside = refusals.Pass(e, c.outside, "");
+        if (!e.error.empty() && !outside) return c.line->Fail(e.code, e.error);
+        if (!(outside && c.outside == OutsidePolicy::Skip)) energies.push_back({e.mev, outside});
     }
     Output out;
     AtWriter writer(c, t, out);
     if (std::string units = writer.CheckUnits(); !units.empty())
         return c.line->Fail(ExitRefused, units);
     writer.Header();
-    for (double e : energies) writer.Row(*calc::ColumnsAt(t, e));
+    for (const Asked& e : energies) {
+        if (e.outside) {
+            writer.EmptyRow(e.mev);
+        } else {
+            writer.Row(*calc::ColumnsAt(t, e.mev));
+        }
+    }
     writer.Footer();
     if (!out.Flush()) return c.line->Fail(ExitRefused, "cannot write the output");
-    return ExitDone;
+    return refusals.Report(c);
 }
 
 }  // namespace alpharange::tools

@@ -2,6 +2,7 @@
 #include "tools/calc_context.h"
 
 #include "calc/message_text.h"
+#include "calc/quantity.h"
 
 namespace alpharange::tools {
 
@@ -28,6 +29,10 @@ CalcContext::Loaded CalcContext::Load(const std::string& name, std::optional<dou
     auto& slot = loaded_[key];
     slot = std::make_unique<calc::Table>(std::move(table).value());
     return {slot.get(), "", 0};
+}
+
+std::string NoDensityError(const calc::Table& table, const calc::Unit& unit) {
+    return calc::NoDensityMessage(calc::TableLabel(table), unit, "give one with --density G_CM3");
 }
 
 calc::Unit LengthUnitFor(const CalcContext& context, const calc::Table& table) {

@@ -17,6 +17,10 @@
 
 namespace alpharange::tools {
 
+// What at does with an energy outside the table (--outside): stop there (exit 1), leave its row
+// out, or write its row with the energy and empty fields; the last two go on and exit 1 at the end.
+enum class OutsidePolicy { Stop, Skip, Empty };
+
 struct CalcContext {
     const CommandLine* line = nullptr;
     OutputFormat format = OutputFormat::Text;
@@ -25,6 +29,7 @@ struct CalcContext {
     calc::Unit stoppingUnit{};             // text output
     std::optional<double> density;         // --density, g/cm3
     bool projected = false;                // --projected
+    OutsidePolicy outside = OutsidePolicy::Stop;  // --outside
 
     // --composition: a formula or weight fractions, for tables that state none
     std::optional<std::string> composition;
@@ -54,6 +59,10 @@ struct CalcContext {
     std::map<const calc::Table*, calc::Result<calc::Straggling>> straggling_;
     std::map<std::string, std::unique_ptr<calc::Table>> loaded_;
 };
+
+// The refusal of unit, a length or a stopping power per length, for a table without density, with
+// how at and range-to-energy take one (--density).
+std::string NoDensityError(const calc::Table& table, const calc::Unit& unit);
 
 // The length unit of the text output for a table: the one asked for, else um when the table has
 // a density, else g/cm2.

@@ -1,4 +1,5 @@
 // alpharange-calc range-to-energy: the energy whose range is each range given.
+#include <span>
 #include <vector>
 
 #include "calc/energy_for_range.h"
@@ -7,7 +8,11 @@
 
 namespace alpharange::tools {
 
-int RunRangeToEnergy(CalcContext& c, const std::vector<std::string>& words) {
+int RunRangeToEnergy(CalcContext& c, const std::vector<std::string>& typed) {
+    std::vector<std::string> words = {typed.begin(), typed.begin() + (typed.empty() ? 0 : 1)};
+    for (std::string& w :
+         calc::JoinUnitWords(std::span(typed).subspan(words.size()), calc::QuantityKind::Thickness))
+        words.push_back(std::move(w));
     if (words.size() < 2)
         return c.line->Fail(ExitUsage, "range-to-energy: give a MATERIAL and ranges");
     const CalcContext::Loaded loaded = c.Load(words[0], c.density);
@@ -26,15 +31,15 @@ int RunRangeToEnergy(CalcContext& c, const std::vector<std::string>& words) {
             calc::ParseQuantity(words[k], calc::QuantityKind::Thickness);
         if (!q) return c.line->Fail(ExitUsage, q.error());
         const calc::Result<double> r = calc::ToMassThickness(*q, t.density(), label);
-        if (!r) return c.line->Fail(ExitRefused, r.error());
-        const calc::Result<double> e = calc::EnergyForRange(t, *r, projected);
+        if (!r) return c.line->Fail(ExitRefused, NoDensityError(t, q->unit));
+        const calc::Result<double> e = calc::EnergyForRange(t, *r, projected, words[k]);
         if (!e) return c.line->Fail(ExitRefused, e.error());
         rows.push_back({*r, *e});
     }
     const calc::Unit length = LengthUnitFor(c, t);
     if (c.format == OutputFormat::Text) {
         if (auto r = calc::FromMassThickness(1, length, t.density(), label); !r)
-            return c.line->Fail(ExitRefused, r.error());
+            return c.line->Fail(ExitRefused, NoDensityError(t, length));
     }
 
     Output out;
@@ -58,15 +63,22 @@ int RunRangeToEnergy(CalcContext& c, const std::vector<std::string>& words) {
         }
         case OutputFormat::Text: {
             out.Write(t.title() + " (" + t.name() + "), energy for a " + kind + " range\n");
+            // without --unit-length each length carries the unit that reads best
+            const bool readable = !c.lengthUnit && t.density();
             const std::string rangeHead =
-                std::string(kind) + " range (" + std::string(length.symbol) + ")";
+                std::string(kind) + " range" +
+                (readable ? std::string() : " (" + std::string(length.symbol) + ")");
             const std::string energyHead = "Energy (" + std::string(c.energyUnit.symbol) + ")";
             char line[160];
             std::snprintf(line, sizeof line, "%22s  %14s\n", rangeHead.c_str(), energyHead.c_str());
             out.Write(line);
             for (const Row& r : rows) {
-                const double shown = *calc::FromMassThickness(r.range, length, t.density(), label);
-                std::snprintf(line, sizeof line, "%22s  %14s\n", FourFigures(shown).c_str(),
+                const calc::Unit unit =
+                    readable ? calc::ReadableLength(r.range / *t.density()) : length;
+                const double shown = *calc::FromMassThickness(r.range, unit, t.density(), label);
+                const std::string range =
+                    FourFigures(shown) + (readable ? " " + std::string(unit.symbol) : "");
+                std::snprintf(line, sizeof line, "%22s  %14s\n", range.c_str(),
                               FourFigures(calc::FromMeV(r.energy, c.energyUnit)).c_str());
                 out.Write(line);
             }

@@ -31,6 +31,8 @@ MaterialWord SplitDensity(const std::string& word) {
     const std::size_t at = word.rfind('@');
     if (at == std::string::npos) return {word, std::nullopt, ""};
     const std::optional<double> rho = ReadNumber(word.substr(at + 1));
+    if (const std::string hint = calc::DecimalCommaHint(word.substr(at + 1)); !rho && !hint.empty())
+        return {word, std::nullopt, "'" + calc::Quoted(word) + "': " + hint};
     if (!rho) return {word, std::nullopt, ""};  // an "@" in a name or a path
     if (!(*rho > 0) || !std::isfinite(*rho)) {
         return {
@@ -40,11 +42,9 @@ MaterialWord SplitDensity(const std::string& word) {
     return {word.substr(0, at), rho, ""};
 }
 
-// A length for people: the unit of nm, um, mm, cm and m that gives a number from 1 to 1000 (cm up
-// to 1 m).
-calc::Unit AutoLength(double cm) {
-    const char* symbol = cm < 1e-4 ? "nm" : cm < 0.1 ? "um" : cm < 1 ? "mm" : cm < 100 ? "cm" : "m";
-    return *calc::FindUnit(symbol, calc::QuantityKind::Thickness);
+// A length for people with its unit: four figures, "0" for nothing ("0 um").
+std::string LengthText(double value, const calc::Unit& unit) {
+    return (value == 0 ? std::string("0") : FourFigures(value)) + " " + std::string(unit.symbol);
 }
 
 // The spread fields of a layer in JSON: null where not known.
@@ -85,7 +85,20 @@ std::string ReadLayerFile(const std::string& file, std::vector<calc::LayerSpec>&
 
 }  // namespace
 
-int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
+int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
+    // the entry energy, then the layers, each with its unit as the next word if so typed
+    std::vector<std::string> words;
+    std::size_t layersFrom = 0;
+    if (!typed.empty()) {
+        const std::vector<std::string> entry =
+            calc::JoinUnitWords(std::span(typed).first(std::min<std::size_t>(typed.size(), 2)),
+                                calc::QuantityKind::Energy);
+        words.push_back(entry[0]);
+        layersFrom = typed.size() >= 2 && entry.size() == 1 ? 2 : 1;
+    }
+    for (std::string& w :
+         calc::JoinUnitWords(std::span(typed).subspan(layersFrom), calc::QuantityKind::Thickness))
+        words.push_back(std::move(w));
     const std::optional<std::string> layerFile = c.line->Value("--layers");
     if (layerFile && words.size() != 1)
         return c.line->Fail(ExitUsage,
@@ -122,6 +135,13 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
         if (!loaded.table) return c.line->Fail(loaded.code, where + loaded.error);
         const calc::Result<calc::Layer> layer =
             calc::MakeLayer(*loaded.table, (*asked)[k].thickness);
+        if (!layer && !loaded.table->density()) {
+            return c.line->Fail(
+                ExitRefused,
+                where + calc::NoDensityMessage(calc::TableLabel(*loaded.table),
+                                               (*asked)[k].thickness.unit,
+                                               "give one as " + calc::Quoted(m.name) + "@G_CM3"));
+        }
         if (!layer) return c.line->Fail(ExitRefused, where + layer.error());
         layers.push_back(*layer);
     }
@@ -238,13 +258,15 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
                           ("E in " + e).c_str(), ("E out " + e).c_str(), ("Sigma " + e).c_str(),
                           ("FWHM " + e).c_str(), ("Deposited " + e).c_str(), "Stops at");
             out.Write(line);
+            std::string stopsAt;  // where the ion stops, for the closing sentence
             for (std::size_t k = 0; k < results->size(); ++k) {
                 const calc::LayerResult& r = (*results)[k];
                 const calc::Table& t = *layers[k].table;
                 const calc::Unit unit =
                     c.lengthUnit ? *c.lengthUnit
                     : t.density()
-                        ? AutoLength(std::max(layers[k].massThickness, r.stopDepth) / *t.density())
+                        ? calc::ReadableLength(std::max(layers[k].massThickness, r.stopDepth) /
+                                               *t.density())
                         : calc::units::GramPerCm2;
                 const calc::Result<double> thick = calc::FromMassThickness(
                     layers[k].massThickness, unit, t.density(), calc::TableLabel(t));
@@ -253,13 +275,15 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
                                         "layer " + std::to_string(k + 1) + ": " + thick.error());
                 std::string stops = r.reached ? "" : "(stopped before)";
                 if (r.stopped) {
-                    stops =
-                        FourFigures(*calc::FromMassThickness(r.stopDepth, unit, t.density(), "")) +
-                        " " + std::string(unit.symbol);
+                    // from the front of this layer, its spread in the same unit
+                    stops = LengthText(*calc::FromMassThickness(r.stopDepth, unit, t.density(), ""),
+                                       unit);
                     if (const auto spread = stopSigma(k)) {
-                        stops += " +/- " + FourFigures(*calc::FromMassThickness(*spread, unit,
-                                                                                t.density(), ""));
+                        stops += " \u00b1 " + LengthText(*calc::FromMassThickness(*spread, unit,
+                                                                                  t.density(), ""),
+                                                         unit);
                     }
+                    stopsAt = stops + " from the front of layer " + std::to_string(k + 1);
                 }
                 const std::optional<double> sigma = sigmaOut(k);
                 const auto energyText = [&](std::optional<double> mev) {
@@ -268,7 +292,7 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
                 std::snprintf(
                     line, sizeof line, "%5zu  %-*s  %14s  %12s  %12s  %12s  %12s  %12s  %s\n",
                     k + 1, static_cast<int>(width), t.title().substr(0, width).c_str(),
-                    (FourFigures(*thick) + " " + std::string(unit.symbol)).c_str(),
+                    LengthText(*thick, unit).c_str(),
                     FourFigures(calc::FromMeV(r.energyIn, c.energyUnit)).c_str(),
                     FourFigures(calc::FromMeV(r.energyOut, c.energyUnit)).c_str(),
                     energyText(sigma).c_str(),
@@ -280,7 +304,7 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
                 out.Write(std::string(row.substr(0, row.size() - 1)) + "\n");
             }
             if (stoppedIn) {
-                out.Write("The ion stops in layer " + std::to_string(*stoppedIn + 1) + ".\n");
+                out.Write("The ion stops " + stopsAt + ".\n");
             } else {
                 std::string spread;
                 if (const auto sigma =

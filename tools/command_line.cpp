@@ -6,8 +6,16 @@
 
 namespace alpharange::tools {
 
+#ifndef ALPHARANGE_VERSION
+#define ALPHARANGE_VERSION "0"
+#endif
+
+const char* ProjectVersion() { return ALPHARANGE_VERSION; }
+
 CommandLine::CommandLine(std::string program, std::vector<OptionSpec> options)
-    : program_(std::move(program)), options_(std::move(options)) {}
+    : program_(std::move(program)), options_(std::move(options)) {
+    for (const char* own : {"--help", "-h", "--version"}) options_.push_back({own, false});
+}
 
 bool CommandLine::Parse(int argc, const char* const* argv) {
     bool optionsEnded = false;
@@ -63,6 +71,23 @@ std::optional<std::string> CommandLine::Value(std::string_view option) const {
 int CommandLine::Fail(int code, const std::string& message) const {
     std::fprintf(stderr, "%s: %s\n", program_.c_str(), message.c_str());
     return code;
+}
+
+int CommandLine::FailParse() const {
+    return Fail(ExitUsage, error_ + " (" + program_ + " --help lists the options)");
+}
+
+std::optional<int> CommandLine::Answer(std::string_view help) const {
+    std::string text;
+    if (Has("--help") || Has("-h")) {
+        text = help;
+    } else if (Has("--version")) {
+        text = program_ + " " + ProjectVersion() + "\n";
+    } else {
+        return std::nullopt;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    return std::fflush(stdout) == 0 && written ? ExitDone : ExitRefused;
 }
 
 std::optional<double> ReadNumber(const std::string& text) {

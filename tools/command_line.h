@@ -1,8 +1,9 @@
-// The command line of the tools: options with or without a value, the words between them, and
-// the messages and exit codes for what goes wrong.
+// The command line of the tools: options with or without a value, the words between them, --help
+// and --version, and the messages and exit codes for what goes wrong.
 //
 // An option is "--name", "--name VALUE" or "--name=VALUE". "--" ends the options. "-" alone, and a
 // word that starts with "-" and a digit or "." (a negative number), are words, not options.
+// Every tool knows --help, -h and --version besides its own options.
 #pragma once
 
 #include <map>
@@ -24,6 +25,7 @@ struct OptionSpec {
 
 class CommandLine {
   public:
+    // options: the tool's own; --help, -h and --version are added.
     CommandLine(std::string program, std::vector<OptionSpec> options);
 
     // Reads argv[1] on. False on an unknown option ("unknown option '--bogus'") or one without
@@ -40,6 +42,12 @@ class CommandLine {
 
     // Writes "program: message" and a line end to standard error; gives code.
     int Fail(int code, const std::string& message) const;
+    // The refusal of a command line Parse did not accept: error() and where the options are
+    // listed, one line, ExitUsage.
+    int FailParse() const;
+    // With --help: help on standard output; with --version: "program VERSION". Gives the exit
+    // code then (0, or 1 when standard output cannot be written), none when neither was given.
+    std::optional<int> Answer(std::string_view help) const;
 
   private:
     std::string program_;
@@ -48,6 +56,9 @@ class CommandLine {
     std::vector<std::string> words_;
     std::string error_;
 };
+
+// The version of the project, as CMake states it ("0.1.0").
+const char* ProjectVersion();
 
 // The whole of text as a number (strtod: decimal, exponent, "nan" and "inf" read as such).
 std::optional<double> ReadNumber(const std::string& text);

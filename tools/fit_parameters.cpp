@@ -1,8 +1,6 @@
 // alpharange-fit: fits the model's parameters to the published helium-ion tables and writes
 // physics/fitted_parameters.cpp.
 //
-//   alpharange-fit [--reference DIR] [--output FILE]
-//
 // For every catalogue material its own electronic stopping curve (tools/curve_fit.h): the ln S
 // series below T1 and the residual stopping number from T2 up, by linear least squares, with T1,
 // T2 and the term counts chosen to make the largest deviation smallest with few terms. Then the
@@ -13,8 +11,10 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,8 +26,10 @@
 #include "physics/fitted_parameters.h"
 #include "physics/material_catalogue.h"
 #include "physics/nuclear_stopping.h"
+#include "tools/command_line.h"
 #include "tools/compound_fit.h"
 #include "tools/curve_fit.h"
+#include "tools/formatted_source.h"
 #include "tools/least_squares.h"
 #include "tools/reference_tables.h"
 #include "tools/validation.h"
@@ -36,6 +38,30 @@ namespace {
 
 using namespace alpharange;
 using namespace alpharange::physics;
+
+constexpr const char* kHelp = R"(usage: alpharange-fit [--reference DIR] [--output FILE]
+
+Fits the model's parameters to the published helium-ion tables and writes them
+as C++ source: each catalogue material's electronic stopping curve, the element
+curves for Bragg additivity, the binding and phase correction of compounds and
+the high-energy nuclear factor, each with its largest deviations beside it.
+The source is formatted with clang-format in the project's style. The fit takes
+about half a minute; its progress goes to standard output.
+
+Options:
+  --reference DIR  the folder of the published tables, one KEY.csv a material
+                   (default: the folder the build was configured with)
+  --output FILE    where to write the source (default: the source tree's
+                   physics/fitted_parameters.cpp); it is replaced only once the
+                   whole fit has succeeded
+  --help           this text
+  --version        the version
+
+Exit codes: 0 written; 1 a published table unreadable, or the source could not
+be written or formatted; 2 bad usage (an unknown option, one without its value).
+
+example: alpharange-fit --output /tmp/fitted_parameters.cpp
+)";
 
 std::string Num(double v) {
     char b[40];
@@ -72,19 +98,22 @@ void Report(const std::string& name, const tools::CurveFit& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string reference = ALPHARANGE_DEFAULT_REFERENCE_DIR;
-    std::string output = ALPHARANGE_DEFAULT_FIT_OUTPUT;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string a = argv[i];
-        if (a == "--reference")
-            reference = argv[i + 1];
-        else if (a == "--output")
-            output = argv[i + 1];
-        else {
-            std::fprintf(stderr, "usage: alpharange-fit [--reference DIR] [--output FILE]\n");
-            return 2;
-        }
+    tools::CommandLine line("alpharange-fit", {{"--reference", true}, {"--output", true}});
+    if (!line.Parse(argc, argv)) return line.FailParse();
+    if (const std::optional<int> answered = line.Answer(kHelp)) return *answered;
+    if (!line.Words().empty()) {
+        return line.Fail(tools::ExitUsage, "unexpected argument '" + line.Words().front() +
+                                               "' (alpharange-fit --help lists the options)");
     }
+    const std::string reference =
+        line.Value("--reference").value_or(ALPHARANGE_DEFAULT_REFERENCE_DIR);
+    const std::string output = line.Value("--output").value_or(ALPHARANGE_DEFAULT_FIT_OUTPUT);
+    if (output.empty()) return line.Fail(tools::ExitUsage, "--output: give a file name");
+    // Checked before the fit, which takes half a minute.
+    const std::filesystem::path folder = std::filesystem::path(output).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+        return line.Fail(tools::ExitUsage, "--output: no folder " + folder.string());
     tools::Tables tables;
     for (const auto& m : MaterialCatalogue()) {
         auto t = tools::ReadReferenceTable(reference, m.key);
@@ -212,8 +241,8 @@ int main(int argc, char** argv) {
            "// deviations of the fitted electronic stopping power from the published table below "
            "T1\n"
            "// and from T1 up to 1000 MeV.\n"
-           "#include \"physics/compound_correction.h\"\n"
            "#include \"physics/fitted_parameters.h\"\n\n"
+           "#include \"physics/compound_correction.h\"\n\n"
            "namespace alpharange::physics {\nnamespace {\n\n"
            "const MaterialFit kMaterialFits[] = {\n";
     for (const auto& [key, r] : materialFits) {
@@ -268,12 +297,9 @@ int main(int argc, char** argv) {
         << Num(nuclearMax) << "\n"
         << "NuclearHighEnergyFit NuclearHighEnergyParameters() { return {" << Num(nc) << ", "
         << Num(ne) << "}; }\n\n}  // namespace alpharange::physics\n";
-    std::ofstream file(output, std::ios::binary | std::ios::trunc);
-    file << out.str();
-    if (!file) {
-        std::fprintf(stderr, "alpharange-fit: cannot write %s\n", output.c_str());
-        return 1;
-    }
+    const std::string error =
+        tools::WriteFormattedSource(output, out.str(), ALPHARANGE_SOURCE_STYLE);
+    if (!error.empty()) return line.Fail(tools::ExitRefused, error);
     std::printf("wrote %s\n", output.c_str());
     return 0;
 }

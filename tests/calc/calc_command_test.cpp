@@ -180,7 +180,9 @@ TEST_F(CalcCommand, TextAndJsonForPeopleAndPrograms) {
     const CalcRun text = Calc("through 5.3MeV mylar 12um air 3cm");
     ASSERT_EQ(text.code, 0);
     EXPECT_NE(text.out.find("path-length effects are not included"), std::string::npos);
-    EXPECT_NE(text.out.find("The ion stops in layer 2."), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("The ion stops "), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(" cm from the front of layer 2.\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(" cm \u00b1 0.0"), std::string::npos) << text.out;
     const CalcRun units =
         Calc("at water 5 --unit-energy keV --unit-stopping keV/um --unit-length mm");
     ASSERT_EQ(units.code, 0) << units.err;
@@ -209,6 +211,50 @@ TEST_F(CalcCommand, TextAndJsonForPeopleAndPrograms) {
         EXPECT_NE(help.out.find(example), std::string::npos) << example;
 }
 
+// Without --unit-length the text gives each length in the unit that reads it as 1 to 1000 (cm to
+// 100 cm): the CSV's micrometres converted by hand.
+TEST_F(CalcCommand, TextLengthsInTheUnitThatReadsBest) {
+    struct Case {
+        const char* args;
+        const char* unit;
+        double perMicrometre;
+    };
+    const Case cases[] = {
+        {"water 0.001", "nm", 1e3}, {"water 5.3", "um", 1},  {"water 60", "mm", 1e-3},
+        {"water 1000", "cm", 1e-4}, {"air 1000", "m", 1e-6},
+    };
+    for (const Case& c : cases) {
+        const CalcRun csv = Calc(std::string("at ") + c.args + " --csv");
+        ASSERT_EQ(csv.code, 0) << csv.err;
+        const std::vector<std::string> rows = Lines(csv.out);
+        std::vector<std::string> fields;
+        std::istringstream row(rows.at(1));
+        for (std::string f; std::getline(row, f, ',');) fields.push_back(f);
+        const double um = std::stod(fields.at(9));  // csda_range_um
+        const std::string shown = Four(um * c.perMicrometre) + " " + c.unit;
+        const CalcRun text = Calc(std::string("at ") + c.args);
+        EXPECT_NE(text.out.find(" " + shown + " "), std::string::npos) << shown << "\n" << text.out;
+    }
+    EXPECT_NE(Calc("range-to-energy water 1mm 40um").out.find("1.000 mm"), std::string::npos);
+    const CalcRun zero = Calc("through 5.3 mylar 0um air 1cm");
+    EXPECT_NE(zero.out.find(" 0 um "), std::string::npos) << zero.out;
+}
+
+// A unit typed as a word of its own reads as the unit joined to its number.
+TEST_F(CalcCommand, AUnitAsTheNextWord) {
+    const std::pair<const char*, const char*> same[] = {
+        {"through 5.3 MeV mylar 12 um air 1 cm", "through 5.3MeV mylar 12um air 1cm"},
+        {"range-to-energy water 40 um 1 mm", "range-to-energy water 40um 1mm"},
+        {"at water 5.3 MeV 2 MeV/u", "at water 5.3MeV 2MeV/u"},
+    };
+    for (const auto& [spaced, joined] : same) {
+        const CalcRun a = Calc(std::string(spaced) + " --csv");
+        ASSERT_EQ(a.code, 0) << spaced << "\n" << a.err;
+        EXPECT_EQ(a.out, Calc(std::string(joined) + " --csv").out) << spaced;
+        EXPECT_GT(Lines(a.out).size(), 2u) << spaced;
+    }
+}
+
 TEST_F(CalcCommand, RefusalsAreOneLineWithTheirExitCode) {
     struct Case {
         std::string args;
@@ -223,7 +269,13 @@ TEST_F(CalcCommand, RefusalsAreOneLineWithTheirExitCode) {
         {"at water -5", 2, "must be above 0"},
         {"at water nan", 2, "is not an energy"},
         {"range-to-energy water 40", 2, "40: give a unit, e.g. 40um or 1.2mg/cm2"},
-        {"range-to-energy water 1m", 1, "outside the CSDA ranges of WATER, LIQUID"},
+        {"range-to-energy water 1m", 1, "'1m' (100 g/cm2) is outside the CSDA ranges of WATER"},
+        {"at water 5,3", 2, "'5,3': use a decimal point: 5.3"},
+        {"through 5.3 mylar 12,5 um", 2, "layer 1: '12,5': use a decimal point: 12.5"},
+        {"through 5.3 air@0,0012 1cm", 2, "layer 1: 'air@0,0012': use a decimal point: 0.0012"},
+        {"at water 5 --density 1,2", 2, "--density '1,2': use a decimal point: 1.2"},
+        {"at water '5 GeV'", 1, "'5 GeV' (5000 MeV) is outside the table of WATER, LIQUID"},
+        {"at water 1000.0001", 1, "'1000.0001' (1000 MeV) is outside the table"},
         {"through 5 mylar 12", 2, "layer 1: 12: give a unit"},
         {"through 5 mylar 12um air", 2, "layer 2: 'air' has no thickness"},
         {"through 5 mylar@0 12um", 2, "after '@' give the density"},
@@ -266,6 +318,11 @@ TEST_F(CalcCommand, AnyTableFileWithOrWithoutDensity) {
     EXPECT_NE(length.err.find("WATER, LIQUID (" + file.string() + ") states no density"),
               std::string::npos)
         << length.err;
+    EXPECT_NE(length.err.find("give one with --density G_CM3"), std::string::npos) << length.err;
+    const CalcRun layerLength = Calc("through 5 " + path + " 10um");
+    EXPECT_EQ(layerLength.code, 1);
+    EXPECT_NE(layerLength.err.find("@G_CM3, or use a mass unit"), std::string::npos)
+        << layerLength.err;
     const CalcRun range = Calc("range-to-energy " + path + " 37.59um");
     EXPECT_EQ(range.code, 1);
     EXPECT_NE(range.err.find("states no density"), std::string::npos) << range.err;
@@ -316,6 +373,73 @@ TEST_F(CalcCommand, StreamsEnergiesAndNamesTheBadLine) {
     const CalcRun empty = Calc("at water --energies '" + (dir / "in.txt").string() + "'");
     EXPECT_EQ(empty.code, 2);
     EXPECT_NE(empty.err.find("no energies"), std::string::npos) << empty.err;
+}
+
+// --outside skip and empty: the energies inside the table give the rows they give alone, those
+// outside are left out or written without values in their place, and the exit code is 1 with the
+// count on standard error; from arguments and from a stream, in every format.
+TEST_F(CalcCommand, EnergiesOutsideTheTableLeftOutOrEmpty) {
+    const std::vector<std::string> inside = Lines(Calc("at water 5.3 4 --csv").out);
+    ASSERT_EQ(inside.size(), 3u);
+    const std::string empty2000 = "2000" + std::string(12, ',');
+    const std::string emptyTiny = "5e-04" + std::string(12, ',');
+    const std::vector<std::string> skipped = inside;
+    const std::vector<std::string> emptied = {inside[0], inside[1], emptyTiny, inside[2],
+                                              empty2000};
+    {
+        std::ofstream in(TestDir() / "in.txt");
+        in << "5.3\n0.0005\n4\n2000\n";
+    }
+    for (const char* source : {"at water 5.3 0.0005 4 2000", "at water --energies -"}) {
+        const std::string args = source;
+        const CalcRun skip = Calc(args + " --csv --outside skip", "x");
+        EXPECT_EQ(skip.code, 1) << args;
+        EXPECT_EQ(Lines(skip.out), skipped) << args;
+        EXPECT_EQ(Lines(skip.err).size(), 1u) << skip.err;
+        EXPECT_NE(skip.err.find("2 energies outside the table left out"), std::string::npos)
+            << skip.err;
+        EXPECT_NE(skip.err.find("0.0005 MeV is outside the table of WATER"), std::string::npos)
+            << skip.err;
+        const CalcRun csv = Calc(args + " --csv --outside empty", "x");
+        EXPECT_EQ(csv.code, 1) << args;
+        EXPECT_EQ(Lines(csv.out), emptied) << args;
+        const CalcRun json = Calc(args + " --json --outside empty", "x");
+        EXPECT_EQ(json.code, 1) << args;
+        EXPECT_NE(json.out.find("{\"energy_MeV\": 2000, \"electronic_MeV_cm2_g\": null, "),
+                  std::string::npos)
+            << json.out;
+        EXPECT_EQ(json.out.find(": nan"), std::string::npos) << json.out;
+        EXPECT_TRUE(json.out.ends_with("\n]}\n"));
+        const CalcRun text = Calc(args + " --outside empty", "x");
+        EXPECT_EQ(text.code, 1) << args;
+        EXPECT_NE(text.out.find("\n        2000           -           -"), std::string::npos)
+            << text.out;
+        const CalcRun stop = Calc(args + " --csv --outside stop", "x");
+        EXPECT_EQ(stop.code, 1) << args;
+        EXPECT_NE(stop.err.find("0.0005 MeV is outside"), std::string::npos) << stop.err;
+    }
+    // a long stream: every empty row in its place among the rows computed in batches
+    {
+        std::ofstream in(TestDir() / "in.txt");
+        for (int k = 0; k < 20000; ++k) in << (k % 7 == 3 ? 2000.0 : 1 + k * 1e-3) << "\n";
+    }
+    const CalcRun many = Calc("at water --energies - --csv --outside empty", "x");
+    EXPECT_EQ(many.code, 1);
+    EXPECT_NE(many.err.find("2857 energies outside the table"), std::string::npos) << many.err;
+    const std::vector<std::string> rows = Lines(many.out);
+    ASSERT_EQ(rows.size(), 20001u);
+    for (std::size_t k = 1; k < rows.size(); ++k) {
+        if ((k - 1) % 7 == 3) {
+            ASSERT_EQ(rows[k], empty2000) << k;
+        } else {
+            ASSERT_NEAR(std::stod(rows[k]), 1 + static_cast<double>(k - 1) * 1e-3, 1e-9) << k;
+            ASSERT_EQ(std::count(rows[k].begin(), rows[k].end(), ','), 12) << rows[k];
+            ASSERT_NE(rows[k].find(",1,"), std::string::npos) << rows[k];  // computed: density
+        }
+    }
+    const CalcRun bad = Calc("at water 5 --outside maybe");
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("--outside 'maybe': give stop, skip or empty"), std::string::npos);
 }
 
 TEST_F(CalcCommand, AStackOfAHundredThousandLayersFromAFile) {

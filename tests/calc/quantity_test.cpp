@@ -79,6 +79,9 @@ TEST(Quantity, RefusalsSayWhatIsWrong) {
         {"   ", K::Thickness, "empty thickness"},
         {"12\n um", K::Thickness, "'12? um'"},
         {"150", K::StoppingPower, "give a unit"},
+        {"5,3", K::Energy, "'5,3': use a decimal point: 5.3"},
+        {"-5,3 MeV", K::Energy, "use a decimal point: -5.3 MeV"},
+        {"12,5um", K::Thickness, "use a decimal point: 12.5um"},
     };
     for (const Case& c : cases) {
         const Result<Quantity> q = ParseQuantity(c.text, c.kind);
@@ -90,6 +93,28 @@ TEST(Quantity, RefusalsSayWhatIsWrong) {
     const Result<Quantity> q = ParseQuantity(huge + "xx", QuantityKind::Energy);
     ASSERT_FALSE(q);
     EXPECT_LT(q.error().size(), 200u);
+}
+
+// A unit typed as a word of its own joins the number before it, and nothing else is joined.
+TEST(Quantity, AUnitMayBeTheNextWord) {
+    using K = QuantityKind;
+    using Words = std::vector<std::string>;
+    struct Case {
+        Words words;
+        K kind;
+        Words joined;
+    };
+    const Case cases[] = {
+        {{"mylar", "12", "um", "air", "1", "cm"}, K::Thickness, {"mylar", "12 um", "air", "1 cm"}},
+        {{"mylar", "12um", "air", "3cm"}, K::Thickness, {"mylar", "12um", "air", "3cm"}},
+        {{"5.3", "MeV", "2", "MeV/u", "7"}, K::Energy, {"5.3 MeV", "2 MeV/u", "7"}},
+        {{"5.3", "um"}, K::Energy, {"5.3", "um"}},       // not an energy unit: left for the refusal
+        {{"12um", "cm"}, K::Thickness, {"12um", "cm"}},  // the number has its unit already
+        {{"m", "12", "m"}, K::Thickness, {"m", "12 m"}},
+        {{"40"}, K::Thickness, {"40"}},
+        {{}, K::Energy, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(JoinUnitWords(c.words, c.kind), c.joined);
 }
 
 TEST(Quantity, ConversionsAsWorkedByHand) {

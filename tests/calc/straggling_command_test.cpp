@@ -144,12 +144,12 @@ TEST(StragglingCommand, AtGivesTheLibrarysRangeStraggling) {
         EXPECT_EQ(csv.Field(k, "range_straggling_um"),
                   Shortest(LengthOf(sigma, 1.0, units::Micrometre)));
     }
-    // The text output shows it in the range unit, with the method.
+    // The text output shows it in the unit that reads best (0.32 um as 320.7 nm), with the method.
     const CalcRun text = Calc("at " + Quote(BuiltTable("qec/Water, liquid.qec")) + " 5.3");
     ASSERT_EQ(text.code, 0) << text.err;
     EXPECT_NE(text.out.find("Range strag."), std::string::npos) << text.out;
     char shown[32];
-    std::snprintf(shown, sizeof shown, "%.4g", std::sqrt(s.RangeVarianceG2PerCm4(5.3)) * 1e4);
+    std::snprintf(shown, sizeof shown, "%.4g nm", std::sqrt(s.RangeVarianceG2PerCm4(5.3)) * 1e7);
     EXPECT_NE(text.out.find(shown), std::string::npos) << shown << "\n" << text.out;
     EXPECT_NE(text.out.find("Lindhard-Scharff"), std::string::npos);
 }

@@ -136,7 +136,8 @@ class RangeWindowTest : public QObject {
 
         // Energy, electronic, nuclear, total (MeV cm2/g), CSDA and projected range (um), detour,
         // range straggling (um).
-        const QStringList mass = LastNumbers(Calc({"at", "water, liquid", "5"}));
+        const QStringList mass =
+            LastNumbers(Calc({"at", "water, liquid", "5", "--unit-length", "um"}));
         QCOMPARE(mass.size(), 8);
         QCOMPARE(Front(At(0, 0)), mass[1]);
         QCOMPARE(Front(At(1, 0)), mass[2]);
