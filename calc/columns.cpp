@@ -35,8 +35,9 @@ double RangeBelowTable(const Table& t, double lnE, int c) {
 }  // namespace
 
 std::string EnergyOutsideMessage(const Table& table, double e) {
-    return Shown(e) + " MeV is outside the table of " + TableLabel(table) + " (" +
-           Shown(table.MinEnergy()) + " to " + Shown(table.MaxEnergy()) + " MeV)";
+    return ShownOutside(e, table.MinEnergy(), table.MaxEnergy()) + " MeV is outside the table of " +
+           TableLabel(table) + " (" + Shown(table.MinEnergy()) + " to " + Shown(table.MaxEnergy()) +
+           " MeV)";
 }
 
 Result<Columns> ColumnsAt(const Table& t, double e) {

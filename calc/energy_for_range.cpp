@@ -37,8 +37,9 @@ Result<double> EnergyForRange(const Table& t, double r, bool projected) {
                      "belongs to a projected range"};
     }
     if (!(r >= t.MinRange(projected) && r <= t.MaxRange(projected))) {
-        return Error{Shown(r) + " g/cm2 is outside the " + (projected ? "projected" : "CSDA") +
-                     " ranges of " + TableLabel(t) + " (" + Shown(t.MinRange(projected)) + " to " +
+        return Error{ShownOutside(r, t.MinRange(projected), t.MaxRange(projected)) +
+                     " g/cm2 is outside the " + (projected ? "projected" : "CSDA") + " ranges of " +
+                     TableLabel(t) + " (" + Shown(t.MinRange(projected)) + " to " +
                      Shown(t.MaxRange(projected)) + " g/cm2)"};
     }
     return std::min(EnergyForRangeUnchecked(t, r, projected), t.MaxEnergy());

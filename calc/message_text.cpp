@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace alpharange::calc {
 
@@ -27,6 +28,17 @@ std::string Quoted(std::string_view text, std::size_t limit) {
 std::string Shown(double value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", value);
+    return buffer;
+}
+
+std::string ShownOutside(double value, double low, double high) {
+    const auto inside = [&](double v) { return v >= low && v <= high; };
+    if (inside(value)) return Shown(value);
+    char buffer[40];
+    for (int figures = 6; figures <= 17; ++figures) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", figures, value);
+        if (!inside(std::strtod(buffer, nullptr))) break;
+    }
     return buffer;
 }
 

@@ -15,6 +15,11 @@ std::string Quoted(std::string_view text, std::size_t limit = 40);
 // A number as messages show it: "%g", so 0.001, 1000, 2.5e-06.
 std::string Shown(double value);
 
+// value refused for lying outside low to high, as the refusal shows it: as Shown does, with more
+// figures (up to 17) when the number shown would lie inside, so that a refused 1000.0001 reads
+// "1000.0001", never "1000".
+std::string ShownOutside(double value, double low, double high);
+
 // Four significant figures, as the command's text and the windows show numbers: "5.300",
 // "0.001000", "1234", "1.235e+05" (exponent form below 0.001 and from 100000 on).
 std::string FourFigures(double value);
