@@ -63,8 +63,15 @@ calc::Result<double> ReadThickness(std::string_view text, std::string_view unit,
     return calc::ToMassThickness(*q, table.density(), calc::TableLabel(table));
 }
 
+bool IsLength(std::string_view text, std::string_view unit) {
+    const calc::Result<calc::Quantity> q =
+        calc::ParseQuantity(WithUnit(text, unit), calc::QuantityKind::Thickness);
+    return q && q->unit.dimension == calc::Dimension::Length;
+}
+
 calc::Result<double> ReadDensity(std::string_view text) {
     const std::string_view t = Trimmed(text);
+    if (t.empty()) return calc::Error{"type a density in g/cm3"};
     double v = 0;
     const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
     if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size())

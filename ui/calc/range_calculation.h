@@ -44,6 +44,9 @@ calc::Result<double> ReadEnergy(std::string_view text, std::string_view unit);
 calc::Result<double> ReadThickness(std::string_view text, std::string_view unit,
                                    const calc::Table& table);
 
+// Whether a thickness or range box holds a length (so that its mass thickness needs a density).
+bool IsLength(std::string_view text, std::string_view unit);
+
 // A density box: g/cm3, finite and above 0.
 calc::Result<double> ReadDensity(std::string_view text);
 
