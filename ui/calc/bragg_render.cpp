@@ -208,7 +208,7 @@ void DrawRuns(QPainter& p, const std::vector<double>& depth, const std::vector<d
             skipped.reset();
         } else if (!run.isEmpty()) {
             if (skipped) run << *skipped;  // the run still ends at its last point
-            if (raster) {
+            if (raster && p.pen().style() == Qt::SolidLine) {  // a dash pattern runs on whole
                 StrokeRun(p, run);
             } else {
                 p.drawPolyline(run);
