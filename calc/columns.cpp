@@ -35,8 +35,9 @@ double RangeBelowTable(const Table& t, double lnE, int c) {
 }  // namespace
 
 std::string EnergyOutsideMessage(const Table& table, double e, std::string_view typed) {
-    return ValueAsTyped(typed, e, "MeV") + " is outside the table of " + TableLabel(table) + " (" +
-           Shown(table.MinEnergy()) + " to " + Shown(table.MaxEnergy()) + " MeV)";
+    return ValueAsTyped(typed, e, "MeV", table.MinEnergy(), table.MaxEnergy()) +
+           " is outside the table of " + TableLabel(table) + " (" + Shown(table.MinEnergy()) +
+           " to " + Shown(table.MaxEnergy()) + " MeV)";
 }
 
 Result<Columns> ColumnsAt(const Table& t, double e) {

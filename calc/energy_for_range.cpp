@@ -37,10 +37,10 @@ Result<double> EnergyForRange(const Table& t, double r, bool projected, std::str
                      "belongs to a projected range"};
     }
     if (!(r >= t.MinRange(projected) && r <= t.MaxRange(projected))) {
-        return Error{ValueAsTyped(typed, r, "g/cm2") + " is outside the " +
-                     (projected ? "projected" : "CSDA") + " ranges of " + TableLabel(t) + " (" +
-                     Shown(t.MinRange(projected)) + " to " + Shown(t.MaxRange(projected)) +
-                     " g/cm2)"};
+        return Error{ValueAsTyped(typed, r, "g/cm2", t.MinRange(projected), t.MaxRange(projected)) +
+                     " is outside the " + (projected ? "projected" : "CSDA") + " ranges of " +
+                     TableLabel(t) + " (" + Shown(t.MinRange(projected)) + " to " +
+                     Shown(t.MaxRange(projected)) + " g/cm2)"};
     }
     return std::min(EnergyForRangeUnchecked(t, r, projected), t.MaxEnergy());
 }

@@ -15,10 +15,16 @@ std::string Quoted(std::string_view text, std::size_t limit = 40);
 // A number as messages show it: "%g", so 0.001, 1000, 2.5e-06.
 std::string Shown(double value);
 
-// The subject of a refusal of a value: "100 g/cm2" as shown, and what was typed before it when
-// that reads otherwise ("'1m' (100 g/cm2)", "'1000.0001' (1000 MeV)"), so that a user recognises
-// the value and sees what it became.
-std::string ValueAsTyped(std::string_view typed, double value, std::string_view unit);
+// value refused for lying outside low to high, as the refusal shows it: as Shown does, with more
+// figures (up to 17) when the number shown would lie inside, so that a refused 1000.0001 reads
+// "1000.0001", never "1000".
+std::string ShownOutside(double value, double low, double high);
+
+// The subject of a refusal of a value that lies outside low to high: the value as ShownOutside
+// shows it, with its unit, and what was typed before it when that reads otherwise ("'1m'
+// (100 g/cm2)", "1000.0001 MeV"), so that a user recognises the value and sees what it became.
+std::string ValueAsTyped(std::string_view typed, double value, std::string_view unit, double low,
+                         double high);
 
 // Four significant figures, as the command's text and the windows show numbers: "5.300",
 // "0.001000", "1234", "1.235e+05" (exponent form below 0.001 and from 100000 on).

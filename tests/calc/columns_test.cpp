@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -87,6 +88,32 @@ TEST(Columns, RowsAreTheTableAndEnergiesOutsideAreRefused) {
             << c.error();
         EXPECT_NE(c.error().find("(0.001 to 1000 MeV)"), std::string::npos) << c.error();
     }
+}
+
+// A refused energy is shown with the figures that put it outside the table, so a value just past
+// an end never reads as the end itself; the other numbers as "%g" shows them.
+TEST(Columns, ARefusedEnergyShowsTheFiguresThatPutItOutside) {
+    const Table& t = Built("qec/Water, liquid.qec");
+    const std::pair<double, const char*> cases[] = {
+        {1000.0001, "1000.0001 MeV is outside"},
+        {1000.0000000001, "1000.0000000001 MeV is outside"},
+        {0.00099999999, "0.00099999999 MeV is outside"},
+        {0.000999, "0.000999 MeV is outside"},
+        {5000, "5000 MeV is outside"},
+        {1e300, "1e+300 MeV is outside"},
+        {-1, "-1 MeV is outside"},
+        {HUGE_VAL, "inf MeV is outside"},
+    };
+    for (const auto& [e, shown] : cases) {
+        const Result<Columns> c = ColumnsAt(t, e);
+        ASSERT_FALSE(c) << e;
+        EXPECT_EQ(c.error().rfind(shown, 0), 0u) << c.error();
+    }
+    // The range refused for the energy for a range, likewise.
+    const double beyond = t.MaxRange() * (1 + 1e-9);
+    const Result<double> e = EnergyForRange(t, beyond);
+    ASSERT_FALSE(e);
+    EXPECT_GT(std::strtod(e.error().c_str(), nullptr), t.MaxRange()) << e.error();
 }
 
 // The range between rows against R(i-1) plus the integral of the interpolated 1/S from row i-1:

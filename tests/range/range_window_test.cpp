@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QXmlStreamReader>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -104,6 +105,38 @@ class RangeWindowTest : public QObject {
     }
     QString At(int row, int column) { return window_->AtResults->item(row, column)->text(); }
     QString Cell(int row, int column) { return window_->StackTable->item(row, column)->text(); }
+
+    // Every output the window shows, as text: the results at the energy (mass, then per length),
+    // the energy for the range, the stack's cells, its sentence, and the curve or its message.
+    struct Outputs {
+        QStringList mass, perLength, stackCells;
+        QString rangeEnergy, rangeMessage, stackSentence, curveMessage;
+        std::size_t curvePoints = 0;
+    };
+    Outputs Shown() {
+        Outputs o;
+        for (int r = RangeWindow::Electronic; r <= RangeWindow::Projected; ++r) {
+            o.mass << At(r, 0);
+            o.perLength << At(r, 1);
+        }
+        for (int r = 0; r < window_->StackTable->rowCount(); ++r)
+            for (int c = RangeWindow::EnergyInColumn; c < RangeWindow::ColumnCount; ++c)
+                o.stackCells << Cell(r, c);
+        o.rangeEnergy = window_->RangeEnergy->text();
+        o.rangeMessage = window_->RangeMessage->text();
+        o.stackSentence = window_->StackMessage->text();
+        o.curveMessage = QString::fromStdString(window_->BraggCurve->Model().message);
+        o.curvePoints = window_->BraggCurve->Model().depthUm.size();
+        return o;
+    }
+    static bool AllEmpty(const QStringList& texts) {
+        return std::all_of(texts.begin(), texts.end(),
+                           [](const QString& t) { return t.isEmpty(); });
+    }
+    static bool NoneEmpty(const QStringList& texts) {
+        return std::none_of(texts.begin(), texts.end(),
+                            [](const QString& t) { return t.isEmpty(); });
+    }
 
   private slots:
     void initTestCase() { test::InstallWindowTestHooks(messages_, saveTo_); }
@@ -355,6 +388,114 @@ class RangeWindowTest : public QObject {
         for (double v : window_->BraggCurve->Model().stoppingKeVPerUm) QVERIFY(std::isfinite(v));
         for (double v : window_->BraggCurve->Model().depthUm) QVERIFY(std::isfinite(v));
         QVERIFY(messages_.isEmpty());
+    }
+
+    // A density that cannot be used blanks what needs it (values per length, a range typed as a
+    // length, a stack with a layer of the material, the curve) and says why in each place; the
+    // values per mass stay. A good density brings everything back.
+    void aRefusedDensityBlanksEveryOutputThatNeedsIt_data() {
+        QTest::addColumn<QString>("density");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("too big to be a double") << "1e400"
+                                                << "is not a density";
+        QTest::newRow("not a number") << "abc"
+                                      << "is not a density";
+        QTest::newRow("zero") << "0"
+                              << "above 0";
+        QTest::newRow("negative") << "-1"
+                                  << "above 0";
+        QTest::newRow("empty") << ""
+                               << "type a density";
+        QTest::newRow("per-length values overflow") << "1e300"
+                                                    << "outside the densities";
+    }
+    void aRefusedDensityBlanksEveryOutputThatNeedsIt() {
+        QFETCH(QString, density);
+        QFETCH(QString, reason);
+        Search(QStringLiteral("mylar"));
+        QTest::mouseClick(window_->AddLayer, Qt::LeftButton);
+        Search(QStringLiteral("water, l"));
+        QTest::mouseClick(window_->AddLayer, Qt::LeftButton);
+        TypeIntoCell(1, RangeWindow::ThicknessColumn, QStringLiteral("100"));
+        TypeInto(window_->EnergyBox, QStringLiteral("5.3"));
+        TypeInto(window_->RangeBox, QStringLiteral("20"));
+        // With the density that works first: the last one taken before the refused one.
+        TypeInto(window_->DensityBox, QStringLiteral("1e40"));
+        Outputs o = Shown();
+        QVERIFY(NoneEmpty(o.perLength));
+        QVERIFY2(o.perLength[2].contains(QStringLiteral("e+4")), qPrintable(o.perLength[2]));
+        TypeInto(window_->DensityBox, QStringLiteral("1"));
+        o = Shown();
+        QVERIFY(NoneEmpty(o.perLength) && !o.rangeEnergy.isEmpty() && o.curvePoints > 0);
+        QCOMPARE(o.stackCells.count(QString()), 1);  // only the first layer's stop is empty
+
+        TypeInto(window_->DensityBox, density);
+        if (density.isEmpty()) QTest::keyClick(window_->DensityBox, Qt::Key_Delete);
+        QVERIFY(window_->DensityBox->property("invalid").toBool());
+        QVERIFY2(window_->DensityMessage->text().contains(reason),
+                 qPrintable(window_->DensityMessage->text()));
+        o = Shown();
+        QVERIFY(NoneEmpty(o.mass));
+        QVERIFY2(AllEmpty(o.perLength), qPrintable(o.perLength.join(QLatin1Char('|'))));
+        QVERIFY(o.rangeEnergy.isEmpty());
+        QVERIFY(AllEmpty(o.stackCells));
+        QCOMPARE(o.curvePoints, std::size_t{0});
+        for (const QString& said : {o.rangeMessage, o.stackSentence, o.curveMessage})
+            QVERIFY2(
+                said.contains(QStringLiteral("density of WATER, LIQUID")) && said.contains(reason),
+                qPrintable(said));
+        QVERIFY(!window_->RangeBox->property("invalid").toBool());  // the range box is not at fault
+
+        // A range in g/cm² needs no density; nor does a stack without the material.
+        window_->RangeUnit->setCurrentText(QStringLiteral("mg/cm²"));
+        QVERIFY(!Shown().rangeEnergy.isEmpty());
+        window_->StackTable->setCurrentCell(1, RangeWindow::ThicknessColumn);
+        QTest::mouseClick(window_->RemoveLayer, Qt::LeftButton);
+        o = Shown();
+        QVERIFY(NoneEmpty(o.stackCells.mid(0, 3)));
+        QVERIFY(o.curvePoints > 0);
+
+        TypeInto(window_->DensityBox, QStringLiteral("1.0"));
+        QVERIFY(!window_->DensityBox->property("invalid").toBool());
+        QVERIFY(NoneEmpty(Shown().perLength));
+        QVERIFY(messages_.isEmpty());
+    }
+
+    // An energy that cannot be used says why in the plot, as beside its box; a refused energy is
+    // quoted with its own figures.
+    void aRefusedEnergySaysWhyInThePlot_data() {
+        QTest::addColumn<QString>("energy");
+        QTest::addColumn<bool>("layers");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("just past the table, alone")
+            << "1000.0001" << false << "1000.0001 MeV is outside the table of";
+        QTest::newRow("just past the table, a stack")
+            << "1000.0001" << true << "1000.0001 MeV is outside the table of";
+        QTest::newRow("below the table, alone")
+            << "0.0009" << false << "0.0009 MeV is outside the table of";
+        QTest::newRow("not a number") << "abc" << false << "abc";
+        QTest::newRow("empty") << "" << false << "Type an energy to see the Bragg curve.";
+    }
+    void aRefusedEnergySaysWhyInThePlot() {
+        QFETCH(QString, energy);
+        QFETCH(bool, layers);
+        QFETCH(QString, reason);
+        Search(QStringLiteral("water, l"));
+        if (layers) QTest::mouseClick(window_->AddLayer, Qt::LeftButton);
+        TypeInto(window_->EnergyBox, QStringLiteral("5"));
+        QVERIFY(Shown().curvePoints > 0);
+        TypeInto(window_->EnergyBox, energy);
+        if (energy.isEmpty()) QTest::keyClick(window_->EnergyBox, Qt::Key_Delete);
+        const Outputs o = Shown();
+        QVERIFY(AllEmpty(o.mass) && AllEmpty(o.perLength) && AllEmpty(o.stackCells));
+        QCOMPARE(o.curvePoints, std::size_t{0});
+        QVERIFY2(o.curveMessage.startsWith(reason) || o.curveMessage.contains(reason),
+                 qPrintable(o.curveMessage));
+        if (!energy.isEmpty()) {
+            QVERIFY(window_->EnergyBox->property("invalid").toBool());
+            QVERIFY2(window_->EnergyMessage->text().contains(reason),
+                     qPrintable(window_->EnergyMessage->text()));
+        }
     }
 
     // A 5.3 MeV alpha in water: the curve rises to its peak just before the end of its range, and

@@ -6,13 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "calc/bragg_curve.h"
+
 namespace alpharange {
 
-struct BraggLayerSpan {
-    std::string name;  // the material's title
-    double startUm = 0;
-    double endUm = 0;
-};
+using calc::BraggLayerSpan;
 
 struct BraggPlotModel {
     std::vector<double> depthUm;           // ascending; equal depths at a boundary (both materials)

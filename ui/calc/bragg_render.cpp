@@ -1,12 +1,14 @@
 #include "ui/calc/bragg_render.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 
 #include "ui/calc/bragg_plot_model.h"
 
@@ -171,18 +173,48 @@ void DrawAxes(QPainter& p, const Axis& x, const Axis& y, const QRectF& plot, Dep
     p.restore();
 }
 
-// Each run of points that the axes can show, one polyline, in the painter's pen.
+// A polyline drawn in pieces of 64 points that share their end points: with round caps and joins
+// it looks the same, and the antialiasing rasterizer, whose cost grows faster than the length of
+// one outline, takes a fraction of the time.
+void StrokeRun(QPainter& p, const QPolygonF& run) {
+    constexpr qsizetype Piece = 64;
+    for (qsizetype from = 0;; from += Piece - 1) {
+        const qsizetype count = std::min(Piece, run.size() - from);
+        p.drawPolyline(run.constData() + from, static_cast<int>(count));
+        if (from + count >= run.size()) break;
+    }
+}
+
+// Each run of points that the axes can show, one polyline, in the painter's pen. On a raster
+// device a point within half a pixel of the last one drawn is left out (the samples crowd where
+// the curve ends, and each costs the stroker as much as a long segment); a vector picture, which
+// may be enlarged, keeps every sample.
 void DrawRuns(QPainter& p, const std::vector<double>& depth, const std::vector<double>& stopping,
               const Axis& x, const Axis& y) {
+    const bool raster = p.paintEngine() && p.paintEngine()->type() != QPaintEngine::SVG;
     QPolygonF run;
+    std::optional<QPointF> skipped;  // the last point left out of the run
     const std::size_t n = std::min(depth.size(), stopping.size());
     for (std::size_t i = 0; i <= n; ++i) {
         const bool shown = i < n && x.Shows(depth[i]) && y.Shows(stopping[i]);
         if (shown) {
-            run << QPointF(x.At(depth[i]), y.At(stopping[i]));
+            const QPointF at(x.At(depth[i]), y.At(stopping[i]));
+            if (raster && !run.isEmpty() && std::abs(at.x() - run.back().x()) < 0.5 &&
+                std::abs(at.y() - run.back().y()) < 0.5) {
+                skipped = at;
+                continue;
+            }
+            run << at;
+            skipped.reset();
         } else if (!run.isEmpty()) {
-            p.drawPolyline(run);
+            if (skipped) run << *skipped;  // the run still ends at its last point
+            if (raster && p.pen().style() == Qt::SolidLine) {  // a dash pattern runs on whole
+                StrokeRun(p, run);
+            } else {
+                p.drawPolyline(run);
+            }
             run.clear();
+            skipped.reset();
         }
     }
 }

@@ -1,11 +1,9 @@
 #include "ui/calc/range_calculation.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
-#include "calc/energy_for_range.h"
 #include "calc/quantity.h"
 #include "calc/table_catalogue.h"
 #include "calc/units.h"
@@ -68,8 +66,15 @@ calc::Result<double> ReadThickness(std::string_view text, std::string_view unit,
     return calc::ToMassThickness(*q, table.density(), calc::TableLabel(table));
 }
 
+bool IsLength(std::string_view text, std::string_view unit) {
+    const calc::Result<calc::Quantity> q =
+        calc::ParseQuantity(WithUnit(text, unit), calc::QuantityKind::Thickness);
+    return q && q->unit.dimension == calc::Dimension::Length;
+}
+
 calc::Result<double> ReadDensity(std::string_view text) {
     const std::string_view t = Trimmed(text);
+    if (t.empty()) return calc::Error{"type a density in g/cm3"};
     double v = 0;
     const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
     if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size())
@@ -128,73 +133,21 @@ calc::Result<StackOutcome> PassThrough(double energyMeV, const std::vector<calc:
     return out;
 }
 
-BraggPlotModel BraggCurveOf(const std::vector<calc::Layer>& layers, const StackOutcome& outcome,
-                            int steps) {
+BraggPlotModel BraggCurveOf(const std::vector<calc::Layer>& layers, const StackOutcome& outcome) {
     BraggPlotModel m;
     if (layers.empty()) {
         m.message = "Add a layer to see the Bragg curve.";
         return m;
     }
-    if (outcome.frontUm.size() != layers.size()) {
-        m.message = "A layer's table states no density: the curve needs one for every layer.";
+    calc::Result<calc::BraggCurve> curve = calc::BraggCurveThrough(layers, outcome.layers);
+    if (!curve) {
+        m.message = curve.error();
         return m;
     }
-    // The depth the curve spans: to the stopping point, or the back of the stack.
-    const std::size_t last = layers.size() - 1;
-    const auto thicknessUm = [&](std::size_t i) {
-        const calc::Table& t = *layers[i].table;
-        return calc::FromMassThickness(layers[i].massThickness, calc::units::Micrometre,
-                                       t.density(), calc::TableLabel(t))
-            .value();
-    };
-    const double endUm =
-        outcome.stopUm ? *outcome.stopUm : outcome.frontUm[last] + thicknessUm(last);
-    m.stopUm = outcome.stopUm;
-    const double step = endUm > 0 ? endUm / std::max(1, steps) : 0;
-    m.depthUm.reserve(static_cast<std::size_t>(steps) + 4 * layers.size());
-    m.stoppingKeVPerUm.reserve(m.depthUm.capacity());
-
-    for (std::size_t i = 0; i < layers.size(); ++i) {
-        const calc::LayerResult& lr = outcome.layers[i];
-        if (!lr.reached || lr.energyIn <= 0) break;
-        const calc::Table& t = *layers[i].table;
-        const double rho = *t.density();
-        const double front = outcome.frontUm[i];
-        const double back = front + thicknessUm(i);
-        m.layers.push_back({t.title(), front, back});
-        // keV/µm for one MeV cm2/g, and g/cm2 for one µm, in this material.
-        const double perMass =
-            calc::FromMassStopping(1.0, calc::units::KeVPerMicrometre, rho, t.name()).value();
-        const double gPerUm = rho * 1e-4;
-        const double rangeIn = calc::RangeAt(t, lr.energyIn);
-        const double minRange = t.MinRange();
-        const auto sample = [&](double depth) {
-            const double residual = rangeIn - (depth - front) * gPerUm;
-            if (!(residual >= minRange)) return false;
-            double e = std::min(calc::EnergyForRangeUnchecked(t, residual), lr.energyIn);
-            e = std::clamp(e, t.MinEnergy(), t.MaxEnergy());
-            const calc::Result<calc::Columns> c = calc::ColumnsAt(t, e);
-            if (!c) return false;
-            m.depthUm.push_back(depth);
-            m.stoppingKeVPerUm.push_back(c->total * perMass);
-            return true;
-        };
-        sample(front);
-        const double stop = lr.stopped ? front + (rangeIn - minRange) / gPerUm : back;
-        const double until = std::min(back, stop);
-        if (step > 0)
-            for (double k = std::floor(front / step) + 1; k * step < until; k += 1)
-                if (!sample(k * step)) break;
-        if (lr.stopped) {
-            // The last point at Energy(1), where the table ends; the rest of the range is the
-            // power law's, less than Range(1).
-            m.depthUm.push_back(until);
-            const calc::Result<calc::Columns> c = calc::ColumnsAt(t, t.MinEnergy());
-            m.stoppingKeVPerUm.push_back(c ? c->total * perMass : 0.0);
-            break;
-        }
-        sample(back);
-    }
+    m.depthUm = std::move(curve->depthUm);
+    m.stoppingKeVPerUm = std::move(curve->stoppingKeVPerUm);
+    m.layers = std::move(curve->layers);
+    m.stopUm = curve->stopUm;
     return m;
 }
 

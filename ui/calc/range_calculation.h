@@ -44,6 +44,9 @@ calc::Result<double> ReadEnergy(std::string_view text, std::string_view unit);
 calc::Result<double> ReadThickness(std::string_view text, std::string_view unit,
                                    const calc::Table& table);
 
+// Whether a thickness or range box holds a length (so that its mass thickness needs a density).
+bool IsLength(std::string_view text, std::string_view unit);
+
 // A density box: g/cm3, finite and above 0.
 calc::Result<double> ReadDensity(std::string_view text);
 
@@ -68,11 +71,8 @@ struct StackOutcome {
 };
 calc::Result<StackOutcome> PassThrough(double energyMeV, const std::vector<calc::Layer>& layers);
 
-// The Bragg curve of the stack: the total stopping power in keV/µm at depths from 0 to the
-// stopping point (or the back of the stack), on a grid of `steps` equal depth steps and at both
-// sides of every boundary. The energy at a depth is the library's inverse range of the residual
-// range, so the curve and the stack's energies agree.
-BraggPlotModel BraggCurveOf(const std::vector<calc::Layer>& layers, const StackOutcome& outcome,
-                            int steps = 1000);
+// The Bragg curve of the stack, as calc::BraggCurveThrough samples it, to be drawn; a message in
+// its place when there is none.
+BraggPlotModel BraggCurveOf(const std::vector<calc::Layer>& layers, const StackOutcome& outcome);
 
 }  // namespace alpharange

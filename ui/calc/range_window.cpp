@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "calc/beam_curve.h"
+#include "calc/columns.h"
 #include "calc/composition.h"
 #include "calc/energy_for_range.h"
 #include "calc/message_text.h"
@@ -79,6 +80,7 @@ calc::Table* RangeWindow::ChosenTable(std::string& error) {
 void RangeWindow::MaterialChosen() {
     std::string error;
     calc::Table* table = ChosenTable(error);
+    densityError_.clear();
     if (table && table->density()) {
         DensityBox->setText(Q(calc::FourFigures(*table->density())));
         Mark(DensityBox, DensityMessage, "");
@@ -94,14 +96,18 @@ void RangeWindow::DensityEdited() {
     std::string error;
     calc::Table* table = ChosenTable(error);
     if (!table) return;
+    // Refused, the table keeps its last density, but nothing is shown from it (see
+    // DensityUnusable).
     const calc::Result<double> d = ReadDensity(S(DensityBox->text()));
-    if (d) {
-        table->SetDensity(*d);
-        Mark(DensityBox, DensityMessage, "");
-    } else {
-        Mark(DensityBox, DensityMessage, d.error());
-    }
+    const calc::Result<double> set = d ? table->SetDensity(*d) : d;
+    densityError_ = set.error();
+    Mark(DensityBox, DensityMessage, densityError_);
     Recompute();
+}
+
+std::string RangeWindow::DensityUnusable(const calc::Table& table) const {
+    if (densityError_.empty()) return {};
+    return "the density of " + table.title() + " cannot be used: " + densityError_;
 }
 
 void RangeWindow::AppendLayer(const std::string& path, const QString& thickness,
@@ -175,7 +181,7 @@ void RangeWindow::Recompute() {
     ShowAt(table, energy, energyError);
     if (!table) EnergyMessage->setText(Q(tableError));
     ShowInverse(table);
-    ShowStack(table, energy);
+    ShowStack(table, energy, energyError);
     emit Recomputed();
 }
 
@@ -207,7 +213,7 @@ void RangeWindow::ShowAt(calc::Table* table, std::optional<double> energy,
     set(Csda, 0, Shown(q->mass.csda) + area);
     set(Projected, 0, Shown(q->mass.projected) + area);
     set(Detour, 0, Shown(q->mass.detour));
-    const bool linear = q->density.has_value();
+    const bool linear = q->density.has_value() && DensityUnusable(*table).empty();
     const QString perLength = QStringLiteral(" keV/µm"), length = QStringLiteral(" µm");
     set(Electronic, 1, linear ? Shown(q->electronicKeVPerUm) + perLength : QString());
     set(Nuclear, 1, linear ? Shown(q->nuclearKeVPerUm) + perLength : QString());
@@ -228,8 +234,14 @@ void RangeWindow::ShowInverse(calc::Table* table) {
         RangeMessage->setText(QStringLiteral("choose a material"));
         return;
     }
-    const calc::Result<double> r =
-        ReadThickness(S(RangeBox->text()), S(RangeUnit->currentText()), *table);
+    const std::string range = S(RangeBox->text()), rangeUnit = S(RangeUnit->currentText());
+    if (const std::string why = DensityUnusable(*table);
+        !why.empty() && IsLength(range, rangeUnit)) {
+        Mark(RangeBox, RangeMessage, "");
+        RangeMessage->setText(Q(why));
+        return;
+    }
+    const calc::Result<double> r = ReadThickness(range, rangeUnit, *table);
     if (!r) {
         Mark(RangeBox, RangeMessage, r.error());
         return;
@@ -283,7 +295,8 @@ void RangeWindow::SetOutputs(int row, const calc::LayerResult* r, const QString&
     set(StopColumn, r && !r->reached ? QStringLiteral("not reached") : stop);
 }
 
-void RangeWindow::ShowStack(calc::Table* table, std::optional<double> energy) {
+void RangeWindow::ShowStack(calc::Table* table, std::optional<double> energy,
+                            const std::string& energyError) {
     updating_ = true;
     std::vector<calc::Layer> layers;
     std::string error;
@@ -311,8 +324,18 @@ void RangeWindow::ShowStack(calc::Table* table, std::optional<double> energy) {
     }
     // Without layers the curve is the chosen material's own, thick enough to stop the ion.
     const bool ownMaterial = rows == 0 && table;
-    if (ownMaterial && energy && *energy > 0 && *energy <= table->MaxEnergy())
-        layers.push_back(calc::Layer{table, calc::RangeAt(*table, *energy) * 1.02});
+    if (ownMaterial && energy) {
+        if (*energy >= table->MinEnergy() && *energy <= table->MaxEnergy()) {
+            layers.push_back(calc::Layer{table, calc::RangeAt(*table, *energy) * 1.02});
+        } else if (error.empty()) {
+            error = calc::EnergyOutsideMessage(*table, *energy);
+        }
+    }
+    // A layer of the chosen material takes the density of its box: none while that is refused.
+    if (error.empty() && table && !DensityUnusable(*table).empty() &&
+        std::any_of(layers.begin(), layers.end(),
+                    [table](const calc::Layer& l) { return l.table == table; }))
+        error = DensityUnusable(*table);
 
     std::optional<StackOutcome> outcome;
     if (error.empty() && energy && !layers.empty()) {
@@ -423,9 +446,14 @@ void RangeWindow::ShowStack(calc::Table* table, std::optional<double> energy) {
             }
         }
     } else {
-        model.message = error.empty() ? (energy ? "Add a layer to see the Bragg curve."
-                                                : "Type an energy to see the Bragg curve.")
-                                      : error;
+        if (!error.empty()) {
+            model.message = error;
+        } else if (!energy && !EnergyBox->text().trimmed().isEmpty()) {
+            model.message = energyError;
+        } else {
+            model.message = energy ? "Add a layer to see the Bragg curve."
+                                   : "Type an energy to see the Bragg curve.";
+        }
     }
     model.logDepth = LogDepth->isChecked();
     model.logStopping = LogStopping->isChecked();

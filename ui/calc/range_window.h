@@ -111,7 +111,11 @@ class RangeWindow : public QWidget {
     calc::Table* ChosenTable(std::string& error);
     void ShowAt(calc::Table* table, std::optional<double> energy, const std::string& energyError);
     void ShowInverse(calc::Table* table);
-    void ShowStack(calc::Table* table, std::optional<double> energy);
+    void ShowStack(calc::Table* table, std::optional<double> energy,
+                   const std::string& energyError);
+    // Why the density box cannot be used for the chosen table ("" when it can): every output
+    // that needs the chosen table's density is left blank, and says so.
+    std::string DensityUnusable(const calc::Table& table) const;
     void SetOutputs(int row, const calc::LayerResult* r, const QString& stop,
                     std::optional<double> sigmaOut = std::nullopt);
     // The straggling over table (built once, from its line 3), or none and why.
@@ -119,7 +123,8 @@ class RangeWindow : public QWidget {
     static QTableWidgetItem* OutputItem(const QString& text);  // a cell the user cannot edit
 
     TableShelf shelf_;
-    bool updating_ = false;  // outputs being written: the table's own edits are not the user's
+    bool updating_ = false;     // outputs being written: the table's own edits are not the user's
+    std::string densityError_;  // why the density box's text is refused; "" when it is taken
     std::map<std::string, calc::Result<calc::Straggling>> straggling_;  // by table name
 };
 
