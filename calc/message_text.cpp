@@ -26,31 +26,31 @@ std::string ShownOutside(double value, double low, double high) {
         if (!inside(std::strtod(buffer, nullptr))) break;
     }
     return buffer;
+}
 
-    std::string ValueAsTyped(std::string_view typed, double value, std::string_view unit,
-                             double low, double high) {
-        const std::string number = ShownOutside(value, low, high);
-        const std::string shown = number + " " + std::string(unit);
-        std::string compact;
-        for (const char c : typed) {
-            if (c != ' ' && c != '\t') compact += c;
-        }
-        if (compact.empty() || compact == number || compact == number + std::string(unit))
-            return shown;
-        return "'" + Quoted(typed) + "' (" + shown + ")";
+std::string ValueAsTyped(std::string_view typed, double value, std::string_view unit, double low,
+                         double high) {
+    const std::string number = ShownOutside(value, low, high);
+    const std::string shown = number + " " + std::string(unit);
+    std::string compact;
+    for (const char c : typed) {
+        if (c != ' ' && c != '\t') compact += c;
     }
+    if (compact.empty() || compact == number || compact == number + std::string(unit)) return shown;
+    return "'" + Quoted(typed) + "' (" + shown + ")";
+}
 
-    std::string FourFigures(double value) {
-        char buffer[40];
-        const double a = std::abs(value);
-        if (value != 0 && (a < 1e-3 || a >= 1e5)) {
-            std::snprintf(buffer, sizeof buffer, "%.3e", value);
-            return buffer;
-        }
-        std::snprintf(buffer, sizeof buffer, "%#.4g", value);
-        std::string s = buffer;
-        if (s.ends_with('.')) s.pop_back();
-        return s;
+std::string FourFigures(double value) {
+    char buffer[40];
+    const double a = std::abs(value);
+    if (value != 0 && (a < 1e-3 || a >= 1e5)) {
+        std::snprintf(buffer, sizeof buffer, "%.3e", value);
+        return buffer;
     }
+    std::snprintf(buffer, sizeof buffer, "%#.4g", value);
+    std::string s = buffer;
+    if (s.ends_with('.')) s.pop_back();
+    return s;
+}
 
 }  // namespace alpharange::calc

@@ -275,7 +275,7 @@ TEST_F(CalcCommand, RefusalsAreOneLineWithTheirExitCode) {
         {"through 5.3 air@0,0012 1cm", 2, "layer 1: 'air@0,0012': use a decimal point: 0.0012"},
         {"at water 5 --density 1,2", 2, "--density '1,2': use a decimal point: 1.2"},
         {"at water '5 GeV'", 1, "'5 GeV' (5000 MeV) is outside the table of WATER, LIQUID"},
-        {"at water 1000.0001", 1, "'1000.0001' (1000 MeV) is outside the table"},
+        {"at water 1000.0001", 1, "1000.0001 MeV is outside the table"},
         {"through 5 mylar 12", 2, "layer 1: 12: give a unit"},
         {"through 5 mylar 12um air", 2, "layer 2: 'air' has no thickness"},
         {"through 5 mylar@0 12um", 2, "after '@' give the density"},
