@@ -55,6 +55,10 @@ Result<Table> Table::FromValue(TableValue value, std::string name) {
                          "integrated (a range through them would not be finite)"};
         }
     }
+    t.integratedRange_[1] = rows.Range[1][1];
+    for (int i = 2; i <= TableRows; ++i) {
+        t.integratedRange_[i] = t.integratedRange_[i - 1] + t.intervalIntegral_[i];
+    }
     return t;
 }
 

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "calc/columns.h"
+#include "calc/layer_range.h"
 #include "calc/message_text.h"
 #include "calc/table.h"
 #include "data/material_table.h"
@@ -381,9 +382,9 @@ class RangeWindowTest : public QObject {
             high = rows.Energy[k];
         }
         const double peakEnergy = low;
-        const double range = calc::RangeAt(*water, 5.3) * 1e4;  // µm at 1 g/cm3
-        const double nearest = range - calc::RangeAt(*water, high) * 1e4;
-        const double farthest = range - calc::RangeAt(*water, low) * 1e4;
+        const double range = calc::LayerRangeAt(*water, 5.3) * 1e4;  // µm at 1 g/cm3
+        const double nearest = range - calc::LayerRangeAt(*water, high) * 1e4;
+        const double farthest = range - calc::LayerRangeAt(*water, low) * 1e4;
         const double step = *m.stopUm / 1000;
         const int peak = PeakIndex(m);
         QVERIFY(peak > 0);

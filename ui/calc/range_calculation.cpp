@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "calc/energy_for_range.h"
+#include "calc/layer_range.h"
 #include "calc/quantity.h"
 #include "calc/units.h"
 
@@ -163,12 +163,12 @@ BraggPlotModel BraggCurveOf(const std::vector<calc::Layer>& layers, const StackO
         const double perMass =
             calc::FromMassStopping(1.0, calc::units::KeVPerMicrometre, rho, t.name()).value();
         const double gPerUm = rho * 1e-4;
-        const double rangeIn = calc::RangeAt(t, lr.energyIn);
+        const double rangeIn = calc::LayerRangeAt(t, lr.energyIn);
         const double minRange = t.MinRange();
         const auto sample = [&](double depth) {
             const double residual = rangeIn - (depth - front) * gPerUm;
             if (!(residual >= minRange)) return false;
-            double e = std::min(calc::EnergyForRangeUnchecked(t, residual), lr.energyIn);
+            double e = std::min(calc::EnergyForLayerRange(t, residual), lr.energyIn);
             e = std::clamp(e, t.MinEnergy(), t.MaxEnergy());
             const calc::Result<calc::Columns> c = calc::ColumnsAt(t, e);
             if (!c) return false;
