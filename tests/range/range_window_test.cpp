@@ -190,9 +190,9 @@ class RangeWindowTest : public QObject {
         QCOMPARE(csv.size(), 4);
         for (int layer = 0; layer < 3; ++layer) {
             // The material's title may hold a comma: the numbers are counted from the end, past
-            // the two straggling columns.
+            // the two straggling columns and the straggling regime.
             QStringList f = csv[layer + 1].split(QLatin1Char(','));
-            f.resize(f.size() - 2);
+            f.resize(f.size() - 3);
             const auto shown = [&](int fromEnd) {
                 return QString::fromStdString(calc::FourFigures(f[f.size() - fromEnd].toDouble()));
             };
@@ -211,7 +211,7 @@ class RangeWindowTest : public QObject {
         const BraggPlotModel& m = window_->BraggCurve->Model();
         QCOMPARE(m.layers.size(), std::size_t{3});
         QVERIFY(m.stopUm.has_value());
-        const double stopInWater = csv[3].section(QLatin1Char(','), -3, -3).toDouble();
+        const double stopInWater = csv[3].section(QLatin1Char(','), -4, -4).toDouble();
         QVERIFY(std::abs(*m.stopUm - (6 + 5 + stopInWater)) < 1e-6);
         QCOMPARE(m.layers[1].startUm, 6.0);
         QCOMPARE(m.layers[2].startUm, 11.0);
