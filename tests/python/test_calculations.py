@@ -188,6 +188,7 @@ def test_an_ion_through_layers():
         alpharange.Table("water").range(e2, unit="um"), rel=1.5e-3
     )
     assert (first.stopped, first.stop_depth_um) == (False, None)
+    assert [r.straggling_regime for r in layers] == ["gaussian"] * 3
 
 
 def test_an_ion_stopped_early_leaves_later_layers_unreached():
@@ -195,3 +196,14 @@ def test_an_ion_stopped_early_leaves_later_layers_unreached():
     assert layers[0].stopped and layers[0].energy_deposited_MeV == 2.0
     assert all(not r.reached and r.energy_in_MeV == 0 for r in layers[1:])
     assert [r.layer for r in layers] == list(range(1, 1002))
+
+
+def test_the_spread_says_where_the_gaussian_does_not_hold():
+    # fast through a thin layer; a spread that is most of the energy left; a stack it stops in
+    thin, thick = alpharange.through("100 MeV", [("water", "10 um"), ("water", "1 mm")])
+    assert (thin.straggling_regime, thick.straggling_regime) == ("thin_layer", "gaussian")
+    (wide,) = alpharange.through("5.3 MeV", [("water", "40.5 um")])
+    assert wide.straggling_regime == "wide_spread"
+    assert wide.energy_out_sigma_MeV > 0.1 * wide.energy_out_MeV
+    stops, after = alpharange.through("5.3 MeV", [("water", "1 mm"), ("water", "1 mm")])
+    assert (stops.straggling_regime, after.straggling_regime) == ("gaussian", None)
