@@ -217,6 +217,41 @@ class RangeWindowTest : public QObject {
         QCOMPARE(m.layers[2].startUm, 11.0);
     }
 
+    // The stack sentence flags a spread outside the Gaussian's range, and the range straggling
+    // that leaves out the part below the table, as the command does.
+    void stackSentenceSaysWhereTheGaussianDoesNotHold() {
+        Search(QStringLiteral("water, l"));
+        QTest::mouseClick(window_->AddLayer, Qt::LeftButton);
+        TypeIntoCell(0, RangeWindow::ThicknessColumn, QStringLiteral("10"));
+        TypeInto(window_->EnergyBox, QStringLiteral("100"));
+        const QString thin = window_->StackMessage->text();
+        QVERIFY2(thin.contains(QStringLiteral(
+                     "Layer 1: the spread is outside the Gaussian's range: a thin layer")),
+                 qPrintable(thin));
+        TypeInto(window_->EnergyBox, QStringLiteral("5.3"));
+        QVERIFY2(!window_->StackMessage->text().contains(QStringLiteral("outside the Gaussian")),
+                 qPrintable(window_->StackMessage->text()));
+    }
+
+    void stackSentenceSaysWhatTheRangeStragglingLeavesOut() {
+        delete window_;
+        platform::Instance<RangeWindow>::Discard();
+        work_.reset();  // back in the first folder before the next is made
+        work_ = std::make_unique<test::BuiltTablesDir>(QStringList{QStringLiteral("79-Au.qe")},
+                                                       QStringList{});
+        QVERIFY(work_->ok());
+        window_ = new RangeWindow();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_));
+        Search(QStringLiteral("gold"));
+        QTest::mouseClick(window_->AddLayer, Qt::LeftButton);
+        TypeIntoCell(0, RangeWindow::ThicknessColumn, QStringLiteral("20"));
+        TypeInto(window_->EnergyBox, QStringLiteral("5.3"));
+        const QString gold = window_->StackMessage->text();
+        QVERIFY2(gold.contains(QStringLiteral("The range straggling of GOLD leaves out the part")),
+                 qPrintable(gold));
+    }
+
     void deleteRemovesALayerAndTheButtonsReorder() {
         for (const QString& title : {QStringLiteral("mylar"), QStringLiteral("silicon"),
                                      QStringLiteral("water, liquid")}) {
