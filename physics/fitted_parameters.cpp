@@ -1356,7 +1356,8 @@ const CorrectionCoefficients kCorrection{{{
 
 // The expected error of a table from a composition, by leave-one-out (each compound also
 // without the compounds its F, Li, B, Ca, Cl or Br curves come from) over the 48 published
-// compounds: {band from, to (MeV), total stopping median, largest, CSDA range median, largest}
+// compounds: {band from, to (MeV), total stopping median, largest, CSDA range median, largest},
+// with each compound's published mean excitation energy and with the rule's (mean_excitation.h)
 const ExpectedBandError kExpectedError[] = {
     {0.001, 0.01, 0.03854239736, 0.3029369185, 0.03324478888, 0.4029654345},
     {0.01, 0.1, 0.03554179989, 0.1983128552, 0.03515678766, 0.324282047},
@@ -1364,13 +1365,22 @@ const ExpectedBandError kExpectedError[] = {
     {1, 10, 0.02084727294, 0.1123187243, 0.01850026089, 0.1585351327},
     {10, 1000, 0.002510766706, 0.01720229819, 0.002843806585, 0.03211379419},
 };
+const ExpectedBandError kExpectedErrorRuleI[] = {
+    {0.001, 0.01, 0.03854286958, 0.3029369258, 0.03328994799, 0.4029654481},
+    {0.01, 0.1, 0.03570152826, 0.1986606585, 0.03526142519, 0.3242820663},
+    {0.1, 1, 0.02892186462, 0.1834423246, 0.02754146331, 0.1919402912},
+    {1, 10, 0.0225249475, 0.1123205386, 0.01908962834, 0.1581388361},
+    {10, 1000, 0.003125542662, 0.01720342943, 0.003275675452, 0.03211514949},
+};
 
 }  // namespace
 
 std::span<const MaterialFit> MaterialFits() { return kMaterialFits; }
 std::span<const ElementFit> ElementFits() { return kElementFits; }
 const CorrectionCoefficients& FittedCorrectionCoefficients() { return kCorrection; }
-std::span<const ExpectedBandError> CompositionExpectedError() { return kExpectedError; }
+std::span<const ExpectedBandError> CompositionExpectedError(bool ruleI) {
+    return ruleI ? std::span<const ExpectedBandError>(kExpectedErrorRuleI) : kExpectedError;
+}
 // largest deviation of the nuclear stopping power over all element tables from 0.01 MeV:
 // 0.006912934545
 NuclearHighEnergyFit NuclearHighEnergyParameters() { return {0.01009899575, 10365.64884}; }

@@ -73,7 +73,8 @@ constexpr const char* kHelp =
     "median, and by up to 140 % at low energies where a gas lies between solids (Kr).\n"
     "\n"
     "Expected error of a table from a composition (each published compound computed without\n"
-    "itself, median/largest of each compound's largest deviation in the band):\n";
+    "itself, median/largest of each compound's largest deviation in the band), with the\n"
+    "compound's own mean excitation energy (as with --ivalue) and with I by the rule:\n";
 
 int RunAll(const std::string& dir) {
     const bool tty = isatty(fileno(stdout));
@@ -104,12 +105,16 @@ int main(int argc, char** argv) {
     if (first == "--help" || first == "-h") {
         std::fputs(kUsage, stdout);
         std::fputs(kHelp, stdout);
-        std::printf("  %-16s %-16s %s\n", "band", "total stopping", "CSDA range");
-        for (const auto& b : physics::CompositionExpectedError()) {
-            char band[40];
-            std::snprintf(band, sizeof band, "%g-%g MeV", b.lower, b.upper);
-            std::printf("  %-16s %4.1f / %4.1f %%    %4.1f / %4.1f %%\n", band, 100 * b.totalMedian,
-                        100 * b.totalLargest, 100 * b.csdaMedian, 100 * b.csdaLargest);
+        for (const bool rule : {false, true}) {
+            std::printf("  %-16s %-16s %s\n", rule ? "I by the rule" : "I given", "total stopping",
+                        "CSDA range");
+            for (const auto& b : physics::CompositionExpectedError(rule)) {
+                char band[40];
+                std::snprintf(band, sizeof band, "%g-%g MeV", b.lower, b.upper);
+                std::printf("  %-16s %4.1f / %4.1f %%    %4.1f / %4.1f %%\n", band,
+                            100 * b.totalMedian, 100 * b.totalLargest, 100 * b.csdaMedian,
+                            100 * b.csdaLargest);
+            }
         }
         return 0;
     }

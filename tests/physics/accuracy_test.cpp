@@ -72,6 +72,15 @@ TEST_F(Accuracy, CompoundsFromTheirCompositionMeetTheMedianGoalsLeaveOneOut) {
     const auto csda = +[](const CompoundValidation& c, int b) {
         return c.corrected.csda[static_cast<std::size_t>(b)];
     };
+    // and with I by the rule, as a table whose I is not given states them
+    const auto expectedRule = alpharange::physics::CompositionExpectedError(true);
+    ASSERT_EQ(expectedRule.size(), static_cast<std::size_t>(BandCount));
+    const auto totalRule = +[](const CompoundValidation& c, int b) {
+        return c.ruleI.total[static_cast<std::size_t>(b)];
+    };
+    const auto csdaRule = +[](const CompoundValidation& c, int b) {
+        return c.ruleI.csda[static_cast<std::size_t>(b)];
+    };
     for (int b = 0; b < BandCount; ++b) {
         const BandSummary t = Summarise(strict, total, b), r = Summarise(strict, csda, b);
         const auto& e = expected[static_cast<std::size_t>(b)];
@@ -79,6 +88,11 @@ TEST_F(Accuracy, CompoundsFromTheirCompositionMeetTheMedianGoalsLeaveOneOut) {
         EXPECT_NEAR(t.largest, e.totalLargest, 1e-9) << BandName(b);
         EXPECT_NEAR(r.median, e.csdaMedian, 1e-9) << BandName(b);
         EXPECT_NEAR(r.largest, e.csdaLargest, 1e-9) << BandName(b);
+        const auto& er = expectedRule[static_cast<std::size_t>(b)];
+        EXPECT_NEAR(Summarise(strict, totalRule, b).median, er.totalMedian, 1e-9) << BandName(b);
+        EXPECT_NEAR(Summarise(strict, totalRule, b).largest, er.totalLargest, 1e-9) << BandName(b);
+        EXPECT_NEAR(Summarise(strict, csdaRule, b).median, er.csdaMedian, 1e-9) << BandName(b);
+        EXPECT_NEAR(Summarise(strict, csdaRule, b).largest, er.csdaLargest, 1e-9) << BandName(b);
         const double goal = BandEdges[static_cast<std::size_t>(b)] >= 0.1 ? 0.03 : 0.05;
         if (BandEdges[static_cast<std::size_t>(b)] >= 0.01) {
             EXPECT_LE(Summarise(plain, total, b).median, goal) << BandName(b);
