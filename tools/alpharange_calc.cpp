@@ -35,9 +35,12 @@ Stopping powers and ranges of helium ions (alpha particles) from a table of 122 
   alpharange-calc through ENERGY MATERIAL THICKNESS [MATERIAL THICKNESS ...]
       An ion through a stack of layers, one line a layer: energy in, out and deposited, and
       where it stops. Residual range method with CSDA ranges; path-length effects are not
-      included. With each layer's composition known, also the spread of the exit energy
-      (sigma, FWHM = 2.355 sigma) and of the stopping depth. MATERIAL@G_CM3 sets a layer's
-      density (a gas at another pressure).
+      included. The range a layer is taken off is Range(1) plus the integral of the
+      interpolated 1/S from Energy(1), so that a thin layer loses S(E) rho t with S as `at`
+      gives it (to 4e-7 over the bundled tables); it stays within 0.13 % of the table's
+      CSDA ranges at every row. With each layer's composition known, also the spread of the
+      exit energy (sigma, FWHM = 2.355 sigma) and of the stopping depth. MATERIAL@G_CM3 sets
+      a layer's density (a gas at another pressure).
       example: alpharange-calc through 5.3MeV mylar 12um air 3cm
 
   alpharange-calc through ENERGY --layers FILE
@@ -64,7 +67,13 @@ projected depth). Expected accuracy: a few per cent where the correction is 1 (a
 (below about 0.5 MeV/u) are not included. Composition from the table's line 3
 ("Composition by weight: H 0.111894 O 0.888106"), else --composition.
   at water 5.3 --csv      adds range_straggling_g_cm2 and, with a density, range_straggling_um
-  through ... --csv       adds energy_out_sigma_MeV and stop_depth_sigma_um
+  through ... --csv       adds energy_out_sigma_MeV, stop_depth_sigma_um and straggling_regime
+Where the Gaussian does not hold, the output says so (straggling_regime and a note): a thin
+layer, Vavilov's kappa = xi / W_max below 10 at the entry energy (energy lost below about
+4 % of E at 5 MeV, 7 % at 100 MeV; the loss is skewed, its peak narrower than the
+Gaussian's), or a wide spread, sigma above a tenth of the exit energy. A table whose stopping
+power still rises steeply at Energy(1) (xenon, gold, uranium) leaves the part of the range
+variance below it out, and says so.
 
 Options:
   --csv                 comma-separated values, numbers in shortest round-trip form
