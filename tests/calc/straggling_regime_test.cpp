@@ -78,6 +78,15 @@ TEST(StragglingRegime, KappaIsXiOverTheLargestEnergyTransfer) {
     EXPECT_NEAR(check.kappa, xi / wMax, 1e-3 * xi / wMax);
     EXPECT_NEAR(check.kappa, 0.12, 0.005);
     EXPECT_NEAR(check.share, 0.019 / 99.9, 1e-12);
+    // There the Gaussian's FWHM is 1.7 times the Landau distribution's, 4.02 xi.
+    const Layer layer{&water, 1e-3};
+    const LayerResult passed = PassStack(100, std::span(&layer, 1)).value()[0];
+    const Straggling* one = &s;
+    const double sigma = StackSpread(std::span(&passed, 1), std::span(&one, 1))[0].energyOutSigma;
+    const double widths = sigma * FwhmPerSigma / (4.018 * xi);
+    EXPECT_NEAR(widths, 1.7, 0.05);
+    std::printf("100 MeV through 10 um of water: kappa %.3f, Gaussian FWHM %.2f times Landau's\n",
+                check.kappa, widths);
 }
 
 // Xenon, gold and uranium leave the part below Energy(1) out and say so. Lead and platinum, whose
