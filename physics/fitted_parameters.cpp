@@ -4,10 +4,10 @@
 // fit window [0.001 MeV, lowEnd = T1]; .residual, those of the residual stopping number
 // dL in ln T over [betheStart = T2, 1000 MeV]; the Bethe form holds from T2 up and is
 // joined to the series between T1 and T2 (physics/electronic_stopping.h). Where each form
-// is valid: the series only in its window (below it, the power law of its end), dL
-// only in its interval (held at its ends outside). .residuals: largest relative
-// deviations of the fitted electronic stopping power from the published table below T1
-// and from T1 up to 1000 MeV.
+// is valid: the series only in its window (below it, its end's value and slope going
+// over to T^lowSlope), dL only in its interval (held at its ends outside). .residuals:
+// largest relative deviations of the fitted electronic stopping power from the
+// published table below T1 and from T1 up to 1000 MeV.
 #include "physics/fitted_parameters.h"
 
 #include "physics/compound_correction.h"
