@@ -95,5 +95,17 @@ TEST(LayerRange, StaysCloseToTheTablesRangesAndInvertsExactly) {
         100 * worst, where.c_str());
 }
 
+// Stopping powers so small that each interval's range is finite but their sum is not: refused,
+// naming the row, rather than giving layers an infinite range.
+TEST(LayerRange, ATableWhoseRangeOverflowsIsRefused) {
+    TableValue value = Built("qec/Water, liquid.qec").value();
+    for (int i = 1; i <= TableRows; ++i)
+        value.rows.StoppingPower[3][i] = value.rows.Energy[i] * 1e-308;  // E / S = 1e308
+    const Result<Table> t = Table::FromValue(value, "tiny.qec");
+    ASSERT_FALSE(t);
+    EXPECT_NE(t.error().find("the range up to this row is not finite"), std::string::npos)
+        << t.error();
+}
+
 }  // namespace
 }  // namespace alpharange::calc
