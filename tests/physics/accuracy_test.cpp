@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "physics/electronic_stopping.h"
 #include "physics/fitted_parameters.h"
 #include "physics/material_catalogue.h"
 #include "tests/physics/reference_dir.h"
@@ -49,6 +54,53 @@ TEST_F(Accuracy, EveryMaterialMeetsEveryTarget) {
                 << " % at " << dev.energy << " MeV";
         }
     }
+}
+
+// Between the rows around each join (from T1 / 1.5 to 1.5 T2) every material's own curve follows
+// the published one, taken between rows as the cubic through four rows in ln S against ln T: at
+// each midpoint it deviates from that by no more than 0.5 % beyond its deviation at the two rows
+// either side (a kink at a join bends the curve away between rows, by up to 1 % before the
+// slopes were matched).
+TEST_F(Accuracy, EachCurveFollowsThePublishedOneBetweenTheRowsAroundItsJoins) {
+    using namespace alpharange::physics;
+    double worst = 0;
+    std::string where;
+    for (const MaterialFit& fit : MaterialFits()) {
+        const Material& m = *FindCatalogueMaterial(fit.key);
+        const ElectronicParameters& p = fit.electronic;
+        const auto rows = ReadReferenceTable(ReferenceDirOrEmpty(), m.key).rows;
+        const auto deviation = [&](double t, double published) {
+            return std::abs(CurveStopping(m, p, t) / published - 1);
+        };
+        for (int i = 2; i + 2 <= alpharange::TableRows; ++i) {
+            double x[4], y[4];
+            for (int k = 0; k < 4; ++k) {
+                x[k] = std::log(rows.Energy[i - 1 + k]);
+                y[k] = std::log(rows.StoppingPower[1][i - 1 + k]);
+            }
+            const double mid = 0.5 * (x[1] + x[2]);
+            const double t = std::exp(mid);
+            if (t < p.lowEnd / 1.5 || t > 1.5 * p.betheStart) continue;
+            double cubic = 0;
+            for (int k = 0; k < 4; ++k) {
+                double l = 1;
+                for (int j = 0; j < 4; ++j)
+                    if (j != k) l *= (mid - x[j]) / (x[k] - x[j]);
+                cubic += l * y[k];
+            }
+            const double excess =
+                deviation(t, std::exp(cubic)) -
+                std::max(deviation(rows.Energy[i], rows.StoppingPower[1][i]),
+                         deviation(rows.Energy[i + 1], rows.StoppingPower[1][i + 1]));
+            if (excess > worst) {
+                worst = excess;
+                where = std::string(fit.key) + " at " + std::to_string(t) + " MeV";
+            }
+        }
+    }
+    EXPECT_LT(worst, 5e-3) << where;
+    std::printf("between the rows around the joins: largest excess %.2f %% (%s)\n", 100 * worst,
+                where.c_str());
 }
 
 TEST_F(Accuracy, CompoundsFromTheirCompositionMeetTheMedianGoalsLeaveOneOut) {
