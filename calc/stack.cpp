@@ -2,7 +2,7 @@
 #include "calc/stack.h"
 
 #include "calc/columns.h"
-#include "calc/energy_for_range.h"
+#include "calc/layer_range.h"
 #include "calc/message_text.h"
 
 namespace alpharange::calc {
@@ -21,7 +21,7 @@ LayerResult PassLayer(const Layer& layer, double energyIn) {
     }
     const Table& t = *layer.table;
     out.energyIn = energyIn;
-    const double range = RangeAt(t, energyIn);
+    const double range = LayerRangeAt(t, energyIn);
     const double residual = range - layer.massThickness;
     if (residual < t.MinRange()) {
         out.stopped = true;
@@ -31,7 +31,7 @@ LayerResult PassLayer(const Layer& layer, double energyIn) {
     }
     // Never above energyIn: a layer of thickness 0 (or one thinner than the rounding of the
     // range) gives the energy back unchanged.
-    double e = EnergyForRangeUnchecked(t, residual);
+    double e = EnergyForLayerRange(t, residual);
     if (e > energyIn) e = energyIn;
     out.energyOut = e;
     out.deposited = energyIn - e;

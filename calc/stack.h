@@ -1,11 +1,12 @@
 // An ion through a stack of layers by the residual range method.
 //
-// In each layer E_out = R^-1(R(E_in) - rho t), R the layer material's CSDA range. Straggling and
-// the difference between path length and depth are not included. When the residual range falls
-// below Range(1), the energy below Energy(1), the ion is stopped in that layer: it leaves nothing
-// to the layers behind, deposits all of E_in, and its stop depth is its whole residual range
-// R(E_in) from the layer's front (this can exceed the layer by less than Range(1) / rho, the range
-// left at Energy(1) by the power law through the first two rows).
+// In each layer E_out = R^-1(R(E_in) - rho t), R the layer material's range as the integral of
+// the interpolated 1/S (calc/layer_range.h), so that a thin layer takes S(E_in) rho t, as `at`
+// gives S. Straggling and the difference between path length and depth are not included. When
+// the residual range falls below Range(1), the energy below Energy(1), the ion is stopped in that
+// layer: it leaves nothing to the layers behind, deposits all of E_in, and its stop depth is its
+// whole residual range R(E_in) from the layer's front (this can exceed the layer by less than
+// Range(1) / rho, the range left at Energy(1)).
 #pragma once
 
 #include <span>

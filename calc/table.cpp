@@ -59,6 +59,14 @@ Result<Table> Table::FromValue(TableValue value, std::string name) {
                          "integrated (a range through them would not be finite)"};
         }
     }
+    t.integratedRange_[1] = rows.Range[1][1];
+    for (int i = 2; i <= TableRows; ++i) {
+        t.integratedRange_[i] = t.integratedRange_[i - 1] + t.intervalIntegral_[i];
+        if (!std::isfinite(t.integratedRange_[i])) {
+            return Error{Quoted(t.name_, 200) + ": line " + std::to_string(HeaderLines + i) +
+                         ": the range up to this row is not finite"};
+        }
+    }
     return t;
 }
 

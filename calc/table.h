@@ -49,6 +49,8 @@ class Table {
     const TableColumn& logStopping(int c) const { return logStopping_[c]; }
     double oneMinusK(int i) const { return oneMinusK_[i]; }
     double intervalIntegral(int i) const { return intervalIntegral_[i]; }
+    // At row i, Range(1) plus the integral of 1/S from Energy(1) up to the row (layer_range.h).
+    const TableColumn& integratedRange() const { return integratedRange_; }
     // BracketRow(rows().Energy, e) for e from Energy(1) to Energy(122), lnE its logarithm, in
     // constant time.
     int Bracket(double e, double lnE) const { return bracket_.Row(value_.rows.Energy, e, lnE); }
@@ -62,6 +64,7 @@ class Table {
     std::array<TableColumn, 4> logStopping_{};
     TableColumn oneMinusK_{};
     TableColumn intervalIntegral_{};
+    TableColumn integratedRange_{};
     BracketIndex bracket_;
 };
 

@@ -64,13 +64,15 @@ const char* CorrectionFeatureName(int feature);
 
 // The expected error of a table computed from a composition in one energy band: the median and
 // the largest over the published compounds of each compound's largest deviation in the band, each
-// compound computed from element curves and a correction fitted without it (leave-one-out).
+// compound computed from element curves and a correction fitted without it (leave-one-out),
+// with each compound's published mean excitation energy or, ruleI, with the rule's
+// (mean_excitation.h), as a table whose I is not given is computed.
 struct ExpectedBandError {
     double lower, upper;  // MeV
     double totalMedian, totalLargest;
     double csdaMedian, csdaLargest;
 };
-std::span<const ExpectedBandError> CompositionExpectedError();
+std::span<const ExpectedBandError> CompositionExpectedError(bool ruleI = false);
 
 // What the correction of one material is computed from.
 struct CompoundCorrection {

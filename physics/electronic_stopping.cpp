@@ -97,6 +97,18 @@ double ChebyshevSeries(const double* c, int n, double u) {
     return u * b1 - b2 + c[0];
 }
 
+double ChebyshevSlope(const double* c, int n, double u) {
+    // d T_k / du = k U_{k-1}(u), U the Chebyshev polynomials of the second kind
+    double sum = 0, uPrevious = 0, uCurrent = 1;
+    for (int k = 1; k < n; ++k) {
+        sum += c[k] * k * uCurrent;
+        const double next = 2 * u * uCurrent - uPrevious;
+        uPrevious = uCurrent;
+        uCurrent = next;
+    }
+    return sum;
+}
+
 double LowArgument(double t, double t1) {
     const double a = std::log(LowStart), b = std::log(t1);
     return (2 * std::log(t) - a - b) / (b - a);
@@ -122,11 +134,24 @@ double ResidualStoppingNumber(const ElectronicParameters& p, double t) {
     return top + slope * kLevel * -std::expm1(-x / kLevel);
 }
 
+double LowEnergySlope(const ElectronicParameters& p, double t) {
+    const double span = std::log(p.lowEnd) - std::log(LowStart);
+    const int n = p.lowTerms;
+    const double atStart = ChebyshevSlope(p.low.data(), n, -1.0) * 2 / span;
+    if (t >= LowStart) return ChebyshevSlope(p.low.data(), n, LowArgument(t, p.lowEnd)) * 2 / span;
+    return p.lowSlope + (atStart - p.lowSlope) * std::exp(std::log(t / LowStart) / LowBlend);
+}
+
 double LowEnergyStopping(const ElectronicParameters& p, double t) {
     const int n = p.lowTerms;
     if (t >= LowStart) return std::exp(ChebyshevSeries(p.low.data(), n, LowArgument(t, p.lowEnd)));
-    // below the fit window: the power law from the series' value at its lower end
-    return std::exp(ChebyshevSeries(p.low.data(), n, -1.0) + p.lowSlope * std::log(t / LowStart));
+    // below the fit window the slope d ln S / d ln T goes from the series' own at LowStart to
+    // lowSlope as exp(x / LowBlend), x = ln(T / LowStart); this is its integral
+    const double x = std::log(t / LowStart);
+    const double atStart =
+        ChebyshevSlope(p.low.data(), n, -1.0) * 2 / (std::log(p.lowEnd) - std::log(LowStart));
+    return std::exp(ChebyshevSeries(p.low.data(), n, -1.0) + p.lowSlope * x +
+                    (atStart - p.lowSlope) * LowBlend * std::expm1(x / LowBlend));
 }
 
 double BetheStopping(const Material& m, const ElectronicParameters& p, double t) {
@@ -139,19 +164,19 @@ double CurveStopping(const Material& m, const ElectronicParameters& p, double t)
     const double t2 = std::max(p.betheStart, p.lowEnd);
     if (t <= t1) return LowEnergyStopping(p, t);
     if (t >= t2) return BetheStopping(m, p, t);
-    // cubic Hermite in (ln T, ln S) between the two forms, slopes by central differences
-    constexpr double d = 1e-4;
+    // cubic Hermite in (ln T, ln S) between the two forms, with each form's own slope at its
+    // end: the series' exactly, the Bethe form's by a one-sided difference from above (below T2
+    // the residual is held constant, so a difference across T2 would mix in a slope it never has)
+    constexpr double d = 1e-3;
     const double x1 = std::log(t1), x2 = std::log(t2), h = x2 - x1;
     const double y1 = std::log(LowEnergyStopping(p, t1));
-    const double m1 = (std::log(LowEnergyStopping(p, t1 * std::exp(d))) -
-                       std::log(LowEnergyStopping(p, t1 * std::exp(-d)))) /
-                      (2 * d);
+    const double m1 = LowEnergySlope(p, t1);
     const double b2 = BetheStopping(m, p, t2);
     const double bUp = BetheStopping(m, p, t2 * std::exp(d));
-    const double bDown = BetheStopping(m, p, t2 * std::exp(-d));
-    if (!(b2 > 0 && bUp > 0 && bDown > 0)) return LowEnergyStopping(p, t);
+    const double bUp2 = BetheStopping(m, p, t2 * std::exp(2 * d));
+    if (!(b2 > 0 && bUp > 0 && bUp2 > 0)) return LowEnergyStopping(p, t);
     const double y2 = std::log(b2);
-    const double m2 = (std::log(bUp) - std::log(bDown)) / (2 * d);
+    const double m2 = (-3 * y2 + 4 * std::log(bUp) - std::log(bUp2)) / (2 * d);
     const double u = (std::log(t) - x1) / h;
     const double u2 = u * u, u3 = u2 * u;
     const double y = (2 * u3 - 3 * u2 + 1) * y1 + (u3 - 2 * u2 + u) * h * m1 +

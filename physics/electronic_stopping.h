@@ -11,11 +11,12 @@
 // ResidualTop it levels off (value and slope continuous, tending to a constant), below T2 it is
 // held at its value there.
 // Below the low-energy end T1, ln S is a short Chebyshev series in ln T over [LowStart, T1], the
-// fit window of the published tables; below LowStart it continues as the power law T^lowSlope from
-// the series' value there (lowSlope fitted to the published CSDA range at LowStart, which is all
-// the stopping below LowStart is known by).
+// fit window of the published tables; below LowStart it continues from the series' value and slope
+// there, its slope d ln S / d ln T tending to lowSlope over about LowBlend in ln T (lowSlope fitted
+// to the published CSDA range at LowStart, which is all the stopping below LowStart is known by).
 // Between T1 and T2, ln S is the cubic in ln T that takes the value and the slope of the low-energy
-// series at T1 and those of the Bethe form at T2, so the two join with a continuous slope.
+// series at T1 and those of the Bethe form at T2 (each form's slope taken on its own side), so the
+// curve and its slope d ln S / d ln T are continuous at LowStart, T1 and T2.
 #pragma once
 
 #include <array>
@@ -28,6 +29,7 @@ inline constexpr int MaxLowTerms = 12;
 inline constexpr int MaxResidualTerms = 8;
 inline constexpr double LowStart = 1e-3;       // MeV, lower end of the low-energy series
 inline constexpr double ResidualTop = 1000.0;  // MeV, upper end of every residual series
+inline constexpr double LowBlend = 1.0;        // in ln T, below LowStart: see LowEnergyStopping
 
 // The energies the model is built and tested for: fitted from LowStart to ResidualTop, checked
 // (positive, smooth, falling towards the minimum of ionisation) up to ModelTop.
@@ -37,7 +39,7 @@ inline constexpr double ModelTop = 10000.0;  // MeV
 struct ElectronicParameters {
     std::array<double, MaxLowTerms> low{};  // Chebyshev coefficients of ln S (MeV cm2/g)
     int lowTerms = 0;
-    double lowSlope = 0.5;                            // exponent of the power law below LowStart
+    double lowSlope = 0.5;                            // d ln S / d ln T far below LowStart
     double lowEnd = 1.0;                              // T1, MeV
     double betheStart = 2.0;                          // T2, MeV
     std::array<double, MaxResidualTerms> residual{};  // Chebyshev coefficients of dL
@@ -58,8 +60,9 @@ struct StoppingNumber {
 };
 StoppingNumber PhysicalStoppingNumber(const Material& m, double t);
 
-// Sum of c[k] T_k(u) for k < n (Clenshaw).
+// Sum of c[k] T_k(u) for k < n (Clenshaw), and its derivative in u.
 double ChebyshevSeries(const double* c, int n, double u);
+double ChebyshevSlope(const double* c, int n, double u);
 
 // The Chebyshev argument of the low-energy series at t, for a series ending at t1.
 double LowArgument(double t, double t1);
@@ -72,8 +75,10 @@ double ResidualStoppingNumber(const ElectronicParameters& p, double t);
 // K z^2 (Z/A) / beta^2, MeV cm2/g per unit stopping number.
 double BetheFactor(const Material& m, double t);
 
-// The low-energy series alone (with its power-law continuation below LowStart), MeV cm2/g.
+// The low-energy series alone (with its continuation below LowStart), MeV cm2/g, and its slope
+// d ln S / d ln T.
 double LowEnergyStopping(const ElectronicParameters& p, double t);
+double LowEnergySlope(const ElectronicParameters& p, double t);
 
 // The Bethe form with the residual stopping number, MeV cm2/g (may be <= 0 far below T1).
 double BetheStopping(const Material& m, const ElectronicParameters& p, double t);

@@ -41,12 +41,12 @@ std::string MethodNote(bool ownFit, Phase phase) {
            "universal-potential nuclear stopping; CSDA range; Lewis projected range";
 }
 
-std::string ExpectedErrorText() {
-    const auto bands = CompositionExpectedError();
+std::string ExpectedErrorText(bool ruleI) {
+    const auto bands = CompositionExpectedError(ruleI);
     if (bands.empty()) return "expected error not measured";
-    std::string text =
-        "expected error (leave-one-out over the published compounds, median/largest) "
-        "of total stopping";
+    std::string text = std::string("expected error (leave-one-out over the published compounds, ") +
+                       (ruleI ? "I by the rule" : "their own I") +
+                       ", median/largest) of total stopping";
     const auto list = [&](bool csda) {
         std::string s;
         for (const auto& b : bands) {
@@ -66,7 +66,7 @@ std::string CompositionNote(const Material& m, const std::string& meanExcitation
     std::snprintf(i, sizeof i, "I = %.1f eV ", m.meanExcitationEnergy);
     const std::string source =
         meanExcitationSource == "given" ? "as given" : "by " + meanExcitationSource;
-    return std::string(i) + source + "; " + ExpectedErrorText();
+    return std::string(i) + source + "; " + ExpectedErrorText(meanExcitationSource != "given");
 }
 
 }  // namespace alpharange::physics

@@ -18,12 +18,13 @@ TableHeader HeaderFor(const Material& m, std::string_view method);
 std::string MethodNote(bool ownFit, Phase phase = Phase::Condensed);
 
 // The expected error of a table from a composition, per energy band, as leave-one-out over the
-// published compounds measured it: "total stopping 0.001-0.01 MeV 2.9/34 %, ...; CSDA range
-// ...". One line.
-std::string ExpectedErrorText();
+// published compounds measured it, each compound with its own published mean excitation energy
+// or (ruleI) with the rule's: "total stopping 0.001-0.01 MeV 2.9/34 %, ...; CSDA range ...".
+// One line.
+std::string ExpectedErrorText(bool ruleI);
 
 // Line 5 of a table from a composition: where its mean excitation energy comes from and its
-// expected error.
+// expected error, measured the way this table's I was obtained (given, or by the rule).
 std::string CompositionNote(const Material& m, const std::string& meanExcitationSource);
 
 }  // namespace alpharange::physics

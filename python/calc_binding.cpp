@@ -15,6 +15,7 @@
 #include "calc/quantity.h"
 #include "calc/stack.h"
 #include "calc/stack_straggling.h"
+#include "calc/straggling_regime.h"
 #include "calc/table.h"
 #include "calc/table_finder.h"
 #include "python/elementwise.h"
@@ -130,7 +131,12 @@ py::list Through(py::handle energy, py::iterable layers) {
             }
         }
         py::object sigmaOut = py::none(), stopSigma = py::none(), stopSigmaUm = py::none();
+        py::object regime = py::none();
         if (k < straggling.size() && r.reached) {
+            regime = py::str(std::string(
+                calc::RegimeName(calc::LayerStragglingRegime(*straggling[k], stack[k].massThickness,
+                                                             r, spreads[k].energyOutSigma)
+                                     .regime)));
             if (r.stopped) {
                 stopSigma = py::float_(spreads[k].stopDepthSigma);
                 if (table.density())
@@ -142,7 +148,7 @@ py::list Through(py::handle energy, py::iterable layers) {
         }
         out.append(record(k + 1, table.title(), stack[k].massThickness, r.energyIn, r.energyOut,
                           r.deposited, r.stopped, depthUm, r.reached, depth, sigmaOut, stopSigma,
-                          stopSigmaUm));
+                          stopSigmaUm, regime));
     }
     return out;
 }
@@ -164,7 +170,10 @@ energy_in_MeV, energy_out_MeV, energy_deposited_MeV, stopped, stop_depth_um (fro
 front; None unless stopped, and None for a table without density), reached (False once the ion
 stopped in an earlier layer), stop_depth_g_cm2, energy_out_sigma_MeV (one standard deviation;
 FWHM = 2.355 sigma), stop_depth_sigma_g_cm2 and stop_depth_sigma_um (None where not known: the
-ion stopped, or a table up to that layer states no composition). Raises ValueError when the energy is outside the first layer's table or a
+ion stopped, or a table up to that layer states no composition), and straggling_regime:
+"gaussian", or where the Gaussian spread does not hold "thin_layer" (Vavilov's kappa below 10:
+a skewed loss with a narrower peak) or "wide_spread" (sigma above a tenth of the exit energy);
+None where the spread is not known. Raises ValueError when the energy is outside the first layer's table or a
 layer's table lacks the density its length needs, LookupError for an unknown material.)doc");
 }
 

@@ -38,10 +38,13 @@ rows.
   alpharange-calc through ENERGY MATERIAL THICKNESS [MATERIAL THICKNESS ...]
       An ion through a stack of layers, one line a layer: energy in, out and
       deposited, and where it stops. Residual range method with CSDA ranges;
-      path-length effects are not included. With each layer's composition
-      known, also the spread of the exit energy (sigma, FWHM = 2.355 sigma)
-      and of the stopping depth. MATERIAL@G_CM3 sets a layer's density (a gas
-      at another pressure).
+      path-length effects are not included. The range a layer is taken off is
+      Range(1) plus the integral of the interpolated 1/S from Energy(1), so that
+      a thin layer loses S(E) rho t with S as `at` gives it (to 4e-7 over the
+      bundled tables); it stays within 0.13 % of the table's CSDA ranges at
+      every row. With each layer's composition known, also the spread of the
+      exit energy (sigma, FWHM = 2.355 sigma) and of the stopping depth.
+      MATERIAL@G_CM3 sets a layer's density (a gas at another pressure).
       example: alpharange-calc through 5.3MeV mylar 12um air 3cm
 
   alpharange-calc through ENERGY --layers FILE
@@ -82,7 +85,15 @@ water, 6 MeV/u in gold), 10-30 % below; nuclear straggling and charge exchange
 ("Composition by weight: H 0.111894 O 0.888106"), else --composition.
   at water 5.3 --csv   adds range_straggling_g_cm2 and, with a density,
                        range_straggling_um
-  through ... --csv    adds energy_out_sigma_MeV and stop_depth_sigma_um
+  through ... --csv    adds energy_out_sigma_MeV, stop_depth_sigma_um and
+                       straggling_regime
+Where the Gaussian does not hold, the output says so (straggling_regime and a
+note): a thin layer, Vavilov's kappa = xi / W_max below 10 at the entry energy
+(energy lost below about 4 % of E at 5 MeV, 7 % at 100 MeV; the loss is
+skewed, its peak narrower than the Gaussian's), or a wide spread, sigma above a
+tenth of the exit energy. A table whose stopping power still rises steeply at
+Energy(1) (xenon, gold, uranium) leaves the part of the range variance below it
+out, and says so.
 
 Options:
   --csv                comma-separated values, numbers in shortest round-trip

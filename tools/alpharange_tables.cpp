@@ -95,22 +95,26 @@ where a gas lies between solids (Kr).
 
 Expected error of a table from a composition (each published compound computed
 without itself, median/largest of each compound's largest deviation in the
-band):
+band), with the compound's own mean excitation energy (as with --ivalue) and
+with I by the rule:
 )";
 
 // The whole help: usage, the text above and the expected errors of the fit.
 std::string HelpText() {
     std::string help = std::string(kUsage) + kHelp;
     char line[120];
-    std::snprintf(line, sizeof line, "  %-16s %-16s %s\n", "band", "total stopping", "CSDA range");
-    help += line;
-    for (const auto& b : physics::CompositionExpectedError()) {
-        char band[40];
-        std::snprintf(band, sizeof band, "%g-%g MeV", b.lower, b.upper);
-        std::snprintf(line, sizeof line, "  %-16s %4.1f / %4.1f %%    %4.1f / %4.1f %%\n", band,
-                      100 * b.totalMedian, 100 * b.totalLargest, 100 * b.csdaMedian,
-                      100 * b.csdaLargest);
+    for (const bool rule : {false, true}) {
+        std::snprintf(line, sizeof line, "  %-16s %-16s %s\n", rule ? "I by the rule" : "I given",
+                      "total stopping", "CSDA range");
         help += line;
+        for (const auto& b : physics::CompositionExpectedError(rule)) {
+            char band[40];
+            std::snprintf(band, sizeof band, "%g-%g MeV", b.lower, b.upper);
+            std::snprintf(line, sizeof line, "  %-16s %4.1f / %4.1f %%    %4.1f / %4.1f %%\n",
+                          band, 100 * b.totalMedian, 100 * b.totalLargest, 100 * b.csdaMedian,
+                          100 * b.csdaLargest);
+            help += line;
+        }
     }
     return help;
 }

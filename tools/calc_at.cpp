@@ -13,6 +13,7 @@
 
 #include "calc/columns.h"
 #include "calc/quantity.h"
+#include "calc/straggling_regime.h"
 #include "tools/calc_subcommands.h"
 #include "tools/line_reader.h"
 
@@ -43,6 +44,7 @@ class AtWriter {
         const CalcContext::StragglingFound s = context.StragglingOf(table, true);
         straggling_ = s.straggling;
         noStraggling_ = s.why;
+        if (straggling_) tailNote_ = calc::RangeStragglingTailNote(table, *straggling_);
     }
 
     void Header() {
@@ -64,6 +66,8 @@ class AtWriter {
                     ", \"title\": " + JsonString(t_.title()) +
                     ", \"density_g_cm3\": " + (rho ? Shortest(*rho) : std::string("null")) +
                     (straggling_ ? "" : ", \"no_straggling\": " + JsonString(noStraggling_)) +
+                    (tailNote_.empty() ? ""
+                                       : ", \"range_straggling_note\": " + JsonString(tailNote_)) +
                     ", \"rows\": [");
                 break;
             case OutputFormat::Text: {
@@ -73,6 +77,7 @@ class AtWriter {
                 out_.Write(straggling_ ? std::string(kStragglingNote)
                                        : "Range straggling not computed: " + noStraggling_ +
                                              " (give --composition)\n");
+                if (!tailNote_.empty()) out_.Write(tailNote_ + "\n");
                 const char* names[] = {"Energy",     "S elec.",     "S nucl.", "S total",
                                        "CSDA range", "Proj. range", "Detour"};
                 // lengths in a unit of their own each carry it in their cell
@@ -295,6 +300,7 @@ class AtWriter {
     std::string line_;
     long long rows_ = 0;
     const calc::Straggling* straggling_ = nullptr;
+    std::string tailNote_;      // what the range straggling leaves out, or ""
     std::string noStraggling_;  // why there is none
 };
 

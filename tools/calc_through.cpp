@@ -9,6 +9,7 @@
 #include "calc/quantity.h"
 #include "calc/stack.h"
 #include "calc/stack_straggling.h"
+#include "calc/straggling_regime.h"
 #include "tools/calc_subcommands.h"
 #include "tools/line_reader.h"
 
@@ -181,6 +182,16 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
         if (k >= straggling.size() || !r.reached || r.stopped) return std::nullopt;
         return spreads[k].energyOutSigma;
     };
+    // Whether the spread of layer k is within the Gaussian's range, when the spread is known.
+    const auto regime = [&](std::size_t k) -> std::optional<calc::RegimeCheck> {
+        if (k >= straggling.size() || !(*results)[k].reached) return std::nullopt;
+        return calc::LayerStragglingRegime(*straggling[k], layers[k].massThickness, (*results)[k],
+                                           spreads[k].energyOutSigma);
+    };
+    const auto regimeName = [&](std::size_t k) {
+        const std::optional<calc::RegimeCheck> r = regime(k);
+        return r ? std::string(calc::RegimeName(r->regime)) : std::string();
+    };
     const auto stopSigma = [&](std::size_t k) -> std::optional<double> {
         if (k >= straggling.size() || !(*results)[k].stopped) return std::nullopt;
         return spreads[k].stopDepthSigma;
@@ -196,6 +207,11 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
         if ((*results)[k].stopped) stoppedIn = k;
     }
     const double exitEnergy = results->empty() ? 0 : results->back().energyOut;
+    // The stop depth's spread leaves out what the range straggling of its table leaves out.
+    const std::string tailNote =
+        stoppedIn && *stoppedIn < straggling.size()
+            ? calc::RangeStragglingTailNote(*layers[*stoppedIn].table, *straggling[*stoppedIn])
+            : "";
 
     Output out;
     switch (c.format) {
@@ -203,7 +219,7 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
             out.Write(
                 "layer,material,thickness_g_cm2,energy_in_MeV,energy_out_MeV,"
                 "energy_deposited_MeV,stopped,stop_depth_um,energy_out_sigma_MeV,"
-                "stop_depth_sigma_um\n");
+                "stop_depth_sigma_um,straggling_regime\n");
             for (std::size_t k = 0; k < results->size(); ++k) {
                 const calc::LayerResult& r = (*results)[k];
                 const std::optional<double> depth = stopDepthUm(k);
@@ -217,7 +233,7 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
                           (stop && rho
                                ? Shortest(calc::LengthOf(*stop, *rho, calc::units::Micrometre))
                                : "") +
-                          "\n");
+                          "," + regimeName(k) + "\n");
             }
             break;
         case OutputFormat::Json: {
@@ -237,13 +253,16 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
                     ", \"stopped\": " + (r.stopped ? "true" : "false") +
                     ", \"stop_depth_g_cm2\": " + (r.stopped ? Shortest(r.stopDepth) : "null") +
                     ", \"stop_depth_um\": " + (depth ? Shortest(*depth) : "null") +
-                    SpreadJson(sigmaOut(k), stopSigma(k), layers[k].table->density()) + "}");
+                    SpreadJson(sigmaOut(k), stopSigma(k), layers[k].table->density()) +
+                    ", \"straggling_regime\": " +
+                    (regime(k) ? JsonString(regimeName(k)) : std::string("null")) + "}");
             }
             out.Write(
                 "\n], \"stopped_in_layer\": " +
                 (stoppedIn ? std::to_string(*stoppedIn + 1) : std::string("null")) +
                 ", \"exit_energy_MeV\": " + Shortest(exitEnergy) +
                 (noStraggling.empty() ? "" : ", \"no_straggling\": " + JsonString(noStraggling)) +
+                (tailNote.empty() ? "" : ", \"range_straggling_note\": " + JsonString(tailNote)) +
                 "}\n");
             break;
         }
@@ -321,6 +340,15 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
             if (!noStraggling.empty()) {
                 out.Write("Straggling not computed from " + noStraggling +
                           " (give --composition).\n");
+            }
+            for (std::size_t k = 0; k < results->size(); ++k) {
+                if (const auto r = regime(k); r && r->regime != calc::StragglingRegime::Gaussian)
+                    out.Write(calc::RegimeNote(*r, k + 1) + "\n");
+            }
+            if (stoppedIn && *stoppedIn < straggling.size()) {
+                const std::string tail = calc::RangeStragglingTailNote(*layers[*stoppedIn].table,
+                                                                       *straggling[*stoppedIn]);
+                if (!tail.empty()) out.Write(tail + "\n");
             }
             out.Write(std::string("Method: ") + kNote + ".\n");
             break;

@@ -34,7 +34,7 @@ struct CurveFit {
 // points, which run from LowStart to ResidualTop: T1 among the points from LowEndMin to
 // LowEndMax, T2 above it up to BetheStartMax, and for each the fewest terms that fit nearly as
 // well as the most.
-// csdaAtLowStart, the published CSDA range at LowStart (g/cm2), sets the power law below it;
+// csdaAtLowStart, the published CSDA range at LowStart (g/cm2), sets the slope far below it;
 // without it the exponent stays 0.5 (stopping proportional to the velocity).
 CurveFit FitCurve(const physics::Material& m, const std::vector<Point>& points,
                   std::optional<double> csdaAtLowStart = std::nullopt);

@@ -207,7 +207,8 @@ int main(int argc, char** argv) {
     // 5. the expected error of the composition path, by leave-one-out with these fits
     // (each compound also without the compounds its derived element curves come from)
     const auto loo = tools::LeaveOneOut(tables, own, compound.elements, true);
-    std::vector<ExpectedBandError> expected;
+    // with each compound's published mean excitation energy, and with the rule's
+    std::vector<ExpectedBandError> expected, expectedRule;
     for (int b = 0; b < tools::BandCount; ++b) {
         const auto figure = [&](auto pick) { return tools::Summarise(loo, pick, b); };
         const auto total = figure(+[](const tools::CompoundValidation& c, int k) {
@@ -216,12 +217,22 @@ int main(int argc, char** argv) {
         const auto csda = figure(+[](const tools::CompoundValidation& c, int k) {
             return c.corrected.csda[static_cast<std::size_t>(k)];
         });
-        expected.push_back({tools::BandEdges[static_cast<std::size_t>(b)],
-                            tools::BandEdges[static_cast<std::size_t>(b) + 1], total.median,
-                            total.largest, csda.median, csda.largest});
-        std::printf("leave-one-out %-16s total %.3f / %.3f  CSDA %.3f / %.3f\n",
-                    tools::BandName(b).c_str(), total.median, total.largest, csda.median,
-                    csda.largest);
+        const auto totalRule = figure(+[](const tools::CompoundValidation& c, int k) {
+            return c.ruleI.total[static_cast<std::size_t>(k)];
+        });
+        const auto csdaRule = figure(+[](const tools::CompoundValidation& c, int k) {
+            return c.ruleI.csda[static_cast<std::size_t>(k)];
+        });
+        const double lower = tools::BandEdges[static_cast<std::size_t>(b)];
+        const double upper = tools::BandEdges[static_cast<std::size_t>(b) + 1];
+        expected.push_back({lower, upper, total.median, total.largest, csda.median, csda.largest});
+        expectedRule.push_back(
+            {lower, upper, totalRule.median, totalRule.largest, csdaRule.median, csdaRule.largest});
+        std::printf(
+            "leave-one-out %-16s total %.3f / %.3f  CSDA %.3f / %.3f  I by the rule: total "
+            "%.3f / %.3f  CSDA %.3f / %.3f\n",
+            tools::BandName(b).c_str(), total.median, total.largest, csda.median, csda.largest,
+            totalRule.median, totalRule.largest, csdaRule.median, csdaRule.largest);
     }
 
     // 6. the source file
@@ -236,11 +247,11 @@ int main(int argc, char** argv) {
            "is\n"
            "// joined to the series between T1 and T2 (physics/electronic_stopping.h). Where each "
            "form\n"
-           "// is valid: the series only in its window (below it, the power law of its end), dL\n"
-           "// only in its interval (held at its ends outside). .residuals: largest relative\n"
-           "// deviations of the fitted electronic stopping power from the published table below "
-           "T1\n"
-           "// and from T1 up to 1000 MeV.\n"
+           "// is valid: the series only in its window (below it, its end's value and slope going\n"
+           "// over to T^lowSlope), dL only in its interval (held at its ends outside). "
+           ".residuals:\n"
+           "// largest relative deviations of the fitted electronic stopping power from the\n"
+           "// published table below T1 and from T1 up to 1000 MeV.\n"
            "#include \"physics/fitted_parameters.h\"\n\n"
            "#include \"physics/compound_correction.h\"\n\n"
            "namespace alpharange::physics {\nnamespace {\n\n"
@@ -280,18 +291,24 @@ int main(int argc, char** argv) {
            "// without the compounds its F, Li, B, Ca, Cl or Br curves come from) over the "
         << loo.size()
         << " published compounds:\n// {band from, to (MeV), total stopping median, largest, CSDA "
-           "range median, largest}\nconst ExpectedBandError kExpectedError[] = {\n";
-    for (const auto& e : expected) {
-        out << "    {" << Num(e.lower) << ", " << Num(e.upper) << ", " << Num(e.totalMedian) << ", "
-            << Num(e.totalLargest) << ", " << Num(e.csdaMedian) << ", " << Num(e.csdaLargest)
-            << "},\n";
+           "range median, largest}, with each compound's published mean excitation energy and "
+           "with\n// the rule's (mean_excitation.h)\nconst ExpectedBandError kExpectedError[] = "
+           "{\n";
+    for (const auto* list : {&expected, &expectedRule}) {
+        if (list == &expectedRule) out << "};\nconst ExpectedBandError kExpectedErrorRuleI[] = {\n";
+        for (const auto& e : *list) {
+            out << "    {" << Num(e.lower) << ", " << Num(e.upper) << ", " << Num(e.totalMedian)
+                << ", " << Num(e.totalLargest) << ", " << Num(e.csdaMedian) << ", "
+                << Num(e.csdaLargest) << "},\n";
+        }
     }
     out << "};\n\n}  // namespace\n\n"
            "std::span<const MaterialFit> MaterialFits() { return kMaterialFits; }\n"
            "std::span<const ElementFit> ElementFits() { return kElementFits; }\n"
            "const CorrectionCoefficients& FittedCorrectionCoefficients() { return kCorrection; }\n"
-           "std::span<const ExpectedBandError> CompositionExpectedError() { return kExpectedError; "
-           "}\n"
+           "std::span<const ExpectedBandError> CompositionExpectedError(bool ruleI) {\n"
+           "    return ruleI ? std::span<const ExpectedBandError>(kExpectedErrorRuleI) : "
+           "kExpectedError;\n}\n"
            "// largest deviation of the nuclear stopping power over all element tables from 0.01 "
            "MeV: "
         << Num(nuclearMax) << "\n"

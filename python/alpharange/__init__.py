@@ -59,6 +59,10 @@ class LayerResult(_NamedTuple):
     energy_out_sigma_MeV: _Optional[float] = None
     stop_depth_sigma_g_cm2: _Optional[float] = None  #: of the stopping depth; None unless stopped
     stop_depth_sigma_um: _Optional[float] = None  #: the same in um; None without density
+    #: whether the exit-energy spread is within the Gaussian's range: "gaussian", "thin_layer"
+    #: (Vavilov kappa below 10) or "wide_spread" (sigma above a tenth of the exit energy); None
+    #: where the spread is not known or the ion stopped before the layer
+    straggling_regime: _Optional[str] = None
 
 
 class Material(_NamedTuple):

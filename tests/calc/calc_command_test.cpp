@@ -167,7 +167,7 @@ TEST_F(CalcCommand, TheThreeSubcommandsInCsv) {
     ASSERT_EQ(layers.size(), 3u);
     EXPECT_EQ(layers[0],
               "layer,material,thickness_g_cm2,energy_in_MeV,energy_out_MeV,energy_deposited_MeV,"
-              "stopped,stop_depth_um,energy_out_sigma_MeV,stop_depth_sigma_um");
+              "stopped,stop_depth_um,energy_out_sigma_MeV,stop_depth_sigma_um,straggling_regime");
     EXPECT_TRUE(layers[1].starts_with("1,POLYETHYLENE TEREPHTHALATE (MYLAR),0.00168,5.3,"));
     EXPECT_NE(layers[1].find(",no,,"), std::string::npos) << layers[1];
     EXPECT_TRUE(layers[2].starts_with("2,\"AIR, DRY (NEAR SEA LEVEL)\","));
@@ -329,9 +329,11 @@ TEST_F(CalcCommand, AnyTableFileWithOrWithoutDensity) {
     const CalcRun given = Calc("range-to-energy " + path + " 75.18um --density 2 --csv");
     ASSERT_EQ(given.code, 0) << given.err;
     EXPECT_TRUE(Lines(given.out)[1].starts_with("0.015036")) << given.out;
-    const CalcRun layer = Calc("through 5 " + path + "@2 18.795um --csv");
+    // A layer of the range at 5 MeV (18.795 um at 2 g/cm3) stops the ion at its layer range,
+    // within 0.15 % of the table's (calc/layer_range.h): 18.80 um.
+    const CalcRun layer = Calc("through 5 " + path + "@2 18.9um --csv");
     ASSERT_EQ(layer.code, 0) << layer.err;
-    EXPECT_NE(Lines(layer.out)[1].find(",yes,18.795,,"), std::string::npos) << layer.out;
+    EXPECT_NE(Lines(layer.out)[1].find(",yes,18.80"), std::string::npos) << layer.out;
 }
 
 TEST_F(CalcCommand, StreamsEnergiesAndNamesTheBadLine) {
@@ -455,13 +457,13 @@ TEST_F(CalcCommand, AStackOfAHundredThousandLayersFromAFile) {
     const CalcRun one = Calc("through 20 water 100um --csv");
     ASSERT_EQ(one.code, 0) << one.err;
     // the energy out of the last thin layer is the energy out of the one thick layer
-    // (the lines end "...,energy_out,deposited,no,,sigma," and the title holds a comma)
+    // (the lines end "...,energy_out,deposited,no,,sigma,,regime" and the title holds a comma)
     const auto energyOut = [](const std::string& line) {
         std::vector<std::string> f;
         std::istringstream s(line);
         for (std::string x; std::getline(s, x, ',');) f.push_back(x);
-        EXPECT_EQ(f.at(f.size() - 3), "no") << line;
-        return std::stod(f.at(f.size() - 5));
+        EXPECT_EQ(f.at(f.size() - 5), "no") << line;
+        return std::stod(f.at(f.size() - 7));
     };
     EXPECT_NEAR(energyOut(lines.back()), energyOut(Lines(one.out)[1]), 1e-9);
     {

@@ -191,6 +191,39 @@ TEST(StragglingCommand, ThroughGivesTheSpreadOfEachLayer) {
     EXPECT_NE(text.out.find("FWHM keV"), std::string::npos) << text.out;
 }
 
+// A spread outside the Gaussian's range is flagged in every format, as calc/straggling_regime.h
+// judges it; a table whose range straggling leaves out its lowest energies says so.
+TEST(StragglingCommand, SaysWhereTheGaussianDoesNotHold) {
+    const std::string water = Quote(BuiltTable("qec/Water, liquid.qec"));
+    const CalcRun csv = Calc("through 100 " + water + " 10um " + water + " 1mm --csv");
+    ASSERT_EQ(csv.code, 0) << csv.err;
+    EXPECT_EQ(Csv(csv.out).Field(0, "straggling_regime"), "thin_layer") << csv.out;
+    EXPECT_EQ(Csv(csv.out).Field(1, "straggling_regime"), "gaussian") << csv.out;
+    const CalcRun json = Calc("through 5.3 " + water + " 40.5um --json");
+    ASSERT_EQ(json.code, 0) << json.err;
+    EXPECT_NE(json.out.find("\"straggling_regime\": \"wide_spread\""), std::string::npos)
+        << json.out;
+    const CalcRun text = Calc("through 100 " + water + " 10um " + water + " 1mm");
+    EXPECT_NE(text.out.find("\nLayer 1: the spread is outside the Gaussian's range: a thin layer"),
+              std::string::npos)
+        << text.out;
+    EXPECT_EQ(text.out.find("Layer 2: the spread"), std::string::npos) << text.out;
+
+    const std::string gold = Quote(BuiltTable("qe/79-Au.qe"));
+    for (const char* args : {"at %s 5.3", "at %s 5.3 --json", "through 5.3 %s 20um"}) {
+        std::string command = args;
+        command.replace(command.find("%s"), 2, gold);
+        const CalcRun r = Calc(command);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find("The range straggling of GOLD leaves out the part of the variance "
+                             "below the table's first energy, 0.001 MeV"),
+                  std::string::npos)
+            << command << "\n"
+            << r.out;
+    }
+    EXPECT_EQ(Calc("at " + water + " 5.3").out.find("leaves out"), std::string::npos);
+}
+
 // The spread carried through ten thousand layers of 10 nm is the spread of one layer of 100 um.
 TEST(StragglingCommand, ManyThinLayersSpreadAsOneThick) {
     const fs::path file = TestPath(".layers");

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "data/table_writer.h"
 #include "physics/electronic_model.h"
 #include "physics/elements.h"
+#include "physics/fitted_parameters.h"
 #include "physics/material_catalogue.h"
 #include "physics/mean_excitation.h"
 #include "physics/nuclear_scattering.h"
@@ -62,6 +64,28 @@ TEST(ElectronicStopping, JoinsItsFormsContinuouslyAndStaysPositive) {
             ASSERT_TRUE(std::isfinite(s) && s > 0) << m.key << " at " << t << " MeV: " << s;
         }
     });
+}
+
+// Every fitted curve keeps its slope where it changes form: d ln S / d ln T taken on each side of
+// LowStart, T1 and T2 by one-sided differences agrees within 0.01 (a kink there bends the curve
+// between the table's rows away from the published one).
+TEST(ElectronicStopping, EveryFittedCurveKeepsItsSlopeAtItsJoins) {
+    const auto check = [](const Material& m, const ElectronicParameters& p,
+                          const std::string& name) {
+        const auto lnS = [&](double t) { return std::log(CurveStopping(m, p, t)); };
+        for (double t : {LowStart, p.lowEnd, p.betheStart}) {
+            constexpr double h = 1e-5;
+            const double below = (lnS(t * (1 - 1e-12)) - lnS(t * std::exp(-h))) / h;
+            const double above = (lnS(t * std::exp(h)) - lnS(t * (1 + 1e-12))) / h;
+            EXPECT_NEAR(above, below, 0.01) << name << " at " << t << " MeV";
+        }
+    };
+    for (const auto& fit : MaterialFits())
+        check(*FindCatalogueMaterial(fit.key), fit.electronic, std::string(fit.key));
+    for (const auto& fit : ElementFits()) {
+        check(ElementAsMaterial(fit.z, Element(fit.z).meanExcitationEnergy), fit.electronic,
+              std::string(Element(fit.z).symbol));
+    }
 }
 
 TEST(ElectronicStopping, HoldsAboveItsFitWindowsUpToTenGeV) {

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <vector>
 
+#include "physics/table_header.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -120,6 +122,18 @@ TEST_F(TablesTool, WritesOneUserMaterialIntoTheUserFolderAndSaysHowItWasMade) {
     EXPECT_NE(lines[4].find("I = 75.3 eV by Bragg's rule on ln I"), std::string::npos) << lines[4];
     EXPECT_NE(lines[4].find("expected error"), std::string::npos) << lines[4];
     EXPECT_NE(lines[4].find("0.1-1 MeV"), std::string::npos) << lines[4];
+    // the expected error as measured for the way I was obtained: by the rule here, as given next
+    const std::string byRule = alpharange::physics::ExpectedErrorText(true);
+    const std::string given = alpharange::physics::ExpectedErrorText(false);
+    ASSERT_NE(byRule, given);
+    EXPECT_TRUE(lines[4].ends_with(byRule)) << lines[4];
+    const fs::path withI = dir_ / "given.qec";
+    ASSERT_EQ(
+        RunTool("--formula H2O --density 1 --ivalue 78 --title W --output '" + withI.string() + "'",
+                dir_)
+            .exitCode,
+        0);
+    EXPECT_TRUE(Lines(withI)[4].ends_with(given)) << Lines(withI)[4];
     // an element goes into qe
     ASSERT_EQ(RunTool("--formula Fe --density 7.874 --title iron", dir_).exitCode, 0);
     EXPECT_EQ(CheckTableFile(dir_ / "data" / "alpharange" / "tables" / "qe" / "Iron.qe"), "");

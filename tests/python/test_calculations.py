@@ -199,21 +199,27 @@ def test_an_ion_through_layers():
     layers = alpharange.through("5.3 MeV", [("mylar", "12 um"), (air, "1 cm"), ("water", "1 mm")])
     assert [type(r) for r in layers] == [alpharange.LayerResult] * 3
     first, second, third = layers
-    # The residual range method, by hand on the tables' own range and its inverse.
+    # The residual range method, by hand on the tables' own range and its inverse: the layers'
+    # range is the integral of the interpolated 1/S, within 0.15 % of the table's at every row.
     t1 = 12e-4 * mylar.density
     assert first.thickness_g_cm2 == pytest.approx(t1, rel=1e-15)
     e1 = mylar.energy_for_range(mylar.range(5.3) - t1, range_unit="g/cm2")
-    assert first.energy_out_MeV == pytest.approx(e1, rel=1e-12)
+    assert first.energy_out_MeV == pytest.approx(e1, rel=2e-3)
     assert second.energy_in_MeV == first.energy_out_MeV
+    e1 = first.energy_out_MeV
     e2 = air.energy_for_range(air.range(e1) - 1 * air.density, range_unit="g/cm2")
-    assert second.energy_out_MeV == pytest.approx(e2, rel=1e-12)
+    assert second.energy_out_MeV == pytest.approx(e2, rel=2e-3)
+    e2 = second.energy_out_MeV
     assert [r.energy_deposited_MeV for r in layers] == [
         r.energy_in_MeV - r.energy_out_MeV for r in layers
     ]
     # 1 mm of water stops it: all of its energy stays there, at the depth of its range.
     assert third.stopped and third.reached and third.energy_out_MeV == 0
-    assert third.stop_depth_um == pytest.approx(alpharange.Table("water").range(e2, unit="um"))
+    assert third.stop_depth_um == pytest.approx(
+        alpharange.Table("water").range(e2, unit="um"), rel=1.5e-3
+    )
     assert (first.stopped, first.stop_depth_um) == (False, None)
+    assert [r.straggling_regime for r in layers] == ["gaussian"] * 3
 
 
 def test_an_ion_stopped_early_leaves_later_layers_unreached():
@@ -221,3 +227,14 @@ def test_an_ion_stopped_early_leaves_later_layers_unreached():
     assert layers[0].stopped and layers[0].energy_deposited_MeV == 2.0
     assert all(not r.reached and r.energy_in_MeV == 0 for r in layers[1:])
     assert [r.layer for r in layers] == list(range(1, 1002))
+
+
+def test_the_spread_says_where_the_gaussian_does_not_hold():
+    # fast through a thin layer; a spread that is most of the energy left; a stack it stops in
+    thin, thick = alpharange.through("100 MeV", [("water", "10 um"), ("water", "1 mm")])
+    assert (thin.straggling_regime, thick.straggling_regime) == ("thin_layer", "gaussian")
+    (wide,) = alpharange.through("5.3 MeV", [("water", "40.5 um")])
+    assert wide.straggling_regime == "wide_spread"
+    assert wide.energy_out_sigma_MeV > 0.1 * wide.energy_out_MeV
+    stops, after = alpharange.through("5.3 MeV", [("water", "1 mm"), ("water", "1 mm")])
+    assert (stops.straggling_regime, after.straggling_regime) == ("gaussian", None)

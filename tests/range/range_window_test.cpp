@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "calc/columns.h"
+#include "calc/layer_range.h"
 #include "calc/message_text.h"
 #include "calc/table.h"
 #include "data/material_table.h"
@@ -223,9 +224,9 @@ class RangeWindowTest : public QObject {
         QCOMPARE(csv.size(), 4);
         for (int layer = 0; layer < 3; ++layer) {
             // The material's title may hold a comma: the numbers are counted from the end, past
-            // the two straggling columns.
+            // the two straggling columns and the straggling regime.
             QStringList f = csv[layer + 1].split(QLatin1Char(','));
-            f.resize(f.size() - 2);
+            f.resize(f.size() - 3);
             const auto shown = [&](int fromEnd) {
                 return QString::fromStdString(calc::FourFigures(f[f.size() - fromEnd].toDouble()));
             };
@@ -244,10 +245,45 @@ class RangeWindowTest : public QObject {
         const BraggPlotModel& m = window_->BraggCurve->Model();
         QCOMPARE(m.layers.size(), std::size_t{3});
         QVERIFY(m.stopUm.has_value());
-        const double stopInWater = csv[3].section(QLatin1Char(','), -3, -3).toDouble();
+        const double stopInWater = csv[3].section(QLatin1Char(','), -4, -4).toDouble();
         QVERIFY(std::abs(*m.stopUm - (6 + 5 + stopInWater)) < 1e-6);
         QCOMPARE(m.layers[1].startUm, 6.0);
         QCOMPARE(m.layers[2].startUm, 11.0);
+    }
+
+    // The stack sentence flags a spread outside the Gaussian's range, and the range straggling
+    // that leaves out the part below the table, as the command does.
+    void stackSentenceSaysWhereTheGaussianDoesNotHold() {
+        Search(QStringLiteral("water, l"));
+        QTest::mouseClick(window_->AddLayer, Qt::LeftButton);
+        TypeIntoCell(0, RangeWindow::ThicknessColumn, QStringLiteral("10"));
+        TypeInto(window_->EnergyBox, QStringLiteral("100"));
+        const QString thin = window_->StackMessage->text();
+        QVERIFY2(thin.contains(QStringLiteral(
+                     "Layer 1: the spread is outside the Gaussian's range: a thin layer")),
+                 qPrintable(thin));
+        TypeInto(window_->EnergyBox, QStringLiteral("5.3"));
+        QVERIFY2(!window_->StackMessage->text().contains(QStringLiteral("outside the Gaussian")),
+                 qPrintable(window_->StackMessage->text()));
+    }
+
+    void stackSentenceSaysWhatTheRangeStragglingLeavesOut() {
+        delete window_;
+        platform::Instance<RangeWindow>::Discard();
+        work_.reset();  // back in the first folder before the next is made
+        work_ = std::make_unique<test::BuiltTablesDir>(QStringList{QStringLiteral("79-Au.qe")},
+                                                       QStringList{});
+        QVERIFY(work_->ok());
+        window_ = new RangeWindow();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_));
+        Search(QStringLiteral("gold"));
+        QTest::mouseClick(window_->AddLayer, Qt::LeftButton);
+        TypeIntoCell(0, RangeWindow::ThicknessColumn, QStringLiteral("20"));
+        TypeInto(window_->EnergyBox, QStringLiteral("5.3"));
+        const QString gold = window_->StackMessage->text();
+        QVERIFY2(gold.contains(QStringLiteral("The range straggling of GOLD leaves out the part")),
+                 qPrintable(gold));
     }
 
     void deleteRemovesALayerAndTheButtonsReorder() {
@@ -523,9 +559,9 @@ class RangeWindowTest : public QObject {
             high = rows.Energy[k];
         }
         const double peakEnergy = low;
-        const double range = calc::RangeAt(*water, 5.3) * 1e4;  // µm at 1 g/cm3
-        const double nearest = range - calc::RangeAt(*water, high) * 1e4;
-        const double farthest = range - calc::RangeAt(*water, low) * 1e4;
+        const double range = calc::LayerRangeAt(*water, 5.3) * 1e4;  // µm at 1 g/cm3
+        const double nearest = range - calc::LayerRangeAt(*water, high) * 1e4;
+        const double farthest = range - calc::LayerRangeAt(*water, low) * 1e4;
         const double step = *m.stopUm / 1000;
         const int peak = PeakIndex(m);
         QVERIFY(peak > 0);

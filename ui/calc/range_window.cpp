@@ -17,6 +17,7 @@
 #include "calc/energy_for_range.h"
 #include "calc/message_text.h"
 #include "calc/stack_straggling.h"
+#include "calc/straggling_regime.h"
 #include "calc/units.h"
 #include "ui/calc/bragg_plot.h"
 
@@ -396,6 +397,19 @@ void RangeWindow::ShowStack(calc::Table* table, std::optional<double> energy,
             "included.");
     if (outcome && !noStraggling.empty())
         summary += QStringLiteral(" No straggling from ") + Q(noStraggling) + QStringLiteral(".");
+    // Where the spread shown is not a Gaussian's, the same notes as the command's.
+    for (std::size_t k = 0; outcome && k < straggling.size(); ++k) {
+        const calc::LayerResult& r = outcome->layers[k];
+        const calc::RegimeCheck check = calc::LayerStragglingRegime(
+            *straggling[k], layers[k].massThickness, r, spreads[k].energyOutSigma);
+        if (check.regime != calc::StragglingRegime::Gaussian)
+            summary += QStringLiteral(" ") + Q(calc::RegimeNote(check, k + 1));
+        if (r.stopped && stopSigmaUm(k)) {
+            const std::string tail =
+                calc::RangeStragglingTailNote(*layers[k].table, *straggling[k]);
+            if (!tail.empty()) summary += QStringLiteral(" ") + Q(tail);
+        }
+    }
     StackMessage->setText(summary);
     for (int row = 0; row < rows; ++row) {
         const auto k = static_cast<std::size_t>(row);

@@ -1,0 +1,38 @@
+// The range of layer calculations: the integral of the interpolated 1/S, and its inverse.
+#include "calc/layer_range.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "calc/columns.h"
+#include "calc/energy_for_range.h"
+
+namespace alpharange::calc {
+
+double LayerRangeAt(const Table& t, double e) {
+    if (!(e >= t.MinEnergy())) return RangeAt(t, e);
+    const double lnE = std::log(e);
+    const int i = t.Bracket(e, lnE);
+    const MaterialTableData& rows = t.rows();
+    const double g = t.oneMinusK(i);
+    const double x = lnE - t.logEnergy()[i - 1];
+    const double scale = rows.Energy[i - 1] / rows.StoppingPower[3][i - 1];
+    return t.integratedRange()[i - 1] + scale * (g == 0 ? x : std::expm1(g * x) / g);
+}
+
+double EnergyForLayerRange(const Table& t, double r) {
+    if (!(r >= t.MinRange())) return EnergyForRangeUnchecked(t, r);
+    const TableColumn& range = t.integratedRange();
+    const int i = std::clamp(
+        static_cast<int>(std::lower_bound(range.begin() + 1, range.begin() + TableRows + 1, r) -
+                         range.begin()),
+        2, TableRows);
+    const MaterialTableData& rows = t.rows();
+    const double scale = rows.Energy[i - 1] / rows.StoppingPower[3][i - 1];
+    const double y = (r - range[i - 1]) / scale;
+    const double g = t.oneMinusK(i);
+    const double x = g == 0 ? y : std::log1p(g * y) / g;
+    return std::min(rows.Energy[i - 1] * std::exp(x), rows.Energy[i]);
+}
+
+}  // namespace alpharange::calc
