@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "calc/columns.h"
-#include "calc/energy_for_range.h"
+#include "calc/layer_range.h"
 #include "calc/quantity.h"
 #include "calc/table.h"
 #include "calc/units.h"
@@ -52,7 +52,7 @@ double CurveEnd(std::span<const Layer> layers, std::span<const LayerResult> pass
     for (std::size_t i = 0; i < reached; ++i) {
         if (!passed[i].stopped) continue;
         const Table& t = *layers[i].table;
-        const double left = RangeAt(t, passed[i].energyIn) - t.MinRange();
+        const double left = LayerRangeAt(t, passed[i].energyIn) - t.MinRange();
         return fronts[i] + std::max(0.0, LengthOf(left, *t.density(), units::Micrometre));
     }
     return fronts[reached];
@@ -93,7 +93,7 @@ Result<BraggCurve> BraggCurveThrough(std::span<const Layer> layers,
         const double rho = *t.density();
         const double front = fronts[i], back = fronts[i + 1];
         out.layers.push_back({t.title(), front, back});
-        const double rangeIn = RangeAt(t, lr.energyIn);
+        const double rangeIn = LayerRangeAt(t, lr.energyIn);
         const double until = lr.stopped ? std::max(front, end) : back;
         const auto depthOf = [&](double residual) {
             const double d = front + LengthOf(rangeIn - residual, rho, units::Micrometre);
@@ -107,8 +107,7 @@ Result<BraggCurve> BraggCurveThrough(std::span<const Layer> layers,
             if (!(d > front && d < until)) return;
             const double residual = rangeIn - (d - front) * units::Micrometre.toBase * rho;
             if (!(residual >= t.MinRange())) return;
-            samples.push_back(
-                {d, std::min(EnergyForRangeUnchecked(t, residual), lr.energyIn), false});
+            samples.push_back({d, std::min(EnergyForLayerRange(t, residual), lr.energyIn), false});
         };
         if (step > 0)
             for (double k = std::floor(front / step) + 1; k * step < until; k += 1)
@@ -121,7 +120,8 @@ Result<BraggCurve> BraggCurveThrough(std::span<const Layer> layers,
         const double lowest = lr.stopped ? t.MinEnergy() : lr.energyOut;
         for (int r = 1; r <= TableRows; ++r) {
             const double e = t.rows().Energy[static_cast<std::size_t>(r)];
-            if (e > lowest && e < lr.energyIn) samples.push_back({depthOf(RangeAt(t, e)), e, true});
+            if (e > lowest && e < lr.energyIn)
+                samples.push_back({depthOf(LayerRangeAt(t, e)), e, true});
         }
         // The last stretch of the range, ever closer to the end.
         if (lr.stopped && rangeIn > t.MinRange()) {
@@ -129,8 +129,7 @@ Result<BraggCurve> BraggCurveThrough(std::span<const Layer> layers,
             for (int k = 1; k < kTailSteps; ++k) {
                 const double residual = t.MinRange() * std::exp(ratio * k / kTailSteps);
                 samples.push_back({depthOf(residual),
-                                   std::min(EnergyForRangeUnchecked(t, residual), lr.energyIn),
-                                   false});
+                                   std::min(EnergyForLayerRange(t, residual), lr.energyIn), false});
             }
         }
         std::stable_sort(samples.begin(), samples.end(),

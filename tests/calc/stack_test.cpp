@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "calc/columns.h"
+#include "calc/layer_range.h"
 #include "data/lookup.h"
 #include "tests/calc/built_tables.h"
 
@@ -94,7 +95,7 @@ TEST(Stack, ALayerLeavingLessThanTheFirstRowsRangeStopsTheIon) {
     for (const char* name : {"qe/79-Au.qe", "qec/Water, liquid.qec", "qec/Air, dry.qec"}) {
         const Table& t = Built(name);
         for (double entry : {0.01, 5.3, 200.0}) {
-            const double range = RangeAt(t, entry);
+            const double range = LayerRangeAt(t, entry);
             for (double left : {0.5, 0.999, 1.001, 1.5}) {
                 const Layer layer{&t, range - left * t.MinRange()};
                 const Result<std::vector<LayerResult>> r = PassStack(entry, std::span(&layer, 1));
@@ -110,7 +111,7 @@ TEST(Stack, ALayerLeavingLessThanTheFirstRowsRangeStopsTheIon) {
                 } else {
                     EXPECT_FALSE(l.stopped) << what;
                     EXPECT_GE(l.energyOut, t.MinEnergy() * (1 - 1e-9)) << what;
-                    EXPECT_NEAR(RangeAt(t, l.energyOut), left * t.MinRange(), 1e-12 * range)
+                    EXPECT_NEAR(LayerRangeAt(t, l.energyOut), left * t.MinRange(), 1e-12 * range)
                         << what;
                     EXPECT_NEAR(l.deposited, entry - l.energyOut, 1e-12 * entry) << what;
                 }
