@@ -160,7 +160,7 @@ TEST_F(Accuracy, CompoundsFromTheirCompositionMeetTheMedianGoalsLeaveOneOut) {
         for (int b = 2; b < BandCount; ++b) {
             EXPECT_LE(c.ruleI.total[static_cast<std::size_t>(b)], 0.03) << BandName(b);
             EXPECT_LE(c.ruleI.csda[static_cast<std::size_t>(b)], 0.03) << BandName(b);
-            // the figures the README gives
+            // the figures docs/model.md gives
             std::printf("%s from its composition, I by the rule, %s: total %.1f %%, CSDA %.1f %%\n",
                         c.key.c_str(), BandName(b).c_str(),
                         100 * c.ruleI.total[static_cast<std::size_t>(b)],
