@@ -26,7 +26,8 @@ Result<Quantity> ParseQuantity(std::string_view text, QuantityKind kind);
 inline double InBase(const Quantity& q) { return q.value * q.unit.toBase; }
 
 // A thickness or range as a mass thickness in g/cm2. A length needs density (g/cm3); without one
-// the message says that the table named by material states none.
+// the message says that the table named by material states none. Fails for a mass thickness
+// that is not finite ("1e308 m is too thick: ...").
 Result<double> ToMassThickness(const Quantity& q, std::optional<double> density,
                                std::string_view material);
 

@@ -35,6 +35,10 @@ Result<Table> Table::FromValue(TableValue value, std::string name) {
         }
     }
     t.density_ = ReadDensityLine(t.value_.header[DensityLine]);
+    if (t.density_) {
+        if (const std::string why = DensityRefusal(*t.density_); !why.empty())
+            return Error{Quoted(t.name_, 200) + ": line " + std::to_string(DensityLine) + ": " + why};
+    }
     for (int i = 1; i <= TableRows; ++i) {
         t.logEnergy_[i] = std::log(rows.Energy[i]);
         for (int c = 1; c <= 3; ++c) t.logStopping_[c][i] = std::log(rows.StoppingPower[c][i]);
@@ -62,6 +66,7 @@ Result<double> Table::SetDensity(double gPerCm3) {
     if (!(gPerCm3 > 0) || !std::isfinite(gPerCm3)) {
         return Error{"density " + Shown(gPerCm3) + " g/cm3: must be a number above 0"};
     }
+    if (std::string why = DensityRefusal(gPerCm3); !why.empty()) return Error{std::move(why)};
     density_ = gPerCm3;
     return gPerCm3;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "data/density_line.h"
 #include "physics/formula.h"
 #include "physics/mean_excitation.h"
 
@@ -32,6 +33,7 @@ MaterialResult MaterialFromDescription(const MaterialDescription& d) {
     if (!(std::isfinite(d.density) && d.density > 0)) {
         return Refused("density \"" + Shown(d.density) + "\" must be a number above 0 (g/cm3)");
     }
+    if (std::string why = DensityRefusal(d.density); !why.empty()) return Refused(why);
     m.density = d.density;
     m.phase = d.gas ? Phase::Gas : Phase::Condensed;
     std::string source = "given";

@@ -7,6 +7,7 @@
 #include "calc/composition.h"
 #include "calc/message_text.h"
 #include "calc/units.h"
+#include "data/density_line.h"
 #include "tools/calc_context.h"
 #include "tools/calc_subcommands.h"
 #include "tools/command_line.h"
@@ -147,10 +148,12 @@ int main(int argc, char** argv) {
     }
     if (const auto d = line.Value("--density")) {
         const std::optional<double> rho = tools::ReadNumber(*d);
-        if (!rho || !(*rho > 0) || !(*rho < 1e300)) {
+        if (!rho || !(*rho > 0)) {
             return line.Fail(ExitUsage,
                              "--density '" + *d + "': give the density in g/cm3, a number above 0");
         }
+        if (const std::string why = DensityRefusal(*rho); !why.empty())
+            return line.Fail(ExitUsage, "--density '" + calc::Quoted(*d) + "': " + why);
         c.density = rho;
     }
     c.projected = line.Has("--projected");

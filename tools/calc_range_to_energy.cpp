@@ -36,6 +36,17 @@ int RunRangeToEnergy(CalcContext& c, const std::vector<std::string>& words) {
         if (auto r = calc::FromMassThickness(1, length, t.density(), label); !r)
             return c.line->Fail(ExitRefused, r.error());
     }
+    // every number written finite, or nothing written
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const std::string where = "range " + calc::Quoted(words[k + 1]);
+        std::string bad = NotFinite(rows[k].range, "range_g_cm2", where);
+        if (bad.empty()) bad = NotFinite(rows[k].energy, "energy_MeV", where);
+        if (bad.empty() && c.format == OutputFormat::Text) {
+            bad = NotFinite(*calc::FromMassThickness(rows[k].range, length, t.density(), label),
+                            "the range", where);
+        }
+        if (!bad.empty()) return c.line->Fail(ExitRefused, bad);
+    }
 
     Output out;
     const char* kind = projected ? "projected" : "CSDA";
@@ -57,7 +68,8 @@ int RunRangeToEnergy(CalcContext& c, const std::vector<std::string>& words) {
             break;
         }
         case OutputFormat::Text: {
-            out.Write(t.title() + " (" + t.name() + "), energy for a " + kind + " range\n");
+            out.Write(TerminalText(t.title()) + " (" + TerminalText(t.name()) + "), energy for a " +
+                      kind + " range\n");
             const std::string rangeHead =
                 std::string(kind) + " range (" + std::string(length.symbol) + ")";
             const std::string energyHead = "Energy (" + std::string(c.energyUnit.symbol) + ")";
