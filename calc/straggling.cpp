@@ -78,6 +78,17 @@ Result<Straggling> Straggling::Build(const Table& table,
                      Shown(sum) + ", not 1"};
     }
 
+    // Variances go as S^2 times integrals of 1/S^3: outside these bounds they need not be finite
+    // doubles (every material's S lies between 1e-3 and 1e4 MeV cm2/g).
+    for (int i = 1; i <= TableRows; ++i) {
+        const double stopping = table.rows().StoppingPower[3][i];
+        if (!(stopping >= 1e-50 && stopping <= 1e50)) {
+            return Error{"no straggling over " + TableLabel(table) + ": its total stopping power " +
+                         Shown(stopping) + " MeV cm2/g on line " + std::to_string(HeaderLines + i) +
+                         " is outside 1e-50 to 1e50"};
+        }
+    }
+
     Straggling s;
     s.rate_ = StragglingRate(composition);
     const auto& logE = table.logEnergy();
@@ -109,6 +120,9 @@ Result<Straggling> Straggling::Build(const Table& table,
             }
         }
     }
+
+    if (!std::isfinite(cumulative))
+        return Error{"no straggling over " + TableLabel(table) + ": its integral is not finite"};
 
     // Four cells per interval on average, so the search from a cell's interval rarely steps.
     const std::size_t cells = 4 * s.intervals_.size();

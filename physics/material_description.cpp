@@ -27,7 +27,14 @@ MaterialResult MaterialFromDescription(const MaterialDescription& d) {
     }
     const CompositionResult composition =
         d.formula.empty() ? ParseWeightFractions(d.fractions) : ParseFormula(d.formula);
-    if (!composition.error.empty()) return Refused(composition.error);
+    if (!composition.error.empty()) {
+        // the parsers quote what was typed: kept to one line
+        std::string message = composition.error;
+        for (char& c : message) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+        }
+        return Refused(message);
+    }
     Material m;
     m.composition = composition.composition;
     if (!(std::isfinite(d.density) && d.density > 0)) {

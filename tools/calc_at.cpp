@@ -328,10 +328,15 @@ class OrderedCsvRows {
         Formatted f;
         f.text.reserve(energies.size() * 256);
         for (const Energy& e : energies) {
-            const NotFiniteValue bad = writer_.CsvRow(*calc::ColumnsAt(t_, e.mev), f.text);
+            const std::string where = where_ + std::to_string(e.line) + ": ";
+            const calc::Result<Columns> columns = calc::ColumnsAt(t_, e.mev);
+            if (!columns) {
+                f.refusal = where + columns.error();
+                break;
+            }
+            const NotFiniteValue bad = writer_.CsvRow(*columns, f.text);
             if (bad.what) {
-                f.refusal = NotFinite(bad.value, bad.what,
-                                      where_ + std::to_string(e.line) + ": " + AtEnergy(e.mev));
+                f.refusal = NotFinite(bad.value, bad.what, where + AtEnergy(e.mev));
                 break;
             }
         }
@@ -433,8 +438,9 @@ int StreamEnergies(CalcContext& c, const calc::Table& t, const std::string& file
             if (!csv->Add(e.mev, in.LineNumber())) return refuse(ExitRefused, csv->Refusal());
         } else {
             row.clear();
-            const std::string refused =
-                writer.Row(*calc::ColumnsAt(t, e.mev), row, where() + AtEnergy(e.mev));
+            const calc::Result<Columns> columns = calc::ColumnsAt(t, e.mev);
+            if (!columns) return refuse(ExitRefused, where() + columns.error());
+            const std::string refused = writer.Row(*columns, row, where() + AtEnergy(e.mev));
             if (!refused.empty()) return refuse(ExitRefused, refused);
             out.Write(row);
         }
@@ -474,7 +480,9 @@ int RunAt(CalcContext& c, const std::vector<std::string>& words) {
         return c.line->Fail(ExitRefused, units);
     std::string rows;
     for (double e : energies) {
-        const std::string refused = writer.Row(*calc::ColumnsAt(t, e), rows, AtEnergy(e));
+        const calc::Result<Columns> columns = calc::ColumnsAt(t, e);
+        if (!columns) return c.line->Fail(ExitRefused, columns.error());
+        const std::string refused = writer.Row(*columns, rows, AtEnergy(e));
         if (!refused.empty()) return c.line->Fail(ExitRefused, refused);
     }
     writer.Header();
