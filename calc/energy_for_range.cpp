@@ -22,12 +22,16 @@ double EnergyForRangeUnchecked(const Table& t, double r, bool projected) {
                          range.begin()),
         2, TableRows);
     // r = R(i-1) + (R(i) - R(i-1)) J(E) / J(E(i)), solved for J and then for E.
+    // J / scale, scale = E(i-1) / S(i-1), taken in closed form rather than through the stored
+    // integral, so that an extreme scale cannot overflow it.
     const double w = (r - range[i - 1]) / (range[i] - range[i - 1]);
-    const double scale = rows.Energy[i - 1] / rows.StoppingPower[3][i - 1];
-    const double y = w * t.intervalIntegral(i) / scale;
     const double g = t.oneMinusK(i);
+    const double span = lnT[i] - lnT[i - 1];
+    const double y = w * (g == 0 ? span : std::expm1(g * span) / g);
     const double x = g == 0 ? y : std::log1p(g * y) / g;
-    return rows.Energy[i - 1] * std::exp(x);
+    // The energy lies between the two rows (w is from 0 to 1); rounding is kept inside them.
+    const double e = rows.Energy[i - 1] * std::exp(x);
+    return std::clamp(std::isnan(e) ? rows.Energy[i - 1] : e, rows.Energy[i - 1], rows.Energy[i]);
 }
 
 Result<double> EnergyForRange(const Table& t, double r, bool projected) {
