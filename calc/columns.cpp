@@ -57,7 +57,7 @@ Result<Columns> ColumnsAt(const Table& t, double e) {
     out.detour = out.projected / out.csda;
     // An extreme table (ranges near the ends of double precision) can give a detour, or a range
     // between rows, that is not finite: refused rather than given.
-    const double values[] = {out.electronic, out.nuclear, out.total,
+    const double values[] = {out.electronic, out.nuclear,   out.total,
                              out.csda,       out.projected, out.detour};
     const char* names[] = {"electronic stopping power", "nuclear stopping power",
                            "total stopping power",      "CSDA range",

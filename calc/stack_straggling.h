@@ -32,7 +32,7 @@ class SpreadPass {
     LayerSpread Next(const LayerResult& r, const Straggling* straggling);
 
   private:
-    double variance_;    // MeV^2 of the energy entering the next layer
+    double variance_;     // MeV^2 of the energy entering the next layer
     bool ended_ = false;  // stopped, or a layer without straggling passed
 };
 

@@ -37,7 +37,8 @@ Result<Table> Table::FromValue(TableValue value, std::string name) {
     t.density_ = ReadDensityLine(t.value_.header[DensityLine]);
     if (t.density_) {
         if (const std::string why = DensityRefusal(*t.density_); !why.empty())
-            return Error{Quoted(t.name_, 200) + ": line " + std::to_string(DensityLine) + ": " + why};
+            return Error{Quoted(t.name_, 200) + ": line " + std::to_string(DensityLine) + ": " +
+                         why};
     }
     for (int i = 1; i <= TableRows; ++i) {
         t.logEnergy_[i] = std::log(rows.Energy[i]);

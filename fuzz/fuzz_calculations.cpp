@@ -36,7 +36,8 @@ void Finite(double v, const std::string& what) {
 }
 
 void FiniteAtLeastZero(double v, const std::string& what) {
-    if (!std::isfinite(v) || v < 0) Fail(what + " is not finite and at least 0: " + std::to_string(v));
+    if (!std::isfinite(v) || v < 0)
+        Fail(what + " is not finite and at least 0: " + std::to_string(v));
 }
 
 // The energies checked: every row's and the geometric mean of every two neighbours.
@@ -57,7 +58,8 @@ void CheckColumnsAndRanges(const calc::Table& t, const std::vector<double>& ener
     for (const double e : energies) {
         const calc::Result<calc::Columns> c = calc::ColumnsAt(t, e);
         if (!c) continue;  // refused, with its message
-        for (const double v : {c->electronic, c->nuclear, c->total, c->csda, c->projected, c->detour})
+        for (const double v :
+             {c->electronic, c->nuclear, c->total, c->csda, c->projected, c->detour})
             Finite(v, "a column at " + std::to_string(e) + " MeV");
         for (const bool projected : {false, true}) {
             if (!t.RangeAscends(projected)) continue;

@@ -123,15 +123,33 @@ int main(int argc, char** argv) {
     // the first byte: bit 0 weight fractions, bit 1 a gas
     const fs::path materials = root / "user_material";
     k = 0;
-    for (const std::string& t :
-         {"\x00" "H2O"s, "\x01" "H:0.111894,O:0.888106"s, "\x02" "CO2"s, "\x00" "Ca(OH)2"s,
-          "\x00" "C8H8.5"s, "\x01" "U:1"s, "\x00" "((H2O)2(CO)3)4"s})
+    for (const std::string& t : {"\x00"
+                                 "H2O"s,
+                                 "\x01"
+                                 "H:0.111894,O:0.888106"s,
+                                 "\x02"
+                                 "CO2"s,
+                                 "\x00"
+                                 "Ca(OH)2"s,
+                                 "\x00"
+                                 "C8H8.5"s,
+                                 "\x01"
+                                 "U:1"s,
+                                 "\x00"
+                                 "((H2O)2(CO)3)4"s})
         Write(materials, "m" + std::to_string(k++), t);
 
     // the first byte: how often the rest is repeated (one more than it)
     const fs::path streams = root / "line_stream";
-    Write(streams, "energies", "\x85" "5\n6 MeV\r\n# comment\n\n2 MeV/u\r");
-    Write(streams, "layers", "\x50" "mylar 12um\nwater, liquid 1 nm\r\nair@0.0012 3 cm\n");
-    Write(streams, "bom", "\x00" "\xEF\xBB\xBF" "5\n"s);
+    Write(streams, "energies",
+          "\x85"
+          "5\n6 MeV\r\n# comment\n\n2 MeV/u\r");
+    Write(streams, "layers",
+          "\x50"
+          "mylar 12um\nwater, liquid 1 nm\r\nair@0.0012 3 cm\n");
+    Write(streams, "bom",
+          "\x00"
+          "\xEF\xBB\xBF"
+          "5\n"s);
     return 0;
 }

@@ -233,9 +233,10 @@ class AtWriter {
                                          length(v.csda),
                                          length(v.projected),
                                          v.detour};
-                const char* names[] = {"the energy",     "S elec.",     "S nucl.", "S total",
+                const char* names[] = {"the energy",     "S elec.",     "S nucl.",   "S total",
                                        "the CSDA range", "Proj. range", "the detour"};
-                for (int k = 0; k < 7; ++k) line_ += Padded(FourFigures(check(values[k], names[k])));
+                for (int k = 0; k < 7; ++k)
+                    line_ += Padded(FourFigures(check(values[k], names[k])));
                 if (straggling_) {
                     line_ += Padded(
                         FourFigures(check(length(RangeSigma(v.energy)), "the range straggling")));
@@ -285,8 +286,7 @@ class AtWriter {
 // number that is not finite ends the rows: those before it are written, and Refusal says why.
 class OrderedCsvRows {
   public:
-    OrderedCsvRows(const AtWriter& writer, const calc::Table& table, Output& out,
-                   std::string where)
+    OrderedCsvRows(const AtWriter& writer, const calc::Table& table, Output& out, std::string where)
         : writer_(writer),
           t_(table),
           out_(out),
@@ -424,8 +424,8 @@ int StreamEnergies(CalcContext& c, const calc::Table& t, const std::string& file
             return name + ": line " + std::to_string(in.LineNumber()) + ": ";
         };
         if (status == LineReader::Status::TooLong) {
-            return refuse(ExitUsage,
-                          where() + "longer than " + std::to_string(LineReader::MaxLine) + " bytes");
+            return refuse(ExitUsage, where() + "longer than " +
+                                         std::to_string(LineReader::MaxLine) + " bytes");
         }
         // blank lines and lines starting with "#" are left out
         const std::size_t first = line.find_first_not_of(" \t");

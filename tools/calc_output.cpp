@@ -18,7 +18,9 @@ namespace {
 
 // The code point of the UTF-8 sequence at text[k] (valid UTF-8), and its length.
 char32_t CodePointAt(std::string_view text, std::size_t k, std::size_t& length) {
-    const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(text[i])); };
+    const auto b = [&](std::size_t i) {
+        return static_cast<char32_t>(static_cast<unsigned char>(text[i]));
+    };
     const char32_t b0 = b(k);
     if (b0 < 0x80) {
         length = 1;
@@ -115,7 +117,9 @@ std::string TerminalColumn(std::string_view text, std::size_t width) {
 std::string NotFinite(double v, std::string_view what, std::string_view where) {
     if (std::isfinite(v)) return "";
     return std::string(where) + ", " + std::string(what) + " is not a finite number (" +
-           (std::isnan(v) ? "nan" : v > 0 ? "inf" : "-inf") +
+           (std::isnan(v) ? "nan"
+            : v > 0       ? "inf"
+                          : "-inf") +
            "): the table's values are too extreme for it";
 }
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calc/composition.h"
@@ -165,10 +165,10 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
         return c.line->Fail(ExitUsage, error);
 
     Output out;
-    std::string text;             // rows formatted, not yet written
-    bool any = false;             // a row has been formatted
-    std::size_t count = 0;        // layers passed
-    std::size_t width = 8;        // of the text output's material column
+    std::string text;       // rows formatted, not yet written
+    bool any = false;       // a row has been formatted
+    std::size_t count = 0;  // layers passed
+    std::size_t width = 8;  // of the text output's material column
     calc::StackPass pass(energy);
     calc::SpreadPass spread;
     bool stragglingKnown = true;  // every layer so far has its straggling
@@ -198,9 +198,8 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
                 std::snprintf(line, sizeof line,
                               "%5s  %s  %14s  %12s  %12s  %12s  %12s  %12s  %s\n", "Layer",
                               TerminalColumn("Material", width).c_str(), "Thickness",
-                              ("E in " + e).c_str(), ("E out " + e).c_str(),
-                              ("Sigma " + e).c_str(), ("FWHM " + e).c_str(),
-                              ("Deposited " + e).c_str(), "Stops at");
+                              ("E in " + e).c_str(), ("E out " + e).c_str(), ("Sigma " + e).c_str(),
+                              ("FWHM " + e).c_str(), ("Deposited " + e).c_str(), "Stops at");
                 text += line;
                 break;
             }
@@ -246,26 +245,27 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
                         "\n";
                 break;
             case OutputFormat::Json:
-                text += std::string(k ? ",\n  " : "\n  ") + "{\"layer\": " +
-                        std::to_string(k + 1) + ", \"material\": " + JsonString(t.name()) +
-                        ", \"title\": " + JsonString(t.title()) +
-                        ", \"thickness_g_cm2\": " + JsonNumber(layer.massThickness) +
-                        ", \"energy_in_MeV\": " + JsonNumber(r.energyIn) +
-                        ", \"energy_out_MeV\": " + JsonNumber(r.energyOut) +
-                        ", \"energy_deposited_MeV\": " + JsonNumber(r.deposited) +
-                        ", \"reached\": " + (r.reached ? "true" : "false") +
-                        ", \"stopped\": " + (r.stopped ? "true" : "false") +
-                        ", \"stop_depth_g_cm2\": " + (r.stopped ? JsonNumber(r.stopDepth) : "null") +
-                        ", \"stop_depth_um\": " + (depth ? JsonNumber(*depth) : "null") +
-                        SpreadJson(sigma, stop, rho) + "}";
+                text +=
+                    std::string(k ? ",\n  " : "\n  ") + "{\"layer\": " + std::to_string(k + 1) +
+                    ", \"material\": " + JsonString(t.name()) +
+                    ", \"title\": " + JsonString(t.title()) +
+                    ", \"thickness_g_cm2\": " + JsonNumber(layer.massThickness) +
+                    ", \"energy_in_MeV\": " + JsonNumber(r.energyIn) +
+                    ", \"energy_out_MeV\": " + JsonNumber(r.energyOut) +
+                    ", \"energy_deposited_MeV\": " + JsonNumber(r.deposited) +
+                    ", \"reached\": " + (r.reached ? "true" : "false") +
+                    ", \"stopped\": " + (r.stopped ? "true" : "false") +
+                    ", \"stop_depth_g_cm2\": " + (r.stopped ? JsonNumber(r.stopDepth) : "null") +
+                    ", \"stop_depth_um\": " + (depth ? JsonNumber(*depth) : "null") +
+                    SpreadJson(sigma, stop, rho) + "}";
                 break;
             case OutputFormat::Text: {
                 const calc::Unit unit =
                     c.lengthUnit ? *c.lengthUnit
                     : rho        ? AutoLength(std::max(layer.massThickness, r.stopDepth) / *rho)
                                  : calc::units::GramPerCm2;
-                const calc::Result<double> thick = calc::FromMassThickness(
-                    layer.massThickness, unit, rho, calc::TableLabel(t));
+                const calc::Result<double> thick =
+                    calc::FromMassThickness(layer.massThickness, unit, rho, calc::TableLabel(t));
                 if (!thick) return {where + ": " + thick.error(), ExitRefused};
                 std::string stops = r.reached ? "" : "(stopped before)";
                 std::string bad = NotFinite(*thick, "the thickness", where);
@@ -293,8 +293,8 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
                 };
                 char line[512];
                 std::snprintf(
-                    line, sizeof line, "%5zu  %s  %14s  %12s  %12s  %12s  %12s  %12s  %s\n",
-                    k + 1, TerminalColumn(t.title(), width).c_str(),
+                    line, sizeof line, "%5zu  %s  %14s  %12s  %12s  %12s  %12s  %12s  %s\n", k + 1,
+                    TerminalColumn(t.title(), width).c_str(),
                     (FourFigures(*thick) + " " + std::string(unit.symbol)).c_str(),
                     FourFigures(calc::FromMeV(r.energyIn, c.energyUnit)).c_str(),
                     FourFigures(calc::FromMeV(r.energyOut, c.energyUnit)).c_str(),
@@ -379,9 +379,9 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
                 }
             }
             const calc::LayerSpread sp = spread.Next(r, straggling);
-            const std::optional<double> sigma =
-                straggling && r.reached && !r.stopped ? std::optional(sp.energyOutSigma)
-                                                      : std::nullopt;
+            const std::optional<double> sigma = straggling && r.reached && !r.stopped
+                                                    ? std::optional(sp.energyOutSigma)
+                                                    : std::nullopt;
             const std::optional<double> stop =
                 straggling && r.stopped ? std::optional(sp.stopDepthSigma) : std::nullopt;
             if (!any) header();
@@ -418,11 +418,12 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& words) {
         case OutputFormat::Csv:
             break;
         case OutputFormat::Json:
-            text += "\n], \"stopped_in_layer\": " +
-                    (stoppedIn ? std::to_string(*stoppedIn + 1) : std::string("null")) +
-                    ", \"exit_energy_MeV\": " + JsonNumber(exitEnergy) +
-                    (noStraggling.empty() ? "" : ", \"no_straggling\": " + JsonString(noStraggling)) +
-                    "}\n";
+            text +=
+                "\n], \"stopped_in_layer\": " +
+                (stoppedIn ? std::to_string(*stoppedIn + 1) : std::string("null")) +
+                ", \"exit_energy_MeV\": " + JsonNumber(exitEnergy) +
+                (noStraggling.empty() ? "" : ", \"no_straggling\": " + JsonString(noStraggling)) +
+                "}\n";
             break;
         case OutputFormat::Text: {
             const std::string e = std::string(c.energyUnit.symbol);

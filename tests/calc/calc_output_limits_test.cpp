@@ -64,7 +64,8 @@ std::string JsonProblem(const std::string& text) {
     const fs::path file = Dir() / "check.json";
     std::ofstream(file, std::ios::binary) << text;
     const std::string command =
-        "python3 -c 'import json,sys; json.loads(open(sys.argv[1],\"rb\").read().decode(\"utf-8\"))' '" +
+        "python3 -c 'import json,sys; "
+        "json.loads(open(sys.argv[1],\"rb\").read().decode(\"utf-8\"))' '" +
         file.string() + "' 2>&1";
     std::string why;
     if (FILE* p = popen(command.c_str(), "r")) {
@@ -82,7 +83,10 @@ void WaterWith(const fs::path& path, const std::string& title, const std::string
     std::string out, line;
     for (int n = 1; std::getline(lines, line); ++n) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        out += (n == 2 && !title.empty() ? title : n == 4 && !line4.empty() ? line4 : line) + "\r\n";
+        out += (n == 2 && !title.empty()   ? title
+                : n == 4 && !line4.empty() ? line4
+                                           : line) +
+               "\r\n";
     }
     std::ofstream(path, std::ios::binary) << out;
 }
@@ -129,8 +133,7 @@ TEST_F(CalcOutput, EveryNumberFiniteTheJsonWholeTheMessageOneLine) {
         {"at " + d + "thin.qec' 5 --json", "", 2, "thin.qec: line 4: density 4.94066e-324", ""},
         {"at water 5 --density 1e100 --csv", "", 0, "", "1e+100,"},
         // a thickness or range that is no finite mass thickness
-        {"range-to-energy water 1e300m --density 1e100 --json", "", 1, "1e+300 m is too thick",
-         ""},
+        {"range-to-energy water 1e300m --density 1e100 --json", "", 1, "1e+300 m is too thick", ""},
         {"through 5 water@1e100 1e300m --json", "", 1, "layer 1: 1e+300 m is too thick", ""},
         // an accepted table whose detour is not finite there: that row refused, the JSON closed
         {"at " + d + "detour.qec' 0.001 --json", "", 1, "gives a detour factor that is not", ""},
