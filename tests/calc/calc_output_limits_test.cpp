@@ -170,8 +170,9 @@ TEST_F(CalcOutput, EveryNumberFiniteTheJsonWholeTheMessageOneLine) {
             continue;
         }
         EXPECT_NE(r.out.find(c.written), std::string::npos) << c.args << "\n" << r.out;
-        if (c.args.find("--json") != std::string::npos)
+        if (c.args.find("--json") != std::string::npos) {
             EXPECT_EQ(JsonProblem(r.out), "") << c.args << "\n" << r.out;
+        }
         for (const char* word : {"inf", "nan"})
             EXPECT_EQ(r.out.find(word), std::string::npos) << c.args << "\n" << r.out;
     }
@@ -182,7 +183,7 @@ TEST_F(CalcOutput, TextShowsATitlesControlCharactersEscaped) {
     const fs::path dir = Dir();
     WaterWith(dir / "evil.qec", "EVIL\x1B]0;owned\x07\x1B[2J\xC2\x9B", "");
     const std::string path = "'" + (dir / "evil.qec").string() + "'";
-    for (const std::string args :
+    for (const std::string& args :
          {"at " + path + " 5", "range-to-energy " + path + " 10um", "through 5 " + path + " 1um"}) {
         const CalcRun r = Calc(args);
         ASSERT_EQ(r.code, 0) << args << "\n" << r.err;
