@@ -56,4 +56,22 @@ TEST(ExtremeTable, StragglingRefusedWhereItsVariancesCannotBeFinite) {
     ASSERT_TRUE(plain) << plain.error();
 }
 
+// A spike in the stopping power (one row 1e8 times its neighbours) makes the integrand of the
+// variances jump: the interpolation between its nodes still never falls, so no variance comes
+// out below 0.
+TEST(ExtremeTable, VariancesAtLeastZeroAcrossASpike) {
+    const std::vector<physics::Constituent> water = {{1, 0.111894}, {8, 0.888106}};
+    const double at40 = Built("qec/Water, liquid.qec").rows().StoppingPower[3][40];
+    const calc::Table spike = WaterWithStopping(40, at40 * 1e8);
+    const calc::Result<calc::Straggling> s = calc::Straggling::Build(spike, water);
+    ASSERT_TRUE(s) << s.error();
+    const auto& e = spike.rows().Energy;
+    double previous = e[30];
+    for (double x = e[30]; x <= e[50]; x *= 1.003) {
+        EXPECT_GE(s->ExitVarianceMeV2(x, 0, previous), 0) << previous << " to " << x << " MeV";
+        EXPECT_GE(s->RangeVarianceG2PerCm4(x), 0) << x << " MeV";
+        previous = x;
+    }
+}
+
 }  // namespace
