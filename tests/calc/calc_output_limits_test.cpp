@@ -17,6 +17,16 @@
 
 namespace fs = std::filesystem;
 
+// The address sanitizer holds freed memory back (its quarantine) and slows the command tenfold:
+// the memory of a long stack is measured in the builds without it.
+#if defined(__SANITIZE_ADDRESS__)
+#define ALPHARANGE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ALPHARANGE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 struct CalcRun {
@@ -199,6 +209,9 @@ TEST_F(CalcOutput, TextShowsATitlesControlCharactersEscaped) {
 // A stack of a million layers from a file is passed a block at a time: the command's memory
 // stays far below what holding every layer would take (some 150 bytes a layer).
 TEST_F(CalcOutput, AMillionLayersInBoundedMemory) {
+#ifdef ALPHARANGE_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the address sanitizer's own memory would hide the command's";
+#endif
     {
         std::ofstream in(Dir() / "layers.txt");
         for (int k = 0; k < 1000000; ++k) in << "water 0.1nm\n";
