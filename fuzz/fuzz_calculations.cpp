@@ -2,10 +2,15 @@
 // calculation over it gives finite numbers or refuses. Checked at every row and between rows:
 // the columns, the energy for a range, the range and exit-energy straggling (composition from
 // line 3, else water's), and an ion through a stack of layers of the table.
+//
+// Few mutations of a file keep it a table, so bytes that are not one are read as changes to a
+// good table instead, ten bytes a change (a row, a column, a double put there where the
+// reader's rules allow it): that reaches the extreme tables the calculations accept.
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,7 +24,9 @@
 #include "calc/straggling.h"
 #include "calc/table.h"
 #include "data/density_line.h"
+#include "data/table_reader.h"
 #include "fuzz/fuzz_checks.h"
+#include "tests/data/table_fixture.h"
 
 namespace {
 
@@ -29,6 +36,56 @@ using alpharange::fuzz::Fail;
 std::string& InputPath() {
     static std::string path;
     return path;
+}
+
+// A good table with a density and a composition, read once.
+const TableValue& Good() {
+    static const TableValue value = [] {
+        auto lines = testing::SyntheticTableLines("GOOD", 2);
+        lines[2] = "Composition by weight: H 0.111894 O 0.888106";
+        lines[3] = "Density 1.0 g/cm3";
+        const std::string path = InputPath() + ".good";
+        testing::WriteFile(path, testing::JoinLines(lines));
+        const TableReadResult read = ReadTableFile(path);
+        if (!read.status.ok) Fail("the good table does not load: " + read.status.message);
+        return read.table;
+    }();
+    return value;
+}
+
+// The reader's rules for the rows: energies above 0 and ascending, stopping powers above 0,
+// every number finite.
+bool ReaderWouldTake(const MaterialTableData& t) {
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(TableRows); ++i) {
+        if (!(t.Energy[i] > 0) || !std::isfinite(t.Energy[i])) return false;
+        if (i > 1 && !(t.Energy[i] > t.Energy[i - 1])) return false;
+        for (std::size_t c = 1; c <= 3; ++c) {
+            if (!(t.StoppingPower[c][i] > 0) || !std::isfinite(t.StoppingPower[c][i])) return false;
+        }
+        for (std::size_t c = 1; c <= 2; ++c) {
+            if (!std::isfinite(t.Range[c][i])) return false;
+        }
+    }
+    return true;
+}
+
+// The good table with the changes the bytes give.
+calc::Result<calc::Table> Changed(const std::uint8_t* data, std::size_t size) {
+    TableValue value = Good();
+    MaterialTableData& t = value.rows;
+    for (std::size_t k = 0; k + 10 <= size; k += 10) {
+        const std::size_t row = data[k] % TableRows + 1u;
+        double x = 0;
+        std::memcpy(&x, data + k + 2, sizeof x);
+        double* const cells[] = {&t.Energy[row],           &t.StoppingPower[1][row],
+                                 &t.StoppingPower[2][row], &t.StoppingPower[3][row],
+                                 &t.Range[1][row],         &t.Range[2][row]};
+        double& cell = *cells[data[k + 1] % 6];
+        const double before = cell;
+        cell = x;
+        if (!ReaderWouldTake(t)) cell = before;
+    }
+    return calc::Table::FromValue(std::move(value), "changed.qec");
 }
 
 void Finite(double v, const std::string& what) {
@@ -133,7 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(InputPath(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    const calc::Result<calc::Table> t = calc::LoadTable(InputPath());
+    calc::Result<calc::Table> t = calc::LoadTable(InputPath());
+    if (!t) t = Changed(data, size);
     if (!t) return 0;
     if (const auto rho = t->density(); rho && !(*rho >= MinDensity && *rho <= MaxDensity))
         Fail("a table with a density outside the rule accepted");
