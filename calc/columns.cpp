@@ -56,6 +56,19 @@ Result<Columns> ColumnsAt(const Table& t, double e) {
     out.csda = RangeInInterval(t, i, w, 1);
     out.projected = RangeInInterval(t, i, w, 2);
     out.detour = out.projected / out.csda;
+    // An extreme table (ranges near the ends of double precision) can give a detour, or a range
+    // between rows, that is not finite: refused rather than given.
+    const double values[] = {out.electronic, out.nuclear,   out.total,
+                             out.csda,       out.projected, out.detour};
+    const char* names[] = {"electronic stopping power", "nuclear stopping power",
+                           "total stopping power",      "CSDA range",
+                           "projected range",           "detour factor"};
+    for (int k = 0; k < 6; ++k) {
+        if (!std::isfinite(values[k])) {
+            return Error{"at " + Shown(e) + " MeV the table of " + TableLabel(t) + " gives a " +
+                         names[k] + " that is not a finite number"};
+        }
+    }
     return out;
 }
 

@@ -21,13 +21,18 @@ double EnergyForRangeUnchecked(const Table& t, double r, bool projected) {
         static_cast<int>(std::lower_bound(range.begin() + 1, range.begin() + TableRows + 1, r) -
                          range.begin()),
         2, TableRows);
-    // r = R(i-1) + (R(i) - R(i-1)) J(E) / J(E(i)), solved for J and then for E.
+    // r = R(i-1) + (R(i) - R(i-1)) J(E) / J(E(i)), solved for J and then for E. With
+    // x = ln(E / E(i-1)) and 1 - k = g, J(E) / J(E(i)) = expm1(g x) / expm1(g span) = w, so
+    // x = log1p(w expm1(g span)) / g: in closed form rather than through the stored integral, so
+    // that an extreme scale cannot overflow it, and without multiplying back by g, so that a
+    // steep interval (expm1 near -1) keeps w = 1 at the row above.
     const double w = (r - range[i - 1]) / (range[i] - range[i - 1]);
-    const double scale = rows.Energy[i - 1] / rows.StoppingPower[3][i - 1];
-    const double y = w * t.intervalIntegral(i) / scale;
     const double g = t.oneMinusK(i);
-    const double x = g == 0 ? y : std::log1p(g * y) / g;
-    return rows.Energy[i - 1] * std::exp(x);
+    const double span = lnT[i] - lnT[i - 1];
+    const double x = g == 0 ? w * span : std::log1p(w * std::expm1(g * span)) / g;
+    // The energy lies between the two rows (w is from 0 to 1); rounding is kept inside them.
+    const double e = rows.Energy[i - 1] * std::exp(x);
+    return std::clamp(std::isnan(e) ? rows.Energy[i - 1] : e, rows.Energy[i - 1], rows.Energy[i]);
 }
 
 Result<double> EnergyForRange(const Table& t, double r, bool projected, std::string_view typed) {

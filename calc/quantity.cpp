@@ -147,13 +147,18 @@ std::string NoDensityMessage(std::string_view material, const Unit& unit, std::s
 
 Result<double> ToMassThickness(const Quantity& q, std::optional<double> density,
                                std::string_view material) {
-    if (q.unit.dimension == Dimension::MassThickness) return InBase(q);
-    if (q.unit.dimension != Dimension::Length) {
+    if (q.unit.dimension != Dimension::MassThickness && q.unit.dimension != Dimension::Length) {
         return Error{"'" + std::string(q.unit.symbol) +
                      "' is not a unit of thickness; known: " + KnownUnits(QuantityKind::Thickness)};
     }
-    if (!density) return Error{NoDensityMessage(material, q.unit)};
-    return InBase(q) * *density;
+    if (q.unit.dimension == Dimension::Length && !density)
+        return Error{NoDensityMessage(material, q.unit)};
+    const double mass = q.unit.dimension == Dimension::Length ? InBase(q) * *density : InBase(q);
+    if (!std::isfinite(mass)) {
+        return Error{Shown(q.value) + " " + std::string(q.unit.symbol) +
+                     " is too thick: as a mass thickness it is not a finite number of g/cm2"};
+    }
+    return mass;
 }
 
 Result<double> FromMassThickness(double gPerCm2, const Unit& unit, std::optional<double> density,

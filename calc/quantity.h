@@ -38,7 +38,8 @@ std::vector<std::string> JoinUnitWords(std::span<const std::string> words, Quant
 inline double InBase(const Quantity& q) { return q.value * q.unit.toBase; }
 
 // A thickness or range as a mass thickness in g/cm2. A length needs density (g/cm3); without one
-// the message says that the table named by material states none.
+// the message says that the table named by material states none. Fails for a mass thickness
+// that is not finite ("1e308 m is too thick: ...").
 Result<double> ToMassThickness(const Quantity& q, std::optional<double> density,
                                std::string_view material);
 

@@ -38,21 +38,30 @@ LayerResult PassLayer(const Layer& layer, double energyIn) {
     return out;
 }
 
+Result<LayerResult> StackPass::Next(const Layer& layer) {
+    const Table& t = *layer.table;
+    if (layers_ == 0 && !(energy_ >= t.MinEnergy() && energy_ <= t.MaxEnergy()))
+        return Error{EnergyOutsideMessage(t, energy_)};
+    // Below a later table's first energy the ion stops there (its range by the power law).
+    if (energy_ > t.MaxEnergy()) {
+        return Error{"layer " + std::to_string(layers_ + 1) + ": the ion enters with " +
+                     Shown(energy_) + " MeV, above the table of " + TableLabel(t) + " (to " +
+                     Shown(t.MaxEnergy()) + " MeV)"};
+    }
+    ++layers_;
+    const LayerResult r = PassLayer(layer, energy_);
+    energy_ = r.energyOut;
+    return r;
+}
+
 Result<std::vector<LayerResult>> PassStack(double energy, std::span<const Layer> layers) {
     std::vector<LayerResult> results;
     results.reserve(layers.size());
-    for (std::size_t k = 0; k < layers.size(); ++k) {
-        const Table& t = *layers[k].table;
-        if (k == 0 && !(energy >= t.MinEnergy() && energy <= t.MaxEnergy()))
-            return Error{EnergyOutsideMessage(t, energy)};
-        // Below a later table's first energy the ion stops there (its range by the power law).
-        if (energy > t.MaxEnergy()) {
-            return Error{"layer " + std::to_string(k + 1) + ": the ion enters with " +
-                         Shown(energy) + " MeV, above the table of " + TableLabel(t) + " (to " +
-                         Shown(t.MaxEnergy()) + " MeV)"};
-        }
-        results.push_back(PassLayer(layers[k], energy));
-        energy = results.back().energyOut;
+    StackPass pass(energy);
+    for (const Layer& layer : layers) {
+        Result<LayerResult> r = pass.Next(layer);
+        if (!r) return Error{r.error()};
+        results.push_back(*r);
     }
     return results;
 }

@@ -44,4 +44,18 @@ LayerResult PassLayer(const Layer& layer, double energyIn);
 // layer's table, or the energy entering a later layer is above that layer's Energy(122).
 Result<std::vector<LayerResult>> PassStack(double energy, std::span<const Layer> layers);
 
+// The same a layer at a time, for a stack read as it comes (however long, in bounded memory):
+// each Next gives PassStack's entry for that layer, or its refusal.
+class StackPass {
+  public:
+    explicit StackPass(double energy) : energy_(energy) {}
+    Result<LayerResult> Next(const Layer& layer);
+    // MeV entering the next layer (0 once the ion has stopped).
+    double energy() const { return energy_; }
+
+  private:
+    double energy_;
+    std::size_t layers_ = 0;  // passed so far
+};
+
 }  // namespace alpharange::calc

@@ -4,24 +4,32 @@
 
 namespace alpharange::calc {
 
+LayerSpread SpreadPass::Next(const LayerResult& r, const Straggling* straggling) {
+    LayerSpread spread;
+    if (ended_ || !r.reached || !straggling) {
+        ended_ = true;
+        return spread;
+    }
+    const Straggling& s = *straggling;
+    if (r.stopped) {
+        const double stopping = s.StoppingMeVCm2PerG(r.energyIn);
+        spread.stopDepthSigma =
+            std::sqrt(s.RangeVarianceG2PerCm4(r.energyIn) + variance_ / (stopping * stopping));
+        ended_ = true;
+        return spread;
+    }
+    variance_ = s.ExitVarianceMeV2(r.energyIn, variance_, r.energyOut);
+    spread.energyOutSigma = std::sqrt(variance_);
+    return spread;
+}
+
 std::vector<LayerSpread> StackSpread(std::span<const LayerResult> results,
                                      std::span<const Straggling* const> stragglings,
                                      double entrySigmaMeV) {
     std::vector<LayerSpread> spreads(results.size());
-    double variance = entrySigmaMeV * entrySigmaMeV;
-    for (std::size_t k = 0; k < results.size() && k < stragglings.size(); ++k) {
-        const LayerResult& r = results[k];
-        if (!r.reached) break;
-        const Straggling& s = *stragglings[k];
-        if (r.stopped) {
-            const double stopping = s.StoppingMeVCm2PerG(r.energyIn);
-            spreads[k].stopDepthSigma =
-                std::sqrt(s.RangeVarianceG2PerCm4(r.energyIn) + variance / (stopping * stopping));
-            break;
-        }
-        variance = s.ExitVarianceMeV2(r.energyIn, variance, r.energyOut);
-        spreads[k].energyOutSigma = std::sqrt(variance);
-    }
+    SpreadPass pass(entrySigmaMeV);
+    for (std::size_t k = 0; k < results.size(); ++k)
+        spreads[k] = pass.Next(results[k], k < stragglings.size() ? stragglings[k] : nullptr);
     return spreads;
 }
 

@@ -23,6 +23,19 @@ struct LayerSpread {
 // entrySigmaMeV). stragglings[k] is the straggling over the table of the stack's layer k; both
 // spans have one entry per layer. The stop depth's variance is the range variance at the
 // layer's entry energy plus the entry energy's variance over S^2 there.
+// The same a layer at a time, beside a StackPass: Next gives StackSpread's entry for the layer of
+// result r over straggling (none: the layer's composition is not known, and neither this layer
+// nor any after it gets a spread).
+class SpreadPass {
+  public:
+    explicit SpreadPass(double entrySigmaMeV = 0) : variance_(entrySigmaMeV * entrySigmaMeV) {}
+    LayerSpread Next(const LayerResult& r, const Straggling* straggling);
+
+  private:
+    double variance_;     // MeV^2 of the energy entering the next layer
+    bool ended_ = false;  // stopped, or a layer without straggling passed
+};
+
 std::vector<LayerSpread> StackSpread(std::span<const LayerResult> results,
                                      std::span<const Straggling* const> stragglings,
                                      double entrySigmaMeV = 0);

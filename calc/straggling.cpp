@@ -78,6 +78,17 @@ Result<Straggling> Straggling::Build(const Table& table,
                      Shown(sum) + ", not 1"};
     }
 
+    // Variances go as S^2 times integrals of 1/S^3: outside these bounds they need not be finite
+    // doubles (every material's S lies between 1e-3 and 1e4 MeV cm2/g).
+    for (int i = 1; i <= TableRows; ++i) {
+        const double stopping = table.rows().StoppingPower[3][i];
+        if (!(stopping >= 1e-50 && stopping <= 1e50)) {
+            return Error{"no straggling over " + TableLabel(table) + ": its total stopping power " +
+                         Shown(stopping) + " MeV cm2/g on line " + std::to_string(HeaderLines + i) +
+                         " is outside 1e-50 to 1e50"};
+        }
+    }
+
     Straggling s;
     s.rate_ = StragglingRate(composition);
     const auto& logE = table.logEnergy();
@@ -104,11 +115,20 @@ Result<Straggling> Straggling::Build(const Table& table,
                 piece.power = power;
                 cumulative += Integrate(f, a, b);
                 piece.rise = cumulative - piece.cumulative;
+                // Slopes of at most three times the piece's secant keep the cubic monotone (F. N.
+                // Fritsch and R. E. Carlson, SIAM J. Numer. Anal. 17, 238, 1980): G never falls
+                // between two energies, so no variance comes out below 0, whatever the table.
+                const double steepest = 3.0 * piece.rise / piece.width;
+                piece.slopeLower = std::min(piece.slopeLower, steepest);
+                piece.slopeUpper = std::min(piece.slopeUpper, steepest);
                 s.intervals_.push_back(piece);
                 s.lowerEnds_.push_back(a);
             }
         }
     }
+
+    if (!std::isfinite(cumulative))
+        return Error{"no straggling over " + TableLabel(table) + ": its integral is not finite"};
 
     // Four cells per interval on average, so the search from a cell's interval rarely steps.
     const std::size_t cells = 4 * s.intervals_.size();
@@ -170,7 +190,8 @@ Straggling::Point Straggling::At(double energyMeV) const {
     const double h11 = t3 - t2;
     Point p;
     p.interval = k;
-    p.local = piece.rise * h01 + piece.width * (piece.slopeLower * h10 + piece.slopeUpper * h11);
+    p.local = std::max(
+        0.0, piece.rise * h01 + piece.width * (piece.slopeLower * h10 + piece.slopeUpper * h11));
     p.stopping = std::exp(piece.logStopping + piece.power * (u - piece.logEnergy));
     return p;
 }
@@ -183,7 +204,8 @@ double Straggling::ExitVarianceMeV2(double eInMeV, double varianceInMeV2, double
                                : (intervals_[in.interval].cumulative + in.local) -
                                      (intervals_[out.interval].cumulative + out.local);
     const double ratio = out.stopping / in.stopping;
-    return ratio * ratio * varianceInMeV2 + out.stopping * out.stopping * between;
+    // the integral of a rate that is never below 0: at least 0, whatever the rounding
+    return ratio * ratio * varianceInMeV2 + out.stopping * out.stopping * std::max(between, 0.0);
 }
 
 double Straggling::RangeVarianceG2PerCm4(double energyMeV) const {

@@ -40,7 +40,9 @@ class Straggling {
     Straggling() = default;  // over no table: use only what Build gives
 
     // Straggling over table, whose material has composition (fractions by weight adding up to
-    // 1, atomic numbers 1 to 92). Fails for a composition that is empty or not so.
+    // 1, atomic numbers 1 to 92). Fails for a composition that is empty or not so, and for a
+    // table whose total stopping power leaves 1e-50 to 1e50 MeV cm2/g (the variances would not
+    // be finite).
     static Result<Straggling> Build(const Table& table,
                                     const std::vector<physics::Constituent>& composition);
 

@@ -39,6 +39,11 @@ Result<Table> Table::FromValue(TableValue value, std::string name) {
         }
     }
     t.density_ = ReadDensityLine(t.value_.header[DensityLine]);
+    if (t.density_) {
+        if (const std::string why = DensityRefusal(*t.density_); !why.empty())
+            return Error{Quoted(t.name_, 200) + ": line " + std::to_string(DensityLine) + ": " +
+                         why};
+    }
     for (int i = 1; i <= TableRows; ++i) {
         t.logEnergy_[i] = std::log(rows.Energy[i]);
         for (int c = 1; c <= 3; ++c) t.logStopping_[c][i] = std::log(rows.StoppingPower[c][i]);
@@ -70,75 +75,11 @@ Result<Table> Table::FromValue(TableValue value, std::string name) {
     return t;
 }
 
-namespace {
-
-// The extremes of the conversions across a density: the rows' shortest and longest range and
-// weakest and strongest stopping power, and the unit factors that make each the least and the
-// most. Rounding keeps the order of the conversions, so these four decide for every row and unit.
-struct Extremes {
-    double shortest = HUGE_VAL, longest = 0, weakest = HUGE_VAL, strongest = 0;
-    Unit smallLength{}, bigLength{}, smallLinear{}, bigLinear{};
-
-    explicit Extremes(const MaterialTableData& rows) {
-        for (int i = 1; i <= TableRows; ++i) {
-            for (int c = 1; c <= 2; ++c) {
-                shortest = std::min(shortest, rows.Range[c][i]);
-                longest = std::max(longest, rows.Range[c][i]);
-            }
-            for (int c = 1; c <= 3; ++c)
-                if (rows.StoppingPower[c][i] > 0) {
-                    weakest = std::min(weakest, rows.StoppingPower[c][i]);
-                    strongest = std::max(strongest, rows.StoppingPower[c][i]);
-                }
-        }
-        const auto spread = [](QuantityKind kind, Dimension d, Unit& small, Unit& big) {
-            small.toBase = HUGE_VAL;
-            for (const Unit& u : UnitsOf(kind))
-                if (u.dimension == d) {
-                    if (u.toBase < small.toBase) small = u;
-                    if (u.toBase > big.toBase) big = u;
-                }
-        };
-        spread(QuantityKind::Thickness, Dimension::Length, smallLength, bigLength);
-        spread(QuantityKind::StoppingPower, Dimension::LinearStopping, smallLinear, bigLinear);
-    }
-
-    // Whether every length and stopping power per length at density is finite and not below
-    // DBL_MIN (where precision is lost).
-    bool Work(double density) const {
-        const auto full = [](double v) {
-            return std::isfinite(v) && v >= std::numeric_limits<double>::min();
-        };
-        return full(LengthOf(longest, density, smallLength)) &&
-               full(LengthOf(shortest, density, bigLength)) &&
-               full(LinearStoppingOf(strongest, density, smallLinear)) &&
-               full(LinearStoppingOf(weakest, density, bigLinear));
-    }
-
-    // The densities that work, about (for the message).
-    std::pair<double, double> Span() const {
-        constexpr double most = std::numeric_limits<double>::max();
-        constexpr double least = std::numeric_limits<double>::min();
-        return {
-            std::max(longest / (most * smallLength.toBase), least * bigLinear.toBase / weakest),
-            std::min(shortest / (least * bigLength.toBase), most * smallLinear.toBase / strongest)};
-    }
-};
-
-}  // namespace
-
 Result<double> Table::SetDensity(double gPerCm3) {
     if (!(gPerCm3 > 0) || !std::isfinite(gPerCm3)) {
         return Error{"density " + Shown(gPerCm3) + " g/cm3: must be a number above 0"};
     }
-    const Extremes extremes(value_.rows);
-    if (!extremes.Work(gPerCm3)) {
-        const auto [low, high] = extremes.Span();
-        return Error{"density " + ShownOutside(gPerCm3, low, high) +
-                     " g/cm3 is outside the densities for which " + TableLabel(*this) +
-                     " gives finite lengths and stopping powers per length (about " + Shown(low) +
-                     " to " + Shown(high) + " g/cm3)"};
-    }
+    if (std::string why = DensityRefusal(gPerCm3); !why.empty()) return Error{std::move(why)};
     density_ = gPerCm3;
     return gPerCm3;
 }

@@ -29,9 +29,8 @@ class Table {
     // g/cm3, from the file or set by the user; none when neither gave one.
     std::optional<double> density() const { return density_; }
     // Replaces the density (a gas at another pressure, a table without one). Fails unless
-    // g/cm3 is finite and above 0, and so small or so large that a length or a stopping power per
-    // length of the table, in some unit, would overflow or lose its precision (the message
-    // gives the densities that work, some 1e-299 to 1e+299 g/cm3).
+    // g/cm3 is from MinDensity to MaxDensity (data/density_line.h); FromValue refuses a line 4
+    // whose density is outside them likewise.
     Result<double> SetDensity(double gPerCm3);
 
     double MinEnergy() const { return value_.rows.Energy[1]; }          // MeV, Energy(1)

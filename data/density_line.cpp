@@ -42,6 +42,13 @@ std::optional<double> ReadDensityLine(std::string_view line) {
     return value;
 }
 
+std::string DensityRefusal(double gPerCm3) {
+    if (gPerCm3 >= MinDensity && gPerCm3 <= MaxDensity) return "";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%g", gPerCm3);
+    return std::string("density ") + buffer + " g/cm3: must be a number from 1e-100 to 1e100";
+}
+
 std::string DensityText(double gPerCm3) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.6g", gPerCm3);

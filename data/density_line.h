@@ -18,4 +18,16 @@ std::optional<double> ReadDensityLine(std::string_view line);
 // shortest of "%.6g" with a ".0" added to a whole number.
 std::string DensityText(double gPerCm3);
 
+// The densities the calculations take, in g/cm3: from 1e-100 to 1e100. Every material lies far
+// inside (interstellar gas near 1e-24, a neutron star's core near 1e15), and within these bounds
+// a range or thickness of any table turned into a length, or a stopping power into one per
+// length, stays a finite double in every unit, where a density such as 4.9e-324 (whose
+// reciprocal is not finite) would make every length infinite.
+inline constexpr double MinDensity = 1e-100;
+inline constexpr double MaxDensity = 1e100;
+
+// "" when gPerCm3 is a density the calculations take, else why not, e.g. "density 4.9e-324
+// g/cm3: must be from 1e-100 to 1e100" (every way a density arrives gives this message).
+std::string DensityRefusal(double gPerCm3);
+
 }  // namespace alpharange

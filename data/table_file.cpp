@@ -146,6 +146,7 @@ TableFile::LineStatus TableFile::ReadLine(std::string_view& line) {
             line = spill_;
             return LineStatus::Line;
         }
+        if (pos_ == len_) continue;  // a block that held only the byte-order mark
         if (pendingLf_) {
             pendingLf_ = false;
             if (buffer_[pos_] == '\n') {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -36,8 +37,9 @@ class TableFile {
     // The next line, without its line end. The view stays valid until the next call.
     LineStatus ReadLine(std::string_view& line);
 
-    // Number of the line ReadLine gave last (1 for the first line).
-    int LineNumber() const { return lineNumber_; }
+    // Number of the line ReadLine gave last (1 for the first line); 64 bits, as a stream may
+    // hold more than 2^31 lines.
+    std::int64_t LineNumber() const { return lineNumber_; }
     // The system's reason for the last ReadError.
     std::string ReadErrorText() const;
 
@@ -49,7 +51,7 @@ class TableFile {
 
     int fd_ = -1;
     bool ownFd_ = false;
-    int lineNumber_ = 0;
+    std::int64_t lineNumber_ = 0;
     int readErrno_ = 0;
     bool atStart_ = true;
     bool eof_ = false;

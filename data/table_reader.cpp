@@ -42,7 +42,7 @@ ReadStatus Failure(const std::string& file, const std::string& what) {
     return ReadStatus{false, file + ": " + what};
 }
 
-ReadStatus LineFailure(const std::string& file, int line, const std::string& what) {
+ReadStatus LineFailure(const std::string& file, std::int64_t line, const std::string& what) {
     return Failure(file, "line " + std::to_string(line) + ": " + what);
 }
 
@@ -56,7 +56,7 @@ ReadStatus ReadFailure(const std::string& file, const TableFile& in, TableFile::
         case TableFile::LineStatus::ReadError:
             return Failure(file, in.ReadErrorText());
         default: {
-            const int lines = in.LineNumber();
+            const std::int64_t lines = in.LineNumber();
             const std::string need = "a table needs " + std::to_string(linesNeeded) + " lines";
             if (lines == 0) return Failure(file, "the file is empty; " + need);
             return Failure(file, "has only " + std::to_string(lines) +

@@ -110,5 +110,46 @@ int main(int argc, char** argv) {
           "Composition by weight: H 0.5 H 0.5", "Composition by weight: Xx 1", "H2O", "Ca(OH)2",
           "H:0.111894,O:0.888106", "U:1", "Composition by weight: H 1e-300 U 1"})
         Write(compositions, "c" + std::to_string(k++), t);
+
+    // tables the calculations take: the seed tables above, one with a density and a composition
+    const fs::path calculations = root / "calculations";
+    Write(calculations, "plain.qec", JoinLines(lines));
+    auto stated = SyntheticTableLines("STATED", 2);
+    stated[2] = "Composition by weight: H 0.111894 O 0.888106";
+    stated[3] = "Density 1.0 g/cm3";
+    Write(calculations, "stated.qec", JoinLines(stated));
+    Write(calculations, "low-start.qec", JoinLines(SyntheticTableLines("LOW", 1, 0.01, 1e4)));
+
+    // the first byte: bit 0 weight fractions, bit 1 a gas
+    const fs::path materials = root / "user_material";
+    k = 0;
+    for (const std::string& t : {"\x00"
+                                 "H2O"s,
+                                 "\x01"
+                                 "H:0.111894,O:0.888106"s,
+                                 "\x02"
+                                 "CO2"s,
+                                 "\x00"
+                                 "Ca(OH)2"s,
+                                 "\x00"
+                                 "C8H8.5"s,
+                                 "\x01"
+                                 "U:1"s,
+                                 "\x00"
+                                 "((H2O)2(CO)3)4"s})
+        Write(materials, "m" + std::to_string(k++), t);
+
+    // the first byte: how often the rest is repeated (one more than it)
+    const fs::path streams = root / "line_stream";
+    Write(streams, "energies",
+          "\x85"
+          "5\n6 MeV\r\n# comment\n\n2 MeV/u\r");
+    Write(streams, "layers",
+          "\x50"
+          "mylar 12um\nwater, liquid 1 nm\r\nair@0.0012 3 cm\n");
+    Write(streams, "bom",
+          "\x00"
+          "\xEF\xBB\xBF"
+          "5\n"s);
     return 0;
 }

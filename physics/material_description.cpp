@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "data/density_line.h"
 #include "physics/formula.h"
 #include "physics/mean_excitation.h"
 
@@ -26,12 +27,20 @@ MaterialResult MaterialFromDescription(const MaterialDescription& d) {
     }
     const CompositionResult composition =
         d.formula.empty() ? ParseWeightFractions(d.fractions) : ParseFormula(d.formula);
-    if (!composition.error.empty()) return Refused(composition.error);
+    if (!composition.error.empty()) {
+        // the parsers quote what was typed: kept to one line
+        std::string message = composition.error;
+        for (char& c : message) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+        }
+        return Refused(message);
+    }
     Material m;
     m.composition = composition.composition;
     if (!(std::isfinite(d.density) && d.density > 0)) {
         return Refused("density \"" + Shown(d.density) + "\" must be a number above 0 (g/cm3)");
     }
+    if (std::string why = DensityRefusal(d.density); !why.empty()) return Refused(why);
     m.density = d.density;
     m.phase = d.gas ? Phase::Gas : Phase::Condensed;
     std::string source = "given";

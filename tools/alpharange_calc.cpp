@@ -8,6 +8,7 @@
 #include "calc/message_text.h"
 #include "calc/quantity.h"
 #include "calc/units.h"
+#include "data/density_line.h"
 #include "tools/calc_context.h"
 #include "tools/calc_subcommands.h"
 #include "tools/command_line.h"
@@ -184,13 +185,15 @@ int main(int argc, char** argv) {
     }
     if (const auto d = line.Value("--density")) {
         const std::optional<double> rho = tools::ReadNumber(*d);
-        if (!rho || !(*rho > 0) || !(*rho < 1e300)) {
+        if (!rho || !(*rho > 0)) {
             const std::string hint = calc::DecimalCommaHint(*d);
             return line.Fail(ExitUsage, "--density '" + calc::Quoted(*d) + "': " +
                                             (hint.empty() ? "give the density in g/cm3, a number "
                                                             "above 0"
                                                           : hint));
         }
+        if (const std::string why = DensityRefusal(*rho); !why.empty())
+            return line.Fail(ExitUsage, "--density '" + calc::Quoted(*d) + "': " + why);
         c.density = rho;
     }
     if (const auto tables = line.Value("--tables"); tables && !calc::HasTableFolders(*tables)) {

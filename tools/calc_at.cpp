@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <future>
 #include <memory>
@@ -27,6 +28,15 @@ void Append(std::string& out, double v) {
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
     out.append(buffer, r.ptr);
 }
+
+// The first number of a row that is not finite: what it is, and its value.
+struct NotFiniteValue {
+    const char* what = nullptr;  // none: every number is finite
+    double value = 0;
+};
+
+// "at 5 MeV": where a row is, for the refusal of a number in it.
+std::string AtEnergy(double mev) { return "at " + calc::Shown(mev) + " MeV"; }
 
 constexpr const char* kStragglingNote =
     "Range straggling: one standard deviation of the path length, from Bohr's variance with the "
@@ -71,7 +81,7 @@ class AtWriter {
                     ", \"rows\": [");
                 break;
             case OutputFormat::Text: {
-                out_.Write(t_.title() + " (" + t_.name() + ")" +
+                out_.Write(TerminalText(t_.title()) + " (" + TerminalText(t_.name()) + ")" +
                            (rho ? ", density " + FourFigures(*rho) + " g/cm3" : ", no density") +
                            "\n");
                 out_.Write(straggling_ ? std::string(kStragglingNote)
@@ -116,44 +126,51 @@ class AtWriter {
         return "";
     }
 
-    // One CSV row appended to to. Reads only what the writer was made with, so rows may be
+    // One CSV row appended to to, unless some number of it is not finite: then nothing is
+    // appended, and the number is given. Reads only what the writer was made with, so rows may be
     // formatted on several threads at once.
-    void CsvRow(const Columns& v, std::string& to) const {
+    NotFiniteValue CsvRow(const Columns& v, std::string& to) const {
         const std::optional<double> rho = t_.density();
         // straight into a line buffer: this is the path of a stream of millions of rows
         char text[400];
         char* p = text;
         char* const end = text + sizeof text;
-        const auto put = [&](double x, char after) {
+        NotFiniteValue bad;
+        const auto put = [&](double x, char after, const char* what) {
+            if (!std::isfinite(x) && !bad.what) bad = {what, x};
             p = std::to_chars(p, end, x).ptr;
             *p++ = after;
         };
-        put(v.energy, ',');
-        put(v.electronic, ',');
-        put(v.nuclear, ',');
-        put(v.total, ',');
-        put(v.csda, ',');
-        put(v.projected, ',');
+        put(v.energy, ',', "energy_MeV");
+        put(v.electronic, ',', "electronic_MeV_cm2_g");
+        put(v.nuclear, ',', "nuclear_MeV_cm2_g");
+        put(v.total, ',', "total_MeV_cm2_g");
+        put(v.csda, ',', "csda_range_g_cm2");
+        put(v.projected, ',', "projected_range_g_cm2");
         const char last = straggling_ ? ',' : '\n';
         if (rho) {
-            put(v.detour, ',');
-            put(*rho, ',');
-            put(calc::LinearStoppingOf(v.total, *rho, calc::units::KeVPerMicrometre), ',');
-            put(calc::LengthOf(v.csda, *rho, calc::units::Micrometre), ',');
-            put(calc::LengthOf(v.projected, *rho, calc::units::Micrometre), last);
+            put(v.detour, ',', "detour");
+            put(*rho, ',', "density_g_cm3");
+            put(calc::LinearStoppingOf(v.total, *rho, calc::units::KeVPerMicrometre), ',',
+                "total_keV_um");
+            put(calc::LengthOf(v.csda, *rho, calc::units::Micrometre), ',', "csda_range_um");
+            put(calc::LengthOf(v.projected, *rho, calc::units::Micrometre), last,
+                "projected_range_um");
         } else {
-            put(v.detour, last);
+            put(v.detour, last, "detour");
         }
         if (straggling_) {
             const double sigma = RangeSigma(v.energy);
             if (rho) {
-                put(sigma, ',');
-                put(calc::LengthOf(sigma, *rho, calc::units::Micrometre), '\n');
+                put(sigma, ',', "range_straggling_g_cm2");
+                put(calc::LengthOf(sigma, *rho, calc::units::Micrometre), '\n',
+                    "range_straggling_um");
             } else {
-                put(sigma, '\n');
+                put(sigma, '\n', "range_straggling_g_cm2");
             }
         }
-        to.append(text, static_cast<std::size_t>(p - text));
+        if (!bad.what) to.append(text, static_cast<std::size_t>(p - text));
+        return bad;
     }
 
     bool IsCsv() const { return c_.format == OutputFormat::Csv; }
@@ -169,7 +186,7 @@ class AtWriter {
 
     // The row of an energy (MeV) outside the table: the energy and no values (empty CSV fields,
     // JSON nulls, dashes in the text).
-    void EmptyRow(double energy) {
+    void EmptyRow(double energy, std::string& to) {
         line_.clear();
         const bool rho = t_.density().has_value();
         switch (c_.format) {
@@ -177,7 +194,7 @@ class AtWriter {
                 EmptyCsvRow(energy, line_);
                 break;
             case OutputFormat::Json: {
-                line_ += rows_++ ? ",\n  {\"energy_MeV\": " : "\n  {\"energy_MeV\": ";
+                line_ += rows_ ? ",\n  {\"energy_MeV\": " : "\n  {\"energy_MeV\": ";
                 Append(line_, energy);
                 std::vector<const char*> names = {"electronic_MeV_cm2_g",  "nuclear_MeV_cm2_g",
                                                   "total_MeV_cm2_g",       "csda_range_g_cm2",
@@ -202,19 +219,27 @@ class AtWriter {
                 break;
             }
         }
-        out_.Write(line_);
+        ++rows_;
+        to += line_;
     }
 
-    void Row(const Columns& v) {
+    // One row in the context's format appended to to; where names it in a refusal ("at 5 MeV").
+    // Gives the refusal, and appends nothing, when some number of it is not finite.
+    std::string Row(const Columns& v, std::string& to, const std::string& where) {
         line_.clear();
         const std::optional<double> rho = t_.density();
+        NotFiniteValue bad;
+        const auto check = [&](double x, const char* what) {
+            if (!std::isfinite(x) && !bad.what) bad = {what, x};
+            return x;
+        };
         switch (c_.format) {
             case OutputFormat::Csv: {
-                CsvRow(v, line_);
+                bad = CsvRow(v, line_);
                 break;
             }
             case OutputFormat::Json: {
-                line_ += rows_++ ? ",\n  {" : "\n  {";
+                line_ += rows_ ? ",\n  {" : "\n  {";
                 const char* names[] = {
                     "energy_MeV",      "electronic_MeV_cm2_g", "nuclear_MeV_cm2_g",
                     "total_MeV_cm2_g", "csda_range_g_cm2",     "projected_range_g_cm2",
@@ -226,24 +251,28 @@ class AtWriter {
                     line_ += '"';
                     line_ += names[k];
                     line_ += "\": ";
-                    Append(line_, values[k]);
+                    Append(line_, check(values[k], names[k]));
                 }
                 if (rho) {
                     line_ += ", \"total_keV_um\": ";
-                    Append(line_,
-                           calc::LinearStoppingOf(v.total, *rho, calc::units::KeVPerMicrometre));
+                    Append(line_, check(calc::LinearStoppingOf(v.total, *rho,
+                                                               calc::units::KeVPerMicrometre),
+                                        "total_keV_um"));
                     line_ += ", \"csda_range_um\": ";
-                    Append(line_, calc::LengthOf(v.csda, *rho, calc::units::Micrometre));
+                    Append(line_, check(calc::LengthOf(v.csda, *rho, calc::units::Micrometre),
+                                        "csda_range_um"));
                     line_ += ", \"projected_range_um\": ";
-                    Append(line_, calc::LengthOf(v.projected, *rho, calc::units::Micrometre));
+                    Append(line_, check(calc::LengthOf(v.projected, *rho, calc::units::Micrometre),
+                                        "projected_range_um"));
                 }
                 if (straggling_) {
                     const double sigma = RangeSigma(v.energy);
                     line_ += ", \"range_straggling_g_cm2\": ";
-                    Append(line_, sigma);
+                    Append(line_, check(sigma, "range_straggling_g_cm2"));
                     if (rho) {
                         line_ += ", \"range_straggling_um\": ";
-                        Append(line_, calc::LengthOf(sigma, *rho, calc::units::Micrometre));
+                        Append(line_, check(calc::LengthOf(sigma, *rho, calc::units::Micrometre),
+                                            "range_straggling_um"));
                     }
                 }
                 line_ += '}';
@@ -255,30 +284,41 @@ class AtWriter {
                     return *calc::FromMassStopping(s, c_.stoppingUnit, rho, label);
                 };
                 // a length in the unit asked for, else in the one that reads best, with it
-                const auto length = [&](double r) {
+                const auto length = [&](double r, const char* what) {
                     if (!readableLength_)
-                        return FourFigures(*calc::FromMassThickness(r, length_, rho, label));
+                        return FourFigures(
+                            check(*calc::FromMassThickness(r, length_, rho, label), what));
                     const calc::Unit unit = calc::ReadableLength(r / *rho);
-                    return FourFigures(calc::LengthOf(r, *rho, unit)) + " " +
+                    return FourFigures(check(calc::LengthOf(r, *rho, unit), what)) + " " +
                            std::string(unit.symbol);
                 };
                 const double values[] = {calc::FromMeV(v.energy, c_.energyUnit),
                                          stopping(v.electronic), stopping(v.nuclear),
                                          stopping(v.total)};
-                for (double x : values) line_ += Padded(FourFigures(x));
-                line_ += Padded(length(v.csda));
-                line_ += Padded(length(v.projected));
-                line_ += Padded(FourFigures(v.detour));
-                if (straggling_) line_ += Padded(length(RangeSigma(v.energy)));
+                const char* names[] = {"the energy", "S elec.", "S nucl.", "S total"};
+                for (int k = 0; k < 4; ++k)
+                    line_ += Padded(FourFigures(check(values[k], names[k])));
+                line_ += Padded(length(v.csda, "the CSDA range"));
+                line_ += Padded(length(v.projected, "Proj. range"));
+                line_ += Padded(FourFigures(check(v.detour, "the detour")));
+                if (straggling_)
+                    line_ += Padded(length(RangeSigma(v.energy), "the range straggling"));
                 line_ += '\n';
                 break;
             }
         }
-        out_.Write(line_);
+        if (bad.what) return NotFinite(bad.value, bad.what, where);
+        ++rows_;
+        to += line_;
+        return "";
     }
 
-    void Footer() {
-        if (c_.format == OutputFormat::Json) out_.Write(rows_ ? "\n]}\n" : "]}\n");
+    // The end of the output; a refusal that ends a stream early is stated in JSON too, so that
+    // the JSON is complete however the stream ends.
+    void Footer(const std::string& refusal = "") {
+        if (c_.format != OutputFormat::Json) return;
+        out_.Write(std::string(rows_ ? "\n]" : "]") +
+                   (refusal.empty() ? "" : ", \"error\": " + JsonString(refusal)) + "}\n");
     }
 
   private:
@@ -306,13 +346,15 @@ class AtWriter {
 
 // CSV rows of a long stream, formatted a batch at a time on worker threads (writing the shortest
 // round-trip form of each number is most of the work) and written in order. At most a few
-// batches are held at once, so memory stays bounded however long the stream is.
+// batches are held at once, so memory stays bounded however long the stream is. A row with a
+// number that is not finite ends the rows: those before it are written, and Refusal says why.
 class OrderedCsvRows {
   public:
-    OrderedCsvRows(const AtWriter& writer, const calc::Table& table, Output& out)
+    OrderedCsvRows(const AtWriter& writer, const calc::Table& table, Output& out, std::string where)
         : writer_(writer),
           t_(table),
           out_(out),
+          where_(std::move(where)),
           most_(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8)) {
         batch_.reserve(BatchSize);
     }
@@ -320,45 +362,68 @@ class OrderedCsvRows {
     OrderedCsvRows& operator=(const OrderedCsvRows&) = delete;
     ~OrderedCsvRows() { Finish(); }
 
-    void Add(double energyMeV) {
-        batch_.push_back(energyMeV);
+    // The row of energyMeV, read from line lineNumber (outside: without values). False once a row
+    // has been refused.
+    bool Add(double energyMeV, std::int64_t lineNumber, bool outside) {
+        batch_.push_back({energyMeV, lineNumber, outside});
         if (batch_.size() == BatchSize) Launch();
+        return refusal_.empty();
     }
 
-    // Every row added so far written out.
-    void Finish() {
+    // Every row added so far written out, up to a refused one; false when one was refused.
+    bool Finish() {
         Launch();
         while (!pending_.empty()) WriteFront();
+        return refusal_.empty();
     }
+    const std::string& Refusal() const { return refusal_; }
 
   private:
     static constexpr std::size_t BatchSize = 4096;
+    struct Energy {
+        double mev;
+        std::int64_t line;
+        bool outside;  // outside the table, with --outside empty: the row without values
+    };
+    struct Formatted {
+        std::string text;     // the rows up to the first refused one
+        std::string refusal;  // why that one was refused, or ""
+    };
 
-    std::string Format(const std::vector<double>& energies) const {
-        std::string text;
-        text.reserve(energies.size() * 256);
-        for (double e : energies) {
-            const calc::Result<Columns> v = calc::ColumnsAt(t_, e);
-            if (v) {
-                writer_.CsvRow(*v, text);
-            } else {
-                writer_.EmptyCsvRow(e, text);  // an energy outside the table, with --outside empty
+    Formatted Format(const std::vector<Energy>& energies) const {
+        Formatted f;
+        f.text.reserve(energies.size() * 256);
+        for (const Energy& e : energies) {
+            if (e.outside) {  // an energy outside the table, with --outside empty
+                writer_.EmptyCsvRow(e.mev, f.text);
+                continue;
+            }
+            const std::string where = where_ + std::to_string(e.line) + ": ";
+            const calc::Result<Columns> columns = calc::ColumnsAt(t_, e.mev);
+            if (!columns) {
+                f.refusal = where + columns.error();
+                break;
+            }
+            const NotFiniteValue bad = writer_.CsvRow(*columns, f.text);
+            if (bad.what) {
+                f.refusal = NotFinite(bad.value, bad.what, where + AtEnergy(e.mev));
+                break;
             }
         }
-        return text;
+        return f;
     }
 
     void Launch() {
-        if (batch_.empty()) return;
+        if (batch_.empty() || !refusal_.empty()) return;
         // shared, so that the batch is still here should no thread be had for it
-        auto energies = std::make_shared<std::vector<double>>();
+        auto energies = std::make_shared<std::vector<Energy>>();
         energies->swap(batch_);
         batch_.reserve(BatchSize);
         try {
             pending_.push_back(
                 std::async(std::launch::async, [this, energies] { return Format(*energies); }));
         } catch (const std::system_error&) {  // no thread to be had: format here
-            std::promise<std::string> done;
+            std::promise<Formatted> done;
             done.set_value(Format(*energies));
             pending_.push_back(done.get_future());
         }
@@ -366,16 +431,21 @@ class OrderedCsvRows {
     }
 
     void WriteFront() {
-        out_.Write(pending_.front().get());
+        Formatted f = pending_.front().get();
         pending_.pop_front();
+        if (!refusal_.empty()) return;  // rows after a refused one are not written
+        out_.Write(f.text);
+        refusal_ = std::move(f.refusal);
     }
 
     const AtWriter& writer_;
     const calc::Table& t_;
     Output& out_;
-    const std::size_t most_;  // batches in flight
-    std::vector<double> batch_;
-    std::deque<std::future<std::string>> pending_;
+    const std::string where_;  // "FILE: line "
+    const std::size_t most_;   // batches in flight
+    std::vector<Energy> batch_;
+    std::deque<std::future<Formatted>> pending_;
+    std::string refusal_;
 };
 
 // One energy as typed: a number in MeV or with its unit. Gives the message and the exit code;
@@ -421,59 +491,64 @@ struct Refusals {
 int StreamEnergies(CalcContext& c, const calc::Table& t, const std::string& file) {
     LineReader in;
     std::string error;
-    const std::string name = file == "-" ? "standard input" : file;
+    const std::string name = file == "-" ? "standard input" : TerminalText(file);
     if (!in.Open(file, error)) return c.line->Fail(ExitUsage, name + ": " + error);
     Output out;
     AtWriter writer(c, t, out);
     if (std::string units = writer.CheckUnits(); !units.empty())
         return c.line->Fail(ExitRefused, units);
     std::optional<OrderedCsvRows> csv;
-    if (writer.IsCsv()) csv.emplace(writer, t, out);
-    // Before a refusal, the rows of the energies read so far are written.
-    const auto flushRows = [&] {
-        if (csv) csv->Finish();
-        out.Flush();
-    };
+    if (writer.IsCsv()) csv.emplace(writer, t, out, name + ": line ");
     bool any = false;
     Refusals refusals;
+    // A refusal ends the stream: the rows of the energies before it are written, and the JSON
+    // closed.
+    const auto refuse = [&](int code, const std::string& message) {
+        if (csv) csv->Finish();
+        if (any) writer.Footer(message);
+        out.Flush();
+        return c.line->Fail(code, message);
+    };
     std::string_view line;
+    std::string row;
     for (;;) {
         const LineReader::Status status = in.Next(line);
         if (status == LineReader::Status::End) break;
-        if (status == LineReader::Status::Error) {
-            flushRows();
-            return c.line->Fail(ExitUsage, name + ": " + in.error());
-        }
+        if (status == LineReader::Status::Error) return refuse(ExitUsage, name + ": " + in.error());
         const auto where = [&] {
             return name + ": line " + std::to_string(in.LineNumber()) + ": ";
         };
         if (status == LineReader::Status::TooLong) {
-            flushRows();
-            return c.line->Fail(ExitUsage, where() + "longer than " +
-                                               std::to_string(LineReader::MaxLine) + " bytes");
+            return refuse(ExitUsage, where() + "longer than " +
+                                         std::to_string(LineReader::MaxLine) + " bytes");
         }
         // blank lines and lines starting with "#" are left out
         const std::size_t first = line.find_first_not_of(" \t");
         if (first == std::string_view::npos || line[first] == '#') continue;
         const EnergyRead e = ReadEnergy(t, line);
         const bool outside = refusals.Pass(e, c.outside, where());
-        if (!e.error.empty() && !outside) {
-            flushRows();
-            return c.line->Fail(e.code, where() + e.error);
-        }
+        if (!e.error.empty() && !outside) return refuse(e.code, where() + e.error);
         if (!any) writer.Header();
         any = true;
         if (outside && c.outside == OutsidePolicy::Skip) continue;
         if (csv) {
-            csv->Add(e.mev);  // an energy outside the table gets its empty row there
+            if (!csv->Add(e.mev, in.LineNumber(), outside))
+                return refuse(ExitRefused, csv->Refusal());
         } else if (outside) {
-            writer.EmptyRow(e.mev);
+            row.clear();
+            writer.EmptyRow(e.mev, row);
+            out.Write(row);
         } else {
-            writer.Row(*calc::ColumnsAt(t, e.mev));
+            row.clear();
+            const calc::Result<Columns> columns = calc::ColumnsAt(t, e.mev);
+            if (!columns) return refuse(ExitRefused, where() + columns.error());
+            const std::string refused = writer.Row(*columns, row, where() + AtEnergy(e.mev));
+            if (!refused.empty()) return refuse(ExitRefused, refused);
+            out.Write(row);
         }
     }
     if (!any) return c.line->Fail(ExitUsage, name + ": no energies (one a line)");
-    if (csv) csv->Finish();
+    if (csv && !csv->Finish()) return refuse(ExitRefused, csv->Refusal());
     writer.Footer();
     if (!out.Flush()) return c.line->Fail(ExitRefused, "cannot write the output");
     return refusals.Report(c);
@@ -517,14 +592,19 @@ int RunAt(CalcContext& c, const std::vector<std::string>& typed) {
     AtWriter writer(c, t, out);
     if (std::string units = writer.CheckUnits(); !units.empty())
         return c.line->Fail(ExitRefused, units);
-    writer.Header();
+    std::string rows;
     for (const Asked& e : energies) {
         if (e.outside) {
-            writer.EmptyRow(e.mev);
-        } else {
-            writer.Row(*calc::ColumnsAt(t, e.mev));
+            writer.EmptyRow(e.mev, rows);
+            continue;
         }
+        const calc::Result<Columns> columns = calc::ColumnsAt(t, e.mev);
+        if (!columns) return c.line->Fail(ExitRefused, columns.error());
+        const std::string refused = writer.Row(*columns, rows, AtEnergy(e.mev));
+        if (!refused.empty()) return c.line->Fail(ExitRefused, refused);
     }
+    writer.Header();
+    out.Write(rows);
     writer.Footer();
     if (!out.Flush()) return c.line->Fail(ExitRefused, "cannot write the output");
     return refusals.Report(c);

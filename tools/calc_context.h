@@ -54,6 +54,16 @@ struct CalcContext {
     };
     StragglingFound StragglingOf(const calc::Table& table, bool overrides = false);
 
+    // How many tables are held (each density a table names is one).
+    std::size_t LoadedCount() const { return loaded_.size(); }
+    // Drops every table loaded and its straggling; what Load and StragglingOf gave before is no
+    // longer valid. A long stack calls it between blocks of layers, so that memory stays bounded
+    // however many densities it names.
+    void ForgetLoaded() {
+        straggling_.clear();
+        loaded_.clear();
+    }
+
   private:
     std::optional<calc::TableCatalogue> catalogue_;
     std::map<const calc::Table*, calc::Result<calc::Straggling>> straggling_;

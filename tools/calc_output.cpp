@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "data/text_decoding.h"
+
 namespace alpharange::tools {
 
 std::string Shortest(double v) {
@@ -12,32 +14,113 @@ std::string Shortest(double v) {
     return std::string(buffer, r.ptr);
 }
 
+namespace {
+
+// The code point of the UTF-8 sequence at text[k] (valid UTF-8), and its length.
+char32_t CodePointAt(std::string_view text, std::size_t k, std::size_t& length) {
+    const auto b = [&](std::size_t i) {
+        return static_cast<char32_t>(static_cast<unsigned char>(text[i]));
+    };
+    const char32_t b0 = b(k);
+    if (b0 < 0x80) {
+        length = 1;
+        return b0;
+    }
+    if (b0 < 0xE0) {
+        length = 2;
+        return ((b0 & 0x1F) << 6) | (b(k + 1) & 0x3F);
+    }
+    if (b0 < 0xF0) {
+        length = 3;
+        return ((b0 & 0x0F) << 12) | ((b(k + 1) & 0x3F) << 6) | (b(k + 2) & 0x3F);
+    }
+    length = 4;
+    return ((b0 & 0x07) << 18) | ((b(k + 1) & 0x3F) << 12) | ((b(k + 2) & 0x3F) << 6) |
+           (b(k + 3) & 0x3F);
+}
+
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+}  // namespace
+
 std::string JsonString(std::string_view text) {
+    const std::string valid = DecodeText(text);
     std::string out = "\"";
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
+    for (std::size_t k = 0; k < valid.size();) {
+        std::size_t n = 1;
+        const char32_t c = CodePointAt(valid, k, n);
         if (c == '"' || c == '\\') {
             out += '\\';
-            out += c;
-        } else if (b < 0x20) {
+            out += static_cast<char>(c);
+        } else if (IsControl(c)) {
             char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", b);
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
             out += escape;
         } else {
-            out += c;
+            out.append(valid, k, n);
         }
+        k += n;
     }
     return out + "\"";
 }
 
+std::string JsonNumber(double v) { return Shortest(v); }
+
 std::string CsvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    const std::string valid = DecodeText(text);
+    if (valid.find_first_of(",\"\r\n") == std::string::npos) return valid;
     std::string out = "\"";
-    for (const char c : text) {
+    for (const char c : valid) {
         if (c == '"') out += '"';
         out += c;
     }
     return out + "\"";
+}
+
+std::string TerminalText(std::string_view text) {
+    const std::string valid = DecodeText(text);
+    std::string out;
+    out.reserve(valid.size());
+    for (std::size_t k = 0; k < valid.size();) {
+        std::size_t n = 1;
+        const char32_t c = CodePointAt(valid, k, n);
+        if (IsControl(c)) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, c < 0x80 ? "\\x%02X" : "\\u%04X",
+                          static_cast<unsigned>(c));
+            out += escape;
+        } else {
+            out.append(valid, k, n);
+        }
+        k += n;
+    }
+    return out;
+}
+
+std::size_t TerminalWidth(std::string_view text) {
+    std::size_t n = 0;
+    for (const unsigned char c : TerminalText(text)) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+std::string TerminalColumn(std::string_view text, std::size_t width) {
+    const std::string shown = TerminalText(text);
+    std::size_t chars = 0, k = 0;
+    for (; k < shown.size(); ++k) {
+        if ((static_cast<unsigned char>(shown[k]) & 0xC0) == 0x80) continue;
+        if (chars == width) break;
+        ++chars;
+    }
+    return shown.substr(0, k) + std::string(width - chars, ' ');
+}
+
+std::string NotFinite(double v, std::string_view what, std::string_view where) {
+    if (std::isfinite(v)) return "";
+    return std::string(where) + ", " + std::string(what) + " is not a finite number (" +
+           (std::isnan(v) ? "nan"
+            : v > 0       ? "inf"
+                          : "-inf") +
+           "): the table's values are too extreme for it";
 }
 
 Output::Output() { buffer_.reserve(1 << 16); }

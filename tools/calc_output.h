@@ -17,12 +17,36 @@ std::string Shortest(double v);
 
 using calc::FourFigures;  // four significant figures, as the text output shows numbers
 
-// A JSON string literal of text (UTF-8 kept, control characters escaped).
+// Every string the command writes is valid UTF-8 whatever its bytes (a file name need not be):
+// a byte that is not part of a valid UTF-8 sequence is read as a Latin-1 character, as the table
+// reader reads a table's text.
+
+// A JSON string literal of text: quote, backslash and every control character (C0, DEL, C1)
+// escaped.
 std::string JsonString(std::string_view text);
+
+// A JSON number; v must be finite (JSON has no infinity and no NaN).
+std::string JsonNumber(double v);
 
 // A CSV field: text as it is, or in double quotes (quotes doubled) when it holds a comma, a
 // quote or a line end.
 std::string CsvField(std::string_view text);
+
+// text for a terminal: every control character shown as an escape ("\x1B", "\u009B") instead
+// of being sent, so that a title cannot move the cursor, change colours or retitle the window.
+std::string TerminalText(std::string_view text);
+
+// TerminalText(text) cut to at most width characters and padded with blanks to width (the
+// columns of the text output count characters, not bytes).
+std::string TerminalColumn(std::string_view text, std::size_t width);
+
+// The number of characters of TerminalText(text).
+std::size_t TerminalWidth(std::string_view text);
+
+// Why a number cannot be written: "" when v is finite, else the refusal that names what and
+// where ("at 5 MeV, range_straggling_um is not a finite number (inf)"): every number the command
+// writes is finite, or its row is refused.
+std::string NotFinite(double v, std::string_view what, std::string_view where);
 
 // Standard output through a large buffer; Flush reports a failed write (a full disk, a closed
 // pipe) once.

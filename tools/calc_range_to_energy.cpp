@@ -31,7 +31,9 @@ int RunRangeToEnergy(CalcContext& c, const std::vector<std::string>& typed) {
             calc::ParseQuantity(words[k], calc::QuantityKind::Thickness);
         if (!q) return c.line->Fail(ExitUsage, q.error());
         const calc::Result<double> r = calc::ToMassThickness(*q, t.density(), label);
-        if (!r) return c.line->Fail(ExitRefused, NoDensityError(t, q->unit));
+        if (!r) {
+            return c.line->Fail(ExitRefused, t.density() ? r.error() : NoDensityError(t, q->unit));
+        }
         const calc::Result<double> e = calc::EnergyForRange(t, *r, projected, words[k]);
         if (!e) return c.line->Fail(ExitRefused, e.error());
         rows.push_back({*r, *e});
@@ -39,7 +41,18 @@ int RunRangeToEnergy(CalcContext& c, const std::vector<std::string>& typed) {
     const calc::Unit length = LengthUnitFor(c, t);
     if (c.format == OutputFormat::Text) {
         if (auto r = calc::FromMassThickness(1, length, t.density(), label); !r)
-            return c.line->Fail(ExitRefused, NoDensityError(t, length));
+            return c.line->Fail(ExitRefused, t.density() ? r.error() : NoDensityError(t, length));
+    }
+    // every number written finite, or nothing written
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const std::string where = "range " + calc::Quoted(words[k + 1]);
+        std::string bad = NotFinite(rows[k].range, "range_g_cm2", where);
+        if (bad.empty()) bad = NotFinite(rows[k].energy, "energy_MeV", where);
+        if (bad.empty() && c.format == OutputFormat::Text) {
+            bad = NotFinite(*calc::FromMassThickness(rows[k].range, length, t.density(), label),
+                            "the range", where);
+        }
+        if (!bad.empty()) return c.line->Fail(ExitRefused, bad);
     }
 
     Output out;
@@ -62,7 +75,8 @@ int RunRangeToEnergy(CalcContext& c, const std::vector<std::string>& typed) {
             break;
         }
         case OutputFormat::Text: {
-            out.Write(t.title() + " (" + t.name() + "), energy for a " + kind + " range\n");
+            out.Write(TerminalText(t.title()) + " (" + TerminalText(t.name()) + "), energy for a " +
+                      kind + " range\n");
             // without --unit-length each length carries the unit that reads best
             const bool readable = !c.lengthUnit && t.density();
             const std::string rangeHead =

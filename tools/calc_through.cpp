@@ -1,6 +1,10 @@
 // alpharange-calc through: an ion through a stack of layers, one line a layer.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calc/composition.h"
@@ -48,6 +52,34 @@ std::string LengthText(double value, const calc::Unit& unit) {
     return (value == 0 ? std::string("0") : FourFigures(value)) + " " + std::string(unit.symbol);
 }
 
+// The text notes of the layers whose spread is outside the Gaussian's range: the first few in
+// full, the rest counted, so that a long stack of thin layers does not fill the memory with them.
+class RegimeNotes {
+  public:
+    void Add(const calc::RegimeCheck& check, std::size_t layerNumber) {
+        if (check.regime == calc::StragglingRegime::Gaussian) return;
+        if (notes_.size() < kShown) {
+            notes_.push_back(calc::RegimeNote(check, layerNumber));
+        } else {
+            ++more_;
+        }
+    }
+    std::string Text() const {
+        std::string text;
+        for (const std::string& n : notes_) text += n + "\n";
+        if (more_ > 0) {
+            text += "... and " + std::to_string(more_) + " more layer" + (more_ == 1 ? "" : "s") +
+                    " outside the Gaussian's range (the CSV and JSON name each).\n";
+        }
+        return text;
+    }
+
+  private:
+    static constexpr std::size_t kShown = 20;
+    std::vector<std::string> notes_;
+    std::size_t more_ = 0;
+};
+
 // The spread fields of a layer in JSON: null where not known.
 std::string SpreadJson(std::optional<double> sigma, std::optional<double> stop,
                        std::optional<double> rho) {
@@ -59,30 +91,79 @@ std::string SpreadJson(std::optional<double> sigma, std::optional<double> stop,
                              : std::nullopt);
 }
 
-// The layers of a file, one "MATERIAL THICKNESS" a line; blank lines and lines that begin with "#"
-// are left out. Gives the message on failure.
-std::string ReadLayerFile(const std::string& file, std::vector<calc::LayerSpec>& asked) {
-    LineReader in;
-    std::string error;
-    const std::string name = file == "-" ? "standard input" : file;
-    if (!in.Open(file, error)) return name + ": " + error;
-    std::string_view line;
-    for (;;) {
-        const LineReader::Status status = in.Next(line);
-        if (status == LineReader::Status::End) break;
-        if (status == LineReader::Status::Error) return name + ": " + in.error();
-        const std::string where = name + ": line " + std::to_string(in.LineNumber()) + ": ";
-        if (status == LineReader::Status::TooLong)
-            return where + "longer than " + std::to_string(LineReader::MaxLine) + " bytes";
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string_view::npos || line[first] == '#') continue;
-        calc::Result<calc::LayerSpec> layer = calc::ParseLayerLine(line);
-        if (!layer) return where + layer.error();
-        asked.push_back(std::move(layer).value());
+// The layers of a stack as they come: all of them from the command line, or a block at a time
+// from a file (one "MATERIAL THICKNESS" a line; blank lines and lines that begin with "#" left
+// out), so that a stack of any length is held a block at a time.
+class LayerSource {
+  public:
+    static constexpr std::size_t BlockSize = 4096;
+
+    // From the command line: every word read now. Fails like ParseLayerList.
+    std::string FromWords(const std::vector<std::string>& words) {
+        std::vector<std::string_view> rest(words.begin() + 1, words.end());
+        calc::Result<std::vector<calc::LayerSpec>> all = calc::ParseLayerList(rest);
+        if (!all) return all.error();
+        words_ = std::move(all).value();
+        return "";
     }
-    if (asked.empty()) return name + ": no layers (one MATERIAL THICKNESS a line)";
-    return "";
-}
+    std::string FromFile(const std::string& file) {
+        name_ = file == "-" ? "standard input" : TerminalText(file);
+        std::string error;
+        if (!in_.Open(file, error)) return name_ + ": " + error;
+        file_ = true;
+        return "";
+    }
+    bool IsFile() const { return file_; }
+
+    // The next block of layers into block (empty at the end of the stack); the layers before a
+    // bad line are given with its message, the refusal.
+    void Next(std::vector<calc::LayerSpec>& block, std::string& refusal) {
+        block.clear();
+        if (!file_) {
+            if (!given_) block = std::move(words_);
+            given_ = true;
+            return;
+        }
+        std::string_view line;
+        while (block.size() < BlockSize) {
+            const LineReader::Status status = in_.Next(line);
+            if (status == LineReader::Status::End) break;
+            if (status == LineReader::Status::Error) {
+                refusal = name_ + ": " + in_.error();
+                return;
+            }
+            const std::string where = name_ + ": line " + std::to_string(in_.LineNumber()) + ": ";
+            if (status == LineReader::Status::TooLong) {
+                refusal = where + "longer than " + std::to_string(LineReader::MaxLine) + " bytes";
+                return;
+            }
+            const std::size_t first = line.find_first_not_of(" \t");
+            if (first == std::string_view::npos || line[first] == '#') continue;
+            calc::Result<calc::LayerSpec> layer = calc::ParseLayerLine(line);
+            if (!layer) {
+                refusal = where + layer.error();
+                return;
+            }
+            block.push_back(std::move(layer).value());
+        }
+        if (block.empty() && !any_) refusal = name_ + ": no layers (one MATERIAL THICKNESS a line)";
+        any_ = any_ || !block.empty();
+    }
+
+  private:
+    bool file_ = false;
+    std::vector<calc::LayerSpec> words_;
+    bool given_ = false;
+    LineReader in_;
+    std::string name_;
+    bool any_ = false;
+};
+
+// A refusal and its exit code.
+struct Refusal {
+    std::string message;
+    int code = ExitDone;
+};
 
 }  // namespace
 
@@ -117,243 +198,331 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
     if (!entry) return c.line->Fail(ExitUsage, entry.error());
     const double energy = calc::InBase(*entry);
 
-    calc::Result<std::vector<calc::LayerSpec>> asked = std::vector<calc::LayerSpec>{};
-    if (layerFile) {
-        if (std::string error = ReadLayerFile(*layerFile, asked.value()); !error.empty())
-            return c.line->Fail(ExitUsage, error);
-    } else {
-        std::vector<std::string_view> rest(words.begin() + 1, words.end());
-        asked = calc::ParseLayerList(rest);
-        if (!asked) return c.line->Fail(ExitUsage, asked.error());
-    }
-    std::vector<calc::Layer> layers;
-    layers.reserve(asked->size());
-    for (std::size_t k = 0; k < asked->size(); ++k) {
-        const std::string where = "layer " + std::to_string(k + 1) + ": ";
-        const MaterialWord m = SplitDensity((*asked)[k].material);
-        if (!m.error.empty()) return c.line->Fail(ExitUsage, where + m.error);
-        const CalcContext::Loaded loaded = c.Load(m.name, m.density);
-        if (!loaded.table) return c.line->Fail(loaded.code, where + loaded.error);
-        const calc::Result<calc::Layer> layer =
-            calc::MakeLayer(*loaded.table, (*asked)[k].thickness);
-        if (!layer && !loaded.table->density()) {
-            return c.line->Fail(
-                ExitRefused,
-                where + calc::NoDensityMessage(calc::TableLabel(*loaded.table),
-                                               (*asked)[k].thickness.unit,
-                                               "give one as " + calc::Quoted(m.name) + "@G_CM3"));
-        }
-        if (!layer) return c.line->Fail(ExitRefused, where + layer.error());
-        layers.push_back(*layer);
-    }
-    const calc::Result<std::vector<calc::LayerResult>> results = calc::PassStack(energy, layers);
-    if (!results) return c.line->Fail(ExitRefused, results.error());
-
-    // Straggling over the layers up to the first whose composition is not known.
-    if (c.composition) {
-        const calc::Table* without = nullptr;
-        for (const calc::Layer& l : layers) {
-            if (calc::CompositionFromHeader(l.table->value())) continue;
-            if (without && without != l.table) {
-                return c.line->Fail(
-                    ExitUsage,
-                    "--composition: " + calc::TableLabel(*without) + " and " +
-                        calc::TableLabel(*l.table) +
-                        " both state no composition on line 3, and one --composition cannot serve "
-                        "both");
-            }
-            without = l.table;
-        }
-    }
-    std::vector<const calc::Straggling*> straggling;
-    std::string noStraggling;
-    for (const calc::Layer& l : layers) {
-        const CalcContext::StragglingFound s = c.StragglingOf(*l.table);
-        if (!s.straggling) {
-            noStraggling = "layer " + std::to_string(straggling.size() + 1) + " on: " + s.why;
-            break;
-        }
-        straggling.push_back(s.straggling);
-    }
-    const std::vector<calc::LayerSpread> spreads = calc::StackSpread(*results, straggling);
-    // The exit energy's spread of layer k (MeV), when known.
-    const auto sigmaOut = [&](std::size_t k) -> std::optional<double> {
-        const calc::LayerResult& r = (*results)[k];
-        if (k >= straggling.size() || !r.reached || r.stopped) return std::nullopt;
-        return spreads[k].energyOutSigma;
-    };
-    // Whether the spread of layer k is within the Gaussian's range, when the spread is known.
-    const auto regime = [&](std::size_t k) -> std::optional<calc::RegimeCheck> {
-        if (k >= straggling.size() || !(*results)[k].reached) return std::nullopt;
-        return calc::LayerStragglingRegime(*straggling[k], layers[k].massThickness, (*results)[k],
-                                           spreads[k].energyOutSigma);
-    };
-    const auto regimeName = [&](std::size_t k) {
-        const std::optional<calc::RegimeCheck> r = regime(k);
-        return r ? std::string(calc::RegimeName(r->regime)) : std::string();
-    };
-    const auto stopSigma = [&](std::size_t k) -> std::optional<double> {
-        if (k >= straggling.size() || !(*results)[k].stopped) return std::nullopt;
-        return spreads[k].stopDepthSigma;
-    };
-
-    const auto stopDepthUm = [&](std::size_t k) -> std::optional<double> {
-        const std::optional<double> rho = layers[k].table->density();
-        if (!(*results)[k].stopped || !rho) return std::nullopt;
-        return calc::LengthOf((*results)[k].stopDepth, *rho, calc::units::Micrometre);
-    };
-    std::optional<std::size_t> stoppedIn;
-    for (std::size_t k = 0; k < results->size(); ++k) {
-        if ((*results)[k].stopped) stoppedIn = k;
-    }
-    const double exitEnergy = results->empty() ? 0 : results->back().energyOut;
-    // The stop depth's spread leaves out what the range straggling of its table leaves out.
-    const std::string tailNote =
-        stoppedIn && *stoppedIn < straggling.size()
-            ? calc::RangeStragglingTailNote(*layers[*stoppedIn].table, *straggling[*stoppedIn])
-            : "";
+    // The stack is passed a block of layers at a time: the tables of a block are loaded, its
+    // layers passed and its rows formatted, then written. A stack from the command line is one
+    // block, checked whole before anything is written; from a file, a refusal ends the stack
+    // after the rows of the layers before it (and closes the JSON).
+    LayerSource source;
+    if (const std::string error = layerFile ? source.FromFile(*layerFile) : source.FromWords(words);
+        !error.empty())
+        return c.line->Fail(ExitUsage, error);
 
     Output out;
-    switch (c.format) {
-        case OutputFormat::Csv:
-            out.Write(
-                "layer,material,thickness_g_cm2,energy_in_MeV,energy_out_MeV,"
-                "energy_deposited_MeV,stopped,stop_depth_um,energy_out_sigma_MeV,"
-                "stop_depth_sigma_um,straggling_regime\n");
-            for (std::size_t k = 0; k < results->size(); ++k) {
-                const calc::LayerResult& r = (*results)[k];
-                const std::optional<double> depth = stopDepthUm(k);
-                const std::optional<double> sigma = sigmaOut(k), stop = stopSigma(k);
-                const std::optional<double> rho = layers[k].table->density();
-                out.Write(std::to_string(k + 1) + "," + CsvField(layers[k].table->title()) + "," +
-                          Shortest(layers[k].massThickness) + "," + Shortest(r.energyIn) + "," +
-                          Shortest(r.energyOut) + "," + Shortest(r.deposited) + "," +
-                          (r.stopped ? "yes" : "no") + "," + (depth ? Shortest(*depth) : "") + "," +
-                          (sigma ? Shortest(*sigma) : "") + "," +
-                          (stop && rho
-                               ? Shortest(calc::LengthOf(*stop, *rho, calc::units::Micrometre))
-                               : "") +
-                          "," + regimeName(k) + "\n");
+    std::string text;       // rows formatted, not yet written
+    bool any = false;       // a row has been formatted
+    std::size_t count = 0;  // layers passed
+    std::size_t width = 8;  // of the text output's material column
+    calc::StackPass pass(energy);
+    calc::SpreadPass spread;
+    bool stragglingKnown = true;  // every layer so far has its straggling
+    std::string noStraggling;
+    std::string withoutComposition;  // the table that --composition serves, once one is met
+    std::optional<std::size_t> stoppedIn;
+    std::optional<double> lastSigma;  // of the energy leaving the last layer
+    std::string stopsAt;              // where the ion stops, for the closing sentence
+    std::string tailNote;             // what the stop depth's spread leaves out, or ""
+    RegimeNotes regimeNotes;
+    double exitEnergy = 0;
+    Refusal refusal;
+
+    // The header, before the first row.
+    const auto header = [&] {
+        switch (c.format) {
+            case OutputFormat::Csv:
+                text +=
+                    "layer,material,thickness_g_cm2,energy_in_MeV,energy_out_MeV,"
+                    "energy_deposited_MeV,stopped,stop_depth_um,energy_out_sigma_MeV,"
+                    "stop_depth_sigma_um,straggling_regime\n";
+                break;
+            case OutputFormat::Json:
+                text += "{\"energy_MeV\": " + JsonNumber(energy) +
+                        ", \"note\": " + JsonString(kNote) + ", \"layers\": [";
+                break;
+            case OutputFormat::Text: {
+                const std::string e = std::string(c.energyUnit.symbol);
+                char line[512];
+                std::snprintf(line, sizeof line,
+                              "%5s  %s  %14s  %12s  %12s  %12s  %12s  %12s  %s\n", "Layer",
+                              TerminalColumn("Material", width).c_str(), "Thickness",
+                              ("E in " + e).c_str(), ("E out " + e).c_str(), ("Sigma " + e).c_str(),
+                              ("FWHM " + e).c_str(), ("Deposited " + e).c_str(), "Stops at");
+                text += line;
+                break;
             }
-            break;
-        case OutputFormat::Json: {
-            out.Write("{\"energy_MeV\": " + Shortest(energy) + ", \"note\": " + JsonString(kNote) +
-                      ", \"layers\": [");
-            for (std::size_t k = 0; k < results->size(); ++k) {
-                const calc::LayerResult& r = (*results)[k];
-                const std::optional<double> depth = stopDepthUm(k);
-                out.Write(
+        }
+    };
+
+    // The row of layer k (from 0) of the stack; a refusal when one of its numbers is not finite.
+    const auto row = [&](std::size_t k, const calc::Layer& layer, const calc::LayerResult& r,
+                         std::optional<double> sigma, std::optional<double> stop,
+                         std::optional<calc::RegimeCheck> regime) -> Refusal {
+        const std::string regimeName =
+            regime ? std::string(calc::RegimeName(regime->regime)) : std::string();
+        const calc::Table& t = *layer.table;
+        const std::optional<double> rho = t.density();
+        const std::optional<double> depth =
+            r.stopped && rho
+                ? std::optional(calc::LengthOf(r.stopDepth, *rho, calc::units::Micrometre))
+                : std::nullopt;
+        const std::optional<double> stopUm =
+            stop && rho ? std::optional(calc::LengthOf(*stop, *rho, calc::units::Micrometre))
+                        : std::nullopt;
+        const std::string where = "layer " + std::to_string(k + 1);
+        // every number of the row finite, or the row refused
+        const std::pair<const char*, std::optional<double>> numbers[] = {
+            {"thickness_g_cm2", layer.massThickness},
+            {"energy_in_MeV", r.energyIn},
+            {"energy_out_MeV", r.energyOut},
+            {"energy_deposited_MeV", r.deposited},
+            {"stop_depth_g_cm2", r.stopDepth},
+            {"stop_depth_um", depth},
+            {"energy_out_sigma_MeV", sigma},
+            {"energy_out_fwhm_MeV", sigma ? std::optional(*sigma * calc::FwhmPerSigma) : sigma},
+            {"stop_depth_sigma_g_cm2", stop},
+            {"stop_depth_sigma_um", stopUm}};
+        for (const auto& [what, v] : numbers) {
+            if (std::string bad = v ? NotFinite(*v, what, where) : ""; !bad.empty())
+                return {std::move(bad), ExitRefused};
+        }
+        switch (c.format) {
+            case OutputFormat::Csv:
+                text += std::to_string(k + 1) + "," + CsvField(t.title()) + "," +
+                        Shortest(layer.massThickness) + "," + Shortest(r.energyIn) + "," +
+                        Shortest(r.energyOut) + "," + Shortest(r.deposited) + "," +
+                        (r.stopped ? "yes" : "no") + "," + (depth ? Shortest(*depth) : "") + "," +
+                        (sigma ? Shortest(*sigma) : "") + "," + (stopUm ? Shortest(*stopUm) : "") +
+                        "," + regimeName + "\n";
+                break;
+            case OutputFormat::Json:
+                text +=
                     std::string(k ? ",\n  " : "\n  ") + "{\"layer\": " + std::to_string(k + 1) +
-                    ", \"material\": " + JsonString(layers[k].table->name()) +
-                    ", \"title\": " + JsonString(layers[k].table->title()) +
-                    ", \"thickness_g_cm2\": " + Shortest(layers[k].massThickness) +
-                    ", \"energy_in_MeV\": " + Shortest(r.energyIn) + ", \"energy_out_MeV\": " +
-                    Shortest(r.energyOut) + ", \"energy_deposited_MeV\": " + Shortest(r.deposited) +
+                    ", \"material\": " + JsonString(t.name()) +
+                    ", \"title\": " + JsonString(t.title()) +
+                    ", \"thickness_g_cm2\": " + JsonNumber(layer.massThickness) +
+                    ", \"energy_in_MeV\": " + JsonNumber(r.energyIn) +
+                    ", \"energy_out_MeV\": " + JsonNumber(r.energyOut) +
+                    ", \"energy_deposited_MeV\": " + JsonNumber(r.deposited) +
                     ", \"reached\": " + (r.reached ? "true" : "false") +
                     ", \"stopped\": " + (r.stopped ? "true" : "false") +
-                    ", \"stop_depth_g_cm2\": " + (r.stopped ? Shortest(r.stopDepth) : "null") +
-                    ", \"stop_depth_um\": " + (depth ? Shortest(*depth) : "null") +
-                    SpreadJson(sigmaOut(k), stopSigma(k), layers[k].table->density()) +
-                    ", \"straggling_regime\": " +
-                    (regime(k) ? JsonString(regimeName(k)) : std::string("null")) + "}");
-            }
-            out.Write(
-                "\n], \"stopped_in_layer\": " +
-                (stoppedIn ? std::to_string(*stoppedIn + 1) : std::string("null")) +
-                ", \"exit_energy_MeV\": " + Shortest(exitEnergy) +
-                (noStraggling.empty() ? "" : ", \"no_straggling\": " + JsonString(noStraggling)) +
-                (tailNote.empty() ? "" : ", \"range_straggling_note\": " + JsonString(tailNote)) +
-                "}\n");
-            break;
-        }
-        case OutputFormat::Text: {
-            std::size_t width = 8;
-            for (const calc::Layer& l : layers) width = std::max(width, l.table->title().size());
-            width = std::min<std::size_t>(width, 40);
-            const std::string e = std::string(c.energyUnit.symbol);
-            char line[512];
-            std::snprintf(line, sizeof line, "%5s  %-*s  %14s  %12s  %12s  %12s  %12s  %12s  %s\n",
-                          "Layer", static_cast<int>(width), "Material", "Thickness",
-                          ("E in " + e).c_str(), ("E out " + e).c_str(), ("Sigma " + e).c_str(),
-                          ("FWHM " + e).c_str(), ("Deposited " + e).c_str(), "Stops at");
-            out.Write(line);
-            std::string stopsAt;  // where the ion stops, for the closing sentence
-            for (std::size_t k = 0; k < results->size(); ++k) {
-                const calc::LayerResult& r = (*results)[k];
-                const calc::Table& t = *layers[k].table;
+                    ", \"stop_depth_g_cm2\": " + (r.stopped ? JsonNumber(r.stopDepth) : "null") +
+                    ", \"stop_depth_um\": " + (depth ? JsonNumber(*depth) : "null") +
+                    SpreadJson(sigma, stop, rho) + ", \"straggling_regime\": " +
+                    (regime ? JsonString(regimeName) : std::string("null")) + "}";
+                break;
+            case OutputFormat::Text: {
                 const calc::Unit unit =
                     c.lengthUnit ? *c.lengthUnit
-                    : t.density()
-                        ? calc::ReadableLength(std::max(layers[k].massThickness, r.stopDepth) /
-                                               *t.density())
-                        : calc::units::GramPerCm2;
-                const calc::Result<double> thick = calc::FromMassThickness(
-                    layers[k].massThickness, unit, t.density(), calc::TableLabel(t));
-                if (!thick)
-                    return c.line->Fail(ExitRefused,
-                                        "layer " + std::to_string(k + 1) + ": " + thick.error());
+                    : rho ? calc::ReadableLength(std::max(layer.massThickness, r.stopDepth) / *rho)
+                          : calc::units::GramPerCm2;
+                const calc::Result<double> thick =
+                    calc::FromMassThickness(layer.massThickness, unit, rho, calc::TableLabel(t));
+                if (!thick) return {where + ": " + thick.error(), ExitRefused};
                 std::string stops = r.reached ? "" : "(stopped before)";
+                std::string bad = NotFinite(*thick, "the thickness", where);
                 if (r.stopped) {
+                    const double shown = *calc::FromMassThickness(r.stopDepth, unit, rho, "");
+                    if (bad.empty()) bad = NotFinite(shown, "the stop depth", where);
                     // from the front of this layer, its spread in the same unit
-                    stops = LengthText(*calc::FromMassThickness(r.stopDepth, unit, t.density(), ""),
-                                       unit);
-                    if (const auto spread = stopSigma(k)) {
-                        stops += " \u00b1 " + LengthText(*calc::FromMassThickness(*spread, unit,
-                                                                                  t.density(), ""),
-                                                         unit);
+                    stops = LengthText(shown, unit);
+                    if (stop) {
+                        const double spreadShown = *calc::FromMassThickness(*stop, unit, rho, "");
+                        if (bad.empty()) bad = NotFinite(spreadShown, "its spread", where);
+                        stops += " \u00b1 " + LengthText(spreadShown, unit);
                     }
                     stopsAt = stops + " from the front of layer " + std::to_string(k + 1);
                 }
-                const std::optional<double> sigma = sigmaOut(k);
+                const double shownEnergies[] = {
+                    calc::FromMeV(r.energyIn, c.energyUnit),
+                    calc::FromMeV(r.energyOut, c.energyUnit),
+                    calc::FromMeV(r.deposited, c.energyUnit),
+                    sigma ? calc::FromMeV(*sigma * calc::FwhmPerSigma, c.energyUnit) : 0.0};
+                for (const double v : shownEnergies) {
+                    if (bad.empty()) bad = NotFinite(v, "an energy", where);
+                }
+                if (!bad.empty()) return {std::move(bad), ExitRefused};
                 const auto energyText = [&](std::optional<double> mev) {
                     return mev ? FourFigures(calc::FromMeV(*mev, c.energyUnit)) : std::string();
                 };
+                char line[512];
                 std::snprintf(
-                    line, sizeof line, "%5zu  %-*s  %14s  %12s  %12s  %12s  %12s  %12s  %s\n",
-                    k + 1, static_cast<int>(width), t.title().substr(0, width).c_str(),
-                    LengthText(*thick, unit).c_str(),
+                    line, sizeof line, "%5zu  %s  %14s  %12s  %12s  %12s  %12s  %12s  %s\n", k + 1,
+                    TerminalColumn(t.title(), width).c_str(), LengthText(*thick, unit).c_str(),
                     FourFigures(calc::FromMeV(r.energyIn, c.energyUnit)).c_str(),
                     FourFigures(calc::FromMeV(r.energyOut, c.energyUnit)).c_str(),
                     energyText(sigma).c_str(),
                     energyText(sigma ? std::optional(*sigma * calc::FwhmPerSigma) : std::nullopt)
                         .c_str(),
                     FourFigures(calc::FromMeV(r.deposited, c.energyUnit)).c_str(), stops.c_str());
-                std::string_view row(line);
-                while (row.size() > 1 && row[row.size() - 2] == ' ') row.remove_suffix(1);
-                out.Write(std::string(row.substr(0, row.size() - 1)) + "\n");
+                std::string_view shown(line);
+                while (shown.size() > 1 && shown[shown.size() - 2] == ' ') shown.remove_suffix(1);
+                text += std::string(shown.substr(0, shown.size() - 1)) + "\n";
+                break;
             }
-            if (stoppedIn) {
-                out.Write("The ion stops " + stopsAt + ".\n");
-            } else {
-                std::string spread;
-                if (const auto sigma =
-                        results->empty() ? std::nullopt : sigmaOut(results->size() - 1)) {
-                    spread = ", sigma " + FourFigures(calc::FromMeV(*sigma, c.energyUnit)) + " " +
-                             e + " (FWHM " +
-                             FourFigures(calc::FromMeV(*sigma * calc::FwhmPerSigma, c.energyUnit)) +
-                             " " + e + ")";
+        }
+        return {};
+    };
+
+    std::vector<calc::LayerSpec> asked;
+    std::vector<calc::Layer> layers;
+    layers.reserve(LayerSource::BlockSize);
+    for (;;) {
+        std::string readRefusal;
+        source.Next(asked, readRefusal);
+        if (asked.empty() && readRefusal.empty()) break;
+        // Each density a layer names is a table of its own: a long stack of many densities is
+        // kept from holding them all.
+        if (c.LoadedCount() > 64) c.ForgetLoaded();
+        layers.clear();
+        for (std::size_t j = 0; j < asked.size() && refusal.message.empty(); ++j) {
+            const std::string where = "layer " + std::to_string(count + j + 1) + ": ";
+            const MaterialWord m = SplitDensity(asked[j].material);
+            if (!m.error.empty()) {
+                refusal = {where + m.error, ExitUsage};
+                break;
+            }
+            const CalcContext::Loaded loaded = c.Load(m.name, m.density);
+            if (!loaded.table) {
+                refusal = {where + loaded.error, loaded.code};
+                break;
+            }
+            const calc::Result<calc::Layer> layer =
+                calc::MakeLayer(*loaded.table, asked[j].thickness);
+            if (!layer && !loaded.table->density()) {
+                refusal = {where + calc::NoDensityMessage(
+                                       calc::TableLabel(*loaded.table), asked[j].thickness.unit,
+                                       "give one as " + calc::Quoted(m.name) + "@G_CM3"),
+                           ExitRefused};
+                break;
+            }
+            if (!layer) {
+                refusal = {where + layer.error(), ExitRefused};
+                break;
+            }
+            // One --composition serves the one table that states none.
+            const calc::Table& t = *loaded.table;
+            if (c.composition && !calc::CompositionFromHeader(t.value())) {
+                if (withoutComposition.empty()) withoutComposition = calc::TableLabel(t);
+                if (withoutComposition != calc::TableLabel(t)) {
+                    refusal = {"--composition: " + withoutComposition + " and " +
+                                   calc::TableLabel(t) +
+                                   " both state no composition on line 3, and one --composition "
+                                   "cannot serve both",
+                               ExitUsage};
+                    break;
                 }
-                out.Write("The ion leaves the stack with " +
-                          FourFigures(calc::FromMeV(exitEnergy, c.energyUnit)) + " " + e + spread +
-                          ".\n");
+            }
+            layers.push_back(*layer);
+        }
+        if (refusal.message.empty() && !readRefusal.empty()) refusal = {readRefusal, ExitUsage};
+        if (count == 0) {
+            for (const calc::Layer& l : layers)
+                width = std::max(width, TerminalWidth(l.table->title()));
+            width = std::min<std::size_t>(width, 40);
+        }
+        for (const calc::Layer& layer : layers) {
+            const calc::Result<calc::LayerResult> passed = pass.Next(layer);
+            if (!passed) {
+                refusal = {passed.error(), ExitRefused};
+                break;
+            }
+            const calc::LayerResult& r = *passed;
+            // Straggling over the layers up to the first whose composition is not known.
+            const calc::Straggling* straggling = nullptr;
+            if (stragglingKnown) {
+                const CalcContext::StragglingFound s = c.StragglingOf(*layer.table);
+                straggling = s.straggling;
+                if (!straggling) {
+                    noStraggling = "layer " + std::to_string(count + 1) + " on: " + s.why;
+                    stragglingKnown = false;
+                }
+            }
+            const calc::LayerSpread sp = spread.Next(r, straggling);
+            const std::optional<double> sigma = straggling && r.reached && !r.stopped
+                                                    ? std::optional(sp.energyOutSigma)
+                                                    : std::nullopt;
+            const std::optional<double> stop =
+                straggling && r.stopped ? std::optional(sp.stopDepthSigma) : std::nullopt;
+            // Whether the spread is within the Gaussian's range, when the spread is known.
+            const std::optional<calc::RegimeCheck> regime =
+                straggling && r.reached
+                    ? std::optional(calc::LayerStragglingRegime(*straggling, layer.massThickness, r,
+                                                                sp.energyOutSigma))
+                    : std::nullopt;
+            if (!any) header();
+            any = true;
+            if (Refusal bad = row(count, layer, r, sigma, stop, regime); !bad.message.empty()) {
+                refusal = std::move(bad);
+                break;
+            }
+            if (regime) regimeNotes.Add(*regime, count + 1);
+            if (r.stopped) {
+                stoppedIn = count;
+                // the stop depth's spread leaves out what the range straggling of its table does
+                if (straggling) tailNote = calc::RangeStragglingTailNote(*layer.table, *straggling);
+            }
+            lastSigma = sigma;
+            exitEnergy = r.energyOut;
+            ++count;
+        }
+        if (!refusal.message.empty()) break;
+        if (source.IsFile()) {
+            out.Write(text);
+            text.clear();
+        }
+    }
+
+    if (!refusal.message.empty()) {
+        // From the command line nothing is written; from a file the rows before the refusal are,
+        // and the JSON is closed.
+        if (source.IsFile() && any) {
+            out.Write(text);
+            if (c.format == OutputFormat::Json)
+                out.Write("\n], \"error\": " + JsonString(refusal.message) + "}\n");
+            out.Flush();
+        }
+        return c.line->Fail(refusal.code, refusal.message);
+    }
+
+    switch (c.format) {
+        case OutputFormat::Csv:
+            break;
+        case OutputFormat::Json:
+            text +=
+                "\n], \"stopped_in_layer\": " +
+                (stoppedIn ? std::to_string(*stoppedIn + 1) : std::string("null")) +
+                ", \"exit_energy_MeV\": " + JsonNumber(exitEnergy) +
+                (noStraggling.empty() ? "" : ", \"no_straggling\": " + JsonString(noStraggling)) +
+                (tailNote.empty() ? "" : ", \"range_straggling_note\": " + JsonString(tailNote)) +
+                "}\n";
+            break;
+        case OutputFormat::Text: {
+            const std::string e = std::string(c.energyUnit.symbol);
+            if (stoppedIn) {
+                text += "The ion stops " + stopsAt + ".\n";
+            } else {
+                std::string spreadText;
+                if (lastSigma) {
+                    spreadText =
+                        ", sigma " + FourFigures(calc::FromMeV(*lastSigma, c.energyUnit)) + " " +
+                        e + " (FWHM " +
+                        FourFigures(calc::FromMeV(*lastSigma * calc::FwhmPerSigma, c.energyUnit)) +
+                        " " + e + ")";
+                }
+                text += "The ion leaves the stack with " +
+                        FourFigures(calc::FromMeV(exitEnergy, c.energyUnit)) + " " + e +
+                        spreadText + ".\n";
             }
             if (!noStraggling.empty()) {
-                out.Write("Straggling not computed from " + noStraggling +
-                          " (give --composition).\n");
+                text += "Straggling not computed from " + TerminalText(noStraggling) +
+                        " (give --composition).\n";
             }
-            for (std::size_t k = 0; k < results->size(); ++k) {
-                if (const auto r = regime(k); r && r->regime != calc::StragglingRegime::Gaussian)
-                    out.Write(calc::RegimeNote(*r, k + 1) + "\n");
-            }
-            if (stoppedIn && *stoppedIn < straggling.size()) {
-                const std::string tail = calc::RangeStragglingTailNote(*layers[*stoppedIn].table,
-                                                                       *straggling[*stoppedIn]);
-                if (!tail.empty()) out.Write(tail + "\n");
-            }
-            out.Write(std::string("Method: ") + kNote + ".\n");
+            text += regimeNotes.Text();
+            if (!tailNote.empty()) text += tailNote + "\n";
+            text += std::string("Method: ") + kNote + ".\n";
             break;
         }
     }
+    out.Write(text);
     if (!out.Flush()) return c.line->Fail(ExitRefused, "cannot write the output");
     return ExitDone;
 }

@@ -3,6 +3,7 @@
 // byte-order mark skipped).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,7 @@ class LineReader {
 
     // The next line without its end; valid until the next call.
     Status Next(std::string_view& line);
-    int LineNumber() const { return in_.LineNumber(); }
+    std::int64_t LineNumber() const { return in_.LineNumber(); }
     const std::string& error() const { return error_; }
 
   private:

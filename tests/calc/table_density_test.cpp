@@ -1,6 +1,6 @@
-// A density set on a table: taken exactly when every length and stopping power per length it
-// gives, in every unit, is a finite number of full precision; refused, with the span that works,
-// otherwise. The check is the conversions themselves, over every row and unit.
+// A density set on a table: taken from MinDensity to MaxDensity, the one rule for every way a
+// density arrives, and there every length and stopping power per length it gives, in every unit,
+// is a finite number of full precision; refused otherwise.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include "calc/quantity.h"
 #include "calc/table.h"
 #include "calc/units.h"
+#include "data/density_line.h"
 #include "tests/calc/built_tables.h"
 
 namespace alpharange::calc {
@@ -36,41 +37,33 @@ bool EveryPerLengthValueIsFull(const Table& t, double density) {
     return true;
 }
 
-TEST(TableDensity, TakenExactlyWhenEveryPerLengthValueIsAFullNumber) {
+TEST(TableDensity, TakenFromMinToMaxDensityWhereEveryPerLengthValueIsAFullNumber) {
     for (const char* name : SampleTables) {
         SCOPED_TRACE(name);
         Table t = Built(name);
-        // Every power of ten across the doubles, and the extremes between them.
-        std::vector<double> densities = {4.9e-324, 2.2e-308, 1e40, 1e300, 1.7e308};
+        // Every power of ten across the doubles, the bounds and the doubles just outside them.
+        std::vector<double> densities = {4.9e-324,
+                                         2.2e-308,
+                                         1e40,
+                                         1e300,
+                                         1.7e308,
+                                         MinDensity,
+                                         MaxDensity,
+                                         std::nextafter(MinDensity, 0.0),
+                                         std::nextafter(MaxDensity, HUGE_VAL)};
         for (int k = -320; k <= 308; ++k) densities.push_back(std::pow(10.0, k));
-        int taken = 0, refused = 0;
         for (double d : densities) {
             SCOPED_TRACE(d);
             const Result<double> r = t.SetDensity(d);
-            EXPECT_EQ(r.ok(), EveryPerLengthValueIsFull(t, d)) << r.error();
+            EXPECT_EQ(r.ok(), d >= MinDensity && d <= MaxDensity) << r.error();
             if (r) {
-                ++taken;
+                // what the rule takes, every conversion gives as a full number
+                EXPECT_TRUE(EveryPerLengthValueIsFull(t, d));
                 EXPECT_EQ(t.density(), d);
             } else {
-                ++refused;
-                EXPECT_NE(r.error().find("is outside the densities for which"), std::string::npos)
-                    << r.error();
+                EXPECT_NE(r.error().find("from 1e-100 to 1e100"), std::string::npos) << r.error();
                 EXPECT_NE(t.density(), d);
             }
-        }
-        // Both sides are reached: the rule is neither everything nor nothing.
-        EXPECT_GT(taken, 500);
-        EXPECT_GT(refused, 20);
-        // And its edges are the conversions' own, to the last bit: bisected, the densities taken
-        // last give full numbers, the next doubles out do not.
-        for (auto [in, out] : {std::pair{1.0, 1e308}, std::pair{1.0, 1e-320}}) {
-            for (int i = 0; i < 200 && std::nextafter(in, out) != out; ++i) {
-                const double mid = std::sqrt(in) * std::sqrt(out);
-                const double probe = mid == in || mid == out ? std::nextafter(in, out) : mid;
-                (t.SetDensity(probe) ? in : out) = probe;
-            }
-            EXPECT_TRUE(EveryPerLengthValueIsFull(t, in)) << in;
-            EXPECT_FALSE(EveryPerLengthValueIsFull(t, out)) << out;
         }
     }
 }

@@ -55,6 +55,8 @@ const std::vector<BadTableCase>& BadTableCases() {
     static const std::vector<BadTableCase> cases = {
         {"empty", [](const Lines&) { return std::string(); },
          "the file is empty; a table needs 132 lines"},
+        {"byte-order mark only", [](const Lines&) { return std::string("\xEF\xBB\xBF"); },
+         "the file is empty; a table needs 132 lines"},
         {"one line", [](const Lines& g) { return FirstLines(g, 1); },
          "has only 1 line; a table needs 132 lines"},
         {"131 lines", [](const Lines& g) { return FirstLines(g, 131); },

@@ -44,6 +44,9 @@ TEST(MaterialDescription, RefusesWithTheReason) {
         {[](MaterialDescription& d) { d.formula = "H2Xx"; }, "unknown element 'Xx'"},
         {[](MaterialDescription& d) { d.density = -1; }, "density \"-1\" must be a number above 0"},
         {[](MaterialDescription& d) { d.density = INFINITY; }, "density \"inf\""},
+        {[](MaterialDescription& d) { d.density = 4.9e-324; }, "must be a number from 1e-100"},
+        // what the parsers quote is kept to one line
+        {[](MaterialDescription& d) { d.formula = "H2\nO"; }, "formula \"H2?O\""},
         {[](MaterialDescription& d) { d.meanExcitationEnergy = 5; }, "from 10 to 2000 (eV)"},
         {[](MaterialDescription& d) { d.meanExcitationEnergy = NAN; }, "energy \"nan\""},
         {[](MaterialDescription& d) { d.title = "two\nlines"; }, "the title must be one line"},

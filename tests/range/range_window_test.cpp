@@ -442,8 +442,8 @@ class RangeWindowTest : public QObject {
                                   << "above 0";
         QTest::newRow("empty") << ""
                                << "type a density";
-        QTest::newRow("per-length values overflow") << "1e300"
-                                                    << "outside the densities";
+        QTest::newRow("beyond the densities taken") << "1e300"
+                                                    << "from 1e-100 to 1e100";
     }
     void aRefusedDensityBlanksEveryOutputThatNeedsIt() {
         QFETCH(QString, density);
