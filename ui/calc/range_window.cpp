@@ -17,6 +17,7 @@
 #include "calc/message_text.h"
 #include "calc/stack_straggling.h"
 #include "calc/units.h"
+#include "platform/cell_mark.h"
 #include "ui/calc/bragg_plot.h"
 
 namespace alpharange {
@@ -305,8 +306,7 @@ void RangeWindow::ShowStack(calc::Table* table, std::optional<double> energy) {
                 why = g.error();
             }
         }
-        t->setBackground(why.empty() ? QBrush() : QBrush(QColor(255, 216, 216)));
-        t->setToolTip(Q(why));
+        platform::MarkCell(t, Q(why));
         if (!why.empty() && error.empty()) error = "layer " + std::to_string(row + 1) + ": " + why;
     }
     // Without layers the curve is the chosen material's own, thick enough to stop the ion.
