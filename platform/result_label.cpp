@@ -1,7 +1,6 @@
 #include "platform/result_label.h"
 
 #include <QAccessible>
-#include <algorithm>
 
 #include "platform/accessibility.h"
 
@@ -16,27 +15,9 @@ ResultLabel::ResultLabel(QWidget* parent) : QLabel(parent) {
 void ResultLabel::setText(const QString& text) {
     if (text == this->text()) return;
     QLabel::setText(text);
-    setAccessibleDescription(text);
+    // Its reading (platform/accessibility.cpp) gives the text itself; tell the reader it changed.
     QAccessibleEvent event(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
-}
-
-int ResultLabel::LineHeight() const {
-    return fontMetrics().lineSpacing() + 2 * (frameWidth() + margin());
-}
-
-QSize ResultLabel::sizeHint() const {
-    const QSize hint = QLabel::sizeHint();
-    return QSize(hint.width(), std::max(hint.height(), LineHeight()));
-}
-
-QSize ResultLabel::minimumSizeHint() const {
-    const QSize hint = QLabel::minimumSizeHint();
-    return QSize(hint.width(), std::max(hint.height(), LineHeight()));
-}
-
-int ResultLabel::heightForWidth(int width) const {
-    return std::max(QLabel::heightForWidth(width), LineHeight());
 }
 
 }  // namespace alpharange::platform

@@ -2,8 +2,7 @@
 // or its role), its description is the text it shows, kept up to date with it, so that a
 // screen reader reads the value and hears it change.
 //
-// The text wraps at the label's width, and the label keeps the height of one line while it is
-// empty, so a message that appears neither widens the window nor moves what lies below it.
+// The text wraps at the label's width, so a long message never widens the window.
 #pragma once
 
 #include <QLabel>
@@ -15,16 +14,9 @@ class ResultLabel : public QLabel {
   public:
     explicit ResultLabel(QWidget* parent = nullptr);
 
-    // QLabel's own, which they hide: the shown text and the description change together.
+    // QLabel's own, which they hide: a screen reader is told the description changed.
     void setText(const QString& text);
     void clear() { setText(QString()); }
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    int heightForWidth(int width) const override;
-
-  private:
-    int LineHeight() const;
 };
 
 }  // namespace alpharange::platform
