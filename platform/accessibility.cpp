@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "platform/label.h"
+#include "platform/picture_box.h"
 #include "platform/result_label.h"
 
 namespace alpharange::platform {
@@ -110,6 +111,7 @@ QAccessibleInterface* Reading(const QString& key, QObject* object) {
     if (auto* box = qobject_cast<QComboBox*>(w)) return new ComboReading(box);
     if (auto* result = qobject_cast<ResultLabel*>(w)) return new ResultReading(result);
     if (auto* label = qobject_cast<Label*>(w)) return new LabelReading(label);
+    if (qobject_cast<PictureBox*>(w)) return new QAccessibleWidget(w, QAccessible::Graphic);
     return nullptr;
 }
 

@@ -6,6 +6,7 @@
 //   widget window as a filler);
 // - a combo box named by the name its window gives it, its current choice as its value (Qt on
 //   Linux reads the current choice as the name);
+// - a picture box as a picture (an image), named and described by its window;
 // - a result label's shown text as its description (ResultLabel);
 // - a label that is one part of a caption split over several labels left out (Label::ReadAs).
 #pragma once

@@ -280,6 +280,10 @@ class ControlsTest : public QObject {
             {QStringLiteral("Form3"), QAccessible::Dialog}};
         for (const auto& [name, role] : roles)
             QCOMPARE(QAccessible::queryAccessibleInterface(windows_.at(name))->role(), role);
+        // The chart's canvas is a picture.
+        QCOMPARE(QAccessible::queryAccessibleInterface(platform::Instance<Form2>::Get().Picture1)
+                     ->role(),
+                 QAccessible::Graphic);
     }
 
     // Tab moves through the controls that take the focus in the order of their tab indices.

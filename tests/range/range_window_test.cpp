@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QSvgRenderer>
 #include <QTableWidget>
@@ -418,6 +419,10 @@ class RangeWindowTest : public QObject {
         TypeInto(window_->EnergyBox, QStringLiteral("5.3"));
         QTest::mouseClick(window_->LogStopping, Qt::LeftButton);
         QVERIFY(window_->BraggCurve->Model().logStopping);
+        // The splitter dragged up: on the small test screen the curve gets the room for its
+        // axis titles.
+        window_->findChild<QSplitter*>()->setSizes({100, 400});
+        Settle();
         saveTo_ = work_->path() + QStringLiteral("/bragg.png");
         bool found = false;
         platform::SetContextMenuHook([&](QMenu& menu) {

@@ -93,6 +93,8 @@ void RangeWindow::BuildControls() {
                          QStringLiteral("Material"));
     DensityBox = Named(new QLineEdit(material), QStringLiteral("DensityBox"),
                        QStringLiteral("Density in g/cm³"));
+    DensityBox->setMinimumWidth(
+        DensityBox->fontMetrics().horizontalAdvance(QStringLiteral("0.000e+000")) + 16);
     DensityMessage = Named(new platform::ResultLabel(material), QStringLiteral("DensityMessage"),
                            QStringLiteral("Density message"));
     auto* densityLabel = new QLabel(QStringLiteral("&Density"), material);
@@ -301,10 +303,10 @@ void RangeWindow::BuildControls() {
     split->setStretchFactor(1, 2);
     auto* all = new QVBoxLayout(this);
     all->addWidget(split);
-    BraggCurve->setMinimumSize(240, 120);
+    BraggCurve->setMinimumSize(240, 140);
     const int natural = inputs->sizeHint().height();
-    resize(std::max(980, inputs->sizeHint().width() + 40), natural + 380);
-    split->setSizes({natural, 360});
+    resize(std::max(980, inputs->sizeHint().width() + 40), natural + 270);
+    split->setSizes({natural, 250});
     platform::KeepOnScreen(this);
 
     // The keyboard: the boxes in reading order, the plot last.
