@@ -28,7 +28,7 @@ std::string S(const QString& s) { return s.toStdString(); }
 QString Shown(double v) { return Q(calc::FourFigures(v)); }
 
 // A box marked bad (a light red background) with the message beside it, or good again.
-void Mark(QLineEdit* box, QLabel* message, const std::string& error) {
+void Mark(QLineEdit* box, platform::ResultLabel* message, const std::string& error) {
     const bool bad = !error.empty();
     box->setStyleSheet(bad ? QStringLiteral("QLineEdit { background: #ffd8d8; }") : QString());
     box->setProperty("invalid", bad);
