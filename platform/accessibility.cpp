@@ -14,6 +14,7 @@ namespace alpharange::platform {
 namespace {
 
 const QString ClearText = QStringLiteral("Clear");
+const char* const PictureProperty = "alpharange_picture";
 
 // A window of the program's own (a class made right on QWidget), not one of Qt's pop-ups.
 bool IsOwnWindow(const QWidget* w) {
@@ -111,7 +112,8 @@ QAccessibleInterface* Reading(const QString& key, QObject* object) {
     if (auto* box = qobject_cast<QComboBox*>(w)) return new ComboReading(box);
     if (auto* result = qobject_cast<ResultLabel*>(w)) return new ResultReading(result);
     if (auto* label = qobject_cast<Label*>(w)) return new LabelReading(label);
-    if (qobject_cast<PictureBox*>(w)) return new QAccessibleWidget(w, QAccessible::Graphic);
+    if (qobject_cast<PictureBox*>(w) || w->property(PictureProperty).toBool())
+        return new QAccessibleWidget(w, QAccessible::Graphic);
     return nullptr;
 }
 
@@ -123,6 +125,11 @@ void InstallAccessibility() {
         return true;
     }();
     (void)installed;
+}
+
+void ReadAsPicture(QWidget* widget) {
+    InstallAccessibility();
+    widget->setProperty(PictureProperty, true);
 }
 
 void EnableClearButton(QLineEdit* box) {

@@ -583,6 +583,8 @@ class RangeWindowTest : public QObject {
         QVERIFY(window_->RangeEnergy->text().endsWith(QStringLiteral("MeV")));
         QVERIFY(!window_->StackMessage->text().isEmpty());
         QCOMPARE(QAccessible::queryAccessibleInterface(window_)->role(), QAccessible::Window);
+        QCOMPARE(QAccessible::queryAccessibleInterface(window_->BraggCurve)->role(),
+                 QAccessible::Graphic);
 
         // Messages are read as they change, and a bad cell carries its reason.
         QCOMPARE(read(window_->EnergyMessage, QAccessible::Description), QString());
