@@ -283,10 +283,10 @@ void RangeWindow::BuildControls() {
     right->addWidget(inverse);
     right->addStretch();
     top->addLayout(right, 3);
-    auto* il2 = new QVBoxLayout(inputs);
-    il2->setContentsMargins(0, 0, 0, 0);
-    il2->addLayout(top);
-    il2->addWidget(stack);
+    auto* inputsLayout = new QVBoxLayout(inputs);
+    inputsLayout->setContentsMargins(0, 0, 0, 0);
+    inputsLayout->addLayout(top);
+    inputsLayout->addWidget(stack);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("RangeInputs"));
     scroll->setWidget(inputs);
