@@ -7,9 +7,14 @@
 #include <QString>
 #include <QWidget>
 
+#include "platform/accessibility.h"
+
 namespace alpharange::platform {
 
-inline void SetControlName(QObject* control, const QString& name) { control->setObjectName(name); }
+inline void SetControlName(QObject* control, const QString& name) {
+    control->setObjectName(name);
+    InstallAccessibility();
+}
 
 // Makes a control of kind W on parent, named name (the object name).
 template <class W>

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
+#include "platform/command_button.h"
+
 namespace alpharange::platform {
 
 GraphicalButton::GraphicalButton(QWidget* parent) : QAbstractButton(parent) {
@@ -26,6 +28,15 @@ void GraphicalButton::SetPicture(const QPixmap& picture) {
 QSize GraphicalButton::sizeHint() const {
     if (!picture_.isNull()) return picture_.deviceIndependentSize().toSize() + QSize(8, 8);
     return fontMetrics().size(Qt::TextSingleLine, text()) + QSize(12, 8);
+}
+
+void GraphicalButton::keyPressEvent(QKeyEvent* event) {
+    if (IsPressKey(*event) && !event->isAutoRepeat()) {
+        click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void GraphicalButton::paintEvent(QPaintEvent*) {

@@ -24,6 +24,7 @@ class GraphicalButton : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;  // Enter presses it, as Space does
 
   private:
     QColor back_;

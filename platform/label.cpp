@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 
+#include "platform/accessibility.h"
+
 namespace alpharange::platform {
 
 Label::Label(QWidget* parent) : QLabel(parent) {
@@ -11,6 +13,7 @@ Label::Label(QWidget* parent) : QLabel(parent) {
     setWordWrap(false);
     setMargin(0);
     setIndent(0);
+    InstallAccessibility();
 }
 
 void Label::SetCaption(const QString& caption) {
@@ -48,6 +51,11 @@ void Label::Place(const QRect& box) {
     box_ = box;
     setGeometry(box);
     Fit();
+}
+
+void Label::ReadAs(const QString& spoken, std::initializer_list<Label*> parts) {
+    setAccessibleName(spoken);
+    for (Label* part : parts) part->captionPart_ = true;
 }
 
 void Label::Fit() {

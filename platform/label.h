@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QLabel>
+#include <initializer_list>
 
 namespace alpharange::platform {
 
@@ -25,9 +26,16 @@ class Label : public QLabel {
     // Places the label in box (logical pixels), then sizes it to its caption if AutoSize is on.
     void Place(const QRect& box);
 
+    // A caption split over several labels (a unit with a raised exponent, a caption over two
+    // lines) is read once, whole: this label reads as spoken, and the parts are left out of
+    // what assistive tools read.
+    void ReadAs(const QString& spoken, std::initializer_list<Label*> parts);
+    bool IsCaptionPart() const { return captionPart_; }
+
   private:
     void Fit();
     bool autoSize_ = false;
+    bool captionPart_ = false;
     QRect box_;
 };
 

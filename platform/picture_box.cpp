@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/accessibility.h"
 #include "platform/fonts.h"
 #include "platform/line_control.h"
 
@@ -36,6 +37,7 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent), fontFamily_(TimesNewR
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     MakeImage(QSize(1, 1));
+    InstallAccessibility();
 }
 
 PictureBox::~PictureBox() {

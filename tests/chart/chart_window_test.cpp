@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "data/material_table.h"
 #include "platform/event_loop.h"
 #include "platform/fonts.h"
 #include "platform/form_instance.h"
@@ -89,10 +90,38 @@ class ChartWindowTest : public QObject {
         QVERIFY(before->Line1->Visible());
     }
 
+    // Enter on the focused Close button hides the window, as a click does.
+    void enterOnCloseHidesIt() {
+        FillSyntheticTable(10, 0.1, 10.1);
+        DrawChart();
+        QVERIFY(QTest::qWaitForWindowExposed(&Chart()));
+        Chart().Command1->setFocus();
+        QTest::keyClick(Chart().Command1, Qt::Key_Return);
+        QVERIFY(!Chart().isVisible());
+    }
+
+    // What a screen reader reads of the chart: the material, the curves and the axes' ranges,
+    // and the table's highest total stopping power: here 50 MeV cm²/g at row 60, whose energy is
+    // 0.001 MeV × 10^(7 × 59 / 121) = 2.58954 MeV.
+    void chartDescribesWhatItShows() {
+        FillSyntheticTable(10, 0.1, 10.1);
+        Module1::StoppingPower[3][60] = 50;
+        DrawChart();
+        const QString d = Chart().Picture1->accessibleDescription();
+        QVERIFY2(d.startsWith(QStringLiteral("SYNTHETIC: electronic (red), nuclear (yellow) and "
+                                             "total (white) stopping power")),
+                 qPrintable(d));
+        QVERIFY2(d.contains(QStringLiteral("energy from 0.001 to 10000 MeV")), qPrintable(d));
+        QVERIFY2(d.contains(QStringLiteral("from 0.0001 to 10000 MeV cm²/g")), qPrintable(d));
+        QVERIFY2(d.endsWith(QStringLiteral("table rows from 0.001 to 10000 MeV, total stopping "
+                                           "power highest, 50 MeV cm²/g, at 2.58954 MeV.")),
+                 qPrintable(d));
+    }
+
     void closeButtonThenDrawingComesBackWhereTheWindowWas() {
         FillSyntheticTable(10, 0.1, 10.1);
         DrawChart();
-        Chart().move(900, 100);
+        Chart().move(100, 30);
         const QPoint at = Chart().pos();
         Chart().Command1->click();
         DrawChart();

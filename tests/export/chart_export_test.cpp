@@ -85,6 +85,9 @@ class ChartExportTest : public QObject {
         platform::PictureBox* canvas = Chart().Picture1;
         // The cursor readout puts a crosshair at the cursor and selects the nearest row.
         const QPoint at = canvas->InnerRect().topLeft() + canvas->ToPixel(6.9, 9.0);
+        // The chart, kept on the 800 x 600 test screen, lies over the main window, which the
+        // test screen's pointer would find first: the main window goes below the screen.
+        form_->move(form_->x(), 700);
         QTest::mouseMove(canvas, at);
         QTRY_VERIFY(form_->List1->ListIndex() >= 0);
         const int row = form_->List1->ListIndex();

@@ -49,7 +49,14 @@ struct Control {
     const char* tooltip;
     int tab;  // tab index of a control that takes the focus, -1 for one that does not
     bool enabled;
-    const char* accessibleName;
+    const char* accessibleName;  // "" for a part of a caption that another label reads whole
+};
+
+// What a screen reader reads as the description where it is not the tooltip.
+const std::map<QString, QString> Descriptions = {
+    {QStringLiteral("Form1.List1"),
+     QStringLiteral("Columns: kinetic energy in MeV; electronic, nuclear and total stopping power "
+                    "in MeV cm²/g; CSDA and projected range in g/cm²")},
 };
 
 // clang-format off
@@ -70,22 +77,22 @@ const Control Controls[] = {
     {"Form1", "Label2", 240, 240, 255, 285, "Z-", Times, 12, false, false, "0,0,192", "clear", "", -1, true, "Z-"},
     {"Form1", "Label1", 540, 240, 825, 285, "Elements", Times, 12, false, false, "0,0,192", "clear", "", -1, true, "Elements"},
     {"Form1", "Label3", 1800, 240, 2385, 285, "Compounds and Mixtures", Times, 12, false, false, "0,0,192", "clear", "", -1, true, "Compounds and Mixtures"},
-    {"Form1", "Label28", 4920, 0, 675, 285, "Kinetic", Times, 12, false, false, "0,0,192", "clear", "", -1, true, "Kinetic"},
-    {"Form1", "Label8", 5040, 240, 615, 375, "energy", Times, 12, false, false, "0,0,192", "clear", "", -1, true, "energy"},
+    {"Form1", "Label28", 4920, 0, 675, 285, "Kinetic", Times, 12, false, false, "0,0,192", "clear", "", -1, true, "Kinetic energy"},
+    {"Form1", "Label8", 5040, 240, 615, 375, "energy", Times, 12, false, false, "0,0,192", "clear", "", -1, true, ""},
     {"Form1", "Label7", 5160, 600, 495, 255, "MeV", Times, 11.25, false, false, "0,0,192", "clear", "", -1, true, "MeV"},
     {"Form1", "Label9", 6840, 15, 1485, 285, "Stopping Power", Times, 12, false, false, "0,0,192", "clear", "", -1, true, "Stopping Power"},
     {"Form1", "Label10", 6120, 300, 915, 255, "Electronic", Times, 11.25, false, false, "0,0,192", "clear", "", -1, true, "Electronic"},
     {"Form1", "Label12", 7200, 300, 735, 255, "Nuclear", Times, 11.25, false, false, "0,0,192", "clear", "", -1, true, "Nuclear"},
     {"Form1", "Label13", 8280, 300, 465, 255, "Total", Times, 11.25, false, false, "0,0,192", "clear", "", -1, true, "Total"},
-    {"Form1", "Label29", 7170, 600, 495, 255, "MeV", Times, 11.25, false, false, "0,0,192", "clear", "", -1, true, "MeV"},
-    {"Form1", "Label17(1)", 7695, 600, 285, 255, "cm", Times, 11.25, false, false, "0,0,192", "clear", "", -1, true, "cm"},
-    {"Form1", "Label19(1)", 7980, 600, 105, 225, "2", Times, 9, false, false, "0,0,192", "clear", "", -1, true, "2"},
-    {"Form1", "Label18(1)", 8070, 600, 195, 255, "/g", Times, 11.25, false, false, "0,0,192", "clear", "", -1, true, "/g"},
+    {"Form1", "Label29", 7170, 600, 495, 255, "MeV", Times, 11.25, false, false, "0,0,192", "clear", "", -1, true, "MeV cm²/g"},
+    {"Form1", "Label17(1)", 7695, 600, 285, 255, "cm", Times, 11.25, false, false, "0,0,192", "clear", "", -1, true, ""},
+    {"Form1", "Label19(1)", 7980, 600, 105, 225, "2", Times, 9, false, false, "0,0,192", "clear", "", -1, true, ""},
+    {"Form1", "Label18(1)", 8070, 600, 195, 255, "/g", Times, 11.25, false, false, "0,0,192", "clear", "", -1, true, ""},
     {"Form1", "Label16", 9720, 15, 585, 255, "Range", Times, 11.25, false, false, "0,0,192", "clear", "", -1, true, "Range"},
     {"Form1", "Label22", 9360, 300, 525, 225, "CSDA", Times, 9.75, false, false, "0,0,192", "clear", "", -1, true, "CSDA"},
     {"Form1", "Label24", 10320, 300, 855, 255, "Projected", Times, 11.25, false, false, "0,0,192", "clear", "", -1, true, "Projected"},
-    {"Form1", "Label17(3)", 9840, 600, 465, 255, "g/cm", Times, 11.25, false, false, "0,0,192", "clear", "", -1, true, "g/cm"},
-    {"Form1", "Label19(3)", 10380, 600, 105, 225, "2", Times, 9, false, false, "0,0,192", "clear", "", -1, true, "2"},
+    {"Form1", "Label17(3)", 9840, 600, 465, 255, "g/cm", Times, 11.25, false, false, "0,0,192", "clear", "", -1, true, "g/cm²"},
+    {"Form1", "Label19(3)", 10380, 600, 105, 225, "2", Times, 9, false, false, "0,0,192", "clear", "", -1, true, ""},
     {"Form1", "Label11", 4800, 8040, 3255, 285, "Kinetic energy of Helium ion", Times, 11.25, false, false, "", "255,255,192", "", -1, true, "Kinetic energy of Helium ion"},
     {"Form1", "Label26", 10200, 8040, 1455, 285, "MeV", Times, 9.75, false, false, "", "255,255,192", "", -1, true, "MeV"},
     {"Form1", "Label25", 4800, 8400, 3855, 285, "Total stopping power", Times, 11.25, false, false, "", "255,255,192", "", -1, true, "Total stopping power"},
@@ -224,6 +231,16 @@ class ControlsTest : public QObject {
                 QVERIFY(std::abs(2 * label->x() + label->width() - 2 * box.x() - box.width()) <= 1);
             else
                 QCOMPARE(label->x(), box.x());
+        } else if (w->isWindow() && w != &main_.form()) {
+            // At its place, or, where that runs off the screen, moved just onto it. (The main
+            // window keeps its place.)
+            const QRect screen = w->screen()->availableGeometry();
+            const QRect frame = w->frameGeometry();
+            const int right = screen.right() - (frame.right() - w->geometry().right());
+            QCOMPARE(w->size(), box.size());
+            QCOMPARE(w->geometry().y(), box.y());
+            QCOMPARE(w->geometry().x(), std::min(box.x(), right + 1 - box.width()));
+            QVERIFY(screen.contains(frame) || box.bottom() > screen.bottom());
         } else {
             QCOMPARE(w->geometry(), box);
         }
@@ -246,7 +263,27 @@ class ControlsTest : public QObject {
 
         // What a screen reader says: the name, and the tooltip as the description.
         CheckText(Accessible(w, QAccessible::Name), c.accessibleName, "accessible name");
-        QCOMPARE(Accessible(w, QAccessible::Description), QString::fromUtf8(c.tooltip));
+        const auto described = Descriptions.find(QStringLiteral("%1.%2").arg(c.window, name));
+        QCOMPARE(Accessible(w, QAccessible::Description), described != Descriptions.end()
+                                                              ? described->second
+                                                              : QString::fromUtf8(c.tooltip));
+        // A part of a caption read whole elsewhere is left out of what is read.
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        QCOMPARE(a->state().invisible, label && !*c.accessibleName);
+    }
+
+    // Windows are read as windows: the main window a frame, the two others dialogs.
+    void windowsAreFramesAndDialogs() {
+        const std::map<QString, QAccessible::Role> roles = {
+            {QStringLiteral("Form1"), QAccessible::Window},
+            {QStringLiteral("Form2"), QAccessible::Dialog},
+            {QStringLiteral("Form3"), QAccessible::Dialog}};
+        for (const auto& [name, role] : roles)
+            QCOMPARE(QAccessible::queryAccessibleInterface(windows_.at(name))->role(), role);
+        // The chart's canvas is a picture.
+        QCOMPARE(QAccessible::queryAccessibleInterface(platform::Instance<Form2>::Get().Picture1)
+                     ->role(),
+                 QAccessible::Graphic);
     }
 
     // Tab moves through the controls that take the focus in the order of their tab indices.

@@ -55,6 +55,30 @@ class Form3Test : public QObject {
         QVERIFY(platform::Instance<Form3>::Exists());
         QCOMPARE(f.Label2->text(), QStringLiteral("NISTIR-4999"));
     }
+
+    // Enter (on Close, or anywhere in it) and Escape close it as Close does; other keys do not.
+    void enterAndEscapeCloseIt_data() {
+        QTest::addColumn<bool>("onButton");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Enter on Close") << true << int(Qt::Key_Return) << true;
+        QTest::newRow("Escape on Close") << true << int(Qt::Key_Escape) << true;
+        QTest::newRow("keypad Enter on the window") << false << int(Qt::Key_Enter) << true;
+        QTest::newRow("Escape on the window") << false << int(Qt::Key_Escape) << true;
+        QTest::newRow("a letter") << true << int(Qt::Key_A) << false;
+    }
+    void enterAndEscapeCloseIt() {
+        QFETCH(bool, onButton);
+        QFETCH(int, key);
+        QFETCH(bool, closes);
+        Form3& f = platform::Instance<Form3>::Get();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTest::keyClick(onButton ? static_cast<QWidget*>(f.Command1) : &f, Qt::Key(key));
+        QCOMPARE(f.isVisible(), !closes);
+        QVERIFY(platform::Instance<Form3>::Exists());
+        f.hide();
+    }
 };
 
 QTEST_MAIN(Form3Test)

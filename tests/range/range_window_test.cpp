@@ -4,17 +4,23 @@
 // question, in the same working directory.
 #include "ui/calc/range_window.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QSvgRenderer>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QXmlStreamReader>
 #include <QtTest>
 #include <algorithm>
@@ -335,7 +341,8 @@ class RangeWindowTest : public QObject {
         // Every control the user reaches has a name a screen reader can say.
         for (const QString& name : expected) {
             auto* w = window_->findChild<QWidget*>(name);
-            QVERIFY2(w && !w->accessibleName().isEmpty(), qPrintable(name));
+            QAccessibleInterface* a = w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+            QVERIFY2(a && !a->text(QAccessible::Name).isEmpty(), qPrintable(name));
         }
     }
 
@@ -590,6 +597,10 @@ class RangeWindowTest : public QObject {
         TypeInto(window_->EnergyBox, QStringLiteral("5.3"));
         QTest::mouseClick(window_->LogStopping, Qt::LeftButton);
         QVERIFY(window_->BraggCurve->Model().logStopping);
+        // The splitter dragged up: on the small test screen the curve gets the room for its
+        // axis titles.
+        window_->findChild<QSplitter*>()->setSizes({100, 400});
+        Settle();
         saveTo_ = work_->path() + QStringLiteral("/bragg.png");
         bool found = false;
         platform::SetContextMenuHook([&](QMenu& menu) {
@@ -633,6 +644,150 @@ class RangeWindowTest : public QObject {
         }
         QVERIFY2(longest >= static_cast<int>(plot->Model().depthUm.size()) - 2,
                  qPrintable(QString::number(longest)));
+    }
+
+    // The window fits 1280 x 720 with room for its frame, and even 1366 x 768 at scale 2
+    // (683 x 384 logical pixels, less a title bar of 30): the boxes scroll in their pane and the
+    // curve shares the height. Shown, it lies on its screen (here the 800 x 600 test screen,
+    // smaller than the window's first size).
+    void fitsSmallScreensAndLiesOnTheScreen() {
+        const QSize minimum = window_->minimumSize();
+        QVERIFY2(minimum.width() <= 683 && minimum.height() <= 384 - 30 && minimum.height() > 0,
+                 qPrintable(QStringLiteral("%1 x %2").arg(minimum.width()).arg(minimum.height())));
+        QTRY_VERIFY2(window_->screen()->availableGeometry().contains(window_->frameGeometry()),
+                     qPrintable(QStringLiteral("%1,%2 %3 x %4")
+                                    .arg(window_->x())
+                                    .arg(window_->y())
+                                    .arg(window_->width())
+                                    .arg(window_->height())));
+    }
+
+    // At the smallest size, a long message wraps: the window keeps its width and the material
+    // box its place, and a message appearing moves nothing below it.
+    void aMessageNeitherWidensTheWindowNorMovesTheBoxes() {
+        Search(QStringLiteral("water, l"));
+        window_->resize(window_->minimumSize());
+        Settle();
+        const int width = window_->width();
+        const QRect list = window_->MaterialList->geometry();
+        const QPoint table = window_->AtResults->mapTo(window_, QPoint(0, 0));
+        TypeInto(window_->DensityBox, QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16"));
+        TypeInto(window_->EnergyBox, QStringLiteral("abc"));
+        TypeInto(window_->RangeBox, QStringLiteral("12 parsec"));
+        Settle();
+        QVERIFY(window_->DensityMessage->text().size() > 40);
+        QVERIFY(!window_->EnergyMessage->text().isEmpty());
+        QCOMPARE(window_->width(), width);
+        QCOMPARE(window_->MaterialList->geometry().width(), list.width());
+        QCOMPARE(window_->AtResults->mapTo(window_, QPoint(0, 0)), table);
+    }
+
+    // At the smallest size every value stands whole in its column (the columns scroll instead),
+    // measured by what the cell's own delegate asks for.
+    void noValueIsCutShortAtTheSmallestSize() {
+        Search(QStringLiteral("water, l"));
+        TypeInto(window_->EnergyBox, QStringLiteral("5"));
+        for (const QString& title : {QStringLiteral("mylar"), QStringLiteral("water, l")}) {
+            Search(title);
+            QTest::mouseClick(window_->AddLayer, Qt::LeftButton);
+        }
+        TypeIntoCell(1, RangeWindow::ThicknessColumn, QStringLiteral("30"));
+        window_->resize(window_->minimumSize());
+        Settle();
+        int checked = 0;
+        for (QTableWidget* table : {window_->AtResults, window_->StackTable})
+            for (int r = 0; r < table->rowCount(); ++r)
+                for (int c = 0; c < table->columnCount(); ++c) {
+                    const QTableWidgetItem* item = table->item(r, c);
+                    if (!item || item->text().isEmpty()) continue;
+                    QStyleOptionViewItem option;
+                    option.initFrom(table->viewport());
+                    option.font = table->font();
+                    const QModelIndex index = table->model()->index(r, c);
+                    const int needed =
+                        table->itemDelegateForIndex(index)->sizeHint(option, index).width();
+                    QVERIFY2(table->columnWidth(c) >= needed,
+                             qPrintable(QStringLiteral("%1 (%2 < %3)")
+                                            .arg(item->text())
+                                            .arg(table->columnWidth(c))
+                                            .arg(needed)));
+                    ++checked;
+                }
+        QVERIFY(checked >= 12 + 2 * 6);
+    }
+
+    // What a screen reader reads of each control: its name is what a sighted user reads (the
+    // caption on it or beside it, or what a result is), and a result's or a message's shown text
+    // is its description, kept up to date.
+    void aScreenReaderReadsWhatIsShown() {
+        Search(QStringLiteral("water, l"));
+        TypeInto(window_->EnergyBox, QStringLiteral("5"));
+        TypeInto(window_->RangeBox, QStringLiteral("20"));
+        QTest::mouseClick(window_->AddLayer, Qt::LeftButton);
+        const auto read = [](QObject* o, QAccessible::Text what) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(o);
+            return a ? a->text(what) : QStringLiteral("(none)");
+        };
+        QToolButton* clear = window_->MaterialSearch->findChild<QToolButton*>();
+        QVERIFY(clear && clear->isVisible());
+        struct Reading {
+            QObject* control;
+            QString name;
+            QString described;  // the description, or for a box with a choice its value
+        };
+        const Reading readings[] = {
+            {window_, "Range and energy loss", ""},
+            {window_->MaterialSearch, "Search", "Search by title"},
+            {clear, "Clear", "Clear"},
+            {window_->DensityBox, "Density in g/cm³", ""},
+            {window_->EnergyBox, "Energy", ""},
+            {window_->EnergyUnit, "Energy unit", "MeV"},
+            {window_->RangeBox, "Range", ""},
+            {window_->RangeUnit, "Range unit", "µm"},
+            {window_->RangeEnergy, "Energy", window_->RangeEnergy->text()},
+            {window_->StackMessage, "Stack result", window_->StackMessage->text()},
+            {window_->MoveLayerUp, "Move up", ""},
+            {window_->LogDepth, "Logarithmic depth", ""},
+            {window_->BeamStraggling, "Beam with range straggling",
+             window_->BeamStraggling->toolTip()},
+        };
+        for (const Reading& r : readings) {
+            const QString what = r.control->objectName();
+            QCOMPARE(read(r.control, QAccessible::Name), r.name);
+            const bool choice = qobject_cast<QComboBox*>(r.control) != nullptr;
+            QCOMPARE(read(r.control, choice ? QAccessible::Value : QAccessible::Description),
+                     r.described);
+        }
+        QVERIFY(window_->RangeEnergy->text().endsWith(QStringLiteral("MeV")));
+        QVERIFY(!window_->StackMessage->text().isEmpty());
+        QCOMPARE(QAccessible::queryAccessibleInterface(window_)->role(), QAccessible::Window);
+        QCOMPARE(QAccessible::queryAccessibleInterface(window_->BraggCurve)->role(),
+                 QAccessible::Graphic);
+
+        // Messages are read as they change, and a bad cell carries its reason.
+        QCOMPARE(read(window_->EnergyMessage, QAccessible::Description), QString());
+        TypeInto(window_->EnergyBox, QStringLiteral("abc"));
+        QVERIFY(!window_->EnergyMessage->text().isEmpty());
+        QCOMPARE(read(window_->EnergyMessage, QAccessible::Name), QStringLiteral("Energy message"));
+        QCOMPARE(read(window_->EnergyMessage, QAccessible::Description),
+                 window_->EnergyMessage->text());
+        TypeInto(window_->EnergyBox, QStringLiteral("5"));
+        TypeIntoCell(0, RangeWindow::ThicknessColumn, QStringLiteral("thick"));
+        QAccessibleTableInterface* table =
+            QAccessible::queryAccessibleInterface(window_->StackTable)->tableInterface();
+        QVERIFY(table);
+        const QString reason =
+            table->cellAt(0, RangeWindow::ThicknessColumn)->text(QAccessible::Description);
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(window_->StackMessage->text(), QStringLiteral("layer 1: ") + reason);
+    }
+
+    // Enter presses the focused button, as Space does.
+    void enterPressesTheFocusedButton() {
+        Search(QStringLiteral("water, l"));
+        window_->AddLayer->setFocus();
+        QTest::keyClick(window_->AddLayer, Qt::Key_Return);
+        QCOMPARE(window_->StackTable->rowCount(), 1);
     }
 
     void openedFromTheMainWindowWithTheLoadedTableAndClosedWithoutATrace() {

@@ -3,12 +3,14 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include "platform/accessibility.h"
 #include "platform/picture_export.h"
 #include "ui/calc/bragg_render.h"
 
 namespace alpharange {
 
 BraggPlot::BraggPlot(QWidget* parent) : QWidget(parent) {
+    platform::ReadAsPicture(this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);  // reachable by Tab, so the menu key opens its menu
     model_.width = width();

@@ -168,7 +168,10 @@ void DrawAxes(QPainter& p, const Axis& x, const Axis& y, const QRectF& plot, Dep
     p.save();
     p.translate(14, plot.center().y());
     p.rotate(-90);
-    const QString stoppingTitle = QStringLiteral("Stopping power (keV/µm)");
+    // In a short picture the unit alone, so that the title stays inside it.
+    const QString fullTitle = QStringLiteral("Stopping power (keV/µm)");
+    const bool fits = fm.horizontalAdvance(fullTitle) <= 2 * plot.center().y() - 4;
+    const QString stoppingTitle = fits ? fullTitle : QStringLiteral("keV/µm");
     p.drawText(QPointF(-fm.horizontalAdvance(stoppingTitle) / 2, fm.ascent() / 2), stoppingTitle);
     p.restore();
 }

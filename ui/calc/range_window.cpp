@@ -19,6 +19,7 @@
 #include "calc/stack_straggling.h"
 #include "calc/straggling_regime.h"
 #include "calc/units.h"
+#include "platform/cell_mark.h"
 #include "ui/calc/bragg_plot.h"
 
 namespace alpharange {
@@ -29,7 +30,7 @@ std::string S(const QString& s) { return s.toStdString(); }
 QString Shown(double v) { return Q(calc::FourFigures(v)); }
 
 // A box marked bad (a light red background) with the message beside it, or good again.
-void Mark(QLineEdit* box, QLabel* message, const std::string& error) {
+void Mark(QLineEdit* box, platform::ResultLabel* message, const std::string& error) {
     const bool bad = !error.empty();
     box->setStyleSheet(bad ? QStringLiteral("QLineEdit { background: #ffd8d8; }") : QString());
     box->setProperty("invalid", bad);
@@ -319,8 +320,7 @@ void RangeWindow::ShowStack(calc::Table* table, std::optional<double> energy,
                 why = g.error();
             }
         }
-        t->setBackground(why.empty() ? QBrush() : QBrush(QColor(255, 216, 216)));
-        t->setToolTip(Q(why));
+        platform::MarkCell(t, Q(why));
         if (!why.empty() && error.empty()) error = "layer " + std::to_string(row + 1) + ": " + why;
     }
     // Without layers the curve is the chosen material's own, thick enough to stop the ion.

@@ -4,7 +4,8 @@
 // The window keeps its own state (its tables, their densities, its boxes and its stack) and
 // touches nothing of the other windows. It computes nothing itself: the calculation library
 // does, through ui/calc/range_calculation.h. Every edit updates the values at once; a box whose
-// text cannot be used is marked and a short message beside it says why.
+// text cannot be used is marked and a short message beside it says why. A screen reader reads
+// every result and message label's text as its description.
 #pragma once
 
 #include <QWidget>
@@ -15,11 +16,11 @@
 
 #include "calc/stack.h"
 #include "calc/straggling.h"
+#include "platform/result_label.h"
 #include "ui/calc/range_calculation.h"
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -47,25 +48,25 @@ class RangeWindow : public QWidget {
     QLineEdit* MaterialSearch = nullptr;
     QListWidget* MaterialList = nullptr;
     QLineEdit* DensityBox = nullptr;
-    QLabel* DensityMessage = nullptr;
+    platform::ResultLabel* DensityMessage = nullptr;
     // Every quantity at an energy.
     QLineEdit* EnergyBox = nullptr;
     QComboBox* EnergyUnit = nullptr;
-    QLabel* EnergyMessage = nullptr;
+    platform::ResultLabel* EnergyMessage = nullptr;
     QTableWidget* AtResults = nullptr;
     // The energy for a range.
     QLineEdit* RangeBox = nullptr;
     QComboBox* RangeUnit = nullptr;
     QCheckBox* ProjectedRange = nullptr;
-    QLabel* RangeEnergy = nullptr;
-    QLabel* RangeMessage = nullptr;
+    platform::ResultLabel* RangeEnergy = nullptr;
+    platform::ResultLabel* RangeMessage = nullptr;
     // The stack.
     QTableWidget* StackTable = nullptr;
     QPushButton* AddLayer = nullptr;
     QPushButton* RemoveLayer = nullptr;
     QPushButton* MoveLayerUp = nullptr;
     QPushButton* MoveLayerDown = nullptr;
-    QLabel* StackMessage = nullptr;
+    platform::ResultLabel* StackMessage = nullptr;
     // The Bragg curve.
     BraggPlot* BraggCurve = nullptr;
     QCheckBox* LogDepth = nullptr;

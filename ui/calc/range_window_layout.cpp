@@ -9,11 +9,17 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/accessibility.h"
+#include "platform/command_button.h"
+#include "platform/result_label.h"
+#include "platform/screen_placement.h"
 #include "ui/calc/bragg_plot.h"
 #include "ui/calc/choice_delegate.h"
 #include "ui/calc/range_window.h"
@@ -30,20 +36,30 @@ const QStringList ThicknessUnits = {QStringLiteral("nm"),     QStringLiteral("µ
                                     QStringLiteral("m"),      QStringLiteral("µg/cm²"),
                                     QStringLiteral("mg/cm²"), QStringLiteral("g/cm²")};
 
+// A control named name; a screen reader reads it as accessible ("" where it reads the
+// control's own caption, or the caption of the label that names it).
 template <class W>
-W* Named(W* w, const QString& name, const QString& accessible) {
+W* Named(W* w, const QString& name, const QString& accessible = QString()) {
     w->setObjectName(name);
-    w->setAccessibleName(accessible);
+    if (!accessible.isEmpty()) w->setAccessibleName(accessible);
     return w;
 }
 
-// A table exactly as high as its header and rows rows of one text line.
-void FitRows(QTableWidget* table, int rows) {
+// A table exactly as high as its header and rows rows of one text line, with room below them
+// for its horizontal scroll bar when it has one.
+void FitRows(QTableWidget* table, int rows, bool scrollBar) {
     const int row = table->fontMetrics().height() + 8;
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(row);
-    table->setFixedHeight(table->horizontalHeader()->sizeHint().height() + rows * row +
+    const int bar = scrollBar ? table->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    table->setFixedHeight(table->horizontalHeader()->sizeHint().height() + rows * row + bar +
                           2 * table->frameWidth());
+}
+
+// The width a column needs to show text whole, in the table's font and cell margins.
+int ColumnWidthFor(const QTableWidget* table, const QString& text) {
+    return table->fontMetrics().horizontalAdvance(text) +
+           2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 8;
 }
 
 }  // namespace
@@ -59,6 +75,7 @@ RangeWindow::RangeWindow(TableShelf shelf) : shelf_(std::move(shelf)) {
     setAccessibleName(QStringLiteral("Range and energy loss"));
     setWindowTitle(QStringLiteral("Range and energy loss"));
     setWindowFlag(Qt::Window);
+    platform::InstallAccessibility();
     BuildControls();
     FillMaterialList();
     Recompute();
@@ -69,15 +86,16 @@ RangeWindow::~RangeWindow() = default;
 void RangeWindow::BuildControls() {
     // The material.
     auto* material = new QGroupBox(QStringLiteral("Material"), this);
-    MaterialSearch = Named(new QLineEdit(material), QStringLiteral("MaterialSearch"),
-                           QStringLiteral("Search materials by title"));
+    MaterialSearch = Named(new QLineEdit(material), QStringLiteral("MaterialSearch"));
     MaterialSearch->setPlaceholderText(QStringLiteral("Search by title"));
-    MaterialSearch->setClearButtonEnabled(true);
+    platform::EnableClearButton(MaterialSearch);
     MaterialList = Named(new QListWidget(material), QStringLiteral("MaterialList"),
                          QStringLiteral("Material"));
     DensityBox = Named(new QLineEdit(material), QStringLiteral("DensityBox"),
                        QStringLiteral("Density in g/cm³"));
-    DensityMessage = Named(new QLabel(material), QStringLiteral("DensityMessage"),
+    DensityBox->setMinimumWidth(
+        DensityBox->fontMetrics().horizontalAdvance(QStringLiteral("0.000e+000")) + 16);
+    DensityMessage = Named(new platform::ResultLabel(material), QStringLiteral("DensityMessage"),
                            QStringLiteral("Density message"));
     auto* densityLabel = new QLabel(QStringLiteral("&Density"), material);
     densityLabel->setBuddy(DensityBox);
@@ -94,17 +112,16 @@ void RangeWindow::BuildControls() {
 
     // Every quantity at an energy.
     auto* at = new QGroupBox(QStringLiteral("At an energy"), this);
-    EnergyBox =
-        Named(new QLineEdit(at), QStringLiteral("EnergyBox"), QStringLiteral("Kinetic energy"));
+    EnergyBox = Named(new QLineEdit(at), QStringLiteral("EnergyBox"));
     EnergyBox->setText(QStringLiteral("5"));
     EnergyUnit =
         Named(new QComboBox(at), QStringLiteral("EnergyUnit"), QStringLiteral("Energy unit"));
     EnergyUnit->addItems(EnergyUnits);
     EnergyUnit->setCurrentIndex(1);
-    EnergyMessage =
-        Named(new QLabel(at), QStringLiteral("EnergyMessage"), QStringLiteral("Energy message"));
+    EnergyMessage = Named(new platform::ResultLabel(at), QStringLiteral("EnergyMessage"),
+                          QStringLiteral("Energy message"));
     AtResults = Named(new QTableWidget(AtRows, 2, at), QStringLiteral("AtResults"),
-                      QStringLiteral("Quantities at the energy"));
+                      QStringLiteral("At an energy"));
     AtResults->setHorizontalHeaderLabels(
         {QStringLiteral("Per mass thickness"), QStringLiteral("Per length")});
     AtResults->setVerticalHeaderLabels(
@@ -113,10 +130,18 @@ void RangeWindow::BuildControls() {
          QStringLiteral("Projected range"), QStringLiteral("Detour factor")});
     AtResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     AtResults->setTabKeyNavigation(false);  // Tab goes on to the next box; arrows move in it
-    AtResults->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Every column as wide as its widest value: the table never shows a value cut short, and
+    // the boxes scroll sideways in a narrow window instead.
+    AtResults->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    AtResults->horizontalHeader()->setStretchLastSection(true);
+    AtResults->setColumnWidth(0, ColumnWidthFor(AtResults, QStringLiteral("0.000e+000 MeV cm²/g")));
+    AtResults->setColumnWidth(1, ColumnWidthFor(AtResults, QStringLiteral("0.000e+000 keV/µm")));
     AtResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     AtResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FitRows(AtResults, AtRows);
+    FitRows(AtResults, AtRows, false);
+    AtResults->setMinimumWidth(AtResults->verticalHeader()->sizeHint().width() +
+                               AtResults->columnWidth(0) + AtResults->columnWidth(1) +
+                               2 * AtResults->frameWidth());
     for (int r = 0; r < AtRows; ++r)
         for (int c = 0; c < 2; ++c) AtResults->setItem(r, c, OutputItem(QString()));
     auto* energyLabel = new QLabel(QStringLiteral("&Energy"), at);
@@ -130,18 +155,18 @@ void RangeWindow::BuildControls() {
 
     // The energy for a range.
     auto* inverse = new QGroupBox(QStringLiteral("Energy for a range"), this);
-    RangeBox = Named(new QLineEdit(inverse), QStringLiteral("RangeBox"), QStringLiteral("Range"));
+    RangeBox = Named(new QLineEdit(inverse), QStringLiteral("RangeBox"));
     RangeUnit =
         Named(new QComboBox(inverse), QStringLiteral("RangeUnit"), QStringLiteral("Range unit"));
     RangeUnit->addItems(ThicknessUnits);
     RangeUnit->setCurrentIndex(1);
     ProjectedRange = Named(new QCheckBox(QStringLiteral("&Projected range"), inverse),
-                           QStringLiteral("ProjectedRange"), QStringLiteral("Projected range"));
-    RangeEnergy = Named(new QLabel(inverse), QStringLiteral("RangeEnergy"),
-                        QStringLiteral("Energy for the range"));
+                           QStringLiteral("ProjectedRange"));
+    RangeEnergy = Named(new platform::ResultLabel(inverse), QStringLiteral("RangeEnergy"),
+                        QStringLiteral("Energy"));
     RangeEnergy->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    RangeMessage =
-        Named(new QLabel(inverse), QStringLiteral("RangeMessage"), QStringLiteral("Range message"));
+    RangeMessage = Named(new platform::ResultLabel(inverse), QStringLiteral("RangeMessage"),
+                         QStringLiteral("Range message"));
     auto* rangeLabel = new QLabel(QStringLiteral("&Range"), inverse);
     rangeLabel->setBuddy(RangeBox);
     auto* il = new QGridLayout(inverse);
@@ -157,7 +182,7 @@ void RangeWindow::BuildControls() {
     auto* stack =
         new QGroupBox(QStringLiteral("Through layers (entering with the energy above)"), this);
     StackTable = Named(new QTableWidget(0, ColumnCount, stack), QStringLiteral("StackTable"),
-                       QStringLiteral("Layers"));
+                       QStringLiteral("Through layers"));
     StackTable->setHorizontalHeaderLabels(
         {QStringLiteral("Material"), QStringLiteral("Thickness"), QStringLiteral("Unit"),
          QStringLiteral("Energy in (MeV)"), QStringLiteral("Energy out (MeV)"),
@@ -168,11 +193,19 @@ void RangeWindow::BuildControls() {
     StackTable->setEditTriggers(QAbstractItemView::DoubleClicked |
                                 QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed);
-    // Columns sized once to their captions (sizing them to their contents on every value
-    // would cost more than all the calculations of a keystroke).
+    // Columns sized once to their captions and widest values (sizing them to their contents on
+    // every value would cost more than all the calculations of a keystroke); in a narrow window
+    // the columns scroll sideways, no value is cut short.
     StackTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    StackTable->horizontalHeader()->setSectionResizeMode(MaterialColumn, QHeaderView::Stretch);
+    StackTable->horizontalHeader()->setStretchLastSection(true);
     StackTable->resizeColumnsToContents();
+    {
+        int title = StackTable->columnWidth(MaterialColumn);
+        for (const calc::TableEntry& e : shelf_.Entries())
+            title =
+                std::max(title, ColumnWidthFor(StackTable, Q(e.title.empty() ? e.stem : e.title)));
+        StackTable->setColumnWidth(MaterialColumn, std::min(title, 280));
+    }
     StackTable->setColumnWidth(ThicknessColumn, StackTable->columnWidth(ThicknessColumn) + 10);
     StackTable->setColumnWidth(
         UnitColumn, StackTable->fontMetrics().horizontalAdvance(QStringLiteral("mg/cm²")) + 40);
@@ -186,7 +219,7 @@ void RangeWindow::BuildControls() {
         StopColumn,
         StackTable->fontMetrics().horizontalAdvance(QStringLiteral("at 0.0000 µm ± 0.0000")) + 16);
     StackTable->setWordWrap(false);
-    FitRows(StackTable, 6);
+    FitRows(StackTable, 4, true);
     StackTable->installEventFilter(this);
     QVector<ChoiceDelegate::Choice> materials;
     for (const calc::TableEntry& e : shelf_.Entries())
@@ -198,22 +231,19 @@ void RangeWindow::BuildControls() {
     for (const QString& u : ThicknessUnits) units.push_back({u, u});
     StackTable->setItemDelegateForColumn(
         UnitColumn, new ChoiceDelegate(units, QStringLiteral("Thickness unit"), StackTable));
-    AddLayer = Named(new QPushButton(QStringLiteral("&Add layer"), stack),
-                     QStringLiteral("AddLayer"), QStringLiteral("Add layer"));
-    RemoveLayer = Named(new QPushButton(QStringLiteral("Re&move layer"), stack),
-                        QStringLiteral("RemoveLayer"), QStringLiteral("Remove layer"));
-    MoveLayerUp = Named(new QPushButton(QStringLiteral("Move &up"), stack),
-                        QStringLiteral("MoveLayerUp"), QStringLiteral("Move layer up"));
-    MoveLayerDown = Named(new QPushButton(QStringLiteral("Move do&wn"), stack),
-                          QStringLiteral("MoveLayerDown"), QStringLiteral("Move layer down"));
-    StackMessage =
-        Named(new QLabel(stack), QStringLiteral("StackMessage"), QStringLiteral("Stack result"));
-    StackMessage->setWordWrap(true);
+    AddLayer = Named(new platform::CommandButton(QStringLiteral("&Add layer"), stack),
+                     QStringLiteral("AddLayer"));
+    RemoveLayer = Named(new platform::CommandButton(QStringLiteral("Re&move layer"), stack),
+                        QStringLiteral("RemoveLayer"));
+    MoveLayerUp = Named(new platform::CommandButton(QStringLiteral("Move &up"), stack),
+                        QStringLiteral("MoveLayerUp"));
+    MoveLayerDown = Named(new platform::CommandButton(QStringLiteral("Move do&wn"), stack),
+                          QStringLiteral("MoveLayerDown"));
+    StackMessage = Named(new platform::ResultLabel(stack), QStringLiteral("StackMessage"),
+                         QStringLiteral("Stack result"));
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {AddLayer, RemoveLayer, MoveLayerUp, MoveLayerDown}) {
-        b->setAutoDefault(false);
+    for (QPushButton* b : {AddLayer, RemoveLayer, MoveLayerUp, MoveLayerDown})
         buttons->addWidget(b);
-    }
     buttons->addStretch();
     auto* sl = new QVBoxLayout(stack);
     sl->addWidget(StackTable);
@@ -225,14 +255,14 @@ void RangeWindow::BuildControls() {
     BraggCurve =
         Named(new BraggPlot(bragg), QStringLiteral("BraggCurve"), QStringLiteral("Bragg curve"));
     LogDepth = Named(new QCheckBox(QStringLiteral("&Logarithmic depth"), bragg),
-                     QStringLiteral("LogDepth"), QStringLiteral("Logarithmic depth axis"));
-    LogStopping =
-        Named(new QCheckBox(QStringLiteral("Logarithmic &stopping power"), bragg),
-              QStringLiteral("LogStopping"), QStringLiteral("Logarithmic stopping power axis"));
+                     QStringLiteral("LogDepth"));
+    LogStopping = Named(new QCheckBox(QStringLiteral("Logarithmic &stopping power"), bragg),
+                        QStringLiteral("LogStopping"));
     BeamStraggling = Named(new QCheckBox(QStringLiteral("&Beam with range straggling"), bragg),
-                           QStringLiteral("BeamStraggling"),
-                           QStringLiteral("Show the curve of a beam of one energy with range "
-                                          "straggling beside the single ion's"));
+                           QStringLiteral("BeamStraggling"));
+    BeamStraggling->setToolTip(
+        QStringLiteral("The curve of a beam of one energy, with range straggling, beside the "
+                       "single ion's"));
     auto* bl = new QVBoxLayout(bragg);
     bl->addWidget(BraggCurve, 1);
     auto* axes = new QHBoxLayout;
@@ -242,18 +272,42 @@ void RangeWindow::BuildControls() {
     axes->addStretch();
     bl->addLayout(axes);
 
+    // The boxes scroll in their own pane above the curve, and the splitter between them shares
+    // the height: the window fits a small screen, or one at a large scale, and nothing in it is
+    // cut off.
+    auto* inputs = new QWidget;
     auto* top = new QHBoxLayout;
     top->addWidget(material, 2);
     auto* right = new QVBoxLayout;
     right->addWidget(at);
     right->addWidget(inverse);
+    right->addStretch();
     top->addLayout(right, 3);
+    auto* inputsLayout = new QVBoxLayout(inputs);
+    inputsLayout->setContentsMargins(0, 0, 0, 0);
+    inputsLayout->addLayout(top);
+    inputsLayout->addWidget(stack);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("RangeInputs"));
+    scroll->setWidget(inputs);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setMinimumSize(240, 100);
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->setObjectName(QStringLiteral("RangeSplitter"));
+    split->addWidget(scroll);
+    split->addWidget(bragg);
+    split->setChildrenCollapsible(false);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
     auto* all = new QVBoxLayout(this);
-    all->addLayout(top);
-    all->addWidget(stack);
-    all->addWidget(bragg, 1);
-    BraggCurve->setMinimumHeight(260);
-    resize(980, 900);
+    all->addWidget(split);
+    BraggCurve->setMinimumSize(240, 140);
+    const int natural = inputs->sizeHint().height();
+    resize(std::max(980, inputs->sizeHint().width() + 40), natural + 270);
+    split->setSizes({natural, 250});
+    platform::KeepOnScreen(this);
 
     // The keyboard: the boxes in reading order, the plot last.
     setTabOrder(MaterialSearch, MaterialList);

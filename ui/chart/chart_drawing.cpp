@@ -161,6 +161,28 @@ void DrawTexts(PictureBox& pic) {
     pic.Print(QStringLiteral("/g"));
 }
 
+// What the chart shows, for a screen reader: the material, the curves and the axes' ranges,
+// and the largest total stopping power of the table's rows.
+QString Description() {
+    const auto& total = Module1::StoppingPower[3];
+    std::size_t peak = 0;
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(TableRows); ++i)
+        if (Plottable(total[i]) && (peak == 0 || total[i] > total[peak])) peak = i;
+    const auto n = [](double v) { return QString::number(v, 'g', 6); };
+    QString text = QStringLiteral(
+                       "%1: electronic (red), nuclear (yellow) and total (white) stopping power "
+                       "against kinetic energy; energy from 0.001 to 10000 MeV and stopping power "
+                       "from 0.0001 to 10000 MeV cm²/g, both logarithmic")
+                       .arg(QString::fromStdString(Module1::MaterialTitle).trimmed());
+    if (peak > 0)
+        text += QStringLiteral(
+                    "; table rows from %1 to %2 MeV, total stopping power highest, "
+                    "%3 MeV cm²/g, at %4 MeV")
+                    .arg(n(Module1::Energy[1]), n(Module1::Energy[TableRows]), n(total[peak]),
+                         n(Module1::Energy[peak]));
+    return text + QStringLiteral(".");
+}
+
 }  // namespace
 
 void DrawChart() {
@@ -178,6 +200,7 @@ void DrawChart() {
     DrawBoxes(pic);
     DrawTexts(pic);
     HideMarkers();
+    pic.setAccessibleDescription(Description());
     platform::ShowForm(f);
 }
 

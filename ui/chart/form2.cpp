@@ -5,11 +5,13 @@
 
 #include <QPushButton>
 
+#include "platform/command_button.h"
 #include "platform/control_name.h"
 #include "platform/fonts.h"
 #include "platform/line_control.h"
 #include "platform/palette.h"
 #include "platform/picture_box.h"
+#include "platform/screen_placement.h"
 #include "platform/twips.h"
 #include "ui/chart/chart_export.h"
 #include "ui/chart/chart_frame.h"
@@ -35,6 +37,7 @@ Form2::Form2() {
     setWindowTitle(QString());
     setGeometry(platform::TwipsRect(12045, 630, 8145, 8220));  // the client area, on the screen
     setFixedSize(platform::TwipsSize(8145, 8220));
+    platform::KeepOnScreen(this);  // its fixed place, unless that is off the screen
 
     Picture1 = new platform::PictureBox(this);
     platform::SetControlName(Picture1, QStringLiteral("Picture1"));
@@ -59,7 +62,7 @@ Form2::Form2() {
     Line2->SetX2(FrameRight);
     Line2->SetY2(6.62f);
 
-    Command1 = new QPushButton(QStringLiteral("Close"), this);
+    Command1 = new platform::CommandButton(QStringLiteral("Close"), this);
     platform::SetControlName(Command1, QStringLiteral("Command1"));
     Command1->setGeometry(platform::TwipsRect(120, 7800, 975, 375));
     Command1->setFont(platform::NamedFont(platform::TimesNewRoman, 11.25));

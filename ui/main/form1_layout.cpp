@@ -239,6 +239,14 @@ void Form1::BuildControls() {
     Command3->setAccessibleName(QStringLiteral("Source of the data"));
     Picture1->setAccessibleName(Picture1->toolTip().trimmed());
     Command4->setAccessibleName(QStringLiteral("New energy"));
+    // The column captions over the row list are read whole, not in their pieces ("2", "/g"),
+    // and the list says what its columns hold.
+    Label28->ReadAs(QStringLiteral("Kinetic energy"), {Label8});
+    Label29->ReadAs(QStringLiteral("MeV cm²/g"), {Label17_1, Label19_1, Label18_1});
+    Label17_3->ReadAs(QStringLiteral("g/cm²"), {Label19_3});
+    List1->setAccessibleDescription(
+        QStringLiteral("Columns: kinetic energy in MeV; electronic, nuclear and total stopping "
+                       "power in MeV cm²/g; CSDA and projected range in g/cm²"));
 
     const QList<QWidget*> order = {File1, File2,    Command2, Text1,    List1,   Text3,
                                    Text4, Command1, Command3, Picture1, Command4};

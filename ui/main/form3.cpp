@@ -1,7 +1,11 @@
 #include "ui/main/form3.h"
 
+#include <QKeyEvent>
+
+#include "platform/command_button.h"
 #include "platform/control_name.h"
 #include "platform/fonts.h"
+#include "platform/screen_placement.h"
 #include "platform/twips.h"
 
 namespace alpharange {
@@ -21,6 +25,7 @@ Form3::Form3() {
     setAccessibleName(QStringLiteral("Source of the data"));
     setGeometry(TwipsRect(1245, 3000, 5925, 2940));
     setFixedSize(size());
+    platform::KeepOnScreen(this);
 
     // The two frame outlines: a white one, and one in window-text colour just below and right.
     Shape2 = MakeControl<platform::Shape>(this, QStringLiteral("Shape2"));
@@ -55,15 +60,23 @@ Form3::Form3() {
                    QStringLiteral("National Institute of Standards and Technology"),
                    TwipsRect(600, 2040, 4575, 285), italic12);
 
-    Command1 = MakeControl<QPushButton>(this, QStringLiteral("Command1"));
+    Command1 = MakeControl<platform::CommandButton>(this, QStringLiteral("Command1"));
     Command1->setText(QStringLiteral("Close"));
     Command1->setFont(NamedFont(platform::TimesNewRoman, 9.75, false, true));
     Command1->setGeometry(TwipsRect(2520, 2520, 855, 375));
-    Command1->setAutoDefault(false);
     Command1->setAccessibleName(QStringLiteral("Close"));
     connect(Command1, &QPushButton::clicked, this, &Form3::Command1_Click);
 }
 
 void Form3::Command1_Click() { hide(); }
+
+void Form3::keyPressEvent(QKeyEvent* event) {
+    // Enter and Escape close it as its Close button does, wherever the focus is in it.
+    if (platform::IsPressKey(*event) || event->key() == Qt::Key_Escape) {
+        Command1_Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 }  // namespace alpharange

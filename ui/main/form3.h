@@ -1,5 +1,5 @@
 // Form3, the source credit window: names the published report the tables come from.
-// Borderless, out of the taskbar, at a fixed place; its Close button hides it.
+// Borderless, out of the taskbar, at a fixed place; its Close button, Enter and Escape hide it.
 #pragma once
 
 #include <QPushButton>
@@ -26,6 +26,9 @@ class Form3 : public QWidget {
     platform::Shape* Shape1 = nullptr;
 
     void Command1_Click();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace alpharange
