@@ -46,7 +46,8 @@ UserTableFile UserTableFileFor(const std::string& title, bool element) {
     const std::string folder = UserTablesFolder();
     if (folder.empty()) return {"", "neither XDG_DATA_HOME nor HOME is set"};
     const std::string name = TableFileNameForTitle(title, element);
-    if (const std::string problem = TitleFileNameProblem(name); !problem.empty()) return {"", problem};
+    if (const std::string problem = TitleFileNameProblem(name); !problem.empty())
+        return {"", problem};
     return {folder + (element ? "/qe/" : "/qec/") + name, ""};
 }
 

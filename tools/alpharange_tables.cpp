@@ -110,8 +110,8 @@ std::string HelpText() {
         for (const auto& b : physics::CompositionExpectedError(rule)) {
             char band[40];
             std::snprintf(band, sizeof band, "%g-%g MeV", b.lower, b.upper);
-            std::snprintf(line, sizeof line, "  %-16s %4.1f / %4.1f %%    %4.1f / %4.1f %%\n",
-                          band, 100 * b.totalMedian, 100 * b.totalLargest, 100 * b.csdaMedian,
+            std::snprintf(line, sizeof line, "  %-16s %4.1f / %4.1f %%    %4.1f / %4.1f %%\n", band,
+                          100 * b.totalMedian, 100 * b.totalLargest, 100 * b.csdaMedian,
                           100 * b.csdaLargest);
             help += line;
         }
