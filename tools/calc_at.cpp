@@ -40,7 +40,7 @@ std::string AtEnergy(double mev) { return "at " + calc::Shown(mev) + " MeV"; }
 
 constexpr const char* kStragglingNote =
     "Range straggling: one standard deviation of the path length, from Bohr's variance with the "
-    "Lindhard-Scharff correction (see --help).\n";
+    "Lindhard-Scharff correction (see --help).";
 
 // Writes the rows of one table, header first, in the context's format.
 class AtWriter {
@@ -81,13 +81,15 @@ class AtWriter {
                     ", \"rows\": [");
                 break;
             case OutputFormat::Text: {
-                out_.Write(TerminalText(t_.title()) + " (" + TerminalText(t_.name()) + ")" +
+                out_.Write(TerminalShortened(t_.title(), 40) + " (" +
+                           TerminalShortenedFront(t_.name(), 36) + ")" +
                            (rho ? ", density " + FourFigures(*rho) + " g/cm3" : ", no density") +
                            "\n");
-                out_.Write(straggling_ ? std::string(kStragglingNote)
-                                       : "Range straggling not computed: " + noStraggling_ +
-                                             " (give --composition)\n");
-                if (!tailNote_.empty()) out_.Write(tailNote_ + "\n");
+                out_.Write(WrappedText(
+                    straggling_ ? std::string(kStragglingNote)
+                                : "Range straggling not computed: " + TerminalText(noStraggling_) +
+                                      " (give --composition)"));
+                if (!tailNote_.empty()) out_.Write(WrappedText(tailNote_));
                 const char* names[] = {"Energy",     "S elec.",     "S nucl.", "S total",
                                        "CSDA range", "Proj. range", "Detour"};
                 // lengths in a unit of their own each carry it in their cell

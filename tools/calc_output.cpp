@@ -3,6 +3,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "data/text_decoding.h"
 
@@ -103,15 +105,81 @@ std::size_t TerminalWidth(std::string_view text) {
     return n;
 }
 
-std::string TerminalColumn(std::string_view text, std::size_t width) {
+namespace {
+
+// The byte offsets at which each character of valid UTF-8 text begins, and its end.
+std::vector<std::size_t> CharacterStarts(const std::string& text) {
+    std::vector<std::size_t> starts;
+    for (std::size_t k = 0; k < text.size(); ++k)
+        if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) starts.push_back(k);
+    starts.push_back(text.size());
+    return starts;
+}
+
+constexpr const char* kEllipsis = "\u2026";
+
+}  // namespace
+
+std::string TerminalShortened(std::string_view text, std::size_t width) {
     const std::string shown = TerminalText(text);
-    std::size_t chars = 0, k = 0;
-    for (; k < shown.size(); ++k) {
-        if ((static_cast<unsigned char>(shown[k]) & 0xC0) == 0x80) continue;
-        if (chars == width) break;
-        ++chars;
+    const std::vector<std::size_t> starts = CharacterStarts(shown);
+    const std::size_t chars = starts.size() - 1;
+    if (chars <= width) return shown;
+    if (width == 0) return "";
+    return shown.substr(0, starts[width - 1]) + kEllipsis;
+}
+
+std::string TerminalShortenedFront(std::string_view text, std::size_t width) {
+    const std::string shown = TerminalText(text);
+    const std::vector<std::size_t> starts = CharacterStarts(shown);
+    const std::size_t chars = starts.size() - 1;
+    if (chars <= width) return shown;
+    if (width == 0) return "";
+    return kEllipsis + shown.substr(starts[chars - (width - 1)]);
+}
+
+std::string TerminalColumn(std::string_view text, std::size_t width) {
+    const std::string shown = TerminalShortened(text, width);
+    const std::size_t chars = CharacterStarts(shown).size() - 1;
+    return shown + std::string(width > chars ? width - chars : 0, ' ');
+}
+
+std::string WrappedText(std::string_view text, std::size_t width) {
+    std::string out, line;
+    std::size_t lineChars = 0;
+    const auto flush = [&] {
+        out += line;
+        out += '\n';
+        line.clear();
+        lineChars = 0;
+    };
+    std::size_t k = 0;
+    while (k < text.size()) {
+        if (text[k] == '\n') {
+            flush();
+            ++k;
+            continue;
+        }
+        if (text[k] == ' ') {
+            ++k;
+            continue;
+        }
+        std::size_t end = k;
+        while (end < text.size() && text[end] != ' ' && text[end] != '\n') ++end;
+        const std::string_view word = text.substr(k, end - k);
+        std::size_t wordChars = 0;
+        for (const unsigned char c : word) wordChars += (c & 0xC0) != 0x80;
+        if (lineChars > 0 && lineChars + 1 + wordChars > width) flush();
+        if (lineChars > 0) {
+            line += ' ';
+            ++lineChars;
+        }
+        line += word;
+        lineChars += wordChars;
+        k = end;
     }
-    return shown.substr(0, k) + std::string(width - chars, ' ');
+    if (lineChars > 0 || out.empty()) flush();
+    return out;
 }
 
 std::string NotFinite(double v, std::string_view what, std::string_view where) {

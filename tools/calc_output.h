@@ -36,9 +36,22 @@ std::string CsvField(std::string_view text);
 // of being sent, so that a title cannot move the cursor, change colours or retitle the window.
 std::string TerminalText(std::string_view text);
 
-// TerminalText(text) cut to at most width characters and padded with blanks to width (the
-// columns of the text output count characters, not bytes).
+// TerminalText(text) shortened to at most width characters, its end replaced by an ellipsis
+// when it is longer ("POLYETHYLENE TERE…"), and padded with blanks to width (the columns of the
+// text output count characters, not bytes).
 std::string TerminalColumn(std::string_view text, std::size_t width);
+
+// TerminalText(text) shortened to at most width characters, an ellipsis in place of what is
+// left out: at the end (a title), or at the front (a path, whose end names the file).
+std::string TerminalShortened(std::string_view text, std::size_t width);
+std::string TerminalShortenedFront(std::string_view text, std::size_t width);
+
+// The columns the text output keeps to.
+inline constexpr std::size_t TextWidth = 100;
+
+// Prose for the text output, broken at blanks into lines of at most width characters (a word
+// longer than that stands alone on its line); every line ends with a newline.
+std::string WrappedText(std::string_view text, std::size_t width = TextWidth);
 
 // The number of characters of TerminalText(text).
 std::size_t TerminalWidth(std::string_view text);

@@ -75,8 +75,9 @@ int RunRangeToEnergy(CalcContext& c, const std::vector<std::string>& typed) {
             break;
         }
         case OutputFormat::Text: {
-            out.Write(TerminalText(t.title()) + " (" + TerminalText(t.name()) + "), energy for a " +
-                      kind + " range\n");
+            out.Write(TerminalShortened(t.title(), 36) + " (" +
+                      TerminalShortenedFront(t.name(), 30) + "), energy for a " + kind +
+                      " range\n");
             // without --unit-length each length carries the unit that reads best
             const bool readable = !c.lengthUnit && t.density();
             const std::string rangeHead =

@@ -66,7 +66,7 @@ class RegimeNotes {
     }
     std::string Text() const {
         std::string text;
-        for (const std::string& n : notes_) text += n + "\n";
+        for (const std::string& n : notes_) text += WrappedText(n);
         if (more_ > 0) {
             text += "... and " + std::to_string(more_) + " more layer" + (more_ == 1 ? "" : "s") +
                     " outside the Gaussian's range (the CSV and JSON name each).\n";
@@ -241,8 +241,7 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
             case OutputFormat::Text: {
                 const std::string e = std::string(c.energyUnit.symbol);
                 char line[512];
-                std::snprintf(line, sizeof line,
-                              "%5s  %s  %14s  %12s  %12s  %12s  %12s  %12s  %s\n", "Layer",
+                std::snprintf(line, sizeof line, "%5s  %s %9s %9s %9s %9s %9s %13s  %s\n", "Layer",
                               TerminalColumn("Material", width).c_str(), "Thickness",
                               ("E in " + e).c_str(), ("E out " + e).c_str(), ("Sigma " + e).c_str(),
                               ("FWHM " + e).c_str(), ("Deposited " + e).c_str(), "Stops at");
@@ -322,14 +321,16 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
                 if (r.stopped) {
                     const double shown = *calc::FromMassThickness(r.stopDepth, unit, rho, "");
                     if (bad.empty()) bad = NotFinite(shown, "the stop depth", where);
-                    // from the front of this layer, its spread in the same unit
+                    // from the front of this layer; the closing sentence adds its spread, in the
+                    // same unit
                     stops = LengthText(shown, unit);
+                    stopsAt = stops;
                     if (stop) {
                         const double spreadShown = *calc::FromMassThickness(*stop, unit, rho, "");
                         if (bad.empty()) bad = NotFinite(spreadShown, "its spread", where);
-                        stops += " \u00b1 " + LengthText(spreadShown, unit);
+                        stopsAt += " \u00b1 " + LengthText(spreadShown, unit);
                     }
-                    stopsAt = stops + " from the front of layer " + std::to_string(k + 1);
+                    stopsAt += " from the front of layer " + std::to_string(k + 1);
                 }
                 const double shownEnergies[] = {
                     calc::FromMeV(r.energyIn, c.energyUnit),
@@ -345,7 +346,7 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
                 };
                 char line[512];
                 std::snprintf(
-                    line, sizeof line, "%5zu  %s  %14s  %12s  %12s  %12s  %12s  %12s  %s\n", k + 1,
+                    line, sizeof line, "%5zu  %s %9s %9s %9s %9s %9s %13s  %s\n", k + 1,
                     TerminalColumn(t.title(), width).c_str(), LengthText(*thick, unit).c_str(),
                     FourFigures(calc::FromMeV(r.energyIn, c.energyUnit)).c_str(),
                     FourFigures(calc::FromMeV(r.energyOut, c.energyUnit)).c_str(),
@@ -417,7 +418,7 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
         if (count == 0) {
             for (const calc::Layer& l : layers)
                 width = std::max(width, TerminalWidth(l.table->title()));
-            width = std::min<std::size_t>(width, 40);
+            width = std::min<std::size_t>(width, 18);  // so that a row fits TextWidth
         }
         for (const calc::Layer& layer : layers) {
             const calc::Result<calc::LayerResult> passed = pass.Next(layer);
@@ -498,7 +499,7 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
         case OutputFormat::Text: {
             const std::string e = std::string(c.energyUnit.symbol);
             if (stoppedIn) {
-                text += "The ion stops " + stopsAt + ".\n";
+                text += WrappedText("The ion stops " + stopsAt + ".");
             } else {
                 std::string spreadText;
                 if (lastSigma) {
@@ -513,12 +514,12 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
                         spreadText + ".\n";
             }
             if (!noStraggling.empty()) {
-                text += "Straggling not computed from " + TerminalText(noStraggling) +
-                        " (give --composition).\n";
+                text += WrappedText("Straggling not computed from " + TerminalText(noStraggling) +
+                                    " (give --composition).");
             }
             text += regimeNotes.Text();
-            if (!tailNote.empty()) text += tailNote + "\n";
-            text += std::string("Method: ") + kNote + ".\n";
+            if (!tailNote.empty()) text += WrappedText(tailNote);
+            text += WrappedText(std::string("Method: ") + kNote + ".");
             break;
         }
     }

@@ -200,9 +200,44 @@ TEST_F(CalcOutput, TextShowsATitlesControlCharactersEscaped) {
         EXPECT_EQ(r.out.find('\x1B'), std::string::npos) << args;
         EXPECT_EQ(r.out.find('\x07'), std::string::npos) << args;
         EXPECT_EQ(r.out.find("\xC2\x9B"), std::string::npos) << args;
-        EXPECT_NE(r.out.find("EVIL\\x1B]0;owned\\x07\\x1B[2J\\u009B"), std::string::npos)
+        // through's material column holds the escaped title's beginning
+        const bool column = args.starts_with("through");
+        EXPECT_NE(r.out.find(column ? "EVIL\\x1B]0;owned\\\u2026"
+                                    : "EVIL\\x1B]0;owned\\x07\\x1B[2J\\u009B"),
+                  std::string::npos)
             << args << "\n"
             << r.out;
+    }
+}
+
+// Every line of the text output fits 100 columns: long titles and paths shortened with an
+// ellipsis, prose broken at blanks.
+TEST_F(CalcOutput, TextFitsOneHundredColumns) {
+    const fs::path dir =
+        Dir() / "a folder with a long name to make the path of the table long enough";
+    fs::create_directories(dir);
+    const std::string title =
+        "A MATERIAL WHOSE TITLE RUNS ON FOR LONGER THAN ANY COLUMN OF THE TEXT";
+    WaterWith(dir / "long.qec", title, "");
+    const std::string path = "'" + (dir / "long.qec").string() + "'";
+    for (const std::string& args : std::vector<std::string>{
+             "at " + path + " 5", "at 79-Au 5.3", "range-to-energy " + path + " 10um",
+             "through 5.3 " + path + " 10um mylar 12um air 3cm", "through 100 water 10um water 1mm",
+             "through 5.3 water 40.5um", "through 5.3 79-Au 20um --unit-energy keV"}) {
+        const CalcRun r = Calc(args);
+        ASSERT_EQ(r.code, 0) << args << "\n" << r.err;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);) {
+            std::size_t chars = 0;
+            for (const unsigned char c : line) chars += (c & 0xC0) != 0x80;
+            EXPECT_LE(chars, 100u) << args << "\n" << line;
+        }
+        if (args.find("long.qec") != std::string::npos)
+            EXPECT_NE(r.out.find("A MATERIAL WHOSE"), std::string::npos) << r.out;
+        if (args.starts_with("at ") && args.find("long.qec") != std::string::npos) {
+            EXPECT_EQ(r.out.find(title), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("\u2026"), std::string::npos) << r.out;
+        }
     }
 }
 

@@ -215,8 +215,10 @@ TEST(StragglingCommand, SaysWhereTheGaussianDoesNotHold) {
         command.replace(command.find("%s"), 2, gold);
         const CalcRun r = Calc(command);
         ASSERT_EQ(r.code, 0) << r.err;
-        EXPECT_NE(r.out.find("The range straggling of GOLD leaves out the part of the variance "
-                             "below the table's first energy, 0.001 MeV"),
+        std::string flat = r.out;  // the text breaks its prose into lines of 100 columns
+        std::replace(flat.begin(), flat.end(), '\n', ' ');
+        EXPECT_NE(flat.find("The range straggling of GOLD leaves out the part of the variance "
+                            "below the table's first energy, 0.001 MeV"),
                   std::string::npos)
             << command << "\n"
             << r.out;
@@ -249,8 +251,10 @@ TEST_F(TableWithoutComposition, ColumnsAreLeftOutAndSaidWhy) {
     ASSERT_EQ(csv.code, 0) << csv.err;
     EXPECT_EQ(csv.out.find("range_straggling"), std::string::npos) << csv.out;
     const CalcRun text = Calc("at " + Quote(File("a.qec")) + " 5.3");
-    EXPECT_NE(text.out.find("Range straggling not computed: WATER, LIQUID (" + File("a.qec") +
-                            ") states no composition on line 3"),
+    std::string flat = text.out;  // the text breaks its prose into lines of 100 columns
+    std::replace(flat.begin(), flat.end(), '\n', ' ');
+    EXPECT_NE(flat.find("Range straggling not computed: WATER, LIQUID (" + File("a.qec") +
+                        ") states no composition on line 3"),
               std::string::npos)
         << text.out;
     // Through: known up to the layer before the first table without composition.
