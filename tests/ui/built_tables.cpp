@@ -1,4 +1,4 @@
-#include "tests/export/built_tables.h"
+#include "tests/ui/built_tables.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "tools/accuracy.h"
+#include "tools/accuracy/accuracy.h"
 
 #include <cmath>
 
 #include "physics/material_catalogue.h"
-#include "tools/reference_tables.h"
+#include "tools/reference/reference_tables.h"
 
 namespace alpharange::tools {
 

@@ -22,10 +22,10 @@
 #include "physics/material_catalogue.h"
 #include "physics/mean_excitation.h"
 #include "physics/table_model.h"
-#include "tools/accuracy.h"
-#include "tools/command_line.h"
-#include "tools/reference_tables.h"
-#include "tools/validation.h"
+#include "tools/accuracy/accuracy.h"
+#include "tools/common/command_line.h"
+#include "tools/reference/reference_tables.h"
+#include "tools/reference/validation.h"
 
 namespace {
 

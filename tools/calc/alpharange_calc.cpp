@@ -9,9 +9,9 @@
 #include "calc/quantity.h"
 #include "calc/units.h"
 #include "data/density_line.h"
-#include "tools/calc_context.h"
-#include "tools/calc_subcommands.h"
-#include "tools/command_line.h"
+#include "tools/calc/calc_context.h"
+#include "tools/calc/calc_subcommands.h"
+#include "tools/common/command_line.h"
 
 namespace {
 

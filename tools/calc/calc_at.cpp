@@ -15,8 +15,8 @@
 #include "calc/columns.h"
 #include "calc/quantity.h"
 #include "calc/straggling_regime.h"
-#include "tools/calc_subcommands.h"
-#include "tools/line_reader.h"
+#include "tools/calc/calc_subcommands.h"
+#include "tools/common/line_reader.h"
 
 namespace alpharange::tools {
 namespace {

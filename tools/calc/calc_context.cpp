@@ -1,5 +1,5 @@
 // What the subcommands of alpharange-calc share.
-#include "tools/calc_context.h"
+#include "tools/calc/calc_context.h"
 
 #include "calc/message_text.h"
 #include "calc/quantity.h"

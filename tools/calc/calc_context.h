@@ -12,8 +12,8 @@
 #include "calc/table.h"
 #include "calc/table_catalogue.h"
 #include "calc/units.h"
-#include "tools/calc_output.h"
-#include "tools/command_line.h"
+#include "tools/calc/calc_output.h"
+#include "tools/common/command_line.h"
 
 namespace alpharange::tools {
 

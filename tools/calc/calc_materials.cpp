@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "calc/table_catalogue.h"
-#include "tools/calc_subcommands.h"
+#include "tools/calc/calc_subcommands.h"
 
 namespace alpharange::tools {
 

@@ -4,7 +4,7 @@
 
 #include "calc/energy_for_range.h"
 #include "calc/quantity.h"
-#include "tools/calc_subcommands.h"
+#include "tools/calc/calc_subcommands.h"
 
 namespace alpharange::tools {
 

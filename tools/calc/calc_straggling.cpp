@@ -1,6 +1,6 @@
 // The straggling of the tables alpharange-calc uses, built once per table.
 #include "calc/composition.h"
-#include "tools/calc_context.h"
+#include "tools/calc/calc_context.h"
 
 namespace alpharange::tools {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/calc_context.h"
+#include "tools/calc/calc_context.h"
 
 namespace alpharange::tools {
 

@@ -14,8 +14,8 @@
 #include "calc/stack.h"
 #include "calc/stack_straggling.h"
 #include "calc/straggling_regime.h"
-#include "tools/calc_subcommands.h"
-#include "tools/line_reader.h"
+#include "tools/calc/calc_subcommands.h"
+#include "tools/common/line_reader.h"
 
 namespace alpharange::tools {
 namespace {

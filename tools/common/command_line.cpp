@@ -1,5 +1,5 @@
 // The command line of the tools.
-#include "tools/command_line.h"
+#include "tools/common/command_line.h"
 
 #include <cstdio>
 #include <cstdlib>

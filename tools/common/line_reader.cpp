@@ -1,4 +1,4 @@
-#include "tools/line_reader.h"
+#include "tools/common/line_reader.h"
 
 namespace alpharange::tools {
 

@@ -1,5 +1,5 @@
 // Generated C++ source written in the project's format.
-#include "tools/formatted_source.h"
+#include "tools/fit/formatted_source.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

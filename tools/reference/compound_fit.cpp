@@ -1,4 +1,4 @@
-#include "tools/compound_fit.h"
+#include "tools/reference/compound_fit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "physics/electronic_model.h"
 #include "physics/elements.h"
 #include "physics/material_catalogue.h"
-#include "tools/least_squares.h"
+#include "tools/reference/least_squares.h"
 
 namespace alpharange::tools {
 

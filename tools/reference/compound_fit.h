@@ -19,7 +19,7 @@
 #include "physics/compound_correction.h"
 #include "physics/fitted_parameters.h"
 #include "physics/table_model.h"
-#include "tools/curve_fit.h"
+#include "tools/reference/curve_fit.h"
 
 namespace alpharange::tools {
 

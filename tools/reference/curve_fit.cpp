@@ -1,4 +1,4 @@
-#include "tools/curve_fit.h"
+#include "tools/reference/curve_fit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "physics/nuclear_stopping.h"
 #include "physics/range_integration.h"
-#include "tools/least_squares.h"
+#include "tools/reference/least_squares.h"
 
 namespace alpharange::tools {
 

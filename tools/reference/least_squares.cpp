@@ -1,4 +1,4 @@
-#include "tools/least_squares.h"
+#include "tools/reference/least_squares.h"
 
 #include <algorithm>
 #include <cmath>

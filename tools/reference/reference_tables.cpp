@@ -1,4 +1,4 @@
-#include "tools/reference_tables.h"
+#include "tools/reference/reference_tables.h"
 
 #include <cmath>
 #include <cstdio>

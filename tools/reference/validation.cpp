@@ -1,4 +1,4 @@
-#include "tools/validation.h"
+#include "tools/reference/validation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Leave-one-out validation of compounds computed from their composition: each compound's figures
-// come from element curves and a correction fitted without it (tools/compound_fit.h), compared
+// come from element curves and a correction fitted without it (tools/reference/compound_fit.h), compared
 // with its published table per energy band.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "physics/fitted_parameters.h"
-#include "tools/compound_fit.h"
+#include "tools/reference/compound_fit.h"
 
 namespace alpharange::tools {
 

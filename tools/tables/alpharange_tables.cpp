@@ -20,8 +20,8 @@
 #include "physics/material_description.h"
 #include "physics/table_header.h"
 #include "physics/user_table.h"
-#include "tools/command_line.h"
-#include "tools/table_set.h"
+#include "tools/common/command_line.h"
+#include "tools/tables/table_set.h"
 
 namespace {
 

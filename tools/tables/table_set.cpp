@@ -1,4 +1,4 @@
-#include "tools/table_set.h"
+#include "tools/tables/table_set.h"
 
 #include <filesystem>
 #include <system_error>

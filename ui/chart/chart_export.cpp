@@ -5,7 +5,7 @@
 
 #include "platform/picture_box.h"
 #include "platform/picture_export.h"
-#include "ui/calc/range_window_launcher.h"
+#include "ui/range/range_window_launcher.h"
 #include "ui/chart/form2.h"
 
 namespace alpharange {

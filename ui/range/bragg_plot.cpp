@@ -1,11 +1,11 @@
-#include "ui/calc/bragg_plot.h"
+#include "ui/range/bragg_plot.h"
 
 #include <QPainter>
 #include <QResizeEvent>
 
 #include "platform/accessibility.h"
 #include "platform/picture_export.h"
-#include "ui/calc/bragg_render.h"
+#include "ui/range/bragg_render.h"
 
 namespace alpharange {
 

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "ui/calc/bragg_plot_model.h"
+#include "ui/range/bragg_plot_model.h"
 
 namespace alpharange {
 

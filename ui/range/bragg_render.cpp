@@ -1,4 +1,4 @@
-#include "ui/calc/bragg_render.h"
+#include "ui/range/bragg_render.h"
 
 #include <QFontMetricsF>
 #include <QPaintEngine>
@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "ui/calc/bragg_plot_model.h"
+#include "ui/range/bragg_plot_model.h"
 
 namespace alpharange {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/calc/choice_delegate.h"
+#include "ui/range/choice_delegate.h"
 
 #include <QComboBox>
 

@@ -1,4 +1,4 @@
-#include "ui/calc/range_calculation.h"
+#include "ui/range/range_calculation.h"
 
 #include <charconv>
 #include <cmath>

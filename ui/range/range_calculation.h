@@ -14,7 +14,7 @@
 #include "calc/stack.h"
 #include "calc/table.h"
 #include "calc/table_finder.h"
-#include "ui/calc/bragg_plot_model.h"
+#include "ui/range/bragg_plot_model.h"
 
 namespace alpharange {
 

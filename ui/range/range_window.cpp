@@ -1,6 +1,6 @@
 // The range window at work: the material and its density, the layers, and every value brought
 // up to date from the boxes.
-#include "ui/calc/range_window.h"
+#include "ui/range/range_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,7 +20,7 @@
 #include "calc/straggling_regime.h"
 #include "calc/units.h"
 #include "platform/cell_mark.h"
-#include "ui/calc/bragg_plot.h"
+#include "ui/range/bragg_plot.h"
 
 namespace alpharange {
 namespace {

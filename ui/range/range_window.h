@@ -3,7 +3,7 @@
 //
 // The window keeps its own state (its tables, their densities, its boxes and its stack) and
 // touches nothing of the other windows. It computes nothing itself: the calculation library
-// does, through ui/calc/range_calculation.h. Every edit updates the values at once; a box whose
+// does, through ui/range/range_calculation.h. Every edit updates the values at once; a box whose
 // text cannot be used is marked and a short message beside it says why. A screen reader reads
 // every result and message label's text as its description.
 #pragma once
@@ -17,7 +17,7 @@
 #include "calc/stack.h"
 #include "calc/straggling.h"
 #include "platform/result_label.h"
-#include "ui/calc/range_calculation.h"
+#include "ui/range/range_calculation.h"
 
 class QCheckBox;
 class QComboBox;

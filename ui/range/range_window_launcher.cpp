@@ -1,8 +1,8 @@
-#include "ui/calc/range_window_launcher.h"
+#include "ui/range/range_window_launcher.h"
 
 #include "data/material_table.h"
 #include "platform/form_instance.h"
-#include "ui/calc/range_window.h"
+#include "ui/range/range_window.h"
 
 namespace alpharange {
 namespace {

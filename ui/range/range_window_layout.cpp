@@ -20,9 +20,9 @@
 #include "platform/command_button.h"
 #include "platform/result_label.h"
 #include "platform/screen_placement.h"
-#include "ui/calc/bragg_plot.h"
-#include "ui/calc/choice_delegate.h"
-#include "ui/calc/range_window.h"
+#include "ui/range/bragg_plot.h"
+#include "ui/range/choice_delegate.h"
+#include "ui/range/range_window.h"
 
 namespace alpharange {
 namespace {

@@ -3,7 +3,7 @@
 // Targets, met by every one of the 74 materials at every grid energy: total stopping power within
 // 1 % from 0.01 MeV and 3 % below, electronic within 1 % and nuclear within 5 % from 0.01 MeV,
 // CSDA range within 1 % and projected range within 3 % from 0.1 MeV.
-#include "tools/accuracy.h"
+#include "tools/accuracy/accuracy.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include "physics/fitted_parameters.h"
 #include "physics/material_catalogue.h"
 #include "tests/physics/reference_dir.h"
-#include "tools/reference_tables.h"
-#include "tools/validation.h"
+#include "tools/reference/reference_tables.h"
+#include "tools/reference/validation.h"
 
 using namespace alpharange::tools;
 

@@ -10,8 +10,8 @@
 #include "physics/material_catalogue.h"
 #include "physics/table_model.h"
 #include "tests/physics/reference_dir.h"
-#include "tools/curve_fit.h"
-#include "tools/reference_tables.h"
+#include "tools/reference/curve_fit.h"
+#include "tools/reference/reference_tables.h"
 
 using namespace alpharange;
 using namespace alpharange::physics;

@@ -15,7 +15,7 @@
 #include "platform/line_control.h"
 #include "platform/palette.h"
 #include "platform/picture_box.h"
-#include "tests/chart/chart_fixture.h"
+#include "tests/ui/chart/chart_fixture.h"
 #include "ui/chart/chart_operations.h"
 #include "ui/chart/form2.h"
 

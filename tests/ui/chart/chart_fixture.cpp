@@ -1,4 +1,4 @@
-#include "tests/chart/chart_fixture.h"
+#include "tests/ui/chart/chart_fixture.h"
 
 #include <QCoreApplication>
 #include <QFile>

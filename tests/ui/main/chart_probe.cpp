@@ -1,4 +1,4 @@
-#include "tests/main/chart_probe.h"
+#include "tests/ui/main/chart_probe.h"
 
 #include "platform/form_instance.h"
 #include "platform/line_control.h"

@@ -19,7 +19,7 @@
 #include "platform/picture_box.h"
 #include "platform/shape.h"
 #include "platform/text_box.h"
-#include "tests/main/main_window_fixture.h"
+#include "tests/ui/main/main_window_fixture.h"
 #include "ui/chart/form2.h"
 #include "ui/main/form1.h"
 #include "ui/main/form3.h"

@@ -1,4 +1,4 @@
-#include "tests/main/form1_driver.h"
+#include "tests/ui/main/form1_driver.h"
 
 #include <QtTest>
 

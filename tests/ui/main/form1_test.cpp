@@ -19,9 +19,9 @@
 #include "platform/fonts.h"
 #include "platform/form_instance.h"
 #include "platform/message_box.h"
-#include "tests/main/chart_probe.h"
-#include "tests/main/form1_driver.h"
-#include "tests/main/main_window_fixture.h"
+#include "tests/ui/main/chart_probe.h"
+#include "tests/ui/main/form1_driver.h"
+#include "tests/ui/main/main_window_fixture.h"
 #include "ui/main/form3.h"
 
 using namespace alpharange;

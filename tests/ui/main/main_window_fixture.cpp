@@ -1,4 +1,4 @@
-#include "tests/main/main_window_fixture.h"
+#include "tests/ui/main/main_window_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +10,7 @@
 #include "platform/fonts.h"
 #include "platform/form_instance.h"
 #include "platform/message_box.h"
-#include "tests/main/chart_probe.h"
+#include "tests/ui/main/chart_probe.h"
 #include "ui/main/form1.h"
 #include "ui/main/form3.h"
 

@@ -18,8 +18,8 @@
 #include "platform/message_box.h"
 #include "platform/picture_export.h"
 #include "platform/save_file.h"
-#include "tests/export/built_tables.h"
-#include "tests/main/form1_driver.h"
+#include "tests/ui/built_tables.h"
+#include "tests/ui/main/form1_driver.h"
 #include "ui/main/form1.h"
 
 using namespace alpharange;

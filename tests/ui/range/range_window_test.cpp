@@ -2,7 +2,7 @@
 // energy typed, layers added and edited, bad input, the keyboard, the Bragg curve, and the way in
 // from the main window. The numbers are compared with what alpharange-calc prints for the same
 // question, in the same working directory.
-#include "ui/calc/range_window.h"
+#include "ui/range/range_window.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -39,9 +39,9 @@
 #include "platform/message_box.h"
 #include "platform/picture_export.h"
 #include "platform/save_file.h"
-#include "tests/export/built_tables.h"
-#include "tests/main/form1_driver.h"
-#include "ui/calc/bragg_plot.h"
+#include "tests/ui/built_tables.h"
+#include "tests/ui/main/form1_driver.h"
+#include "ui/range/bragg_plot.h"
 #include "ui/chart/form2.h"
 #include "ui/main/form1.h"
 

@@ -17,8 +17,8 @@
 #include "calc/stack.h"
 #include "calc/stack_straggling.h"
 #include "calc/table_finder.h"
-#include "ui/calc/bragg_plot.h"
-#include "ui/calc/range_window.h"
+#include "ui/range/bragg_plot.h"
+#include "ui/range/range_window.h"
 
 namespace alpharange {
 namespace {
