@@ -179,7 +179,7 @@ class ChartDrawingTest : public QObject {
 
     void everyCurveStartsOnTheLeftEdge() {
         FillSyntheticTable(1.0, 1e-6, 1e-6);
-        Module1::Energy[1] = 0.01;  // x = 2.3, which the curve does not use
+        Module1::MaterialTable.Energy[1] = 0.01;  // x = 2.3, which the curve does not use
         DrawChart();
         const QPoint start = CanvasPixel(0, ChartY(1.0));
         QCOMPARE(CanvasColorAtPixel(start + QPoint(2, 0)), Red);
@@ -191,10 +191,10 @@ class ChartDrawingTest : public QObject {
         // below.
         FillSyntheticTable(100.0, 1e-2, 1e-6);
         for (int i = 61; i <= TableRows; ++i) {
-            Module1::StoppingPower[1][Row(i)] = std::pow(10.0, 4.1);    // y = 18.65
-            Module1::StoppingPower[2][Row(i)] = std::pow(10.0, -4.05);  // y = -0.115
+            Module1::MaterialTable.StoppingPower[1][Row(i)] = std::pow(10.0, 4.1);    // y = 18.65
+            Module1::MaterialTable.StoppingPower[2][Row(i)] = std::pow(10.0, -4.05);  // y = -0.115
         }
-        Module1::StoppingPower[1][TableRows] = 1e12;  // far beyond the canvas edge
+        Module1::MaterialTable.StoppingPower[1][TableRows] = 1e12;  // far beyond the canvas edge
         DrawChart();
         QCOMPARE(CanvasColor(ChartX(Module1::Energy[30]), ChartY(100.0)), Red);
         QCOMPARE(CanvasColor(ChartX(Module1::Energy[30]), ChartY(1e-2)), Yellow);
@@ -298,13 +298,13 @@ class ChartDrawingTest : public QObject {
     void pointsWithoutALogarithmAreLeftOut() {
         FillSyntheticTable(1e-6, 1e-6, 1e-6);
         for (int i = 1; i <= TableRows; ++i)
-            Module1::StoppingPower[1][Row(i)] = std::pow(10.0, i / 20.0);
-        Module1::StoppingPower[1][5] = 0;
-        Module1::StoppingPower[1][6] = -3;
-        Module1::StoppingPower[2][10] = std::numeric_limits<double>::quiet_NaN();
-        Module1::StoppingPower[3][1] = 0;
-        Module1::Energy[40] = 0;
-        Module1::Energy[41] = -1;
+            Module1::MaterialTable.StoppingPower[1][Row(i)] = std::pow(10.0, i / 20.0);
+        Module1::MaterialTable.StoppingPower[1][5] = 0;
+        Module1::MaterialTable.StoppingPower[1][6] = -3;
+        Module1::MaterialTable.StoppingPower[2][10] = std::numeric_limits<double>::quiet_NaN();
+        Module1::MaterialTable.StoppingPower[3][1] = 0;
+        Module1::MaterialTable.Energy[40] = 0;
+        Module1::MaterialTable.Energy[41] = -1;
         DrawChart();
         // The curve goes straight on from row 4 to row 7, and from row 39 to row 42.
         for (auto [from, to] : {std::pair{4, 7}, std::pair{39, 42}}) {
@@ -459,7 +459,8 @@ class ChartDrawingTest : public QObject {
     void lowerBandReachesTheBottomAndRightEdges() {
         const double y = -1.8;
         FillSyntheticTable(std::exp(y - 4 * Ln10), 1e-6, 1e-6);
-        Module1::Energy[TableRows] = std::exp(16.57 - 3 * Ln10);  // the curve ends at x = 16.57
+        Module1::MaterialTable.Energy[TableRows] =
+            std::exp(16.57 - 3 * Ln10);  // the curve ends at x = 16.57
         DrawChart();
         for (double x : {0.3, 8.0, 14.0, 16.3, 16.5}) QCOMPARE(CanvasColor(x, y), DarkBlue);
         // The same curve inside the frame is drawn there.

@@ -27,15 +27,16 @@ bool LoadBuiltTable(const QString& relativePath) {
 }
 
 void FillSyntheticTable(double electronic, double nuclear, double total) {
-    Module1::MaterialTable = MaterialTableData{};
-    Module1::MaterialTitle = "SYNTHETIC";
+    MaterialTableData table{};
     for (std::size_t i = 1; i <= static_cast<std::size_t>(TableRows); ++i) {
-        Module1::Energy[i] =
+        table.Energy[i] =
             0.001 * std::pow(10.0, 7.0 * static_cast<double>(i - 1) / (TableRows - 1));
-        Module1::StoppingPower[1][i] = electronic;
-        Module1::StoppingPower[2][i] = nuclear;
-        Module1::StoppingPower[3][i] = total;
+        table.StoppingPower[1][i] = electronic;
+        table.StoppingPower[2][i] = nuclear;
+        table.StoppingPower[3][i] = total;
     }
+    Module1::MaterialTable = table;
+    Module1::MaterialTitle = "SYNTHETIC";
 }
 
 QImage CanvasImage() { return Chart().Picture1->Image(); }

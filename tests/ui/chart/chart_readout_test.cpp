@@ -29,7 +29,7 @@ double RowX(int row) { return MarkerX(Module1::Energy[static_cast<std::size_t>(r
 void FillTableUpTo(double lastEnergy) {
     FillSyntheticTable(10, 0.1, 10.1);
     for (int i = 1; i <= TableRows; ++i)
-        Module1::Energy[static_cast<std::size_t>(i)] =
+        Module1::MaterialTable.Energy[static_cast<std::size_t>(i)] =
             0.001 * std::pow(lastEnergy / 0.001, static_cast<double>(i - 1) / (TableRows - 1));
 }
 
@@ -147,8 +147,8 @@ class ChartReadoutTest : public QObject {
             return e;
         };
         const auto row = static_cast<std::size_t>(lower);
-        Module1::Energy[row + 1] = energyAt(upperX);
-        Module1::Energy[row] = energyAt(2.0 * cursor - RowX(lower + 1));
+        Module1::MaterialTable.Energy[row + 1] = energyAt(upperX);
+        Module1::MaterialTable.Energy[row] = energyAt(2.0 * cursor - RowX(lower + 1));
         QVERIFY(RowX(lower - 1) < RowX(lower) && RowX(lower + 1) < RowX(lower + 2));
         QCOMPARE(std::abs(double{cursor} - RowX(lower)),
                  std::abs(double{cursor} - RowX(lower + 1)));
