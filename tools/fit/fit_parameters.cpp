@@ -1,12 +1,12 @@
 // alpharange-fit: fits the model's parameters to the published helium-ion tables and writes
 // physics/fitted_parameters.cpp.
 //
-// For every catalogue material its own electronic stopping curve (tools/reference/curve_fit.h): the ln S
-// series below T1 and the residual stopping number from T2 up, by linear least squares, with T1,
-// T2 and the term counts chosen to make the largest deviation smallest with few terms. Then the
+// For every catalogue material its own electronic stopping curve (tools/reference/curve_fit.h): the
+// ln S series below T1 and the residual stopping number from T2 up, by linear least squares, with
+// T1, T2 and the term counts chosen to make the largest deviation smallest with few terms. Then the
 // element curves for Bragg additivity and the binding and phase correction of compounds
-// (tools/reference/compound_fit.h), and the two constants of the high-energy nuclear factor over all element
-// tables from 0.01 MeV. Each fit's largest deviations are written beside it.
+// (tools/reference/compound_fit.h), and the two constants of the high-energy nuclear factor over
+// all element tables from 0.01 MeV. Each fit's largest deviations are written beside it.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -27,9 +27,9 @@
 #include "physics/material_catalogue.h"
 #include "physics/nuclear_stopping.h"
 #include "tools/common/command_line.h"
+#include "tools/fit/formatted_source.h"
 #include "tools/reference/compound_fit.h"
 #include "tools/reference/curve_fit.h"
-#include "tools/fit/formatted_source.h"
 #include "tools/reference/least_squares.h"
 #include "tools/reference/reference_tables.h"
 #include "tools/reference/validation.h"

@@ -1,6 +1,6 @@
 // Leave-one-out validation of compounds computed from their composition: each compound's figures
-// come from element curves and a correction fitted without it (tools/reference/compound_fit.h), compared
-// with its published table per energy band.
+// come from element curves and a correction fitted without it (tools/reference/compound_fit.h),
+// compared with its published table per energy band.
 #pragma once
 
 #include <array>

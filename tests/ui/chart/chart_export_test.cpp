@@ -24,10 +24,10 @@
 #include "platform/save_file.h"
 #include "tests/ui/built_tables.h"
 #include "tests/ui/main/form1_driver.h"
-#include "ui/range/range_window.h"
 #include "ui/chart/chart_operations.h"
 #include "ui/chart/form2.h"
 #include "ui/main/form1.h"
+#include "ui/range/range_window.h"
 
 using namespace alpharange;
 

@@ -41,9 +41,9 @@
 #include "platform/save_file.h"
 #include "tests/ui/built_tables.h"
 #include "tests/ui/main/form1_driver.h"
-#include "ui/range/bragg_plot.h"
 #include "ui/chart/form2.h"
 #include "ui/main/form1.h"
+#include "ui/range/bragg_plot.h"
 
 using namespace alpharange;
 
