@@ -3,20 +3,24 @@
 
 #include <cmath>
 
+#include "calc/internal/table_caches.h"
 #include "calc/message_text.h"
 #include "data/interpolation.h"
 
 namespace alpharange::calc {
+
+using internal::TableCaches;
+
 namespace {
 
 // The range weight J(E) / J(E(i)) of energy e (log lnE) in the interval of rows i - 1 and i.
 double RangeWeight(const Table& t, int i, double lnE) {
-    const double g = t.oneMinusK(i);
-    const double x = lnE - t.logEnergy()[i - 1];
+    const double g = TableCaches::oneMinusK(t, i);
+    const double x = lnE - TableCaches::logEnergy(t)[i - 1];
     const MaterialTableData& rows = t.rows();
     const double scale = rows.Energy[i - 1] / rows.StoppingPower[3][i - 1];
     const double j = scale * (g == 0 ? x : std::expm1(g * x) / g);
-    return j / t.intervalIntegral(i);
+    return j / TableCaches::intervalIntegral(t, i);
 }
 
 double RangeInInterval(const Table& t, int i, double w, int c) {
@@ -27,7 +31,7 @@ double RangeInInterval(const Table& t, int i, double w, int c) {
 // Below Energy(1): the power law through rows 1 and 2 of range column c.
 double RangeBelowTable(const Table& t, double lnE, int c) {
     const auto& r = t.rows().Range[c];
-    const TableColumn& lnT = t.logEnergy();
+    const TableColumn& lnT = TableCaches::logEnergy(t);
     const double p = std::log(r[2] / r[1]) / (lnT[2] - lnT[1]);
     return r[1] * std::exp(p * (lnE - lnT[1]));
 }
@@ -43,13 +47,13 @@ std::string EnergyOutsideMessage(const Table& table, double e, std::string_view 
 Result<Columns> ColumnsAt(const Table& t, double e) {
     if (!(e >= t.MinEnergy() && e <= t.MaxEnergy())) return Error{EnergyOutsideMessage(t, e)};
     const double f = std::log(e);
-    const int i = t.Bracket(e, f);
-    const TableColumn& lnT = t.logEnergy();
+    const int i = TableCaches::Bracket(t, e, f);
+    const TableColumn& lnT = TableCaches::logEnergy(t);
     Columns out;
     out.energy = e;
     double* const powers[] = {nullptr, &out.electronic, &out.nuclear, &out.total};
     for (int c = 1; c <= 3; ++c) {
-        const TableColumn& lnS = t.logStopping(c);
+        const TableColumn& lnS = TableCaches::logStopping(t, c);
         *powers[c] = LogLogLine(lnS[i], lnS[i - 1], lnT[i], lnT[i - 1], f);
     }
     const double w = RangeWeight(t, i, f);
@@ -74,9 +78,9 @@ Result<Columns> ColumnsAt(const Table& t, double e) {
 
 double StoppingPowerAt(const Table& t, int c, double e) {
     const double f = std::log(e);
-    const int i = t.Bracket(e, f);
-    const TableColumn& lnS = t.logStopping(c);
-    const TableColumn& lnT = t.logEnergy();
+    const int i = TableCaches::Bracket(t, e, f);
+    const TableColumn& lnS = TableCaches::logStopping(t, c);
+    const TableColumn& lnT = TableCaches::logEnergy(t);
     return LogLogLine(lnS[i], lnS[i - 1], lnT[i], lnT[i - 1], f);
 }
 
@@ -84,7 +88,7 @@ double RangeAt(const Table& t, double e, bool projected) {
     const int c = projected ? 2 : 1;
     const double f = std::log(e);
     if (e < t.MinEnergy()) return RangeBelowTable(t, f, c);
-    const int i = t.Bracket(e, f);
+    const int i = TableCaches::Bracket(t, e, f);
     return RangeInInterval(t, i, RangeWeight(t, i, f), c);
 }
 

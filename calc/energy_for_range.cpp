@@ -4,15 +4,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calc/internal/table_caches.h"
 #include "calc/message_text.h"
 
 namespace alpharange::calc {
+
+using internal::TableCaches;
 
 double EnergyForRangeUnchecked(const Table& t, double r, bool projected) {
     const int c = projected ? 2 : 1;
     const MaterialTableData& rows = t.rows();
     const auto& range = rows.Range[c];
-    const TableColumn& lnT = t.logEnergy();
+    const TableColumn& lnT = TableCaches::logEnergy(t);
     if (r < range[1]) {
         const double p = std::log(range[2] / range[1]) / (lnT[2] - lnT[1]);
         return rows.Energy[1] * std::exp(std::log(r / range[1]) / p);
@@ -27,7 +30,7 @@ double EnergyForRangeUnchecked(const Table& t, double r, bool projected) {
     // that an extreme scale cannot overflow it, and without multiplying back by g, so that a
     // steep interval (expm1 near -1) keeps w = 1 at the row above.
     const double w = (r - range[i - 1]) / (range[i] - range[i - 1]);
-    const double g = t.oneMinusK(i);
+    const double g = TableCaches::oneMinusK(t, i);
     const double span = lnT[i] - lnT[i - 1];
     const double x = g == 0 ? w * span : std::log1p(w * std::expm1(g * span)) / g;
     // The energy lies between the two rows (w is from 0 to 1); rounding is kept inside them.

@@ -6,23 +6,26 @@
 
 #include "calc/columns.h"
 #include "calc/energy_for_range.h"
+#include "calc/internal/table_caches.h"
 
 namespace alpharange::calc {
+
+using internal::TableCaches;
 
 double LayerRangeAt(const Table& t, double e) {
     if (!(e >= t.MinEnergy())) return RangeAt(t, e);
     const double lnE = std::log(e);
-    const int i = t.Bracket(e, lnE);
+    const int i = TableCaches::Bracket(t, e, lnE);
     const MaterialTableData& rows = t.rows();
-    const double g = t.oneMinusK(i);
-    const double x = lnE - t.logEnergy()[i - 1];
+    const double g = TableCaches::oneMinusK(t, i);
+    const double x = lnE - TableCaches::logEnergy(t)[i - 1];
     const double scale = rows.Energy[i - 1] / rows.StoppingPower[3][i - 1];
-    return t.integratedRange()[i - 1] + scale * (g == 0 ? x : std::expm1(g * x) / g);
+    return TableCaches::integratedRange(t)[i - 1] + scale * (g == 0 ? x : std::expm1(g * x) / g);
 }
 
 double EnergyForLayerRange(const Table& t, double r) {
     if (!(r >= t.MinRange())) return EnergyForRangeUnchecked(t, r);
-    const TableColumn& range = t.integratedRange();
+    const TableColumn& range = TableCaches::integratedRange(t);
     const int i = std::clamp(
         static_cast<int>(std::lower_bound(range.begin() + 1, range.begin() + TableRows + 1, r) -
                          range.begin()),
@@ -30,7 +33,7 @@ double EnergyForLayerRange(const Table& t, double r) {
     const MaterialTableData& rows = t.rows();
     const double scale = rows.Energy[i - 1] / rows.StoppingPower[3][i - 1];
     const double y = (r - range[i - 1]) / scale;
-    const double g = t.oneMinusK(i);
+    const double g = TableCaches::oneMinusK(t, i);
     const double x = g == 0 ? y : std::log1p(g * y) / g;
     return std::min(rows.Energy[i - 1] * std::exp(x), rows.Energy[i]);
 }

@@ -5,9 +5,13 @@
 #include <limits>
 
 #include "calc/gauss_legendre.h"
+#include "calc/internal/table_caches.h"
 #include "calc/message_text.h"
 
 namespace alpharange::calc {
+
+using internal::TableCaches;
+
 namespace {
 
 constexpr int kQuadraturePoints = 8;
@@ -91,8 +95,8 @@ Result<Straggling> Straggling::Build(const Table& table,
 
     Straggling s;
     s.rate_ = StragglingRate(composition);
-    const auto& logE = table.logEnergy();
-    const auto& logS = table.logStopping(3);
+    const auto& logE = TableCaches::logEnergy(table);
+    const auto& logS = TableCaches::logStopping(table, 3);
 
     double cumulative = 0.0;
     for (std::size_t i = 1; i < static_cast<std::size_t>(TableRows); ++i) {

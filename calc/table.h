@@ -12,6 +12,10 @@
 
 namespace alpharange::calc {
 
+namespace internal {
+struct TableCaches;
+}
+
 class Table {
   public:
     // A table over value. name is how messages name it (the path as given, say). Fails when a
@@ -41,20 +45,9 @@ class Table {
     // Whether a range column ascends row by row, so that an energy for a range is defined.
     bool RangeAscends(bool projected) const { return ascends_[projected ? 2 : 1]; }
 
-    // For the interpolations: the logarithms of the energies and of the stopping powers (column
-    // 1 to 3), and for the rows i - 1 and i (i from 2 to 122) the interval's exponent 1 - k of
-    // the power law S ~ E^k of the total stopping power and its integral of 1/S.
-    const TableColumn& logEnergy() const { return logEnergy_; }
-    const TableColumn& logStopping(int c) const { return logStopping_[c]; }
-    double oneMinusK(int i) const { return oneMinusK_[i]; }
-    double intervalIntegral(int i) const { return intervalIntegral_[i]; }
-    // At row i, Range(1) plus the integral of 1/S from Energy(1) up to the row (layer_range.h).
-    const TableColumn& integratedRange() const { return integratedRange_; }
-    // BracketRow(rows().Energy, e) for e from Energy(1) to Energy(122), lnE its logarithm, in
-    // constant time.
-    int Bracket(double e, double lnE) const { return bracket_.Row(value_.rows.Energy, e, lnE); }
-
   private:
+    // What the interpolations need, computed once (calc/internal/table_caches.h reads it).
+    friend struct internal::TableCaches;
     TableValue value_;
     std::string name_;
     std::optional<double> density_;

@@ -31,12 +31,13 @@ extern std::string MaterialTitle;
 // The loaded table; written only by LoadMaterialTable, and only whole.
 extern MaterialTableData MaterialTable;
 
-// Direct row access, as every reader uses it: Energy[i], StoppingPower[c][i], Range[c][i],
-// RowText[i].
-inline auto& Energy = MaterialTable.Energy;
-inline auto& StoppingPower = MaterialTable.StoppingPower;
-inline auto& Range = MaterialTable.Range;
-inline auto& RowText = MaterialTable.RowText;
+// Direct row access, read-only, as every reader uses it: Energy[i], StoppingPower[c][i],
+// Range[c][i], RowText[i]. Rows that may be written one by one are data/'s own
+// (data/internal/writable_rows.h).
+inline const auto& Energy = MaterialTable.Energy;
+inline const auto& StoppingPower = MaterialTable.StoppingPower;
+inline const auto& Range = MaterialTable.Range;
+inline const auto& RowText = MaterialTable.RowText;
 }  // namespace Module1
 
 }  // namespace alpharange

@@ -16,7 +16,7 @@
 #include "calc/quantity.h"
 #include "fuzz/fuzz_checks.h"
 #include "tests/data/table_fixture.h"
-#include "tools/line_reader.h"
+#include "tools/common/line_reader.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Written by alpharange-fit (tools/fit_parameters.cpp); do not edit by hand.
+// Written by alpharange-fit (tools/fit/fit_parameters.cpp); do not edit by hand.
 //
 // Each curve: .low, the Chebyshev coefficients of ln S (S in MeV cm2/g) in ln T over the
 // fit window [0.001 MeV, lowEnd = T1]; .residual, those of the residual stopping number

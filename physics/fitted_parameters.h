@@ -1,5 +1,5 @@
 // Parameters of the stopping-power model fitted to published helium-ion tables by the
-// alpharange-fit tool (tools/fit_parameters.cpp), which writes fitted_parameters.cpp.
+// alpharange-fit tool (tools/fit/fit_parameters.cpp), which writes fitted_parameters.cpp.
 #pragma once
 
 #include <span>

@@ -9,7 +9,7 @@
 
 #include "physics/material_catalogue.h"
 #include "physics/table_model.h"
-#include "tools/table_set.h"
+#include "tools/tables/table_set.h"
 
 namespace {
 

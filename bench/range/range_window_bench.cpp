@@ -32,13 +32,13 @@
 #include "platform/form_instance.h"
 #include "platform/picture_box.h"
 #include "platform/picture_export.h"
-#include "ui/calc/bragg_plot.h"
-#include "ui/calc/bragg_render.h"
-#include "ui/calc/range_calculation.h"
-#include "ui/calc/range_window.h"
 #include "ui/chart/chart_export.h"
 #include "ui/chart/chart_operations.h"
 #include "ui/chart/form2.h"
+#include "ui/range/bragg_plot.h"
+#include "ui/range/bragg_render.h"
+#include "ui/range/range_calculation.h"
+#include "ui/range/range_window.h"
 
 namespace alpharange {
 namespace {

@@ -12,10 +12,14 @@
 #include <string>
 
 #include "calc/energy_for_range.h"
+#include "calc/internal/table_caches.h"
 #include "data/lookup.h"
 #include "tests/calc/built_tables.h"
 
 namespace alpharange::calc {
+
+using internal::TableCaches;
+
 namespace {
 
 using testing::Built;
@@ -179,8 +183,9 @@ TEST(EnergyForRange, NearlyLinearStoppingAgainstTheClosedFormIntegral) {
     const Result<Table> table = Table::FromValue(v, "linear.qec");
     ASSERT_TRUE(table) << table.error();
     const Table& t = *table;
-    ASSERT_EQ(t.oneMinusK(knee), 0.0);  // the exact branch is the one taken below the knee
-    ASSERT_NEAR(t.oneMinusK(knee + 1), -delta, 1e-9);
+    // the exact branch is the one taken below the knee
+    ASSERT_EQ(TableCaches::oneMinusK(t, knee), 0.0);
+    ASSERT_NEAR(TableCaches::oneMinusK(t, knee + 1), -delta, 1e-9);
     std::mt19937_64 random(5);
     std::uniform_real_distribution<double> logE(std::log(eFirst), std::log(rows.Energy[TableRows]));
     double worstRange = 0, worstEnergy = 0;

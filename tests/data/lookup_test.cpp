@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "data/internal/writable_rows.h"
 #include "data/material_table.h"
 #include "data/number_format.h"
 #include "tests/data/table_fixture.h"
@@ -15,7 +16,7 @@ namespace {
 
 using namespace alpharange::testing;
 using Module1::Energy;
-using Module1::StoppingPower;
+using Module1::writable::StoppingPower;
 
 // Within a few units in the last place.
 ::testing::AssertionResult NearlyEqual(double a, double b) {

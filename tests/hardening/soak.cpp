@@ -45,7 +45,7 @@
 #include "platform/line_control.h"
 #include "platform/message_box.h"
 #include "platform/picture_box.h"
-#include "tests/main/form1_driver.h"
+#include "tests/ui/main/form1_driver.h"
 #include "ui/chart/chart_operations.h"
 #include "ui/chart/chart_readout.h"
 #include "ui/chart/form2.h"

@@ -5,8 +5,8 @@
 
 #include "platform/picture_box.h"
 #include "platform/picture_export.h"
-#include "ui/calc/range_window_launcher.h"
 #include "ui/chart/form2.h"
+#include "ui/range/range_window_launcher.h"
 
 namespace alpharange {
 

@@ -12,9 +12,9 @@
 #include "platform/message_box.h"
 #include "platform/picture_export.h"
 #include "platform/save_file.h"
-#include "ui/calc/range_window_launcher.h"
 #include "ui/main/form1.h"
 #include "ui/main/table_text.h"
+#include "ui/range/range_window_launcher.h"
 
 namespace alpharange {
 namespace {

@@ -1,0 +1,531 @@
+// alpharange-calc through: an ion through a stack of layers, one line a layer.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "calc/composition.h"
+#include "calc/layer_list.h"
+#include "calc/message_text.h"
+#include "calc/quantity.h"
+#include "calc/stack.h"
+#include "calc/stack_straggling.h"
+#include "calc/straggling_regime.h"
+#include "tools/calc/calc_subcommands.h"
+#include "tools/common/line_reader.h"
+
+namespace alpharange::tools {
+namespace {
+
+constexpr const char* kNote =
+    "residual range method with CSDA ranges; energy-loss straggling as a Gaussian (Bohr's variance "
+    "with the Lindhard-Scharff correction); path-length effects are not included";
+
+// "air@0.0009": a material with the density it has here (g/cm3). A word whose "@" is not followed
+// by a number is a name as it stands.
+struct MaterialWord {
+    std::string name;
+    std::optional<double> density;
+    std::string error;
+};
+
+MaterialWord SplitDensity(const std::string& word) {
+    const std::size_t at = word.rfind('@');
+    if (at == std::string::npos) return {word, std::nullopt, ""};
+    const std::optional<double> rho = ReadNumber(word.substr(at + 1));
+    if (const std::string hint = calc::DecimalCommaHint(word.substr(at + 1)); !rho && !hint.empty())
+        return {word, std::nullopt, "'" + calc::Quoted(word) + "': " + hint};
+    if (!rho) return {word, std::nullopt, ""};  // an "@" in a name or a path
+    if (!(*rho > 0) || !std::isfinite(*rho)) {
+        return {
+            word, std::nullopt,
+            "'" + calc::Quoted(word) + "': after '@' give the density in g/cm3, e.g. air@0.0009"};
+    }
+    return {word.substr(0, at), rho, ""};
+}
+
+// A length for people with its unit: four figures, "0" for nothing ("0 um").
+std::string LengthText(double value, const calc::Unit& unit) {
+    return (value == 0 ? std::string("0") : FourFigures(value)) + " " + std::string(unit.symbol);
+}
+
+// The text notes of the layers whose spread is outside the Gaussian's range: the first few in
+// full, the rest counted, so that a long stack of thin layers does not fill the memory with them.
+class RegimeNotes {
+  public:
+    void Add(const calc::RegimeCheck& check, std::size_t layerNumber) {
+        if (check.regime == calc::StragglingRegime::Gaussian) return;
+        if (notes_.size() < kShown) {
+            notes_.push_back(calc::RegimeNote(check, layerNumber));
+        } else {
+            ++more_;
+        }
+    }
+    std::string Text() const {
+        std::string text;
+        for (const std::string& n : notes_) text += WrappedText(n);
+        if (more_ > 0) {
+            text += "... and " + std::to_string(more_) + " more layer" + (more_ == 1 ? "" : "s") +
+                    " outside the Gaussian's range (the CSV and JSON name each).\n";
+        }
+        return text;
+    }
+
+  private:
+    static constexpr std::size_t kShown = 20;
+    std::vector<std::string> notes_;
+    std::size_t more_ = 0;
+};
+
+// The spread fields of a layer in JSON: null where not known.
+std::string SpreadJson(std::optional<double> sigma, std::optional<double> stop,
+                       std::optional<double> rho) {
+    const auto field = [](std::optional<double> v) { return v ? Shortest(*v) : "null"; };
+    return ", \"energy_out_sigma_MeV\": " + field(sigma) + ", \"energy_out_fwhm_MeV\": " +
+           field(sigma ? std::optional(*sigma * calc::FwhmPerSigma) : std::nullopt) +
+           ", \"stop_depth_sigma_g_cm2\": " + field(stop) + ", \"stop_depth_sigma_um\": " +
+           field(stop && rho ? std::optional(calc::LengthOf(*stop, *rho, calc::units::Micrometre))
+                             : std::nullopt);
+}
+
+// The layers of a stack as they come: all of them from the command line, or a block at a time
+// from a file (one "MATERIAL THICKNESS" a line; blank lines and lines that begin with "#" left
+// out), so that a stack of any length is held a block at a time.
+class LayerSource {
+  public:
+    static constexpr std::size_t BlockSize = 4096;
+
+    // From the command line: every word read now. Fails like ParseLayerList.
+    std::string FromWords(const std::vector<std::string>& words) {
+        std::vector<std::string_view> rest(words.begin() + 1, words.end());
+        calc::Result<std::vector<calc::LayerSpec>> all = calc::ParseLayerList(rest);
+        if (!all) return all.error();
+        words_ = std::move(all).value();
+        return "";
+    }
+    std::string FromFile(const std::string& file) {
+        name_ = file == "-" ? "standard input" : TerminalText(file);
+        std::string error;
+        if (!in_.Open(file, error)) return name_ + ": " + error;
+        file_ = true;
+        return "";
+    }
+    bool IsFile() const { return file_; }
+
+    // The next block of layers into block (empty at the end of the stack); the layers before a
+    // bad line are given with its message, the refusal.
+    void Next(std::vector<calc::LayerSpec>& block, std::string& refusal) {
+        block.clear();
+        if (!file_) {
+            if (!given_) block = std::move(words_);
+            given_ = true;
+            return;
+        }
+        std::string_view line;
+        while (block.size() < BlockSize) {
+            const LineReader::Status status = in_.Next(line);
+            if (status == LineReader::Status::End) break;
+            if (status == LineReader::Status::Error) {
+                refusal = name_ + ": " + in_.error();
+                return;
+            }
+            const std::string where = name_ + ": line " + std::to_string(in_.LineNumber()) + ": ";
+            if (status == LineReader::Status::TooLong) {
+                refusal = where + "longer than " + std::to_string(LineReader::MaxLine) + " bytes";
+                return;
+            }
+            const std::size_t first = line.find_first_not_of(" \t");
+            if (first == std::string_view::npos || line[first] == '#') continue;
+            calc::Result<calc::LayerSpec> layer = calc::ParseLayerLine(line);
+            if (!layer) {
+                refusal = where + layer.error();
+                return;
+            }
+            block.push_back(std::move(layer).value());
+        }
+        if (block.empty() && !any_) refusal = name_ + ": no layers (one MATERIAL THICKNESS a line)";
+        any_ = any_ || !block.empty();
+    }
+
+  private:
+    bool file_ = false;
+    std::vector<calc::LayerSpec> words_;
+    bool given_ = false;
+    LineReader in_;
+    std::string name_;
+    bool any_ = false;
+};
+
+// A refusal and its exit code.
+struct Refusal {
+    std::string message;
+    int code = ExitDone;
+};
+
+}  // namespace
+
+int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
+    // the entry energy, then the layers, each with its unit as the next word if so typed
+    std::vector<std::string> words;
+    std::size_t layersFrom = 0;
+    if (!typed.empty()) {
+        const std::vector<std::string> entry =
+            calc::JoinUnitWords(std::span(typed).first(std::min<std::size_t>(typed.size(), 2)),
+                                calc::QuantityKind::Energy);
+        words.push_back(entry[0]);
+        layersFrom = typed.size() >= 2 && entry.size() == 1 ? 2 : 1;
+    }
+    for (std::string& w :
+         calc::JoinUnitWords(std::span(typed).subspan(layersFrom), calc::QuantityKind::Thickness))
+        words.push_back(std::move(w));
+    const std::optional<std::string> layerFile = c.line->Value("--layers");
+    if (layerFile && words.size() != 1)
+        return c.line->Fail(ExitUsage,
+                            "through: give ENERGY --layers FILE, or ENERGY MATERIAL "
+                            "THICKNESS ..., not both");
+    if (!layerFile && words.size() < 3)
+        return c.line->Fail(ExitUsage,
+                            "through: give ENERGY MATERIAL THICKNESS [MATERIAL THICKNESS ...], or "
+                            "ENERGY --layers FILE");
+    if (c.density)
+        return c.line->Fail(ExitUsage,
+                            "through: give a layer's density as MATERIAL@G_CM3, not --density");
+    const calc::Result<calc::Quantity> entry =
+        calc::ParseQuantity(words[0], calc::QuantityKind::Energy);
+    if (!entry) return c.line->Fail(ExitUsage, entry.error());
+    const double energy = calc::InBase(*entry);
+
+    // The stack is passed a block of layers at a time: the tables of a block are loaded, its
+    // layers passed and its rows formatted, then written. A stack from the command line is one
+    // block, checked whole before anything is written; from a file, a refusal ends the stack
+    // after the rows of the layers before it (and closes the JSON).
+    LayerSource source;
+    if (const std::string error = layerFile ? source.FromFile(*layerFile) : source.FromWords(words);
+        !error.empty())
+        return c.line->Fail(ExitUsage, error);
+
+    Output out;
+    std::string text;       // rows formatted, not yet written
+    bool any = false;       // a row has been formatted
+    std::size_t count = 0;  // layers passed
+    std::size_t width = 8;  // of the text output's material column
+    calc::StackPass pass(energy);
+    calc::SpreadPass spread;
+    bool stragglingKnown = true;  // every layer so far has its straggling
+    std::string noStraggling;
+    std::string withoutComposition;  // the table that --composition serves, once one is met
+    std::optional<std::size_t> stoppedIn;
+    std::optional<double> lastSigma;  // of the energy leaving the last layer
+    std::string stopsAt;              // where the ion stops, for the closing sentence
+    std::string tailNote;             // what the stop depth's spread leaves out, or ""
+    RegimeNotes regimeNotes;
+    double exitEnergy = 0;
+    Refusal refusal;
+
+    // The header, before the first row.
+    const auto header = [&] {
+        switch (c.format) {
+            case OutputFormat::Csv:
+                text +=
+                    "layer,material,thickness_g_cm2,energy_in_MeV,energy_out_MeV,"
+                    "energy_deposited_MeV,stopped,stop_depth_um,energy_out_sigma_MeV,"
+                    "stop_depth_sigma_um,straggling_regime\n";
+                break;
+            case OutputFormat::Json:
+                text += "{\"energy_MeV\": " + JsonNumber(energy) +
+                        ", \"note\": " + JsonString(kNote) + ", \"layers\": [";
+                break;
+            case OutputFormat::Text: {
+                const std::string e = std::string(c.energyUnit.symbol);
+                char line[512];
+                std::snprintf(line, sizeof line, "%5s  %s %9s %9s %9s %9s %9s %13s  %s\n", "Layer",
+                              TerminalColumn("Material", width).c_str(), "Thickness",
+                              ("E in " + e).c_str(), ("E out " + e).c_str(), ("Sigma " + e).c_str(),
+                              ("FWHM " + e).c_str(), ("Deposited " + e).c_str(), "Stops at");
+                text += line;
+                break;
+            }
+        }
+    };
+
+    // The row of layer k (from 0) of the stack; a refusal when one of its numbers is not finite.
+    const auto row = [&](std::size_t k, const calc::Layer& layer, const calc::LayerResult& r,
+                         std::optional<double> sigma, std::optional<double> stop,
+                         std::optional<calc::RegimeCheck> regime) -> Refusal {
+        const std::string regimeName =
+            regime ? std::string(calc::RegimeName(regime->regime)) : std::string();
+        const calc::Table& t = *layer.table;
+        const std::optional<double> rho = t.density();
+        const std::optional<double> depth =
+            r.stopped && rho
+                ? std::optional(calc::LengthOf(r.stopDepth, *rho, calc::units::Micrometre))
+                : std::nullopt;
+        const std::optional<double> stopUm =
+            stop && rho ? std::optional(calc::LengthOf(*stop, *rho, calc::units::Micrometre))
+                        : std::nullopt;
+        const std::string where = "layer " + std::to_string(k + 1);
+        // every number of the row finite, or the row refused
+        const std::pair<const char*, std::optional<double>> numbers[] = {
+            {"thickness_g_cm2", layer.massThickness},
+            {"energy_in_MeV", r.energyIn},
+            {"energy_out_MeV", r.energyOut},
+            {"energy_deposited_MeV", r.deposited},
+            {"stop_depth_g_cm2", r.stopDepth},
+            {"stop_depth_um", depth},
+            {"energy_out_sigma_MeV", sigma},
+            {"energy_out_fwhm_MeV", sigma ? std::optional(*sigma * calc::FwhmPerSigma) : sigma},
+            {"stop_depth_sigma_g_cm2", stop},
+            {"stop_depth_sigma_um", stopUm}};
+        for (const auto& [what, v] : numbers) {
+            if (std::string bad = v ? NotFinite(*v, what, where) : ""; !bad.empty())
+                return {std::move(bad), ExitRefused};
+        }
+        switch (c.format) {
+            case OutputFormat::Csv:
+                text += std::to_string(k + 1) + "," + CsvField(t.title()) + "," +
+                        Shortest(layer.massThickness) + "," + Shortest(r.energyIn) + "," +
+                        Shortest(r.energyOut) + "," + Shortest(r.deposited) + "," +
+                        (r.stopped ? "yes" : "no") + "," + (depth ? Shortest(*depth) : "") + "," +
+                        (sigma ? Shortest(*sigma) : "") + "," + (stopUm ? Shortest(*stopUm) : "") +
+                        "," + regimeName + "\n";
+                break;
+            case OutputFormat::Json:
+                text +=
+                    std::string(k ? ",\n  " : "\n  ") + "{\"layer\": " + std::to_string(k + 1) +
+                    ", \"material\": " + JsonString(t.name()) +
+                    ", \"title\": " + JsonString(t.title()) +
+                    ", \"thickness_g_cm2\": " + JsonNumber(layer.massThickness) +
+                    ", \"energy_in_MeV\": " + JsonNumber(r.energyIn) +
+                    ", \"energy_out_MeV\": " + JsonNumber(r.energyOut) +
+                    ", \"energy_deposited_MeV\": " + JsonNumber(r.deposited) +
+                    ", \"reached\": " + (r.reached ? "true" : "false") +
+                    ", \"stopped\": " + (r.stopped ? "true" : "false") +
+                    ", \"stop_depth_g_cm2\": " + (r.stopped ? JsonNumber(r.stopDepth) : "null") +
+                    ", \"stop_depth_um\": " + (depth ? JsonNumber(*depth) : "null") +
+                    SpreadJson(sigma, stop, rho) + ", \"straggling_regime\": " +
+                    (regime ? JsonString(regimeName) : std::string("null")) + "}";
+                break;
+            case OutputFormat::Text: {
+                const calc::Unit unit =
+                    c.lengthUnit ? *c.lengthUnit
+                    : rho ? calc::ReadableLength(std::max(layer.massThickness, r.stopDepth) / *rho)
+                          : calc::units::GramPerCm2;
+                const calc::Result<double> thick =
+                    calc::FromMassThickness(layer.massThickness, unit, rho, calc::TableLabel(t));
+                if (!thick) return {where + ": " + thick.error(), ExitRefused};
+                std::string stops = r.reached ? "" : "(stopped before)";
+                std::string bad = NotFinite(*thick, "the thickness", where);
+                if (r.stopped) {
+                    const double shown = *calc::FromMassThickness(r.stopDepth, unit, rho, "");
+                    if (bad.empty()) bad = NotFinite(shown, "the stop depth", where);
+                    // from the front of this layer; the closing sentence adds its spread, in the
+                    // same unit
+                    stops = LengthText(shown, unit);
+                    stopsAt = stops;
+                    if (stop) {
+                        const double spreadShown = *calc::FromMassThickness(*stop, unit, rho, "");
+                        if (bad.empty()) bad = NotFinite(spreadShown, "its spread", where);
+                        stopsAt += " \u00b1 " + LengthText(spreadShown, unit);
+                    }
+                    stopsAt += " from the front of layer " + std::to_string(k + 1);
+                }
+                const double shownEnergies[] = {
+                    calc::FromMeV(r.energyIn, c.energyUnit),
+                    calc::FromMeV(r.energyOut, c.energyUnit),
+                    calc::FromMeV(r.deposited, c.energyUnit),
+                    sigma ? calc::FromMeV(*sigma * calc::FwhmPerSigma, c.energyUnit) : 0.0};
+                for (const double v : shownEnergies) {
+                    if (bad.empty()) bad = NotFinite(v, "an energy", where);
+                }
+                if (!bad.empty()) return {std::move(bad), ExitRefused};
+                const auto energyText = [&](std::optional<double> mev) {
+                    return mev ? FourFigures(calc::FromMeV(*mev, c.energyUnit)) : std::string();
+                };
+                char line[512];
+                std::snprintf(
+                    line, sizeof line, "%5zu  %s %9s %9s %9s %9s %9s %13s  %s\n", k + 1,
+                    TerminalColumn(t.title(), width).c_str(), LengthText(*thick, unit).c_str(),
+                    FourFigures(calc::FromMeV(r.energyIn, c.energyUnit)).c_str(),
+                    FourFigures(calc::FromMeV(r.energyOut, c.energyUnit)).c_str(),
+                    energyText(sigma).c_str(),
+                    energyText(sigma ? std::optional(*sigma * calc::FwhmPerSigma) : std::nullopt)
+                        .c_str(),
+                    FourFigures(calc::FromMeV(r.deposited, c.energyUnit)).c_str(), stops.c_str());
+                std::string_view shown(line);
+                while (shown.size() > 1 && shown[shown.size() - 2] == ' ') shown.remove_suffix(1);
+                text += std::string(shown.substr(0, shown.size() - 1)) + "\n";
+                break;
+            }
+        }
+        return {};
+    };
+
+    std::vector<calc::LayerSpec> asked;
+    std::vector<calc::Layer> layers;
+    layers.reserve(LayerSource::BlockSize);
+    for (;;) {
+        std::string readRefusal;
+        source.Next(asked, readRefusal);
+        if (asked.empty() && readRefusal.empty()) break;
+        // Each density a layer names is a table of its own: a long stack of many densities is
+        // kept from holding them all.
+        if (c.LoadedCount() > 64) c.ForgetLoaded();
+        layers.clear();
+        for (std::size_t j = 0; j < asked.size() && refusal.message.empty(); ++j) {
+            const std::string where = "layer " + std::to_string(count + j + 1) + ": ";
+            const MaterialWord m = SplitDensity(asked[j].material);
+            if (!m.error.empty()) {
+                refusal = {where + m.error, ExitUsage};
+                break;
+            }
+            const CalcContext::Loaded loaded = c.Load(m.name, m.density);
+            if (!loaded.table) {
+                refusal = {where + loaded.error, loaded.code};
+                break;
+            }
+            const calc::Result<calc::Layer> layer =
+                calc::MakeLayer(*loaded.table, asked[j].thickness);
+            if (!layer && !loaded.table->density()) {
+                refusal = {where + calc::NoDensityMessage(
+                                       calc::TableLabel(*loaded.table), asked[j].thickness.unit,
+                                       "give one as " + calc::Quoted(m.name) + "@G_CM3"),
+                           ExitRefused};
+                break;
+            }
+            if (!layer) {
+                refusal = {where + layer.error(), ExitRefused};
+                break;
+            }
+            // One --composition serves the one table that states none.
+            const calc::Table& t = *loaded.table;
+            if (c.composition && !calc::CompositionFromHeader(t.value())) {
+                if (withoutComposition.empty()) withoutComposition = calc::TableLabel(t);
+                if (withoutComposition != calc::TableLabel(t)) {
+                    refusal = {"--composition: " + withoutComposition + " and " +
+                                   calc::TableLabel(t) +
+                                   " both state no composition on line 3, and one --composition "
+                                   "cannot serve both",
+                               ExitUsage};
+                    break;
+                }
+            }
+            layers.push_back(*layer);
+        }
+        if (refusal.message.empty() && !readRefusal.empty()) refusal = {readRefusal, ExitUsage};
+        if (count == 0) {
+            for (const calc::Layer& l : layers)
+                width = std::max(width, TerminalWidth(l.table->title()));
+            width = std::min<std::size_t>(width, 18);  // so that a row fits TextWidth
+        }
+        for (const calc::Layer& layer : layers) {
+            const calc::Result<calc::LayerResult> passed = pass.Next(layer);
+            if (!passed) {
+                refusal = {passed.error(), ExitRefused};
+                break;
+            }
+            const calc::LayerResult& r = *passed;
+            // Straggling over the layers up to the first whose composition is not known.
+            const calc::Straggling* straggling = nullptr;
+            if (stragglingKnown) {
+                const CalcContext::StragglingFound s = c.StragglingOf(*layer.table);
+                straggling = s.straggling;
+                if (!straggling) {
+                    noStraggling = "layer " + std::to_string(count + 1) + " on: " + s.why;
+                    stragglingKnown = false;
+                }
+            }
+            const calc::LayerSpread sp = spread.Next(r, straggling);
+            const std::optional<double> sigma = straggling && r.reached && !r.stopped
+                                                    ? std::optional(sp.energyOutSigma)
+                                                    : std::nullopt;
+            const std::optional<double> stop =
+                straggling && r.stopped ? std::optional(sp.stopDepthSigma) : std::nullopt;
+            // Whether the spread is within the Gaussian's range, when the spread is known.
+            const std::optional<calc::RegimeCheck> regime =
+                straggling && r.reached
+                    ? std::optional(calc::LayerStragglingRegime(*straggling, layer.massThickness, r,
+                                                                sp.energyOutSigma))
+                    : std::nullopt;
+            if (!any) header();
+            any = true;
+            if (Refusal bad = row(count, layer, r, sigma, stop, regime); !bad.message.empty()) {
+                refusal = std::move(bad);
+                break;
+            }
+            if (regime) regimeNotes.Add(*regime, count + 1);
+            if (r.stopped) {
+                stoppedIn = count;
+                // the stop depth's spread leaves out what the range straggling of its table does
+                if (straggling) tailNote = calc::RangeStragglingTailNote(*layer.table, *straggling);
+            }
+            lastSigma = sigma;
+            exitEnergy = r.energyOut;
+            ++count;
+        }
+        if (!refusal.message.empty()) break;
+        if (source.IsFile()) {
+            out.Write(text);
+            text.clear();
+        }
+    }
+
+    if (!refusal.message.empty()) {
+        // From the command line nothing is written; from a file the rows before the refusal are,
+        // and the JSON is closed.
+        if (source.IsFile() && any) {
+            out.Write(text);
+            if (c.format == OutputFormat::Json)
+                out.Write("\n], \"error\": " + JsonString(refusal.message) + "}\n");
+            out.Flush();
+        }
+        return c.line->Fail(refusal.code, refusal.message);
+    }
+
+    switch (c.format) {
+        case OutputFormat::Csv:
+            break;
+        case OutputFormat::Json:
+            text +=
+                "\n], \"stopped_in_layer\": " +
+                (stoppedIn ? std::to_string(*stoppedIn + 1) : std::string("null")) +
+                ", \"exit_energy_MeV\": " + JsonNumber(exitEnergy) +
+                (noStraggling.empty() ? "" : ", \"no_straggling\": " + JsonString(noStraggling)) +
+                (tailNote.empty() ? "" : ", \"range_straggling_note\": " + JsonString(tailNote)) +
+                "}\n";
+            break;
+        case OutputFormat::Text: {
+            const std::string e = std::string(c.energyUnit.symbol);
+            if (stoppedIn) {
+                text += WrappedText("The ion stops " + stopsAt + ".");
+            } else {
+                std::string spreadText;
+                if (lastSigma) {
+                    spreadText =
+                        ", sigma " + FourFigures(calc::FromMeV(*lastSigma, c.energyUnit)) + " " +
+                        e + " (FWHM " +
+                        FourFigures(calc::FromMeV(*lastSigma * calc::FwhmPerSigma, c.energyUnit)) +
+                        " " + e + ")";
+                }
+                text += "The ion leaves the stack with " +
+                        FourFigures(calc::FromMeV(exitEnergy, c.energyUnit)) + " " + e +
+                        spreadText + ".\n";
+            }
+            if (!noStraggling.empty()) {
+                text += WrappedText("Straggling not computed from " + TerminalText(noStraggling) +
+                                    " (give --composition).");
+            }
+            text += regimeNotes.Text();
+            if (!tailNote.empty()) text += WrappedText(tailNote);
+            text += WrappedText(std::string("Method: ") + kNote + ".");
+            break;
+        }
+    }
+    out.Write(text);
+    if (!out.Flush()) return c.line->Fail(ExitRefused, "cannot write the output");
+    return ExitDone;
+}
+
+}  // namespace alpharange::tools

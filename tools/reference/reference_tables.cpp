@@ -1,0 +1,47 @@
+#include "tools/reference/reference_tables.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "physics/energy_grid.h"
+
+namespace alpharange::tools {
+
+ReferenceTable ReadReferenceTable(const std::string& dir, const std::string& key) {
+    ReferenceTable t;
+    const std::string path = dir + "/" + key + ".csv";
+    std::ifstream in(path);
+    if (!in) {
+        t.error = path + ": cannot open";
+        return t;
+    }
+    std::string line;
+    std::getline(in, line);  // column names
+    const auto& grid = physics::EnergyGrid();
+    for (int i = 0; i < TableRows; ++i) {
+        if (!std::getline(in, line)) {
+            t.error = path + ": only " + std::to_string(i) + " data lines";
+            return t;
+        }
+        double v[7];
+        if (std::sscanf(line.c_str(), "%lf,%lf,%lf,%lf,%lf,%lf,%lf", &v[0], &v[1], &v[2], &v[3],
+                        &v[4], &v[5], &v[6]) != 7) {
+            t.error = path + ": line " + std::to_string(i + 2) + ": expected 7 numbers";
+            return t;
+        }
+        if (std::abs(v[0] / grid[i] - 1) > 1e-6) {
+            t.error = path + ": line " + std::to_string(i + 2) + ": energy off the grid";
+            return t;
+        }
+        const int row = i + 1;
+        t.rows.Energy[row] = v[0];
+        for (int c = 1; c <= 3; ++c) t.rows.StoppingPower[c][row] = v[c];
+        t.rows.Range[1][row] = v[4];
+        t.rows.Range[2][row] = v[5];
+    }
+    return t;
+}
+
+}  // namespace alpharange::tools

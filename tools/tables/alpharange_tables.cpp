@@ -1,0 +1,237 @@
+// alpharange-tables: writes helium-ion stopping-power and range tables.
+//
+//   alpharange-tables --all DIR
+//       the bundled set of 74 tables into DIR/qe and DIR/qec
+//   alpharange-tables (--formula F | --fractions LIST) --density RHO [--ivalue I] --title TITLE
+//                     [--gas] [--output FILE] [--force]
+//       one table of a material a user describes; LIST is "H:0.111894,O:0.888106"
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "data/user_tables_folder.h"
+#include "physics/compound_correction.h"
+#include "physics/electronic_model.h"
+#include "physics/elements.h"
+#include "physics/material_description.h"
+#include "physics/table_header.h"
+#include "physics/user_table.h"
+#include "tools/common/command_line.h"
+#include "tools/tables/table_set.h"
+
+namespace {
+
+using namespace alpharange;
+using tools::ExitRefused;
+using tools::ExitUsage;
+
+constexpr const char* kUsage =
+    "usage: alpharange-tables --all DIR\n"
+    "       alpharange-tables (--formula FORMULA | --fractions Sym:w,Sym:w,...)\n"
+    "                         --density G_PER_CM3 [--ivalue EV] --title TITLE [--gas]\n"
+    "                         [--output FILE] [--force]\n";
+
+constexpr const char* kHelp = R"(
+Writes helium-ion stopping-power and range tables: the bundled set of 74 tables
+(--all DIR, into DIR/qe and DIR/qec), or one table of a material of your own.
+
+A table for a material of your own is computed from its composition: the whole
+stopping curves of its elements added by weight (Bragg additivity), corrected
+for chemical binding and phase by a correction fitted to the published compound
+tables, and above 4 MeV Bethe's formula with the material's own mean excitation
+energy. Its header (lines 1 and 5) and this command state the method, the mean
+excitation energy used and the expected error.
+
+Options:
+  --all DIR        write the bundled set into DIR/qe and DIR/qec
+  --formula H2O | --fractions H:0.111894,O:0.888106
+                   the composition; fractions by weight must add up to 1
+                   within 1e-4
+  --density RHO    g/cm3, above 0. It enters only the density effect, which is
+                   zero for helium ions below 1 GeV: the table's mass stopping
+                   powers and ranges (g/cm2) do not depend on it; it is stated
+                   in the header
+  --ivalue I       mean excitation energy, 10 to 2000 eV. Without it: Bragg's
+                   rule on ln I with the values of bound atoms (condensed:
+                   H 19.2, C 81, N 82, O 106, F 112, Cl 180 eV, other elements
+                   1.13 times their own value; gas: H 19.2, C 70, N 82, O 97 eV,
+                   other elements their own value)
+  --gas            the material is a gas: gas-phase binding terms and atomic
+                   I values
+  --title TITLE    line 2 of the table, one line
+  --output FILE    where to write; without it the user's table folder,
+                   $XDG_DATA_HOME/alpharange/tables/qe or qec (default
+                   ~/.local/share/alpharange/tables), named after the title;
+                   the program lists those tables beside the bundled ones
+  --force          replace an existing file (otherwise it is left alone)
+  --help           this text
+  --version        the version
+
+Exit codes: 0 written; 1 a table refused or not written; 2 bad usage (an
+unknown or incomplete option, a bad composition, density or title, an existing
+file without --force).
+
+example: alpharange-tables --formula C9H10 --density 1.032 --title "PLASTIC
+         SCINTILLATOR" --output scintillator.qec
+
+The model is fitted from 0.001 to 1000 MeV (the table's range) and holds,
+positive and falling towards the minimum of ionisation, up to 10 000 MeV.
+
+Every element from H to U has a curve: 26 have tables of their own; F, Li, B,
+Ca, Cl and Br come from the tables of PTFE, LiF, Li2B4O7, CaF2, PVC and
+photographic emulsion; every other element is interpolated per atom in Z
+between its nearest neighbours with curves. For those the error measured on the
+published compounds that contain them is larger: NaI (Na, I) 6.3 %, CsI (Cs, I)
+30 % below 0.1 MeV, 8 % in 0.1-1 MeV (alpharange-accuracy lists them). Measured
+on the 23 elements with tables, each computed from its neighbours as if it had
+none (across a gap twice as wide, so on the pessimistic side), the
+interpolation is off by 24 % below 0.01 MeV, 21 % to 0.1 MeV, 12 % to 1 MeV,
+7 % to 10 MeV and 1.4 % above in the median, and by up to 140 % at low energies
+where a gas lies between solids (Kr).
+
+Expected error of a table from a composition (each published compound computed
+without itself, median/largest of each compound's largest deviation in the
+band), with the compound's own mean excitation energy (as with --ivalue) and
+with I by the rule:
+)";
+
+// The whole help: usage, the text above and the expected errors of the fit.
+std::string HelpText() {
+    std::string help = std::string(kUsage) + kHelp;
+    char line[120];
+    for (const bool rule : {false, true}) {
+        std::snprintf(line, sizeof line, "  %-16s %-16s %s\n", rule ? "I by the rule" : "I given",
+                      "total stopping", "CSDA range");
+        help += line;
+        for (const auto& b : physics::CompositionExpectedError(rule)) {
+            char band[40];
+            std::snprintf(band, sizeof band, "%g-%g MeV", b.lower, b.upper);
+            std::snprintf(line, sizeof line, "  %-16s %4.1f / %4.1f %%    %4.1f / %4.1f %%\n", band,
+                          100 * b.totalMedian, 100 * b.totalLargest, 100 * b.csdaMedian,
+                          100 * b.csdaLargest);
+            help += line;
+        }
+    }
+    return help;
+}
+
+int RunAll(const std::string& dir) {
+    const bool tty = isatty(fileno(stdout));
+    std::string error =
+        tools::WriteTableSet(dir, [tty](int done, int total, const std::string& name) {
+            if (tty) {
+                std::printf("\rWriting tables: %2d/%d %-28s", done, total, name.c_str());
+                std::fflush(stdout);
+            }
+        });
+    if (tty) std::printf("\n");
+    if (!error.empty()) {
+        std::fprintf(stderr, "alpharange-tables: %s\n", error.c_str());
+        return ExitRefused;
+    }
+    std::printf("Wrote 74 tables to %s (qe: elements, qec: compounds and mixtures)\n", dir.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fputs(kUsage, stderr);
+        return ExitUsage;
+    }
+    tools::CommandLine line("alpharange-tables", {{"--all", true},
+                                                  {"--formula", true},
+                                                  {"--fractions", true},
+                                                  {"--density", true},
+                                                  {"--ivalue", true},
+                                                  {"--title", true},
+                                                  {"--output", true},
+                                                  {"--gas", false},
+                                                  {"--force", false}});
+    if (!line.Parse(argc, argv)) return line.FailParse();
+    if (const std::optional<int> answered = line.Answer(HelpText())) return *answered;
+    if (!line.Words().empty()) {
+        return line.Fail(ExitUsage, "unexpected argument '" + line.Words().front() +
+                                        "' (alpharange-tables --help lists the options)");
+    }
+    const auto value = [&](const char* option) { return line.Value(option).value_or(""); };
+    if (line.Has("--all")) {
+        if (line.Has("--formula") || line.Has("--fractions") || line.Has("--output")) {
+            return line.Fail(ExitUsage,
+                             "--all writes the bundled set and takes no material options");
+        }
+        return RunAll(value("--all"));
+    }
+    physics::MaterialDescription d;
+    d.formula = value("--formula");
+    d.fractions = value("--fractions");
+    if (d.formula.empty() == d.fractions.empty()) {
+        return line.Fail(ExitUsage,
+                         "give either --formula or --fractions (or --all DIR); alpharange-tables "
+                         "--help explains them");
+    }
+    const std::string density = value("--density"), ivalue = value("--ivalue");
+    if (line.Has("--ivalue") && ivalue.empty()) {
+        return line.Fail(ExitUsage, "option --ivalue needs a value");
+    }
+    if (density.empty()) return line.Fail(ExitUsage, "--density is missing");
+    const auto rho = tools::ReadNumber(density);
+    if (!rho)
+        return line.Fail(ExitUsage, "density \"" + density + "\" must be a number above 0 (g/cm3)");
+    d.density = *rho;
+    if (!ivalue.empty()) {
+        const auto i = tools::ReadNumber(ivalue);
+        if (!i) {
+            return line.Fail(ExitUsage, "mean excitation energy \"" + ivalue +
+                                            "\" must be a number from 10 to 2000 (eV)");
+        }
+        d.meanExcitationEnergy = *i;
+    }
+    d.meanExcitationByRule = ivalue.empty();
+    d.title = value("--title");
+    if (d.title.empty()) return line.Fail(ExitUsage, "--title is missing");
+    d.gas = line.Has("--gas");
+    const physics::MaterialResult m = physics::MaterialFromDescription(d);
+    if (!m.error.empty()) return line.Fail(ExitUsage, m.error);
+
+    std::string output = value("--output");
+    if (!line.Has("--output")) {
+        const UserTableFile file = UserTableFileFor(m.material.title, m.material.isElement);
+        if (!file.error.empty()) {
+            return line.Fail(ExitUsage, file.error + "; give --output FILE");
+        }
+        output = file.path;
+    } else if (output.empty()) {
+        return line.Fail(ExitUsage, "option --output needs a value");
+    }
+    if (std::string refused = PrepareTableTarget(output, line.Has("--force"), "give --force");
+        !refused.empty()) {
+        return line.Fail(ExitUsage, refused);
+    }
+    const physics::UserTable table = physics::ComputeUserTable(m);
+    if (!table.problem.empty()) {
+        return line.Fail(ExitRefused, output +
+                                          ": not written, the model gives no usable table for " +
+                                          m.material.title + ": " + table.problem);
+    }
+    if (std::string error = WriteFileAtomically(output, table.text); !error.empty()) {
+        return line.Fail(ExitRefused, error);
+    }
+    const std::string note = physics::CompositionNote(m.material, m.meanExcitationSource);
+    std::printf("Wrote %s\n", output.c_str());
+    std::printf("Method: %s\n", physics::MethodNote(false, m.material.phase).c_str());
+    std::printf("%s\n", note.c_str());
+    for (const auto& c : m.material.composition) {
+        const std::string origin = physics::ElementCurveOrigin(c.z);
+        if (!origin.starts_with("own table")) {
+            std::printf("Curve of %s: %s\n", std::string(physics::Element(c.z).symbol).c_str(),
+                        origin.c_str());
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,132 @@
+// The range and energy loss window: for a chosen table, every quantity at a typed energy, the
+// energy for a typed range, an ion through a stack of layers, and the stack's Bragg curve.
+//
+// The window keeps its own state (its tables, their densities, its boxes and its stack) and
+// touches nothing of the other windows. It computes nothing itself: the calculation library
+// does, through ui/range/range_calculation.h. Every edit updates the values at once; a box whose
+// text cannot be used is marked and a short message beside it says why. A screen reader reads
+// every result and message label's text as its description.
+#pragma once
+
+#include <QWidget>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calc/stack.h"
+#include "calc/straggling.h"
+#include "platform/result_label.h"
+#include "ui/range/range_calculation.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+class QTableWidgetItem;
+
+namespace alpharange {
+
+class BraggPlot;
+
+class RangeWindow : public QWidget {
+    Q_OBJECT
+  public:
+    explicit RangeWindow(TableShelf shelf = TableShelf::Listed());
+    ~RangeWindow() override;
+
+    // Chooses the table at path in the material list (one of the listed tables); false when it
+    // is not listed.
+    bool ChooseMaterial(const std::string& path);
+    // The path of the chosen table ("" when none).
+    std::string ChosenMaterial() const;
+    const TableShelf& Shelf() const { return shelf_; }
+
+    // The material: a search box over the titles, the list, and the density.
+    QLineEdit* MaterialSearch = nullptr;
+    QListWidget* MaterialList = nullptr;
+    QLineEdit* DensityBox = nullptr;
+    platform::ResultLabel* DensityMessage = nullptr;
+    // Every quantity at an energy.
+    QLineEdit* EnergyBox = nullptr;
+    QComboBox* EnergyUnit = nullptr;
+    platform::ResultLabel* EnergyMessage = nullptr;
+    QTableWidget* AtResults = nullptr;
+    // The energy for a range.
+    QLineEdit* RangeBox = nullptr;
+    QComboBox* RangeUnit = nullptr;
+    QCheckBox* ProjectedRange = nullptr;
+    platform::ResultLabel* RangeEnergy = nullptr;
+    platform::ResultLabel* RangeMessage = nullptr;
+    // The stack.
+    QTableWidget* StackTable = nullptr;
+    QPushButton* AddLayer = nullptr;
+    QPushButton* RemoveLayer = nullptr;
+    QPushButton* MoveLayerUp = nullptr;
+    QPushButton* MoveLayerDown = nullptr;
+    platform::ResultLabel* StackMessage = nullptr;
+    // The Bragg curve.
+    BraggPlot* BraggCurve = nullptr;
+    QCheckBox* LogDepth = nullptr;
+    QCheckBox* LogStopping = nullptr;
+    // The curve of a beam of one energy, with range straggling, beside the single ion's.
+    QCheckBox* BeamStraggling = nullptr;
+
+    // Rows of the results at an energy.
+    enum AtRow { Electronic, Nuclear, Total, Csda, Projected, Detour, AtRows };
+    // Stack table columns.
+    enum Column {
+        MaterialColumn,
+        ThicknessColumn,
+        UnitColumn,
+        EnergyInColumn,
+        EnergyOutColumn,
+        DepositedColumn,
+        StopColumn,
+        ColumnCount
+    };
+
+    // Appends a layer of the table at path, thickness text in unit; the values update.
+    void AppendLayer(const std::string& path, const QString& thickness, const QString& unit);
+
+    // Runs every calculation again from the boxes (each edit does this itself).
+    void Recompute();
+
+  signals:
+    // The values shown have been brought up to date with the boxes.
+    void Recomputed();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildControls();
+    void FillMaterialList();
+    void FilterMaterials(const QString& text);
+    void MaterialChosen();
+    void DensityEdited();
+    void RemoveCurrentLayer();
+    void MoveCurrentLayer(int by);
+    calc::Table* ChosenTable(std::string& error);
+    void ShowAt(calc::Table* table, std::optional<double> energy, const std::string& energyError);
+    void ShowInverse(calc::Table* table);
+    void ShowStack(calc::Table* table, std::optional<double> energy,
+                   const std::string& energyError);
+    // Why the density box cannot be used for the chosen table ("" when it can): every output
+    // that needs the chosen table's density is left blank, and says so.
+    std::string DensityUnusable(const calc::Table& table) const;
+    void SetOutputs(int row, const calc::LayerResult* r, const QString& stop,
+                    std::optional<double> sigmaOut = std::nullopt);
+    // The straggling over table (built once, from its line 3), or none and why.
+    const calc::Straggling* StragglingOf(const calc::Table& table, std::string& why);
+    static QTableWidgetItem* OutputItem(const QString& text);  // a cell the user cannot edit
+
+    TableShelf shelf_;
+    bool updating_ = false;     // outputs being written: the table's own edits are not the user's
+    std::string densityError_;  // why the density box's text is refused; "" when it is taken
+    std::map<std::string, calc::Result<calc::Straggling>> straggling_;  // by table name
+};
+
+}  // namespace alpharange
