@@ -147,35 +147,42 @@ std::string NoDensityMessage(std::string_view material, const Unit& unit, std::s
 
 Result<double> ToMassThickness(const Quantity& q, std::optional<double> density,
                                std::string_view material) {
-    if (q.unit.dimension == Dimension::MassThickness) return InBase(q);
+    if (q.unit.dimension == Dimension::MassThickness) return MassThicknessOf(q.value, q.unit, 1);
     if (q.unit.dimension != Dimension::Length) {
         return Error{"'" + std::string(q.unit.symbol) +
                      "' is not a unit of thickness; known: " + KnownUnits(QuantityKind::Thickness)};
     }
     if (!density) return Error{NoDensityMessage(material, q.unit)};
-    return InBase(q) * *density;
+    return MassThicknessOf(q.value, q.unit, *density);
+}
+
+Result<double> FromMassFactor(const Unit& unit, QuantityKind kind, std::optional<double> density,
+                              std::string_view material) {
+    const bool thickness = kind == QuantityKind::Thickness;
+    const Dimension mass = thickness ? Dimension::MassThickness : Dimension::MassStopping;
+    const Dimension linear = thickness ? Dimension::Length : Dimension::LinearStopping;
+    if (unit.dimension == mass) return FromMassFactor(unit, 1);
+    if (unit.dimension != linear) {
+        return Error{"'" + std::string(unit.symbol) + "' is not a unit of " +
+                     std::string(KindName(kind)) + "; known: " + KnownUnits(kind)};
+    }
+    if (!density) return Error{NoDensityMessage(material, unit)};
+    return FromMassFactor(unit, *density);
 }
 
 Result<double> FromMassThickness(double gPerCm2, const Unit& unit, std::optional<double> density,
                                  std::string_view material) {
-    if (unit.dimension == Dimension::MassThickness) return gPerCm2 / unit.toBase;
-    if (unit.dimension != Dimension::Length) {
-        return Error{"'" + std::string(unit.symbol) +
-                     "' is not a unit of thickness; known: " + KnownUnits(QuantityKind::Thickness)};
-    }
-    if (!density) return Error{NoDensityMessage(material, unit)};
-    return LengthOf(gPerCm2, *density, unit);
+    const Result<double> factor = FromMassFactor(unit, QuantityKind::Thickness, density, material);
+    if (!factor) return factor;
+    return gPerCm2 * *factor;
 }
 
 Result<double> FromMassStopping(double mevCm2PerG, const Unit& unit, std::optional<double> density,
                                 std::string_view material) {
-    if (unit.dimension == Dimension::MassStopping) return mevCm2PerG / unit.toBase;
-    if (unit.dimension != Dimension::LinearStopping) {
-        return Error{"'" + std::string(unit.symbol) + "' is not a unit of stopping power; known: " +
-                     KnownUnits(QuantityKind::StoppingPower)};
-    }
-    if (!density) return Error{NoDensityMessage(material, unit)};
-    return LinearStoppingOf(mevCm2PerG, *density, unit);
+    const Result<double> factor =
+        FromMassFactor(unit, QuantityKind::StoppingPower, density, material);
+    if (!factor) return factor;
+    return mevCm2PerG * *factor;
 }
 
 }  // namespace alpharange::calc

@@ -39,11 +39,12 @@ calc::Unit UnitOr(const py::object& unit, QuantityKind kind, const calc::Unit& f
     return UnitOf(unit.cast<std::string>(), kind);
 }
 
-// Raises when a linear unit is asked of a table without density.
-void NeedDensityFor(const TableObject& t, const calc::Unit& unit) {
-    if (calc::IsLinear(unit) && !t.table.density()) {
-        Raise(Refusal::Value, calc::NoDensityMessage(t.label, unit));
-    }
+// The factor from the mass unit of kind (g/cm2, MeV cm2/g) into unit, for the whole array: raises
+// when a linear unit is asked of a table without density.
+double FactorInto(const TableObject& t, const calc::Unit& unit, QuantityKind kind) {
+    const calc::Result<double> factor = calc::FromMassFactor(unit, kind, t.table.density(), t.label);
+    if (!factor) Raise(Refusal::Value, factor.error());
+    return *factor;
 }
 
 // compute (an energy in MeV -> a value, NaN outside the table) over an energy argument: a string
@@ -79,23 +80,16 @@ py::object At(const TableObject& t, py::handle energy, const std::string& quanti
                             [&](double e) { return ColumnAt(t, q, e); });
     }
     const bool isRange = q == Column::CsdaRange || q == Column::ProjectedRange;
-    const calc::Unit out =
-        isRange ? UnitOr(unit, QuantityKind::Thickness, calc::units::GramPerCm2)
-                : UnitOr(unit, QuantityKind::StoppingPower, calc::units::MeVCm2PerGram);
-    NeedDensityFor(t, out);
-    const std::optional<double> density = t.table.density();
-    const auto inUnit = [&](double v) {
-        if (std::isnan(v)) return v;
-        const calc::Result<double> r = isRange ? calc::FromMassThickness(v, out, density, t.label)
-                                               : calc::FromMassStopping(v, out, density, t.label);
-        return r ? *r : NaN;
-    };
-    if (out.toBase == 1 && !calc::IsLinear(out)) {
+    const QuantityKind kind = isRange ? QuantityKind::Thickness : QuantityKind::StoppingPower;
+    const calc::Unit out = UnitOr(
+        unit, kind, isRange ? calc::units::GramPerCm2 : calc::units::MeVCm2PerGram);
+    const double factor = FactorInto(t, out, kind);
+    if (factor == 1) {
         return OverEnergies(t, energy, energyUnit, strict,
                             [&](double e) { return ColumnAt(t, q, e); });
     }
     return OverEnergies(t, energy, energyUnit, strict,
-                        [&](double e) { return inUnit(ColumnAt(t, q, e)); });
+                        [&](double e) { return ColumnAt(t, q, e) * factor; });
 }
 
 py::object RangeOf(const TableObject& t, py::handle energy, bool projected, const py::object& unit,
@@ -123,14 +117,11 @@ py::object RangeStraggling(const TableObject& t, py::handle energy, const py::ob
         if (!s) Raise(Refusal::Value, why + "; give composition=, e.g. 'H2O'");
     }
     const calc::Unit out = UnitOr(unit, QuantityKind::Thickness, calc::units::GramPerCm2);
-    NeedDensityFor(t, out);
-    const std::optional<double> density = t.table.density();
+    const double factor = FactorInto(t, out, QuantityKind::Thickness);
     const double lo = t.table.MinEnergy(), hi = t.table.MaxEnergy();
     return OverEnergies(t, energy, energyUnit, strict, [&](double e) {
         if (!(e >= lo && e <= hi)) return NaN;
-        const double sigma = std::sqrt(s->RangeVarianceG2PerCm4(e));
-        const calc::Result<double> r = calc::FromMassThickness(sigma, out, density, t.label);
-        return r ? *r : NaN;
+        return std::sqrt(s->RangeVarianceG2PerCm4(e)) * factor;
     });
 }
 
@@ -166,11 +157,8 @@ py::object EnergyForRange(const TableObject& t, py::handle range, bool projected
     // A bare number is in g/cm2, the unit range() gives, so that energy_for_range(range(e)) is e.
     const calc::Unit in = UnitOr(rangeUnit, QuantityKind::Thickness, calc::units::GramPerCm2);
     massThickness(calc::Quantity{1, in});  // a length on a table without density is refused here
-    const auto toMass = [&](double x) {
-        const calc::Result<double> r =
-            calc::ToMassThickness(calc::Quantity{x, in}, density, t.label);
-        return r ? *r : NaN;
-    };
+    const double rho = density.value_or(1);
+    const auto toMass = [&](double x) { return calc::MassThicknessOf(x, in, rho); };
     return Elementwise(
         range, strict, [&](double x) { return energyFor(toMass(x)); },
         [&](double x) { return calc::EnergyForRange(table, toMass(x), projected).error(); });
