@@ -30,7 +30,11 @@ constexpr UnitEntry registry[] = {
     {{"ug/cm2", D::MassThickness, 1e-6}, K::Thickness, "\u00b5g/cm\u00b2", {}, "", true},
     {{"mg/cm2", D::MassThickness, 1e-3}, K::Thickness, "mg/cm\u00b2", {}, "", true},
     {{"g/cm2", D::MassThickness, 1}, K::Thickness, "g/cm\u00b2", {}, "", true},
-    {{"MeV cm2/g", D::MassStopping, 1}, K::StoppingPower, "MeV cm\u00b2/g", {"MeV cm2 g-1"}, "",
+    {{"MeV cm2/g", D::MassStopping, 1},
+     K::StoppingPower,
+     "MeV cm\u00b2/g",
+     {"MeV cm2 g-1"},
+     "",
      false},
     {{"MeV/(mg/cm2)", D::MassStopping, 1e3},
      K::StoppingPower,
@@ -148,8 +152,7 @@ std::string UnitNames(QuantityKind kind, std::optional<Dimension> only, std::str
                       const Unit* except) {
     std::vector<std::string_view> names;
     for (const Unit& u : UnitsOf(kind))
-        if ((!only || u.dimension == *only) && !(except && u == *except))
-            names.push_back(u.symbol);
+        if ((!only || u.dimension == *only) && !(except && u == *except)) names.push_back(u.symbol);
     std::string out;
     for (std::size_t k = 0; k < names.size(); ++k) {
         if (k > 0) out += k + 1 == names.size() ? last : std::string_view(", ");
@@ -163,8 +166,8 @@ std::string Described(const Unit& unit) {
     if (e.note.empty()) return std::string(unit.symbol);
     char factor[32];
     const auto end = std::to_chars(factor, factor + sizeof factor, unit.toBase).ptr;
-    return std::string(unit.symbol) + " (" + std::string(e.note) + ", " +
-           std::string(factor, end) + " " + std::string(BaseUnit(unit.dimension).symbol) + ")";
+    return std::string(unit.symbol) + " (" + std::string(e.note) + ", " + std::string(factor, end) +
+           " " + std::string(BaseUnit(unit.dimension).symbol) + ")";
 }
 
 std::string_view SpellingRules() {
@@ -193,7 +196,7 @@ Result<Unit> FindUnit(std::string_view text, QuantityKind kind) {
 
 Unit ReadableLength(double cm) {
     static constexpr std::array<Unit, 5> lengths{Named("nm"), Named("um"), Named("mm"), Named("cm"),
-                                             Named("m")};
+                                                 Named("m")};
     const double a = std::abs(cm);
     const std::size_t k = a == 0 ? 1 : a < 1e-4 ? 0 : a < 0.1 ? 1 : a < 1 ? 2 : a < 100 ? 3 : 4;
     return lengths[k];

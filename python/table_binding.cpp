@@ -42,7 +42,8 @@ calc::Unit UnitOr(const py::object& unit, QuantityKind kind, const calc::Unit& f
 // The factor from the mass unit of kind (g/cm2, MeV cm2/g) into unit, for the whole array: raises
 // when a linear unit is asked of a table without density.
 double FactorInto(const TableObject& t, const calc::Unit& unit, QuantityKind kind) {
-    const calc::Result<double> factor = calc::FromMassFactor(unit, kind, t.table.density(), t.label);
+    const calc::Result<double> factor =
+        calc::FromMassFactor(unit, kind, t.table.density(), t.label);
     if (!factor) Raise(Refusal::Value, factor.error());
     return *factor;
 }
@@ -81,8 +82,8 @@ py::object At(const TableObject& t, py::handle energy, const std::string& quanti
     }
     const bool isRange = q == Column::CsdaRange || q == Column::ProjectedRange;
     const QuantityKind kind = isRange ? QuantityKind::Thickness : QuantityKind::StoppingPower;
-    const calc::Unit out = UnitOr(
-        unit, kind, isRange ? calc::units::GramPerCm2 : calc::units::MeVCm2PerGram);
+    const calc::Unit out =
+        UnitOr(unit, kind, isRange ? calc::units::GramPerCm2 : calc::units::MeVCm2PerGram);
     const double factor = FactorInto(t, out, kind);
     if (factor == 1) {
         return OverEnergies(t, energy, energyUnit, strict,
