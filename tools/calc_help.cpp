@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "calc/message_text.h"
 #include "calc/units.h"
 
 namespace alpharange::tools {
@@ -30,44 +31,10 @@ std::string Listed(QuantityKind kind, const calc::Unit* fallback, bool described
 std::string OptionLine(std::string_view option, const std::string& description) {
     std::string head = "  " + std::string(option);
     head.resize(OptionColumn, ' ');
-    return head + Wrapped(description, HelpWidth, OptionColumn, OptionColumn) + "\n";
+    return head + calc::Wrapped(description, HelpWidth, OptionColumn, OptionColumn) + "\n";
 }
 
 }  // namespace
-
-std::string Wrapped(std::string_view text, std::size_t width, std::size_t indent,
-                    std::size_t first) {
-    const auto columns = [](std::string_view s) {
-        std::size_t n = 0;
-        for (const char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        return n;
-    };
-    std::vector<std::string_view> words;
-    for (std::size_t k = 0; k < text.size();) {
-        const std::size_t end = std::min(text.find(' ', k), text.size());
-        if (end > k) words.push_back(text.substr(k, end - k));
-        k = end + 1;
-    }
-    std::string out;
-    std::size_t column = first;
-    bool lineEmpty = true;
-    for (const std::string_view w : words) {
-        const std::size_t n = columns(w);
-        if (!lineEmpty && column + 1 + n > width) {
-            out += "\n" + std::string(indent, ' ');
-            column = indent;
-            lineEmpty = true;
-        }
-        if (!lineEmpty) {
-            out += ' ';
-            ++column;
-        }
-        for (const char c : w) out += c == '\x01' ? ' ' : c;
-        column += n;
-        lineEmpty = false;
-    }
-    return out;
-}
 
 std::string UnitsHelp() {
     const std::string text =
@@ -80,7 +47,7 @@ std::string UnitsHelp() {
         " The unit may follow as a word of its own (\"12 um\", \"5.3 MeV\"). A length needs the "
         "density, from the table's line 4 (\"Density 1.0 g/cm3\"), --density or, in through, "
         "MATERIAL@G_CM3.";
-    return Wrapped(text, HelpWidth - 1, 0) + "\n";
+    return calc::Wrapped(text, HelpWidth - 1, 0) + "\n";
 }
 
 std::string UnitOptionsHelp() {
