@@ -140,8 +140,9 @@ std::vector<std::string> JoinUnitWords(std::span<const std::string> words, Quant
 std::string NoDensityMessage(std::string_view material, const Unit& unit, std::string_view how) {
     return std::string(material) + " states no density, which " + std::string(unit.symbol) +
            " needs; " + std::string(how) + ", or use a mass unit (" +
-           (unit.dimension == Dimension::LinearStopping ? "MeV cm2/g, MeV/(mg/cm2)"
-                                                        : "g/cm2, mg/cm2, ug/cm2") +
+           (unit.dimension == Dimension::LinearStopping
+                ? UnitNames(QuantityKind::StoppingPower, Dimension::MassStopping)
+                : UnitNames(QuantityKind::Thickness, Dimension::MassThickness)) +
            ")";
 }
 
