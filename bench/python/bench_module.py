@@ -3,8 +3,8 @@
 
     PYTHONPATH=build/default/python python3 bench/python/bench_module.py
 
-Measures table.at(e) over a numpy array of 10^7 energies (energies per second, one core: the
-loop runs on the calling thread) and the time of one scalar call, best of several repetitions,
+Measures table.at(e) and the other element-wise calls over a numpy array of 10^7 energies, each
+with and without a unit (energies per second, one core: the loop runs on the calling thread) and the time of one scalar call, best of several repetitions,
 with a plain Python call of the same arguments as the floor of any call from Python.
 """
 
