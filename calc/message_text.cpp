@@ -1,9 +1,11 @@
 // Pieces of the library's one-line messages.
 #include "calc/message_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "data/quoted_text.h"
 
@@ -51,6 +53,40 @@ std::string FourFigures(double value) {
     std::string s = buffer;
     if (s.ends_with('.')) s.pop_back();
     return s;
+}
+
+std::string Wrapped(std::string_view text, std::size_t width, std::size_t indent,
+                    std::size_t first) {
+    const auto columns = [](std::string_view s) {
+        std::size_t n = 0;
+        for (const char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        return n;
+    };
+    std::vector<std::string_view> words;
+    for (std::size_t k = 0; k < text.size();) {
+        const std::size_t end = std::min(text.find(' ', k), text.size());
+        if (end > k) words.push_back(text.substr(k, end - k));
+        k = end + 1;
+    }
+    std::string out;
+    std::size_t column = first;
+    bool lineEmpty = true;
+    for (const std::string_view w : words) {
+        const std::size_t n = columns(w);
+        if (!lineEmpty && column + 1 + n > width) {
+            out += "\n" + std::string(indent, ' ');
+            column = indent;
+            lineEmpty = true;
+        }
+        if (!lineEmpty) {
+            out += ' ';
+            ++column;
+        }
+        for (const char c : w) out += c == '\x01' ? ' ' : c;
+        column += n;
+        lineEmpty = false;
+    }
+    return out;
 }
 
 }  // namespace alpharange::calc

@@ -30,4 +30,10 @@ std::string ValueAsTyped(std::string_view typed, double value, std::string_view 
 // "0.001000", "1234", "1.235e+05" (exponent form below 0.001 and from 100000 on).
 std::string FourFigures(double value);
 
+// text as lines of at most width columns (characters, not bytes), broken at blanks, for help
+// texts: the first line goes on from column first, the others begin with indent blanks. A
+// "\x01" is a blank no line breaks at (inside "MeV cm2/g"); it is written as a blank.
+std::string Wrapped(std::string_view text, std::size_t width, std::size_t indent,
+                    std::size_t first = 0);
+
 }  // namespace alpharange::calc

@@ -140,20 +140,25 @@ std::vector<std::string> JoinUnitWords(std::span<const std::string> words, Quant
 std::string NoDensityMessage(std::string_view material, const Unit& unit, std::string_view how) {
     return std::string(material) + " states no density, which " + std::string(unit.symbol) +
            " needs; " + std::string(how) + ", or use a mass unit (" +
-           (unit.dimension == Dimension::LinearStopping ? "MeV cm2/g, MeV/(mg/cm2)"
-                                                        : "g/cm2, mg/cm2, ug/cm2") +
+           (unit.dimension == Dimension::LinearStopping
+                ? UnitNames(QuantityKind::StoppingPower, Dimension::MassStopping)
+                : UnitNames(QuantityKind::Thickness, Dimension::MassThickness)) +
            ")";
 }
 
 Result<double> ToMassThickness(const Quantity& q, std::optional<double> density,
                                std::string_view material) {
-    if (q.unit.dimension != Dimension::MassThickness && q.unit.dimension != Dimension::Length) {
+    double mass = 0;
+    if (q.unit.dimension == Dimension::MassThickness) {
+        mass = MassThicknessOf(q.value, q.unit, 1);
+    } else if (q.unit.dimension != Dimension::Length) {
         return Error{"'" + std::string(q.unit.symbol) +
                      "' is not a unit of thickness; known: " + KnownUnits(QuantityKind::Thickness)};
-    }
-    if (q.unit.dimension == Dimension::Length && !density)
+    } else if (!density) {
         return Error{NoDensityMessage(material, q.unit)};
-    const double mass = q.unit.dimension == Dimension::Length ? InBase(q) * *density : InBase(q);
+    } else {
+        mass = MassThicknessOf(q.value, q.unit, *density);
+    }
     if (!std::isfinite(mass)) {
         return Error{Shown(q.value) + " " + std::string(q.unit.symbol) +
                      " is too thick: as a mass thickness it is not a finite number of g/cm2"};
@@ -161,26 +166,33 @@ Result<double> ToMassThickness(const Quantity& q, std::optional<double> density,
     return mass;
 }
 
-Result<double> FromMassThickness(double gPerCm2, const Unit& unit, std::optional<double> density,
-                                 std::string_view material) {
-    if (unit.dimension == Dimension::MassThickness) return gPerCm2 / unit.toBase;
-    if (unit.dimension != Dimension::Length) {
-        return Error{"'" + std::string(unit.symbol) +
-                     "' is not a unit of thickness; known: " + KnownUnits(QuantityKind::Thickness)};
+Result<double> FromMassFactor(const Unit& unit, QuantityKind kind, std::optional<double> density,
+                              std::string_view material) {
+    const bool thickness = kind == QuantityKind::Thickness;
+    const Dimension mass = thickness ? Dimension::MassThickness : Dimension::MassStopping;
+    const Dimension linear = thickness ? Dimension::Length : Dimension::LinearStopping;
+    if (unit.dimension == mass) return FromMassFactor(unit, 1);
+    if (unit.dimension != linear) {
+        return Error{"'" + std::string(unit.symbol) + "' is not a unit of " +
+                     std::string(KindName(kind)) + "; known: " + KnownUnits(kind)};
     }
     if (!density) return Error{NoDensityMessage(material, unit)};
-    return LengthOf(gPerCm2, *density, unit);
+    return FromMassFactor(unit, *density);
+}
+
+Result<double> FromMassThickness(double gPerCm2, const Unit& unit, std::optional<double> density,
+                                 std::string_view material) {
+    const Result<double> factor = FromMassFactor(unit, QuantityKind::Thickness, density, material);
+    if (!factor) return factor;
+    return gPerCm2 * *factor;
 }
 
 Result<double> FromMassStopping(double mevCm2PerG, const Unit& unit, std::optional<double> density,
                                 std::string_view material) {
-    if (unit.dimension == Dimension::MassStopping) return mevCm2PerG / unit.toBase;
-    if (unit.dimension != Dimension::LinearStopping) {
-        return Error{"'" + std::string(unit.symbol) + "' is not a unit of stopping power; known: " +
-                     KnownUnits(QuantityKind::StoppingPower)};
-    }
-    if (!density) return Error{NoDensityMessage(material, unit)};
-    return LinearStoppingOf(mevCm2PerG, *density, unit);
+    const Result<double> factor =
+        FromMassFactor(unit, QuantityKind::StoppingPower, density, material);
+    if (!factor) return factor;
+    return mevCm2PerG * *factor;
 }
 
 }  // namespace alpharange::calc

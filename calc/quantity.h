@@ -51,14 +51,40 @@ Result<double> FromMassThickness(double gPerCm2, const Unit& unit, std::optional
 Result<double> FromMassStopping(double mevCm2PerG, const Unit& unit, std::optional<double> density,
                                 std::string_view material);
 
+// value in unit (a length or a mass thickness) in g/cm2, density (g/cm3) serving a length: the
+// doubles of ToMassThickness, without its checks, for a loop over an array.
+inline double MassThicknessOf(double value, const Unit& unit, double density) {
+    return unit.dimension == Dimension::Length ? value * unit.toBase * density
+                                               : value * unit.toBase;
+}
+
+// Every conversion out of the mass unit of a dimension (g/cm2, MeV cm2/g) is one multiplication
+// by this factor, so that an array is converted by one factor and gives the very doubles that
+// the conversions above give one value at a time, as does every output that converts in a loop
+// of its own. A linear unit's factor holds the density (g/cm3).
+inline double FromMassFactor(const Unit& unit, double density) {
+    switch (unit.dimension) {
+        case Dimension::Length:
+            return 1 / (density * unit.toBase);
+        case Dimension::LinearStopping:
+            return density / unit.toBase;
+        default:
+            return 1 / unit.toBase;
+    }
+}
+
+// The factor of FromMassThickness (thickness) or FromMassStopping (stopping power) into unit,
+// with its refusals: a unit of another kind, or a linear unit without density.
+Result<double> FromMassFactor(const Unit& unit, QuantityKind kind, std::optional<double> density,
+                              std::string_view material);
+
 // The conversions across a density, for a unit known to be a length or a stopping power per
-// length: FromMassThickness and FromMassStopping give these very doubles, and so does every
-// output that converts in a loop of its own.
+// length.
 inline double LengthOf(double gPerCm2, double density, const Unit& length) {
-    return gPerCm2 / density / length.toBase;
+    return gPerCm2 * FromMassFactor(length, density);
 }
 inline double LinearStoppingOf(double mevCm2PerG, double density, const Unit& linear) {
-    return mevCm2PerG * density / linear.toBase;
+    return mevCm2PerG * FromMassFactor(linear, density);
 }
 
 // An energy in MeV expressed in unit (an energy unit).

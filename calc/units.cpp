@@ -1,51 +1,50 @@
-// The known units and their names.
+// The unit registry, and the lookups and lists made from it.
 #include "calc/units.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <vector>
+#include <cstdlib>
 
 #include "calc/message_text.h"
 
 namespace alpharange::calc {
 namespace {
 
-constexpr std::array<Unit, 5> energyUnits{{
-    {"eV", Dimension::Energy, 1e-6},
-    {"keV", Dimension::Energy, 1e-3},
-    {"MeV", Dimension::Energy, 1},
-    {"GeV", Dimension::Energy, 1e3},
-    {"MeV/u", Dimension::Energy, HeliumMassU},
-}};
+using D = Dimension;
+using K = QuantityKind;
 
-constexpr std::array<Unit, 8> thicknessUnits{{
-    {"nm", Dimension::Length, 1e-7},
-    {"um", Dimension::Length, 1e-4},
-    {"mm", Dimension::Length, 1e-1},
-    {"cm", Dimension::Length, 1},
-    {"m", Dimension::Length, 1e2},
-    {"ug/cm2", Dimension::MassThickness, 1e-6},
-    {"mg/cm2", Dimension::MassThickness, 1e-3},
-    {"g/cm2", Dimension::MassThickness, 1},
-}};
-
-constexpr std::array<Unit, 4> stoppingUnits{{
-    {"MeV cm2/g", Dimension::MassStopping, 1},
-    {"MeV/(mg/cm2)", Dimension::MassStopping, 1e3},
-    {"keV/um", Dimension::LinearStopping, 10},
-    {"MeV/cm", Dimension::LinearStopping, 1},
-}};
-
-const char* KindName(QuantityKind kind) {
-    switch (kind) {
-        case QuantityKind::Energy:
-            return "energy";
-        case QuantityKind::Thickness:
-            return "thickness";
-        default:
-            return "stopping power";
-    }
-}
+// Each kind's units together, in the order the messages list them: the plain ones from the
+// smallest, then those derived from them (MeV/u).
+constexpr UnitEntry registry[] = {
+    {{"eV", D::Energy, 1e-6}, K::Energy, "eV", {}, "", false},
+    {{"keV", D::Energy, 1e-3}, K::Energy, "keV", {}, "", true},
+    {{"MeV", D::Energy, 1}, K::Energy, "MeV", {}, "", true},
+    {{"GeV", D::Energy, 1e3}, K::Energy, "GeV", {}, "", false},
+    {{"MeV/u", D::Energy, HeliumMassU}, K::Energy, "MeV/u", {}, "per nucleon of helium-4", true},
+    {{"nm", D::Length, 1e-7}, K::Thickness, "nm", {}, "", true},
+    {{"um", D::Length, 1e-4}, K::Thickness, "\u00b5m", {}, "", true},
+    {{"mm", D::Length, 1e-1}, K::Thickness, "mm", {}, "", true},
+    {{"cm", D::Length, 1}, K::Thickness, "cm", {}, "", true},
+    {{"m", D::Length, 1e2}, K::Thickness, "m", {}, "", true},
+    {{"ug/cm2", D::MassThickness, 1e-6}, K::Thickness, "\u00b5g/cm\u00b2", {}, "", true},
+    {{"mg/cm2", D::MassThickness, 1e-3}, K::Thickness, "mg/cm\u00b2", {}, "", true},
+    {{"g/cm2", D::MassThickness, 1}, K::Thickness, "g/cm\u00b2", {}, "", true},
+    {{"MeV cm2/g", D::MassStopping, 1},
+     K::StoppingPower,
+     "MeV cm\u00b2/g",
+     {"MeV cm2 g-1"},
+     "",
+     false},
+    {{"MeV/(mg/cm2)", D::MassStopping, 1e3},
+     K::StoppingPower,
+     "MeV/(mg/cm\u00b2)",
+     {"MeV/mg/cm2", "MeV/(mg cm-2)"},
+     "",
+     false},
+    {{"keV/um", D::LinearStopping, 10}, K::StoppingPower, "keV/\u00b5m", {}, "", false},
+    {{"MeV/cm", D::LinearStopping, 1}, K::StoppingPower, "MeV/cm", {}, "", false},
+};
 
 // A unit's name reduced to what matching compares: lower case, no blanks, no "*" or middle dot,
 // micro as "u", a square as "2".
@@ -76,65 +75,131 @@ std::string Reduced(std::string_view text) {
     return out;
 }
 
+// The units of each kind, as UnitsOf gives them.
+const std::array<std::vector<Unit>, 3>& ByKind() {
+    static const std::array<std::vector<Unit>, 3> all = [] {
+        std::array<std::vector<Unit>, 3> kinds;
+        for (const UnitEntry& e : registry)
+            kinds[static_cast<std::size_t>(e.kind)].push_back(e.unit);
+        return kinds;
+    }();
+    return all;
+}
+
+// Every name of each line of the registry (symbol, shown name, aliases), reduced once.
+const std::vector<std::vector<std::string>>& ReducedNames() {
+    static const std::vector<std::vector<std::string>> all = [] {
+        std::vector<std::vector<std::string>> names;
+        for (const UnitEntry& e : registry) {
+            std::vector<std::string> n{Reduced(e.unit.symbol), Reduced(e.shown)};
+            for (std::string_view a : e.aliases)
+                if (!a.empty()) n.push_back(Reduced(a));
+            names.push_back(std::move(n));
+        }
+        return names;
+    }();
+    return all;
+}
+
+constexpr Unit Named(std::string_view symbol) {
+    for (const UnitEntry& e : registry)
+        if (e.unit.symbol == symbol) return e.unit;
+    std::abort();  // a symbol of this file's own
+}
+
 }  // namespace
 
 namespace units {
-const Unit MeV = energyUnits[2];
-const Unit Micrometre = thicknessUnits[1];
-const Unit GramPerCm2 = thicknessUnits[7];
-const Unit MeVCm2PerGram = stoppingUnits[0];
-const Unit KeVPerMicrometre = stoppingUnits[2];
+constinit const Unit MeV = Named("MeV");
+constinit const Unit Micrometre = Named("um");
+constinit const Unit GramPerCm2 = Named("g/cm2");
+constinit const Unit MeVCm2PerGram = Named("MeV cm2/g");
+constinit const Unit KeVPerMicrometre = Named("keV/um");
 }  // namespace units
 
+std::span<const UnitEntry> UnitRegistry() { return registry; }
+
+const UnitEntry& EntryOf(const Unit& unit) {
+    for (const UnitEntry& e : registry)
+        if (e.unit == unit) return e;
+    std::abort();  // every Unit is a copy of one of the registry's
+}
+
 std::span<const Unit> UnitsOf(QuantityKind kind) {
+    return ByKind()[static_cast<std::size_t>(kind)];
+}
+
+const Unit& BaseUnit(Dimension dimension) {
+    for (const UnitEntry& e : registry)
+        if (e.unit.dimension == dimension && e.unit.toBase == 1) return e.unit;
+    std::abort();  // every dimension has its base unit in the registry
+}
+
+std::string_view KindName(QuantityKind kind) {
     switch (kind) {
         case QuantityKind::Energy:
-            return energyUnits;
+            return "energy";
         case QuantityKind::Thickness:
-            return thicknessUnits;
+            return "thickness";
         default:
-            return stoppingUnits;
+            return "stopping power";
     }
 }
 
-std::string KnownUnits(QuantityKind kind) {
+std::string KnownUnits(QuantityKind kind) { return UnitNames(kind); }
+
+std::string UnitNames(QuantityKind kind, std::optional<Dimension> only, std::string_view last,
+                      const Unit* except) {
+    std::vector<std::string_view> names;
+    for (const Unit& u : UnitsOf(kind))
+        if ((!only || u.dimension == *only) && !(except && u == *except)) names.push_back(u.symbol);
     std::string out;
-    for (const Unit& u : UnitsOf(kind)) {
-        if (!out.empty()) out += ", ";
-        out += u.symbol;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (k > 0) out += k + 1 == names.size() ? last : std::string_view(", ");
+        out += names[k];
     }
     return out;
 }
 
+std::string Described(const Unit& unit) {
+    const UnitEntry& e = EntryOf(unit);
+    if (e.note.empty()) return std::string(unit.symbol);
+    char factor[32];
+    const auto end = std::to_chars(factor, factor + sizeof factor, unit.toBase).ptr;
+    return std::string(unit.symbol) + " (" + std::string(e.note) + ", " + std::string(factor, end) +
+           " " + std::string(BaseUnit(unit.dimension).symbol) + ")";
+}
+
+std::string_view SpellingRules() {
+    return "Letter case and blanks do not matter; micro may be written u, \u00b5 or \u03bc, a "
+           "square 2, ^2 or \u00b2.";
+}
+
+std::vector<std::string_view> UnitChoices(QuantityKind kind) {
+    std::vector<std::string_view> shown;
+    for (const UnitEntry& e : registry)
+        if (e.kind == kind && e.offered) shown.push_back(e.shown);
+    return shown;
+}
+
 Result<Unit> FindUnit(std::string_view text, QuantityKind kind) {
     const std::string reduced = Reduced(text);
-    // the known symbols reduced once
-    static const std::array<std::vector<std::string>, 3> symbols = [] {
-        std::array<std::vector<std::string>, 3> all;
-        for (int k = 0; k < 3; ++k) {
-            for (const Unit& u : UnitsOf(static_cast<QuantityKind>(k)))
-                all[static_cast<std::size_t>(k)].push_back(Reduced(u.symbol));
-        }
-        return all;
-    }();
-    const std::span<const Unit> known = UnitsOf(kind);
-    const std::vector<std::string>& names = symbols[static_cast<std::size_t>(kind)];
-    for (std::size_t k = 0; k < known.size(); ++k) {
-        if (names[k] == reduced) return known[k];
+    const std::vector<std::vector<std::string>>& names = ReducedNames();
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (registry[k].kind != kind) continue;
+        for (const std::string& n : names[k])
+            if (n == reduced) return registry[k].unit;
     }
-    // "MeV/mg/cm2" and "MeV/(mg cm-2)" are common spellings of one of them
-    if (kind == QuantityKind::StoppingPower &&
-        (reduced == "mev/mg/cm2" || reduced == "mev/(mgcm-2)"))
-        return stoppingUnits[1];
-    if (kind == QuantityKind::StoppingPower && (reduced == "mevcm2g-1")) return stoppingUnits[0];
     return Error{"unknown " + std::string(KindName(kind)) + " unit '" + Quoted(text) +
                  "'; known: " + KnownUnits(kind)};
 }
 
 Unit ReadableLength(double cm) {
+    static constexpr std::array<Unit, 5> lengths{Named("nm"), Named("um"), Named("mm"), Named("cm"),
+                                                 Named("m")};
     const double a = std::abs(cm);
     const std::size_t k = a == 0 ? 1 : a < 1e-4 ? 0 : a < 0.1 ? 1 : a < 1 ? 2 : a < 100 ? 3 : 4;
-    return thicknessUnits[k];  // nm, um, mm, cm, m
+    return lengths[k];
 }
 
 bool IsLinear(const Unit& unit) {

@@ -4,10 +4,12 @@
 // MeV/cm. Crossing between a linear and a mass dimension needs a density (see quantity.h).
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calc/result.h"
 
@@ -31,15 +33,57 @@ struct Unit {
     bool operator==(const Unit&) const = default;
 };
 
+// One line of the unit registry, the one list of units: the parser, the windows' unit choices,
+// the command's help, the Python module's docstrings and the README's table are all made from
+// it (a test holds the README to it).
+struct UnitEntry {
+    Unit unit;
+    QuantityKind kind;
+    std::string_view shown;                   // as the windows show it: "µm", "mg/cm²"
+    std::array<std::string_view, 2> aliases;  // further spellings it is known by, "" for none
+    std::string_view note;                    // what its name does not say, or ""
+    bool offered;                             // among the windows' choices of unit
+};
+
+// Every unit, by kind (energy, thickness, stopping power), each kind in the order the messages
+// and the help list it.
+std::span<const UnitEntry> UnitRegistry();
+
+// The registry's line of unit (one of UnitsOf's).
+const UnitEntry& EntryOf(const Unit& unit);
+
 // The known units of a kind, in the order the messages list them.
 std::span<const Unit> UnitsOf(QuantityKind kind);
+
+// The base unit of a dimension: MeV, cm, g/cm2, MeV cm2/g or MeV/cm.
+const Unit& BaseUnit(Dimension dimension);
+
+// "energy", "thickness", "stopping power".
+std::string_view KindName(QuantityKind kind);
 
 // "eV, keV, MeV, GeV, MeV/u": the symbols of UnitsOf(kind), for messages.
 std::string KnownUnits(QuantityKind kind);
 
-// The unit of this kind that text names. Matching ignores letter case, blanks and a "*" or
-// U+00B7 between words; "u", U+00B5 and U+03BC all stand for micro, "2", "^2" and U+00B2 for a
-// square. Fails with "unknown energy unit 'MeVv'; known: eV, keV, MeV, GeV, MeV/u".
+// The symbols of the units of kind, of dimension only when given, but for except, joined by ", "
+// and the last two by last: UnitNames(Thickness, Length, " and ") is "nm, um, mm, cm and m".
+std::string UnitNames(QuantityKind kind, std::optional<Dimension> only = std::nullopt,
+                      std::string_view last = ", ", const Unit* except = nullptr);
+
+// A unit's symbol with its note and factor when it has a note: "MeV/u (per nucleon of
+// helium-4, 4.0026 MeV)"; otherwise the symbol alone.
+std::string Described(const Unit& unit);
+
+// The spellings FindUnit accepts besides a unit's symbol, shown name and aliases, in a sentence
+// for help texts.
+std::string_view SpellingRules();
+
+// The windows' choices of unit of kind, as they show them: "keV", "MeV", "MeV/u".
+std::vector<std::string_view> UnitChoices(QuantityKind kind);
+
+// The unit of this kind that text names: its symbol, its shown name or an alias. Matching
+// ignores letter case, blanks and a "*" or U+00B7 between words; "u", U+00B5 and U+03BC all
+// stand for micro, "2", "^2" and U+00B2 for a square. Fails with "unknown energy unit 'MeVv';
+// known: eV, keV, MeV, GeV, MeV/u".
 Result<Unit> FindUnit(std::string_view text, QuantityKind kind);
 
 // The base units and the common ones, by name.

@@ -1,5 +1,5 @@
-# Bash completion for alpharange-calc: its subcommands, its options (as its --help lists them),
-# the units a quantity takes, and the names of the tables it can use.
+# Bash completion for alpharange-calc: its subcommands, its options and the units a quantity
+# takes (as its --help lists them), and the names of the tables it can use.
 
 # The tables' names (file names without extension, which the command accepts as the material),
 # one a line: from `alpharange-calc materials --csv`, the field of each row that names a .qe or
@@ -60,12 +60,29 @@ _alpharange_calc_offer() {
     done <<<"$2"
 }
 
+# The units an option of the help ($1) takes, one a line, as its description lists them: the
+# option's lines joined, from "output: " up to the end or to "(default:", "(default)" left out.
+_alpharange_calc_units() {
+    printf '%s\n' "$1" | awk -v option="$2" '
+        $1 == option { on = 1; text = $0; next }
+        on && substr($0, 1, 20) ~ /^ +$/ && $1 !~ /^-/ { text = text " " $0; next }
+        on { exit }
+        END {
+            gsub(/  +/, " ", text); sub(/^.*output: /, "", text)
+            sub(/ \(default:.*$/, "", text); gsub(/ \(default\)/, "", text)
+            n = split(text, units, ", ")
+            for (i = 1; i <= n; i++) print units[i]
+        }'
+}
+
 _alpharange_calc() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     local command=${COMP_WORDS[0]}
-    local energy_units=$'eV\nkeV\nMeV\nGeV\nMeV/u'
-    local length_units=$'nm\num\nmm\ncm\nm\nug/cm2\nmg/cm2\ng/cm2'
-    local stopping_units=$'MeV cm2/g\nkeV/um\nMeV/cm\nMeV/(mg/cm2)'
+    local help energy_units length_units stopping_units
+    help=$("$command" --help 2>/dev/null)
+    energy_units=$(_alpharange_calc_units "$help" --unit-energy)
+    length_units=$(_alpharange_calc_units "$help" --unit-length)
+    stopping_units=$(_alpharange_calc_units "$help" --unit-stopping)
     COMPREPLY=()
 
     case $prev in

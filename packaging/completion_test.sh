@@ -38,6 +38,8 @@ check "subcommand" "range-to-energy" alpharange-calc range
 check "unit of a bare thickness" $'um\nug/cm2' alpharange-calc through 5.3 mylar 12 u
 check "unit joined to the number" $'40mm\n40m\n40mg/cm2' alpharange-calc range-to-energy water 40m
 check "option value" "keV" alpharange-calc at water 5 --unit-energy k
+check "stopping-power unit" "$(printf '%q\n%q' 'MeV/(mg/cm2)' 'MeV/cm')" \
+  alpharange-calc at water 5 --unit-stopping MeV/
 check "options from --help" "--unit-length" alpharange-calc at water 5 --unit-l
 
 # With a command that lists its tables: the names come from its list (the file field of each

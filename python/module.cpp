@@ -8,10 +8,13 @@
 #include "python/result_types.h"
 #include "python/table_binding.h"
 #include "python/tables_folder.h"
+#include "python/unit_docs.h"
 
 PYBIND11_MODULE(_alpharange, m) {
     m.doc() = "Helium-ion stopping powers and ranges: the tables and the calculations.";
     m.attr("__version__") = ALPHARANGE_MODULE_VERSION;
+    // The package's docstring ends with this paragraph: the units, from the unit registry.
+    m.attr("_units_doc") = alpharange::python::UnitsDoc();
     // An argument pybind11 cannot convert is the caller's type error, whatever function it
     // reached: never the RuntimeError pybind11 raises by default.
     pybind11::register_exception_translator([](std::exception_ptr p) {

@@ -22,6 +22,7 @@
 #include "python/result_types.h"
 #include "python/table_object.h"
 #include "python/unit_arguments.h"
+#include "python/unit_docs.h"
 
 namespace py = pybind11;
 
@@ -39,11 +40,13 @@ calc::Unit UnitOr(const py::object& unit, QuantityKind kind, const calc::Unit& f
     return UnitOf(unit.cast<std::string>(), kind);
 }
 
-// Raises when a linear unit is asked of a table without density.
-void NeedDensityFor(const TableObject& t, const calc::Unit& unit) {
-    if (calc::IsLinear(unit) && !t.table.density()) {
-        Raise(Refusal::Value, calc::NoDensityMessage(t.label, unit));
-    }
+// The factor from the mass unit of kind (g/cm2, MeV cm2/g) into unit, for the whole array: raises
+// when a linear unit is asked of a table without density.
+double FactorInto(const TableObject& t, const calc::Unit& unit, QuantityKind kind) {
+    const calc::Result<double> factor =
+        calc::FromMassFactor(unit, kind, t.table.density(), t.label);
+    if (!factor) Raise(Refusal::Value, factor.error());
+    return *factor;
 }
 
 // compute (an energy in MeV -> a value, NaN outside the table) over an energy argument: a string
@@ -79,23 +82,16 @@ py::object At(const TableObject& t, py::handle energy, const std::string& quanti
                             [&](double e) { return ColumnAt(t, q, e); });
     }
     const bool isRange = q == Column::CsdaRange || q == Column::ProjectedRange;
+    const QuantityKind kind = isRange ? QuantityKind::Thickness : QuantityKind::StoppingPower;
     const calc::Unit out =
-        isRange ? UnitOr(unit, QuantityKind::Thickness, calc::units::GramPerCm2)
-                : UnitOr(unit, QuantityKind::StoppingPower, calc::units::MeVCm2PerGram);
-    NeedDensityFor(t, out);
-    const std::optional<double> density = t.table.density();
-    const auto inUnit = [&](double v) {
-        if (std::isnan(v)) return v;
-        const calc::Result<double> r = isRange ? calc::FromMassThickness(v, out, density, t.label)
-                                               : calc::FromMassStopping(v, out, density, t.label);
-        return r ? *r : NaN;
-    };
-    if (out.toBase == 1 && !calc::IsLinear(out)) {
+        UnitOr(unit, kind, isRange ? calc::units::GramPerCm2 : calc::units::MeVCm2PerGram);
+    const double factor = FactorInto(t, out, kind);
+    if (factor == 1) {
         return OverEnergies(t, energy, energyUnit, strict,
                             [&](double e) { return ColumnAt(t, q, e); });
     }
     return OverEnergies(t, energy, energyUnit, strict,
-                        [&](double e) { return inUnit(ColumnAt(t, q, e)); });
+                        [&](double e) { return ColumnAt(t, q, e) * factor; });
 }
 
 py::object RangeOf(const TableObject& t, py::handle energy, bool projected, const py::object& unit,
@@ -123,14 +119,11 @@ py::object RangeStraggling(const TableObject& t, py::handle energy, const py::ob
         if (!s) Raise(Refusal::Value, why + "; give composition=, e.g. 'H2O'");
     }
     const calc::Unit out = UnitOr(unit, QuantityKind::Thickness, calc::units::GramPerCm2);
-    NeedDensityFor(t, out);
-    const std::optional<double> density = t.table.density();
+    const double factor = FactorInto(t, out, QuantityKind::Thickness);
     const double lo = t.table.MinEnergy(), hi = t.table.MaxEnergy();
     return OverEnergies(t, energy, energyUnit, strict, [&](double e) {
         if (!(e >= lo && e <= hi)) return NaN;
-        const double sigma = std::sqrt(s->RangeVarianceG2PerCm4(e));
-        const calc::Result<double> r = calc::FromMassThickness(sigma, out, density, t.label);
-        return r ? *r : NaN;
+        return std::sqrt(s->RangeVarianceG2PerCm4(e)) * factor;
     });
 }
 
@@ -166,11 +159,8 @@ py::object EnergyForRange(const TableObject& t, py::handle range, bool projected
     // A bare number is in g/cm2, the unit range() gives, so that energy_for_range(range(e)) is e.
     const calc::Unit in = UnitOr(rangeUnit, QuantityKind::Thickness, calc::units::GramPerCm2);
     massThickness(calc::Quantity{1, in});  // a length on a table without density is refused here
-    const auto toMass = [&](double x) {
-        const calc::Result<double> r =
-            calc::ToMassThickness(calc::Quantity{x, in}, density, t.label);
-        return r ? *r : NaN;
-    };
+    const double rho = density.value_or(1);
+    const auto toMass = [&](double x) { return calc::MassThicknessOf(x, in, rho); };
     return Elementwise(
         range, strict, [&](double x) { return energyFor(toMass(x)); },
         [&](double x) { return calc::EnergyForRange(table, toMass(x), projected).error(); });
@@ -325,32 +315,36 @@ density that is not a number.)doc");
             })
         .def("at", &At, py::arg("energy"), py::arg("quantity") = "total",
              py::arg("unit") = py::none(), py::kw_only(), py::arg("energy_unit") = py::none(),
-             py::arg("strict") = false, R"doc(
+             py::arg("strict") = false,
+             WithUnits(R"doc(
 One quantity at energy, interpolated between the rows.
 
-energy: a number or an array of any shape in energy_unit (MeV by default; eV, keV,
-MeV, GeV, MeV/u with helium-4's mass 4.0026 u), or a string with its unit, "5.3 MeV".
+energy: a number or an array of any shape in energy_unit (MeV by default; {energy units}),
+or a string with its unit, "5.3 MeV".
+
 quantity: "total" (default), "electronic", "nuclear" (stopping powers; unit
-"MeV cm2/g" by default, or "keV/um", "MeV/cm", "MeV/(mg/cm2)"), "csda_range",
-"projected_range" (unit "g/cm2" by default, or nm, um, mm, cm, m, ug/cm2, mg/cm2),
-"detour" (no unit). Linear units need the table's density.
+"{default stopping}" by default, or {stopping units}), "csda_range", "projected_range" (unit "g/cm2" by
+default, or {thickness units}), "detour" (no unit). Linear units need the table's density.
 
 Gives a float for a scalar, a float64 array of energy's shape for an array. An energy
 outside Energy(1) to Energy(122) gives NaN, or with strict=True raises ValueError.
 None, booleans and text that is not an energy raise TypeError.)doc")
+                 .c_str())
         .def("range", &RangeOf, py::arg("energy"), py::arg("projected") = false,
              py::arg("unit") = py::none(), py::kw_only(), py::arg("energy_unit") = py::none(),
-             py::arg("strict") = false, R"doc(
+             py::arg("strict") = false,
+             WithUnits(R"doc(
 The CSDA range (projected=True: the projected range) at energy, in unit (g/cm2 by
-default, the unit energy_for_range() takes a bare number in; nm, um, mm, cm, m need the
-density; ug/cm2, mg/cm2). energy as for at(): numbers in energy_unit (MeV by default)
+default, the unit energy_for_range() takes a bare number in; {lengths} need the
+density; {mass thicknesses}). energy as for at(): numbers in energy_unit (MeV by default)
 or a string with its unit. NaN outside the table, or ValueError with strict=True.)doc")
+                 .c_str())
         .def("range_straggling", &RangeStraggling, py::arg("energy"), py::arg("unit") = py::none(),
              py::kw_only(), py::arg("energy_unit") = py::none(), py::arg("strict") = false,
-             py::arg("composition") = py::none(), R"doc(
+             py::arg("composition") = py::none(),
+             WithUnits(R"doc(
 The range straggling at energy: one standard deviation of the path length of ions of
-that energy, in unit (g/cm2 by default; nm, um, mm, cm, m need the density; ug/cm2,
-mg/cm2). sigma_R^2 is the integral from 0 to the energy of the straggling rate over
+that energy, in unit (g/cm2 by default; {lengths} need the density; {mass thicknesses}). sigma_R^2 is the integral from 0 to the energy of the straggling rate over
 S^3, S the table's total stopping power; the rate is Bohr's variance 4 pi z^2 e^4 N Z2
 per unit path with the relativistic factor gamma^2 (1 - beta^2/2) and, per element,
 the Lindhard-Scharff correction L(chi)/2 below chi = v^2/(Z2 v0^2) = 3 (J. Lindhard
@@ -360,6 +354,7 @@ and charge exchange are not included. The composition is line 3 of the table fil
 composition= (a formula, "H2O", or weight fractions, "H:0.111894,O:0.888106");
 neither: ValueError. energy as for at(); NaN outside the table, or ValueError with
 strict=True.)doc")
+                 .c_str())
         .def("energy_for_range", &EnergyForRange, py::arg("range_"), py::arg("projected") = false,
              py::arg("unit") = py::none(), py::kw_only(), py::arg("range_unit") = py::none(),
              py::arg("strict") = false, R"doc(

@@ -3,8 +3,8 @@
 
     PYTHONPATH=build/default/python python3 bench/python/bench_module.py
 
-Measures table.at(e) over a numpy array of 10^7 energies (energies per second, one core: the
-loop runs on the calling thread) and the time of one scalar call, best of several repetitions,
+Measures table.at(e) and the other element-wise calls over a numpy array of 10^7 energies, each
+with and without a unit (energies per second, one core: the loop runs on the calling thread) and the time of one scalar call, best of several repetitions,
 with a plain Python call of the same arguments as the floor of any call from Python.
 """
 
@@ -31,7 +31,7 @@ def main():
     water = alpharange.Table("water, liquid")
     rng = np.random.default_rng(1)
     energies = np.exp(rng.uniform(np.log(0.001), np.log(1000), args.size))
-    ns = {"water": water, "energies": energies, "np": np}
+    ns = {"water": water, "energies": energies, "kev": energies * 1e3, "np": np}
 
     print(f"alpharange from {os.path.dirname(alpharange.__file__)}, numpy {np.__version__}, "
           f"Python {sys.version.split()[0]}")
@@ -41,6 +41,10 @@ def main():
         ("at(energies, unit='keV/um')", "water.at(energies, unit='keV/um')"),
         ("range(energies)         CSDA g/cm2", "water.range(energies)"),
         ("range(energies, unit='um')", "water.range(energies, unit='um')"),
+        ("range(energies, unit='mg/cm2')", "water.range(energies, unit='mg/cm2')"),
+        ("range_straggling(energies, unit='um')", "water.range_straggling(energies, unit='um')"),
+        ("range_straggling(energies)  g/cm2", "water.range_straggling(energies)"),
+        ("at(keV, energy_unit='keV')", "water.at(kev, energy_unit='keV')"),
         ("energy_for_range(r, range_unit='g/cm2')", None),
         ("numpy reference: np.log(energies)", "np.log(energies)"),
     ]

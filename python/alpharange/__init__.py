@@ -24,6 +24,8 @@ except ImportError as _missing:
 
 from alpharange import _alpharange, _signatures
 
+__doc__ += "\n" + _alpharange._units_doc + "\n"
+
 _signatures.install(_alpharange.Table, _alpharange)
 
 from alpharange._alpharange import Table, __version__, make_table, materials, tables_folder, through

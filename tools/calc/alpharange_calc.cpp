@@ -10,6 +10,7 @@
 #include "calc/units.h"
 #include "data/density_line.h"
 #include "tools/calc/calc_context.h"
+#include "tools/calc/calc_help.h"
 #include "tools/calc/calc_subcommands.h"
 #include "tools/common/command_line.h"
 
@@ -18,7 +19,8 @@ namespace {
 using namespace alpharange;
 using tools::ExitUsage;
 
-constexpr const char* kHelp = R"(usage: alpharange-calc SUBCOMMAND ... [OPTIONS]
+// The help, less its lines on units, which HelpText makes from the unit registry.
+constexpr const char* kHelpHead = R"(usage: alpharange-calc SUBCOMMAND ... [OPTIONS]
 
 Stopping powers and ranges of helium ions (alpha particles) from a table of 122
 rows.
@@ -66,13 +68,10 @@ has either; the user's table folder (where alpharange-tables writes) together
 with the installed or built tables, a user's table replacing a bundled one of
 the same file name.
 
-Units. ENERGY: eV, keV, MeV, GeV, MeV/u (helium-4, 4.0026 u); a bare number is
-MeV. THICKNESS and RANGE need a unit: nm, um, mm, cm, m, ug/cm2, mg/cm2, g/cm2.
-The unit may follow as a word of its own ("12 um", "5.3 MeV"). A length needs
-the density, from the table's line 4 ("Density 1.0 g/cm3"), --density or, in
-through, MATERIAL@G_CM3.
+)";
 
-Straggling. The spread of energy loss, as a Gaussian: Bohr's variance
+constexpr const char* kHelpStraggling =
+    R"(Straggling. The spread of energy loss, as a Gaussian: Bohr's variance
 4 pi z^2 e^4 N Z2 per unit path (z = 2) with the relativistic factor
 gamma^2 (1 - beta^2/2), each element's share multiplied below
 chi = v^2/(Z2 v0^2) = 3 by L(chi)/2, L = 1.36 chi^0.5 - 0.016 chi^1.5
@@ -100,13 +99,10 @@ Options:
   --csv                comma-separated values, numbers in shortest round-trip
                        form
   --json               JSON, numbers in shortest round-trip form
-  --unit-energy U      energy unit of the text output (default MeV)
-  --unit-length U      thickness and range unit of the text output (default:
-                       each length in the one of nm, um, mm, cm and m that
-                       reads best; g/cm2 for a table without density)
-  --unit-stopping U    stopping-power unit of the text output: MeV cm2/g
-                       (default), keV/um, MeV/cm, MeV/(mg/cm2)
-  --density G_CM3      the material's density in place of the table's (at,
+)";
+
+constexpr const char* kHelpOptions =
+    R"(  --density G_CM3      the material's density in place of the table's (at,
                        range-to-energy)
   --energies FILE      the energies of at, one a line (- for standard input)
   --layers FILE        the layers of through, one MATERIAL THICKNESS a line
@@ -130,6 +126,11 @@ table, no density for a length); 2 bad usage (unknown material, option or
 unit, a number without its unit).
 )";
 
+std::string HelpText() {
+    return std::string(kHelpHead) + tools::UnitsHelp() + "\n" + kHelpStraggling +
+           tools::UnitOptionsHelp() + kHelpOptions;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,10 +147,10 @@ int main(int argc, char** argv) {
                                                 {"--outside", true},
                                                 {"--tables", true}});
     if (!line.Parse(argc, argv)) return line.FailParse();
-    if (const std::optional<int> answered = line.Answer(kHelp)) return *answered;
+    if (const std::optional<int> answered = line.Answer(HelpText())) return *answered;
     std::vector<std::string> words = line.Words();
     if (words.empty()) {
-        std::fputs(kHelp, stderr);
+        std::fputs(HelpText().c_str(), stderr);
         return ExitUsage;
     }
     const std::string sub = words.front();

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "calc/units.h"
 #include "platform/accessibility.h"
 #include "platform/command_button.h"
 #include "platform/result_label.h"
@@ -29,12 +30,13 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-const QStringList EnergyUnits = {QStringLiteral("keV"), QStringLiteral("MeV"),
-                                 QStringLiteral("MeV/u")};
-const QStringList ThicknessUnits = {QStringLiteral("nm"),     QStringLiteral("µm"),
-                                    QStringLiteral("mm"),     QStringLiteral("cm"),
-                                    QStringLiteral("m"),      QStringLiteral("µg/cm²"),
-                                    QStringLiteral("mg/cm²"), QStringLiteral("g/cm²")};
+// The unit choices of kind, as the unit registry names them for the windows.
+QStringList ChoicesOf(calc::QuantityKind kind) {
+    QStringList shown;
+    for (const std::string_view u : calc::UnitChoices(kind))
+        shown << QString::fromUtf8(u.data(), static_cast<qsizetype>(u.size()));
+    return shown;
+}
 
 // A control named name; a screen reader reads it as accessible ("" where it reads the
 // control's own caption, or the caption of the label that names it).
@@ -116,7 +118,7 @@ void RangeWindow::BuildControls() {
     EnergyBox->setText(QStringLiteral("5"));
     EnergyUnit =
         Named(new QComboBox(at), QStringLiteral("EnergyUnit"), QStringLiteral("Energy unit"));
-    EnergyUnit->addItems(EnergyUnits);
+    EnergyUnit->addItems(ChoicesOf(calc::QuantityKind::Energy));
     EnergyUnit->setCurrentIndex(1);
     EnergyMessage = Named(new platform::ResultLabel(at), QStringLiteral("EnergyMessage"),
                           QStringLiteral("Energy message"));
@@ -158,7 +160,7 @@ void RangeWindow::BuildControls() {
     RangeBox = Named(new QLineEdit(inverse), QStringLiteral("RangeBox"));
     RangeUnit =
         Named(new QComboBox(inverse), QStringLiteral("RangeUnit"), QStringLiteral("Range unit"));
-    RangeUnit->addItems(ThicknessUnits);
+    RangeUnit->addItems(ChoicesOf(calc::QuantityKind::Thickness));
     RangeUnit->setCurrentIndex(1);
     ProjectedRange = Named(new QCheckBox(QStringLiteral("&Projected range"), inverse),
                            QStringLiteral("ProjectedRange"));
@@ -228,7 +230,7 @@ void RangeWindow::BuildControls() {
         MaterialColumn,
         new ChoiceDelegate(materials, QStringLiteral("Layer material"), StackTable));
     QVector<ChoiceDelegate::Choice> units;
-    for (const QString& u : ThicknessUnits) units.push_back({u, u});
+    for (const QString& u : ChoicesOf(calc::QuantityKind::Thickness)) units.push_back({u, u});
     StackTable->setItemDelegateForColumn(
         UnitColumn, new ChoiceDelegate(units, QStringLiteral("Thickness unit"), StackTable));
     AddLayer = Named(new platform::CommandButton(QStringLiteral("&Add layer"), stack),

@@ -1,0 +1,181 @@
+// The unit registry against what people read and type: the README's table of units, every
+// spelling the front ends have taken, the windows' choices and the command's help.
+#include "calc/units.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace alpharange::calc {
+namespace {
+
+std::string Trim(std::string s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!s.empty() && blank(s.front())) s.erase(s.begin());
+    while (!s.empty() && blank(s.back())) s.pop_back();
+    return s;
+}
+
+// The words between backticks in a cell: "`MeV/mg/cm2`, `MeV/(mg cm-2)`".
+std::vector<std::string> Quoted(const std::string& cell) {
+    std::vector<std::string> words;
+    for (std::size_t a = cell.find('`'); a != std::string::npos; a = cell.find('`', a + 1)) {
+        const std::size_t b = cell.find('`', a + 1);
+        words.push_back(cell.substr(a + 1, b - a - 1));
+        a = b;
+    }
+    return words;
+}
+
+// The rows of the table under the README's "## Units", each cut into its trimmed cells.
+std::vector<std::vector<std::string>> ReadmeUnitRows() {
+    std::ifstream in(ALPHARANGE_README);
+    std::vector<std::vector<std::string>> rows;
+    bool inSection = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("## ")) inSection = line == "## Units";
+        if (!inSection || !line.starts_with("| ")) continue;
+        std::vector<std::string> cells;
+        std::stringstream s(line.substr(1));
+        for (std::string cell; std::getline(s, cell, '|');) cells.push_back(Trim(cell));
+        if (cells.front() != "Kind") rows.push_back(cells);
+    }
+    return rows;
+}
+
+TEST(Units, TheReadmeListsTheRegistry) {
+    const std::vector<std::vector<std::string>> rows = ReadmeUnitRows();
+    const std::span<const UnitEntry> registry = UnitRegistry();
+    ASSERT_EQ(rows.size(), registry.size()) << "the README's units table: " << ALPHARANGE_README;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const std::vector<std::string>& row = rows[k];
+        const UnitEntry& e = registry[k];
+        ASSERT_EQ(row.size(), 5u) << row.front();
+        const std::string symbol(e.unit.symbol);
+        EXPECT_EQ(row[0], KindName(e.kind)) << symbol;
+        EXPECT_EQ(Quoted(row[1]), std::vector<std::string>{symbol});
+        std::vector<std::string> aliases;
+        for (std::string_view a : e.aliases)
+            if (!a.empty()) aliases.emplace_back(a);
+        EXPECT_EQ(Quoted(row[2]), aliases) << symbol;
+        EXPECT_EQ(row[3], e.offered ? std::string(e.shown) : "") << symbol;
+        // "4.0026 MeV, per nucleon of helium-4": the factor, the base unit and the note
+        char* end = nullptr;
+        const double factor = std::strtod(row[4].c_str(), &end);
+        EXPECT_EQ(factor, e.unit.toBase) << symbol;
+        const std::string rest = Trim(end);
+        const std::string base(BaseUnit(e.unit.dimension).symbol);
+        EXPECT_EQ(rest, e.note.empty() ? base : base + ", " + std::string(e.note)) << symbol;
+    }
+}
+
+// Every spelling the parser, the window and the module have taken names the unit it did.
+TEST(Units, EverySpellingNamesItsUnit) {
+    struct Case {
+        const char* text;
+        QuantityKind kind;
+        const char* symbol;
+    };
+    using K = QuantityKind;
+    const Case cases[] = {
+        {"um", K::Thickness, "um"},
+        {"\xC2\xB5m", K::Thickness, "um"},  // micro sign, as the window shows it
+        {"\xCE\xBCm", K::Thickness, "um"},  // Greek mu
+        {"UM", K::Thickness, "um"},
+        {"m", K::Thickness, "m"},
+        {"mm", K::Thickness, "mm"},
+        {"\xC2\xB5g/cm\xC2\xB2", K::Thickness, "ug/cm2"},
+        {"mg/cm2", K::Thickness, "mg/cm2"},
+        {"mg/cm\xC2\xB2", K::Thickness, "mg/cm2"},
+        {"mg/cm^2", K::Thickness, "mg/cm2"},
+        {"g / cm2", K::Thickness, "g/cm2"},
+        {"MeV/u", K::Energy, "MeV/u"},
+        {"mev/U", K::Energy, "MeV/u"},
+        {"kev", K::Energy, "keV"},
+        {"eV", K::Energy, "eV"},
+        {"keV/um", K::StoppingPower, "keV/um"},
+        {"keV/\xC2\xB5m", K::StoppingPower, "keV/um"},
+        {"MeV cm2/g", K::StoppingPower, "MeV cm2/g"},
+        {"MeV*cm2/g", K::StoppingPower, "MeV cm2/g"},
+        {"MeV\xC2\xB7\x63m\xC2\xB2/g", K::StoppingPower, "MeV cm2/g"},
+        {"MeV cm2 g-1", K::StoppingPower, "MeV cm2/g"},
+        {"MeV/(mg/cm2)", K::StoppingPower, "MeV/(mg/cm2)"},
+        {"MeV/mg/cm2", K::StoppingPower, "MeV/(mg/cm2)"},
+        {"MeV/(mg cm-2)", K::StoppingPower, "MeV/(mg/cm2)"},
+        {"MeV/cm", K::StoppingPower, "MeV/cm"},
+    };
+    for (const Case& c : cases) {
+        const Result<Unit> u = FindUnit(c.text, c.kind);
+        ASSERT_TRUE(u) << c.text << ": " << u.error();
+        EXPECT_EQ(u->symbol, c.symbol) << c.text;
+    }
+    // A unit of another kind, or a spelling of none, is refused with the kind's list.
+    for (const auto& [text, kind] :
+         std::vector<std::pair<const char*, K>>{{"um", K::Energy},
+                                                {"MeV", K::Thickness},
+                                                {"MeV/mg", K::StoppingPower},
+                                                {"u", K::Energy},
+                                                {"cm2", K::Thickness}}) {
+        const Result<Unit> u = FindUnit(text, kind);
+        ASSERT_FALSE(u) << text;
+        EXPECT_NE(u.error().find("known: " + KnownUnits(kind)), std::string::npos) << u.error();
+    }
+}
+
+// The windows' choices, as their boxes have always offered them.
+TEST(Units, TheWindowsChoices) {
+    using V = std::vector<std::string_view>;
+    EXPECT_EQ(UnitChoices(QuantityKind::Energy), (V{"keV", "MeV", "MeV/u"}));
+    EXPECT_EQ(UnitChoices(QuantityKind::Thickness),
+              (V{"nm", "\xC2\xB5m", "mm", "cm", "m", "\xC2\xB5g/cm\xC2\xB2", "mg/cm\xC2\xB2",
+                 "g/cm\xC2\xB2"}));
+    for (const QuantityKind kind : {QuantityKind::Energy, QuantityKind::Thickness}) {
+        for (const std::string_view shown : UnitChoices(kind))
+            EXPECT_TRUE(FindUnit(shown, kind)) << shown;  // what the window passes on is taken
+    }
+}
+
+// The command's help names every unit of every kind, each symbol on one line.
+TEST(Units, TheCommandsHelpNamesEveryUnit) {
+    const std::string command = std::string("'") + ALPHARANGE_CALC_TOOL + "' --help";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    ASSERT_TRUE(pipe);
+    std::string help;
+    std::array<char, 4096> buffer{};
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0;)
+        help.append(buffer.data(), n);
+    const std::size_t units = help.find("Units. ENERGY:");
+    const std::size_t options = help.find("\nOptions:");
+    ASSERT_NE(units, std::string::npos);
+    ASSERT_NE(options, std::string::npos);
+    // the lines joined, as a list may be broken anywhere but inside a symbol
+    const auto joined = [](std::string text) {
+        for (char& c : text)
+            if (c == '\n') c = ' ';
+        return text + " ";
+    };
+    const std::string paragraph = joined(help.substr(units, help.find("\n\n", units) - units));
+    const std::string optionLines = joined(help.substr(options));
+    for (const UnitEntry& e : UnitRegistry()) {
+        // a symbol followed by what may follow it in a list
+        const auto listed = [&](const std::string& text) {
+            for (const char* after : {",", ".", " (", ";", " "})
+                if (text.find(" " + std::string(e.unit.symbol) + after) != std::string::npos)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(listed(paragraph)) << e.unit.symbol << " in\n" << paragraph;
+        EXPECT_TRUE(listed(optionLines)) << e.unit.symbol << " in\n" << optionLines;
+    }
+    EXPECT_NE(help.find("MeV/u (per nucleon of helium-4, 4.0026 MeV)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace alpharange::calc
