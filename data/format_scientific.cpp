@@ -29,7 +29,7 @@ double PowerOfTen(int j) {
             text[0] = '1';
             text[1] = 'e';
             const auto end = std::to_chars(text + 2, text + sizeof text, k).ptr;
-            std::from_chars(text, end, t[k - MinPower]);  // 0 below the subnormals
+            ReadDouble(text, end, t[k - MinPower]);  // 0 below the subnormals
         }
         return t;
     }();
@@ -40,9 +40,8 @@ double PowerOfTen(int j) {
 // positive finite x, the exact way: from the shortest decimal of x, e.g. "1.0625e+00".
 void FourDigitsExactly(double x, int& digits, int& power) {
     std::array<char, 40> shortest;
-    const char* const end = std::to_chars(shortest.data(), shortest.data() + shortest.size(), x,
-                                          std::chars_format::scientific)
-                                .ptr;
+    static_assert(sizeof shortest >= ShortestTextMax);
+    const char* const end = shortest.data() + FormatShortestScientificTo(x, shortest.data());
     std::array<int, 5> d{};  // the first five significant digits, zeros past the end
     int count = 0;
     const char* p = shortest.data();
