@@ -5,7 +5,6 @@
 // from zero. Scaling the value to four digits in a double finds that result directly, except
 // for a value within a hair of a tie; those take the exact way through std::to_chars.
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -63,7 +62,9 @@ bool FourDigitsQuickly(double x, int& digits, int& power) {
     if (!(x >= 1e-300 && x < 1e300)) return false;
     // floor(log10(2) * (binary exponent - 1)), x being normal: an estimate of the decimal
     // power within one, put right below.
-    const int binaryExponent = static_cast<int>(std::bit_cast<std::uint64_t>(x) >> 52) - 1022;
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);  // std::bit_cast, which not every library has yet
+    const int binaryExponent = static_cast<int>(bits >> 52) - 1022;
     power = ((binaryExponent - 1) * 78913) >> 18;
     double scaled = x * PowerOfTen(3 - power);
     if (scaled >= 10000) {

@@ -4,7 +4,6 @@
 // digits come from the Dragonbox algorithm of the header-only fmt library and are laid out as
 // std::to_chars lays them out, and numbers are read by strtod in the "C" locale (correctly
 // rounded in glibc and musl) after the text has been checked against from_chars's grammar.
-#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -109,7 +108,9 @@ std::size_t ShortestByDigits(double value, char* out, bool scientific) {
     } else if (exponent >= 0) {
         // A whole number: its exact digits, as printf's "%.0f" gives them (beyond 2^53 they may
         // differ from the shortest digits followed by zeros). Fixed is chosen only below 1e23.
-        const std::uint64_t bits = std::bit_cast<std::uint64_t>(std::fabs(value));
+        const double magnitude = std::fabs(value);
+        std::uint64_t bits;
+        std::memcpy(&bits, &magnitude, sizeof bits);
         const int binaryExponent = static_cast<int>(bits >> 52);
         Wide whole = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
         const int shift = binaryExponent - 1075;
