@@ -5,6 +5,7 @@
 
 #include "calc/message_text.h"
 #include "data/interpolation.h"
+#include "data/portable_math.h"
 
 namespace alpharange::calc {
 namespace {
@@ -15,7 +16,7 @@ double RangeWeight(const Table& t, int i, double lnE) {
     const double x = lnE - t.logEnergy()[i - 1];
     const MaterialTableData& rows = t.rows();
     const double scale = rows.Energy[i - 1] / rows.StoppingPower[3][i - 1];
-    const double j = scale * (g == 0 ? x : std::expm1(g * x) / g);
+    const double j = scale * (g == 0 ? x : ExpMinusOne(g * x) / g);
     return j / t.intervalIntegral(i);
 }
 

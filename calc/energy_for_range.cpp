@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "calc/message_text.h"
+#include "data/portable_math.h"
 
 namespace alpharange::calc {
 
@@ -26,7 +27,7 @@ double EnergyForRangeUnchecked(const Table& t, double r, bool projected) {
     const double scale = rows.Energy[i - 1] / rows.StoppingPower[3][i - 1];
     const double y = w * t.intervalIntegral(i) / scale;
     const double g = t.oneMinusK(i);
-    const double x = g == 0 ? y : std::log1p(g * y) / g;
+    const double x = g == 0 ? y : LogOnePlus(g * y) / g;
     return rows.Energy[i - 1] * std::exp(x);
 }
 

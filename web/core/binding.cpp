@@ -5,6 +5,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/beam_curve.h"
 #include "calc/columns.h"
 #include "calc/composition.h"
 #include "calc/energy_for_range.h"
@@ -163,11 +165,9 @@ val RangeToEnergy(const std::string& material, const std::string& rangeText, boo
     return v;
 }
 
-// The ion through the layers, one "MATERIAL[@G_CM3] THICKNESS" a line, as "through --json".
-val Through(const std::string& energyText, const std::string& layerLines) {
-    const calc::Result<calc::Quantity> entry =
-        calc::ParseQuantity(energyText, calc::QuantityKind::Energy);
-    if (!entry) return Failure(entry.error());
+// The layers of the text, one "MATERIAL[@G_CM3] THICKNESS" a line (blank lines left out); the
+// message names the layer.
+calc::Result<std::vector<calc::Layer>> LayersOf(const std::string& layerLines) {
     std::vector<calc::Layer> layers;
     std::size_t start = 0;
     while (start <= layerLines.size()) {
@@ -178,16 +178,27 @@ val Through(const std::string& energyText, const std::string& layerLines) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         const std::string where = "layer " + std::to_string(layers.size() + 1) + ": ";
         calc::Result<calc::LayerSpec> spec = calc::ParseLayerLine(line);
-        if (!spec) return Failure(where + spec.error());
+        if (!spec) return calc::Error{where + spec.error()};
         const Session::MaterialWord m = SplitDensity(spec->material);
-        if (!m.error.empty()) return Failure(where + m.error);
+        if (!m.error.empty()) return calc::Error{where + m.error};
         const Session::Loaded loaded = TheSession().Load(m.name, m.density);
-        if (!loaded.table) return Failure(where + loaded.error);
+        if (!loaded.table) return calc::Error{where + loaded.error};
         const calc::Result<calc::Layer> layer = calc::MakeLayer(*loaded.table, spec->thickness);
-        if (!layer) return Failure(where + layer.error());
+        if (!layer) return calc::Error{where + layer.error()};
         layers.push_back(*layer);
     }
-    if (layers.empty()) return Failure("no layers (one MATERIAL THICKNESS a line)");
+    if (layers.empty()) return calc::Error{"no layers (one MATERIAL THICKNESS a line)"};
+    return layers;
+}
+
+// The ion through the layers, as "through --json".
+val Through(const std::string& energyText, const std::string& layerLines) {
+    const calc::Result<calc::Quantity> entry =
+        calc::ParseQuantity(energyText, calc::QuantityKind::Energy);
+    if (!entry) return Failure(entry.error());
+    const calc::Result<std::vector<calc::Layer>> parsed = LayersOf(layerLines);
+    if (!parsed) return Failure(parsed.error());
+    const std::vector<calc::Layer>& layers = *parsed;
     const double energy = calc::InBase(*entry);
     const calc::Result<std::vector<calc::LayerResult>> results = calc::PassStack(energy, layers);
     if (!results) return Failure(results.error());
@@ -246,6 +257,120 @@ val Through(const std::string& energyText, const std::string& layerLines) {
     out.set("exit_energy_MeV", results->empty() ? 0.0 : results->back().energyOut);
     if (!noStraggling.empty()) out.set("no_straggling", noStraggling);
     return out;
+}
+
+// The Bragg curve of the stack: the total stopping power (keV/um) against depth (um), sampled at
+// steps equal depths and at both sides of every boundary. The energy at a depth is the exit
+// energy of the stack cut off there, as the stack computes it; with the spread of the stopping
+// depth known, also the curve of a beam of ions (calc/beam_curve.h). Every layer needs a density.
+val BraggCurve(const std::string& energyText, const std::string& layerLines, int steps) {
+    const calc::Result<calc::Quantity> entry =
+        calc::ParseQuantity(energyText, calc::QuantityKind::Energy);
+    if (!entry) return Failure(entry.error());
+    const calc::Result<std::vector<calc::Layer>> parsed = LayersOf(layerLines);
+    if (!parsed) return Failure(parsed.error());
+    const std::vector<calc::Layer>& layers = *parsed;
+    const double energy = calc::InBase(*entry);
+    const calc::Result<std::vector<calc::LayerResult>> results = calc::PassStack(energy, layers);
+    if (!results) return Failure(results.error());
+
+    std::vector<double> front(layers.size() + 1, 0.0);  // um
+    for (std::size_t k = 0; k < layers.size(); ++k) {
+        const std::optional<double> rho = layers[k].table->density();
+        if (!rho)
+            return Failure(calc::NoDensityMessage(calc::TableLabel(*layers[k].table),
+                                                  calc::units::Micrometre));
+        front[k + 1] =
+            front[k] + calc::LengthOf(layers[k].massThickness, *rho, calc::units::Micrometre);
+    }
+    std::optional<std::size_t> stopLayer;
+    double end = front.back();
+    for (std::size_t k = 0; k < results->size(); ++k) {
+        if ((*results)[k].stopped) {
+            stopLayer = k;
+            end = front[k] + calc::LengthOf((*results)[k].stopDepth, *layers[k].table->density(),
+                                            calc::units::Micrometre);
+            break;
+        }
+    }
+
+    std::vector<double> depth, stopping;
+    // The energy at depth um inside layer k: the stack's exit energy with layer k cut there.
+    const auto sample = [&](std::size_t k, double um) {
+        std::vector<calc::Layer> cut(layers.begin(), layers.begin() + static_cast<long>(k) + 1);
+        const calc::Table& t = *layers[k].table;
+        cut.back().massThickness = (um - front[k]) * 1e-4 * *t.density();
+        const calc::Result<std::vector<calc::LayerResult>> r = calc::PassStack(energy, cut);
+        if (!r || r->back().stopped || !r->back().reached) return;
+        const double e = std::clamp(r->back().energyOut, t.MinEnergy(), t.MaxEnergy());
+        const calc::Result<calc::Columns> c = calc::ColumnsAt(t, e);
+        if (!c) return;
+        depth.push_back(um);
+        stopping.push_back(
+            calc::LinearStoppingOf(c->total, *t.density(), calc::units::KeVPerMicrometre));
+    };
+    const double step = end / std::max(1, steps);
+    for (std::size_t k = 0; k < layers.size() && front[k] < end; ++k) {
+        const double back = std::min(front[k + 1], end);
+        sample(k, front[k]);
+        for (double n = std::floor(front[k] / step) + 1; n * step < back; n += 1)
+            sample(k, n * step);
+        if (!stopLayer || k != *stopLayer) sample(k, back);
+    }
+    if (stopLayer && !depth.empty()) {
+        depth.push_back(end);  // the ion's end: the table's lowest energy and below, then nothing
+        stopping.push_back(0.0);
+    }
+
+    val v = val::object();
+    const auto array = [](const std::vector<double>& a) {
+        val out = val::array();
+        for (const double x : a) out.call<void>("push", x);
+        return out;
+    };
+    v.set("depth_um", array(depth));
+    v.set("stopping_keV_um", array(stopping));
+    v.set("stop_um", stopLayer ? val(end) : val::null());
+    val spans = val::array();
+    for (std::size_t k = 0; k < layers.size() && front[k] < end; ++k) {
+        val span = val::object();
+        span.set("title", layers[k].table->title());
+        span.set("front_um", front[k]);
+        span.set("back_um", std::min(front[k + 1], end));
+        spans.call<void>("push", span);
+    }
+    v.set("layers", spans);
+
+    // The beam: from the front of the layer where the ions stop, convolved with their spread.
+    if (stopLayer) {
+        const Session::StragglingFound s = TheSession().StragglingOf(*layers[*stopLayer].table);
+        std::vector<const calc::Straggling*> straggling;
+        for (const calc::Layer& l : layers) {
+            const Session::StragglingFound f = TheSession().StragglingOf(*l.table);
+            if (!f.straggling) break;
+            straggling.push_back(f.straggling);
+        }
+        if (s.straggling && straggling.size() > *stopLayer) {
+            const std::vector<calc::LayerSpread> spreads = calc::StackSpread(*results, straggling);
+            const double sigma =
+                calc::LengthOf(spreads[*stopLayer].stopDepthSigma,
+                               *layers[*stopLayer].table->density(), calc::units::Micrometre);
+            std::vector<double> beamDepth = depth, beamValue = stopping;
+            for (int n = 1; n <= 50; ++n) {
+                beamDepth.push_back(end + 5.0 * sigma * n / 50);
+                beamValue.push_back(0.0);
+            }
+            auto from = static_cast<std::size_t>(
+                std::lower_bound(beamDepth.begin(), beamDepth.end(), front[*stopLayer]) -
+                beamDepth.begin());
+            if (from + 1 < beamDepth.size() && beamDepth[from + 1] == beamDepth[from]) ++from;
+            v.set("beam_depth_um", array(beamDepth));
+            v.set("beam_keV_um",
+                  array(calc::ConvolveWithRangeSpread(beamDepth, beamValue, sigma, from)));
+            v.set("beam_sigma_um", sigma);
+        }
+    }
+    return v;
 }
 
 // The table's 122 rows (energy, electronic, nuclear, total, CSDA, projected) and its header.
@@ -379,6 +504,7 @@ EMSCRIPTEN_BINDINGS(alpharange) {
     emscripten::function("at", &At);
     emscripten::function("rangeToEnergy", &RangeToEnergy);
     emscripten::function("through", &Through);
+    emscripten::function("braggCurve", &BraggCurve);
     emscripten::function("rows", &Rows);
     emscripten::function("quantity", &Quantity);
     emscripten::function("inUnit", &InUnit);
