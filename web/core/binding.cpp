@@ -31,6 +31,7 @@
 #include "physics/material_description.h"
 #include "physics/table_header.h"
 #include "physics/user_table.h"
+#include "web/core/columns_timing.h"
 #include "web/core/session.h"
 
 using emscripten::val;
@@ -427,6 +428,13 @@ val InUnit(double base, const std::string& symbol, const std::string& kind) {
     return val(base / u->toBase);
 }
 
+// Nanoseconds per ColumnsAt on the material's table, timed as alpharange-columns-timing does.
+val TimeColumnsAt(const std::string& material, int count) {
+    const Session::Loaded loaded = TheSession().Load(material, std::nullopt);
+    if (!loaded.table) return Failure(loaded.error);
+    return val(web::ColumnsAtNanoseconds(*loaded.table, count));
+}
+
 std::string Shortest(double v) { return FormatShortest(v); }
 std::string Scientific(double v) { return FormatScientific(v); }
 
@@ -508,6 +516,7 @@ EMSCRIPTEN_BINDINGS(alpharange) {
     emscripten::function("rows", &Rows);
     emscripten::function("quantity", &Quantity);
     emscripten::function("inUnit", &InUnit);
+    emscripten::function("columnsAtNanoseconds", &TimeColumnsAt);
     emscripten::function("shortest", &Shortest);
     emscripten::function("scientific", &Scientific);
     emscripten::function("userMaterial", &UserMaterial);
