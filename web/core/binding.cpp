@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -56,10 +56,11 @@ val Number(std::optional<double> v) { return v ? val(*v) : val::null(); }
 std::string WriteTableFile(const std::string& path, const std::string& text) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) return path + ": cannot be written";
+    // stdio rather than a stream: the module then carries no locale machinery
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    const bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (out && std::fclose(out) != 0) return path + ": cannot be written";
+    if (!written) return path + ": cannot be written";
     TheSession().Forget();
     return "";
 }
