@@ -6,10 +6,10 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { loadCore, nativeCalc, nativeDir, nativeTables } from './load-core.mjs';
+import { built, loadCore, nativeCalc, nativeDir, nativeTables, notBuilt } from './load-core.mjs';
 
-const core = await loadCore();
-const materials = core.materials();
+const core = built ? await loadCore() : null;
+const materials = built ? core.materials() : [];
 
 // A small seeded generator, so that a failing case can be run again.
 function random(seed) {
@@ -89,7 +89,7 @@ function compareBatch(what, asks, wasmOf, nativeArgs, compareRow) {
   return asks.length;
 }
 
-test('every column at an energy, straggling and lengths included', () => {
+test('every column at an energy, straggling and lengths included', { skip: notBuilt }, () => {
   let cases = 0;
   for (const m of materials) {
     const energies = Array.from({ length: 110 }, energyText);
@@ -99,7 +99,7 @@ test('every column at an energy, straggling and lengths included', () => {
   assert.ok(cases >= 8000);
 });
 
-test('the energy for a CSDA or projected range', () => {
+test('the energy for a CSDA or projected range', { skip: notBuilt }, () => {
   for (const m of materials) {
     for (const projected of [false, true]) {
       const ranges = Array.from({ length: 12 }, () =>
@@ -112,7 +112,7 @@ test('the energy for a CSDA or projected range', () => {
   }
 });
 
-test('an ion through a stack of layers, spreads included', () => {
+test('an ion through a stack of layers, spreads included', { skip: notBuilt }, () => {
   const withDensity = materials.filter((m) => m.density_g_cm3 !== null);
   for (let k = 0; k < 300; ++k) {
     const layers = Array.from({ length: 1 + Math.floor(rand() * 4) }, () => {
@@ -137,7 +137,7 @@ test('an ion through a stack of layers, spreads included', () => {
   }
 });
 
-test("a user's material: the same table file, then the same columns", () => {
+test("a user's material: the same table file, then the same columns", { skip: notBuilt }, () => {
   const tablesTool = path.join(nativeDir, 'tools/alpharange-tables');
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'alpharange-web-'));
   const cases = [

@@ -11,6 +11,11 @@ export const nativeDir = path.join(root, 'build/web/native');
 export const nativeCalc = path.join(nativeDir, 'tools/alpharange-calc');
 export const nativeTables = path.join(nativeDir, 'tables');
 
+// Whether scripts/web has built what the comparison needs; without it the tests skip.
+export const built = [path.join(wasmDir, 'alpharange.wasm'), nativeCalc, path.join(nativeTables, 'qec')]
+  .every((p) => fs.existsSync(p));
+export const notBuilt = built ? false : 'the module is not built (scripts/web --build-only builds it)';
+
 // The table files of a folder with qe and qec, as [relative path, text] pairs.
 export function tableFiles(folder) {
   const files = [];
