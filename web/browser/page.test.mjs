@@ -204,6 +204,7 @@ test('accessibility: no serious or critical axe violation in any view; keyboard 
     ['errors', '#m=watr&e=abc&l=mylar12um', {}],
     ['phone', '#m=water&e=5.3MeV&l=mylar:12um,air:3cm', { width: 360, height: 800 }],
     ['phone dark', '#m=water&e=5.3MeV&l=mylar:12um,air:3cm', { width: 360, height: 800, dark: true }],
+    ['4K', '#m=water&e=5.3MeV&l=mylar:12um,air:3cm', { width: 3840, height: 2160 }],
   ];
   const report = {};
   for (const [name, hash, opts] of views) {

@@ -576,10 +576,10 @@ function restore(hash) {
   }
 }
 
-function updateAll() {
+function updateAll({ lists = true } = {}) {
   const t0 = performance.now();
   state.energy = $('Text3').value.trim();
-  renderLists();
+  if (lists) renderLists();
   showMaterial();
   const at = showAt();
   showRange();
@@ -600,8 +600,8 @@ function bind() {
   for (const id of ['File1', 'File2']) {
     $(id).addEventListener('change', (e) => chooseMaterial(e.target.value));
   }
-  $('Text3').addEventListener('input', updateAll);
-  $('energy-unit').addEventListener('change', updateAll);
+  $('Text3').addEventListener('input', () => updateAll({ lists: false }));
+  $('energy-unit').addEventListener('change', () => updateAll({ lists: false }));
   $('range-text').addEventListener('input', () => { showRange(); writeUrl(); });
   $('range-kind').addEventListener('change', () => { showRange(); writeUrl(); });
   $('add-layer').addEventListener('click', () => {
