@@ -73,6 +73,14 @@ test('choose water, type 5.3 MeV, read the CSDA range', async () => {
   assert.match(await page.textContent('#energy-error'), /5000 MeV is outside the table of WATER, LIQUID/);
   await page.fill('#Text3', '5.3 furlongs');
   assert.match(await page.textContent('#energy-error'), /unknown energy unit|is not an energy/);
+  // The crosshair reads out the nearest row: at the chart's left edge the first, 0.001 MeV.
+  const over = page.locator('#chart .u-over');
+  await over.scrollIntoViewIfNeeded();
+  const box = await over.boundingBox();
+  await page.mouse.move(box.x + 1, box.y + box.height / 2);
+  assert.match(await page.textContent('#readout'), /^Row 1: energy 1\.000E-03 MeV, total stopping power /);
+  await page.mouse.move(box.x + box.width - 1, box.y + box.height / 2);
+  assert.match(await page.textContent('#readout'), /^Row 122: energy 1\.000E\+03 MeV/);
   await page.fill('#range-text', '40um');
   assert.match(await page.textContent('#range-energy'), /^5\.210E\+00 MeV for a CSDA range/);
   assert.deepEqual(problems, []);
