@@ -6,6 +6,7 @@
 #include "calc/internal/table_caches.h"
 #include "calc/message_text.h"
 #include "data/interpolation.h"
+#include "data/portable_math.h"
 
 namespace alpharange::calc {
 
@@ -19,7 +20,7 @@ double RangeWeight(const Table& t, int i, double lnE) {
     const double x = lnE - TableCaches::logEnergy(t)[i - 1];
     const MaterialTableData& rows = t.rows();
     const double scale = rows.Energy[i - 1] / rows.StoppingPower[3][i - 1];
-    const double j = scale * (g == 0 ? x : std::expm1(g * x) / g);
+    const double j = scale * (g == 0 ? x : ExpMinusOne(g * x) / g);
     return j / TableCaches::intervalIntegral(t, i);
 }
 

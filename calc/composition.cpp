@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "calc/message_text.h"
+#include "data/number_format.h"
 #include "physics/elements.h"
 
 namespace alpharange::calc {
@@ -49,7 +50,7 @@ std::optional<physics::CompositionResult> CompositionFromHeader(const TableValue
         const std::string_view field = NextField(line);
         if (field.empty()) return Failure("no fraction after \"" + Quoted(symbol) + "\"");
         double weight = 0.0;
-        const auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), weight);
+        const auto [ptr, ec] = ReadDouble(field.data(), field.data() + field.size(), weight);
         if (ec != std::errc() || ptr != field.data() + field.size() || !std::isfinite(weight) ||
             weight <= 0.0 || weight > 1.0) {
             return Failure("the fraction of " + Quoted(symbol) + " is not a number in (0, 1]: \"" +

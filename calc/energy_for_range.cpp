@@ -6,6 +6,7 @@
 
 #include "calc/internal/table_caches.h"
 #include "calc/message_text.h"
+#include "data/portable_math.h"
 
 namespace alpharange::calc {
 
@@ -32,7 +33,7 @@ double EnergyForRangeUnchecked(const Table& t, double r, bool projected) {
     const double w = (r - range[i - 1]) / (range[i] - range[i - 1]);
     const double g = TableCaches::oneMinusK(t, i);
     const double span = lnT[i] - lnT[i - 1];
-    const double x = g == 0 ? w * span : std::log1p(w * std::expm1(g * span)) / g;
+    const double x = g == 0 ? w * span : LogOnePlus(w * ExpMinusOne(g * span)) / g;
     // The energy lies between the two rows (w is from 0 to 1); rounding is kept inside them.
     const double e = rows.Energy[i - 1] * std::exp(x);
     return std::clamp(std::isnan(e) ? rows.Energy[i - 1] : e, rows.Energy[i - 1], rows.Energy[i]);

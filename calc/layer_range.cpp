@@ -7,6 +7,7 @@
 #include "calc/columns.h"
 #include "calc/energy_for_range.h"
 #include "calc/internal/table_caches.h"
+#include "data/portable_math.h"
 
 namespace alpharange::calc {
 
@@ -20,7 +21,7 @@ double LayerRangeAt(const Table& t, double e) {
     const double g = TableCaches::oneMinusK(t, i);
     const double x = lnE - TableCaches::logEnergy(t)[i - 1];
     const double scale = rows.Energy[i - 1] / rows.StoppingPower[3][i - 1];
-    return TableCaches::integratedRange(t)[i - 1] + scale * (g == 0 ? x : std::expm1(g * x) / g);
+    return TableCaches::integratedRange(t)[i - 1] + scale * (g == 0 ? x : ExpMinusOne(g * x) / g);
 }
 
 double EnergyForLayerRange(const Table& t, double r) {
@@ -34,7 +35,7 @@ double EnergyForLayerRange(const Table& t, double r) {
     const double scale = rows.Energy[i - 1] / rows.StoppingPower[3][i - 1];
     const double y = (r - range[i - 1]) / scale;
     const double g = TableCaches::oneMinusK(t, i);
-    const double x = g == 0 ? y : std::log1p(g * y) / g;
+    const double x = g == 0 ? y : LogOnePlus(g * y) / g;
     return std::min(rows.Energy[i - 1] * std::exp(x), rows.Energy[i]);
 }
 

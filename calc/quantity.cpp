@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "calc/message_text.h"
+#include "data/number_format.h"
 
 namespace alpharange::calc {
 namespace {
@@ -65,8 +66,7 @@ Result<Quantity> ParseQuantity(std::string_view text, QuantityKind kind) {
     if (!number.empty() && (number.front() == '+' || number.front() == '-'))
         number.remove_prefix(1);
     double value = 0;
-    const auto [stop, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
-                                            std::chars_format::general);
+    const auto [stop, ec] = ReadDouble(number.data(), number.data() + number.size(), value);
     if (number.empty() || stop != number.data() + number.size() ||
         (ec != std::errc() && ec != std::errc::result_out_of_range) ||
         (!unitText.empty() && IsNumberChar(unitText.front()) && unitText.front() != 'e' &&

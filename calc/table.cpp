@@ -10,6 +10,7 @@
 #include "calc/quantity.h"
 #include "calc/units.h"
 #include "data/density_line.h"
+#include "data/portable_math.h"
 #include "data/table_reader.h"
 
 namespace alpharange::calc {
@@ -57,7 +58,7 @@ Result<Table> Table::FromValue(TableValue value, std::string name) {
         t.oneMinusK_[i] = g;
         // integral from E(i-1) to E(i) of dE / S, S = S(i-1) (E / E(i-1))^k
         const double scale = rows.Energy[i - 1] / rows.StoppingPower[3][i - 1];
-        t.intervalIntegral_[i] = scale * (g == 0 ? span : std::expm1(g * span) / g);
+        t.intervalIntegral_[i] = scale * (g == 0 ? span : ExpMinusOne(g * span) / g);
         if (!(t.intervalIntegral_[i] > 0) || !std::isfinite(t.intervalIntegral_[i])) {
             return Error{Quoted(t.name_, 200) + ": line " + std::to_string(HeaderLines + i) +
                          ": the stopping powers of this row and the one before cannot be "

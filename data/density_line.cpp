@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "data/number_format.h"
+
 namespace alpharange {
 namespace {
 
@@ -33,8 +35,7 @@ std::optional<double> ReadDensityLine(std::string_view line) {
     SkipBlanks(line);
     if (!line.empty() && line.front() == '+') return std::nullopt;
     double value = 0;
-    const auto [end, ec] =
-        std::from_chars(line.data(), line.data() + line.size(), value, std::chars_format::general);
+    const auto [end, ec] = ReadDouble(line.data(), line.data() + line.size(), value);
     if (ec != std::errc() || !std::isfinite(value) || !(value > 0)) return std::nullopt;
     line.remove_prefix(static_cast<std::size_t>(end - line.data()));
     SkipBlanks(line);

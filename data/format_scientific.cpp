@@ -5,7 +5,6 @@
 // from zero. Scaling the value to four digits in a double finds that result directly, except
 // for a value within a hair of a tie; those take the exact way through std::to_chars.
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -29,7 +28,7 @@ double PowerOfTen(int j) {
             text[0] = '1';
             text[1] = 'e';
             const auto end = std::to_chars(text + 2, text + sizeof text, k).ptr;
-            std::from_chars(text, end, t[k - MinPower]);  // 0 below the subnormals
+            ReadDouble(text, end, t[k - MinPower]);  // 0 below the subnormals
         }
         return t;
     }();
@@ -40,9 +39,8 @@ double PowerOfTen(int j) {
 // positive finite x, the exact way: from the shortest decimal of x, e.g. "1.0625e+00".
 void FourDigitsExactly(double x, int& digits, int& power) {
     std::array<char, 40> shortest;
-    const char* const end = std::to_chars(shortest.data(), shortest.data() + shortest.size(), x,
-                                          std::chars_format::scientific)
-                                .ptr;
+    static_assert(sizeof shortest >= ShortestTextMax);
+    const char* const end = shortest.data() + FormatShortestScientificTo(x, shortest.data());
     std::array<int, 5> d{};  // the first five significant digits, zeros past the end
     int count = 0;
     const char* p = shortest.data();
@@ -64,7 +62,9 @@ bool FourDigitsQuickly(double x, int& digits, int& power) {
     if (!(x >= 1e-300 && x < 1e300)) return false;
     // floor(log10(2) * (binary exponent - 1)), x being normal: an estimate of the decimal
     // power within one, put right below.
-    const int binaryExponent = static_cast<int>(std::bit_cast<std::uint64_t>(x) >> 52) - 1022;
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);  // std::bit_cast, which not every library has yet
+    const int binaryExponent = static_cast<int>(bits >> 52) - 1022;
     power = ((binaryExponent - 1) * 78913) >> 18;
     double scaled = x * PowerOfTen(3 - power);
     if (scaled >= 10000) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "data/number_format.h"
+
 namespace alpharange {
 namespace {
 
@@ -138,7 +140,7 @@ DecimalRange LongDecimalToDouble(const Decimal& d, std::string_view text, Decima
         }
         first = false;
     }
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    const auto result = ReadDouble(number.data(), number.data() + number.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
         // The power of ten of the first significant digit, plus one, tells which end it left.
         const long long place = d.power + (d.significant < 19 ? d.significant : 19);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/portable_math.h"
 #include "physics/constants.h"
 #include "physics/density_effect.h"
 #include "physics/elements.h"
@@ -131,7 +132,7 @@ double ResidualStoppingNumber(const ElectronicParameters& p, double t) {
     const double slopeU = (top - ChebyshevSeries(p.residual.data(), n, 1.0 - du)) / du;
     const double slope = slopeU * 2 / (std::log(ResidualTop) - std::log(p.betheStart));
     const double x = std::log(t / ResidualTop);
-    return top + slope * kLevel * -std::expm1(-x / kLevel);
+    return top + slope * kLevel * -ExpMinusOne(-x / kLevel);
 }
 
 double LowEnergySlope(const ElectronicParameters& p, double t) {
@@ -151,7 +152,7 @@ double LowEnergyStopping(const ElectronicParameters& p, double t) {
     const double atStart =
         ChebyshevSlope(p.low.data(), n, -1.0) * 2 / (std::log(p.lowEnd) - std::log(LowStart));
     return std::exp(ChebyshevSeries(p.low.data(), n, -1.0) + p.lowSlope * x +
-                    (atStart - p.lowSlope) * LowBlend * std::expm1(x / LowBlend));
+                    (atStart - p.lowSlope) * LowBlend * ExpMinusOne(x / LowBlend));
 }
 
 double BetheStopping(const Material& m, const ElectronicParameters& p, double t) {

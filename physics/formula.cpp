@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 
+#include "data/number_format.h"
 #include "data/quoted_text.h"
 #include "physics/elements.h"
 
@@ -159,7 +160,7 @@ class FormulaParser {
         if (pos_ == start) return true;
         const char* first = text_.data() + start;
         const char* last = text_.data() + pos_;
-        auto [ptr, ec] = std::from_chars(first, last, value);
+        auto [ptr, ec] = ReadDouble(first, last, value);
         const std::string_view digits(first, last - first);
         const std::string_view whole = digits.substr(0, digits.find('.'));
         const bool large = whole.find_first_not_of('0') != std::string_view::npos &&
@@ -246,7 +247,7 @@ CompositionResult ParseWeightFractions(std::string_view text) {
         }
         std::string_view number = item.substr(colon + 1);
         double w = 0;
-        auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), w);
+        auto [ptr, ec] = ReadDouble(number.data(), number.data() + number.size(), w);
         if (ec != std::errc() || ptr != number.data() + number.size() || number.empty() ||
             !std::isfinite(w) || w <= 0 || w > 1) {
             r.error = "weight fraction of " + std::string(symbol) + " \"" + QuotedText(number) +

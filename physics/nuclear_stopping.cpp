@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "data/portable_math.h"
 #include "physics/constants.h"
 #include "physics/elements.h"
 #include "physics/fitted_parameters.h"
@@ -19,7 +20,7 @@ double TargetMass(int z) { return Element(z).atomicWeight; }
 
 double HighEnergyNuclearFactor(double eps) {
     const auto fit = NuclearHighEnergyParameters();
-    const double l = std::log1p(eps / fit.eps0);
+    const double l = LogOnePlus(eps / fit.eps0);
     return 1 / (1 + fit.c * l * l);
 }
 

@@ -1,0 +1,67 @@
+// The view in the address's fragment, so that a link reproduces it:
+//   #m=water&e=5.3&u=MeV&r=40um&p=projected&l=mylar:12um,air@0.0009:3cm
+// m material, e energy and u its unit, r a range (p=projected for the projected range), l the
+// layers as MATERIAL:THICKNESS separated by commas (a material may carry @G_CM3). Only the
+// shape is read here; what the values mean, and whether they are right, the module says.
+
+const MaxFragment = 4000;
+
+// The state a fragment gives, and what could not be read of it (key: message).
+export function parseState(fragment) {
+  const state = { material: '', energy: '', unit: '', range: '', projected: false, layers: [] };
+  const problems = {};
+  let text = String(fragment ?? '').replace(/^#/, '');
+  if (text.length > MaxFragment) {
+    problems.link = `the link is longer than ${MaxFragment} characters; its view was not restored`;
+    return { state, problems };
+  }
+  for (const part of text.split('&')) {
+    if (part === '') continue;
+    const eq = part.indexOf('=');
+    const key = eq < 0 ? part : part.slice(0, eq);
+    let value;
+    try {
+      value = decodeURIComponent((eq < 0 ? '' : part.slice(eq + 1)).replace(/\+/g, ' '));
+    } catch {
+      problems[key] = `'${part.slice(0, 40)}' in the link is not valid percent-encoding`;
+      continue;
+    }
+    switch (key) {
+      case 'm': state.material = value; break;
+      case 'e': state.energy = value; break;
+      case 'u': state.unit = value; break;
+      case 'r': state.range = value; break;
+      case 'p': state.projected = value === 'projected'; break;
+      case 'l':
+        for (const [i, item] of value.split(',').entries()) {
+          if (item.trim() === '') continue;
+          const colon = item.lastIndexOf(':');
+          if (colon <= 0) {
+            problems.l = `layer ${i + 1} of the link: '${item.slice(0, 40)}' is not MATERIAL:THICKNESS`;
+            continue;
+          }
+          state.layers.push({ material: item.slice(0, colon), thickness: item.slice(colon + 1) });
+        }
+        break;
+      default:
+        problems[key] = `the link's '${key.slice(0, 20)}' is not known (m, e, u, r, p, l)`;
+    }
+  }
+  return { state, problems };
+}
+
+// The fragment of a state: only what is set, in a fixed order.
+export function formatState(state) {
+  const enc = (v) => encodeURIComponent(v).replace(/%40/g, '@').replace(/%2F/gi, '/');
+  const parts = [];
+  if (state.material) parts.push(`m=${enc(state.material)}`);
+  if (state.energy) parts.push(`e=${enc(state.energy)}`);
+  if (state.unit) parts.push(`u=${enc(state.unit)}`);
+  if (state.range) parts.push(`r=${enc(state.range)}`);
+  if (state.projected) parts.push('p=projected');
+  const layers = (state.layers ?? []).filter((l) => l.material || l.thickness);
+  if (layers.length) {
+    parts.push(`l=${layers.map((l) => `${enc(l.material)}:${enc(l.thickness)}`).join(',')}`);
+  }
+  return parts.length ? `#${parts.join('&')}` : '';
+}

@@ -1,0 +1,44 @@
+// The view in the link: read back as written, and a bad link reported, never thrown.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { parseState, formatState } from '../src/url-state.js';
+
+test('the example link gives its material, energy and layers', () => {
+  const { state, problems } = parseState('#m=water&e=5.3MeV&l=mylar:12um,air:3cm');
+  assert.deepEqual(problems, {});
+  assert.equal(state.material, 'water');
+  assert.equal(state.energy, '5.3MeV');
+  assert.deepEqual(state.layers, [{ material: 'mylar', thickness: '12um' },
+                                  { material: 'air', thickness: '3cm' }]);
+});
+
+test('a state goes through its link unchanged', () => {
+  const cases = [
+    { material: 'WATER, LIQUID', energy: '2', unit: 'MeV/u', range: '40 um', projected: true,
+      layers: [{ material: 'air@0.0009', thickness: '3cm' }, { material: 'a:b&c', thickness: '1 mg/cm2' }] },
+    { material: 'fe', energy: '', unit: '', range: '', projected: false, layers: [] },
+    { material: 'Polyvinyl chloride', energy: '1e-3', unit: 'keV', range: '', projected: false,
+      layers: [{ material: '50% ß', thickness: '12µm' }] },
+  ];
+  for (const s of cases) {
+    const { state, problems } = parseState(formatState(s));
+    assert.deepEqual(problems, {});
+    assert.deepEqual(state, s);
+  }
+});
+
+test('a bad link is reported by the part it concerns', () => {
+  const table = [
+    ['#m=%E0%A4%A', 'm', /percent-encoding/],
+    ['#l=mylar12um', 'l', /layer 1 .*MATERIAL:THICKNESS/],
+    ['#l=mylar:1um,:3cm', 'l', /layer 2/],
+    ['#zz=1', 'zz', /not known/],
+    [`#m=${'x'.repeat(5000)}`, 'link', /longer than/],
+  ];
+  for (const [link, key, message] of table) {
+    const { problems } = parseState(link);
+    assert.match(problems[key] ?? '', message, link.slice(0, 30));
+  }
+  assert.deepEqual(parseState('').problems, {});
+  assert.deepEqual(parseState(undefined).state.layers, []);
+});
