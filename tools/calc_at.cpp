@@ -72,8 +72,8 @@ class AtWriter {
                 break;
             case OutputFormat::Json:
                 out_.Write(
-                    "{\"material\": " + JsonString(t_.name()) +
-                    ", \"title\": " + JsonString(t_.title()) +
+                    "{\"material\": " + JsonString(t_.title()) +
+                    ", \"file\": " + JsonString(t_.name()) +
                     ", \"density_g_cm3\": " + (rho ? Shortest(*rho) : std::string("null")) +
                     (straggling_ ? "" : ", \"no_straggling\": " + JsonString(noStraggling_)) +
                     (tailNote_.empty() ? ""
