@@ -125,9 +125,9 @@ py::list Through(py::handle energy, py::iterable layers) {
         const py::object regime =
             o.regime ? py::object(py::str(std::string(calc::RegimeName(o.regime->regime))))
                      : py::object(py::none());
-        out.append(record(o.number, table.title(), file, o.layer.massThickness,
-                          r.energyIn, r.energyOut, r.deposited, r.stopped, number(um(o.stopDepthCm)),
-                          r.reached, r.stopped ? number(r.stopDepth) : py::object(py::none()),
+        out.append(record(o.number, table.title(), file, o.layer.massThickness, r.energyIn,
+                          r.energyOut, r.deposited, r.stopped, number(um(o.stopDepthCm)), r.reached,
+                          r.stopped ? number(r.stopDepth) : py::object(py::none()),
                           number(o.energyOutSigma), number(o.stopDepthSigma),
                           number(um(o.stopDepthSigmaCm)), regime));
     }

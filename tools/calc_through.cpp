@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -232,6 +233,28 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
         }
     };
 
+    // A table's title and path as the format writes them, made once per table (a long stack
+    // names few tables many times).
+    std::unordered_map<const calc::Table*, std::string> named;
+    const auto material = [&](const calc::Table& t) -> const std::string& {
+        const auto [it, fresh] = named.try_emplace(&t);
+        if (fresh) {
+            switch (c.format) {
+                case OutputFormat::Csv:
+                    it->second = CsvField(t.title()) + "," + CsvField(t.name());
+                    break;
+                case OutputFormat::Json:
+                    it->second = ", \"material\": " + JsonString(t.title()) +
+                                 ", \"file\": " + JsonString(t.name());
+                    break;
+                case OutputFormat::Text:
+                    it->second = TerminalColumn(t.title(), width);
+                    break;
+            }
+        }
+        return it->second;
+    };
+
     // The row of a layer; a refusal when one of its numbers is not finite.
     const auto row = [&](const calc::LayerOutcome& o) -> Refusal {
         const calc::Layer& layer = o.layer;
@@ -250,16 +273,11 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
         const auto where = [&] { return "layer " + std::to_string(o.number); };
         // every number of the row finite, or the row refused
         const std::pair<const char*, std::optional<double>> numbers[] = {
-            {"thickness_g_cm2", layer.massThickness},
-            {"energy_in_MeV", r.energyIn},
-            {"energy_out_MeV", r.energyOut},
-            {"energy_deposited_MeV", r.deposited},
-            {"stop_depth_g_cm2", r.stopDepth},
-            {"stop_depth_um", depth},
-            {"energy_out_sigma_MeV", sigma},
-            {"energy_out_fwhm_MeV", fwhm},
-            {"stop_depth_sigma_g_cm2", stop},
-            {"stop_depth_sigma_um", stopUm}};
+            {"thickness_g_cm2", layer.massThickness}, {"energy_in_MeV", r.energyIn},
+            {"energy_out_MeV", r.energyOut},          {"energy_deposited_MeV", r.deposited},
+            {"stop_depth_g_cm2", r.stopDepth},        {"stop_depth_um", depth},
+            {"energy_out_sigma_MeV", sigma},          {"energy_out_fwhm_MeV", fwhm},
+            {"stop_depth_sigma_g_cm2", stop},         {"stop_depth_sigma_um", stopUm}};
         for (const auto& [what, v] : numbers) {
             if (v && !std::isfinite(*v)) return {NotFinite(*v, what, where()), ExitRefused};
         }
@@ -268,31 +286,30 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
         const auto field = [](std::optional<double> v) { return v ? Shortest(*v) : "null"; };
         switch (c.format) {
             case OutputFormat::Csv:
-                text += std::to_string(o.number) + "," + CsvField(t.title()) + "," +
-                        CsvField(t.name()) + "," + Shortest(layer.massThickness) + "," +
-                        Shortest(r.energyIn) + "," + Shortest(r.energyOut) + "," +
-                        Shortest(r.deposited) + "," + (r.stopped ? "yes" : "no") + "," +
-                        (depth ? Shortest(*depth) : "") + "," + (sigma ? Shortest(*sigma) : "") +
-                        "," + (stopUm ? Shortest(*stopUm) : "") + "," + regimeName + "\n";
+                text += std::to_string(o.number) + "," + material(t) + "," +
+                        Shortest(layer.massThickness) + "," + Shortest(r.energyIn) + "," +
+                        Shortest(r.energyOut) + "," + Shortest(r.deposited) + "," +
+                        (r.stopped ? "yes" : "no") + "," + (depth ? Shortest(*depth) : "") + "," +
+                        (sigma ? Shortest(*sigma) : "") + "," + (stopUm ? Shortest(*stopUm) : "") +
+                        "," + regimeName + "\n";
                 break;
             case OutputFormat::Json:
-                text += std::string(o.number > 1 ? ",\n  " : "\n  ") +
-                        "{\"layer\": " + std::to_string(o.number) +
-                        ", \"material\": " + JsonString(t.title()) +
-                        ", \"file\": " + JsonString(t.name()) +
-                        ", \"thickness_g_cm2\": " + JsonNumber(layer.massThickness) +
-                        ", \"energy_in_MeV\": " + JsonNumber(r.energyIn) +
-                        ", \"energy_out_MeV\": " + JsonNumber(r.energyOut) +
-                        ", \"energy_deposited_MeV\": " + JsonNumber(r.deposited) +
-                        ", \"reached\": " + (r.reached ? "true" : "false") +
-                        ", \"stopped\": " + (r.stopped ? "true" : "false") +
-                        ", \"stop_depth_g_cm2\": " + (r.stopped ? JsonNumber(r.stopDepth) : "null") +
-                        ", \"stop_depth_um\": " + (depth ? JsonNumber(*depth) : "null") +
-                        ", \"energy_out_sigma_MeV\": " + field(sigma) +
-                        ", \"energy_out_fwhm_MeV\": " + field(fwhm) +
-                        ", \"stop_depth_sigma_g_cm2\": " + field(stop) +
-                        ", \"stop_depth_sigma_um\": " + field(stopUm) + ", \"straggling_regime\": " +
-                        (o.regime ? JsonString(regimeName) : std::string("null")) + "}";
+                text +=
+                    std::string(o.number > 1 ? ",\n  " : "\n  ") +
+                    "{\"layer\": " + std::to_string(o.number) + material(t) +
+                    ", \"thickness_g_cm2\": " + JsonNumber(layer.massThickness) +
+                    ", \"energy_in_MeV\": " + JsonNumber(r.energyIn) +
+                    ", \"energy_out_MeV\": " + JsonNumber(r.energyOut) +
+                    ", \"energy_deposited_MeV\": " + JsonNumber(r.deposited) +
+                    ", \"reached\": " + (r.reached ? "true" : "false") +
+                    ", \"stopped\": " + (r.stopped ? "true" : "false") +
+                    ", \"stop_depth_g_cm2\": " + (r.stopped ? JsonNumber(r.stopDepth) : "null") +
+                    ", \"stop_depth_um\": " + (depth ? JsonNumber(*depth) : "null") +
+                    ", \"energy_out_sigma_MeV\": " + field(sigma) +
+                    ", \"energy_out_fwhm_MeV\": " + field(fwhm) +
+                    ", \"stop_depth_sigma_g_cm2\": " + field(stop) +
+                    ", \"stop_depth_sigma_um\": " + field(stopUm) + ", \"straggling_regime\": " +
+                    (o.regime ? JsonString(regimeName) : std::string("null")) + "}";
                 break;
             case OutputFormat::Text: {
                 const calc::Unit unit =
@@ -325,11 +342,10 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
                     }
                     stopsAt = stops + " from the front of layer " + std::to_string(o.number);
                 }
-                const double shownEnergies[] = {
-                    calc::FromMeV(r.energyIn, c.energyUnit),
-                    calc::FromMeV(r.energyOut, c.energyUnit),
-                    calc::FromMeV(r.deposited, c.energyUnit),
-                    fwhm ? calc::FromMeV(*fwhm, c.energyUnit) : 0.0};
+                const double shownEnergies[] = {calc::FromMeV(r.energyIn, c.energyUnit),
+                                                calc::FromMeV(r.energyOut, c.energyUnit),
+                                                calc::FromMeV(r.deposited, c.energyUnit),
+                                                fwhm ? calc::FromMeV(*fwhm, c.energyUnit) : 0.0};
                 for (const double v : shownEnergies) {
                     if (bad.empty() && !std::isfinite(v)) bad = NotFinite(v, "an energy", where());
                 }
@@ -338,15 +354,13 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
                     return mev ? FourFigures(calc::FromMeV(*mev, c.energyUnit)) : std::string();
                 };
                 char line[512];
-                std::snprintf(line, sizeof line,
-                              "%5zu  %s  %14s  %12s  %12s  %12s  %12s  %12s  %s\n", o.number,
-                              TerminalColumn(t.title(), width).c_str(),
-                              LengthText(*thick, unit).c_str(),
-                              FourFigures(calc::FromMeV(r.energyIn, c.energyUnit)).c_str(),
-                              FourFigures(calc::FromMeV(r.energyOut, c.energyUnit)).c_str(),
-                              energyText(sigma).c_str(), energyText(fwhm).c_str(),
-                              FourFigures(calc::FromMeV(r.deposited, c.energyUnit)).c_str(),
-                              stops.c_str());
+                std::snprintf(
+                    line, sizeof line, "%5zu  %s  %14s  %12s  %12s  %12s  %12s  %12s  %s\n",
+                    o.number, material(t).c_str(), LengthText(*thick, unit).c_str(),
+                    FourFigures(calc::FromMeV(r.energyIn, c.energyUnit)).c_str(),
+                    FourFigures(calc::FromMeV(r.energyOut, c.energyUnit)).c_str(),
+                    energyText(sigma).c_str(), energyText(fwhm).c_str(),
+                    FourFigures(calc::FromMeV(r.deposited, c.energyUnit)).c_str(), stops.c_str());
                 std::string_view shown(line);
                 while (shown.size() > 1 && shown[shown.size() - 2] == ' ') shown.remove_suffix(1);
                 text += std::string(shown.substr(0, shown.size() - 1)) + "\n";
@@ -368,6 +382,7 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
         if (c.LoadedCount() > 64) {
             c.ForgetLoaded();
             withoutCompositionTable = nullptr;
+            named.clear();
         }
         layers.clear();
         const std::size_t before = evaluation.Summary().layers;

@@ -167,9 +167,11 @@ TEST_F(CalcCommand, TheThreeSubcommandsInCsv) {
     ASSERT_EQ(layers.size(), 3u);
     EXPECT_EQ(layers[0],
               "layer,material,file,thickness_g_cm2,energy_in_MeV,energy_out_MeV,"
-              "energy_deposited_MeV,stopped,stop_depth_um,energy_out_sigma_MeV,stop_depth_sigma_um,straggling_regime");
-    EXPECT_TRUE(layers[1].starts_with("1,POLYETHYLENE TEREPHTHALATE (MYLAR),qec/Mylar (PET).qec,"
-                                      "0.00168,5.3,"))
+              "energy_deposited_MeV,stopped,stop_depth_um,energy_out_sigma_MeV,stop_depth_sigma_um,"
+              "straggling_regime");
+    EXPECT_TRUE(
+        layers[1].starts_with("1,POLYETHYLENE TEREPHTHALATE (MYLAR),qec/Mylar (PET).qec,"
+                              "0.00168,5.3,"))
         << layers[1];
     EXPECT_NE(layers[1].find(",no,,"), std::string::npos) << layers[1];
     EXPECT_TRUE(layers[2].starts_with("2,\"AIR, DRY (NEAR SEA LEVEL)\","));

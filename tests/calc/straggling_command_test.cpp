@@ -308,8 +308,7 @@ TEST_F(TableWithoutComposition, TheEvaluationCarriesTheSpreadAndTheDepths) {
         EXPECT_EQ(c->layers[k].regime, std::nullopt) << k;
     }
     EXPECT_EQ(c->summary.noStragglingFrom, 2u);
-    EXPECT_NE(c->summary.noStragglingWhy.find("states no composition on line 3"),
-              std::string::npos)
+    EXPECT_NE(c->summary.noStragglingWhy.find("states no composition on line 3"), std::string::npos)
         << c->summary.noStragglingWhy;
     EXPECT_DOUBLE_EQ(c->layers[2].frontCm.value(), 17e-4);
     EXPECT_EQ(c->summary.exitEnergy, c->layers[2].pass.energyOut);

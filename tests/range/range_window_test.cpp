@@ -214,8 +214,8 @@ class RangeWindowTest : public QObject {
         window_->ProjectedRange->setFocus();
         QTest::keyClick(window_->ProjectedRange, Qt::Key_Space);
         QVERIFY(window_->ProjectedRange->isChecked());
-        const QStringList projected = LastNumbers(
-            Calc({"range-to-energy", "water, liquid", mass[4] + "um", "--projected"}));
+        const QStringList projected =
+            LastNumbers(Calc({"range-to-energy", "water, liquid", mass[4] + "um", "--projected"}));
         QVERIFY(!projected.isEmpty());
         QCOMPARE(Front(window_->RangeEnergy->text()), projected.last());
         QVERIFY(projected.last().toDouble() > inverse.last().toDouble());

@@ -345,8 +345,8 @@ void RangeWindow::ShowStack(calc::Table* table, std::optional<double> energy,
                                      : QStringLiteral(" at %1 mm depth").arg(Shown(um(*cm) / 1e3));
         summary += QStringLiteral(".");
     } else if (outcome) {
-        summary = QStringLiteral("Leaves the stack with %1 MeV.")
-                      .arg(Shown(outcome->summary.exitEnergy));
+        summary =
+            QStringLiteral("Leaves the stack with %1 MeV.").arg(Shown(outcome->summary.exitEnergy));
     }
     if (outcome)
         summary += QStringLiteral(

@@ -3,9 +3,10 @@
 //
 // The window keeps its own state (its tables, their densities, its boxes and its stack) and
 // touches nothing of the other windows. It computes nothing itself: the calculation library
-// does (a stack through calc/stack_evaluation.h), reached through ui/calc/range_calculation.h. Every edit updates the values at once; a box whose
-// text cannot be used is marked and a short message beside it says why. A screen reader reads
-// every result and message label's text as its description.
+// does (a stack through calc/stack_evaluation.h), reached through ui/calc/range_calculation.h.
+// Every edit updates the values at once; a box whose text cannot be used is marked and a short
+// message beside it says why. A screen reader reads every result and message label's text as its
+// description.
 #pragma once
 
 #include <QWidget>
