@@ -120,16 +120,18 @@ class LayerSource {
                 refusal = name_ + ": " + in_.error();
                 return;
             }
-            const std::string where = name_ + ": line " + std::to_string(in_.LineNumber()) + ": ";
+            const auto where = [&] {
+                return name_ + ": line " + std::to_string(in_.LineNumber()) + ": ";
+            };
             if (status == LineReader::Status::TooLong) {
-                refusal = where + "longer than " + std::to_string(LineReader::MaxLine) + " bytes";
+                refusal = where() + "longer than " + std::to_string(LineReader::MaxLine) + " bytes";
                 return;
             }
             const std::size_t first = line.find_first_not_of(" \t");
             if (first == std::string_view::npos || line[first] == '#') continue;
             calc::Result<calc::LayerSpec> layer = calc::ParseLayerLine(line);
             if (!layer) {
-                refusal = where + layer.error();
+                refusal = where() + layer.error();
                 return;
             }
             block.push_back(std::move(layer).value());
