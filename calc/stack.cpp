@@ -8,8 +8,9 @@
 namespace alpharange::calc {
 
 Result<Layer> MakeLayer(const Table& table, const Quantity& thickness) {
-    Result<double> mass = ToMassThickness(thickness, table.density(), TableLabel(table));
-    if (!mass) return Error{mass.error()};
+    // The table's label only for a refusal: a long stack makes many layers.
+    Result<double> mass = ToMassThickness(thickness, table.density(), "");
+    if (!mass) return Error{ToMassThickness(thickness, table.density(), TableLabel(table)).error()};
     return Layer{&table, *mass};
 }
 

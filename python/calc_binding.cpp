@@ -13,9 +13,7 @@
 
 #include "calc/layer_list.h"
 #include "calc/quantity.h"
-#include "calc/stack.h"
-#include "calc/stack_straggling.h"
-#include "calc/straggling_regime.h"
+#include "calc/stack_evaluation.h"
 #include "calc/table.h"
 #include "calc/table_finder.h"
 #include "python/elementwise.h"
@@ -98,57 +96,37 @@ py::list Through(py::handle energy, py::iterable layers) {
         stack.push_back(*layer);
     }
 
-    std::optional<calc::Result<std::vector<calc::LayerResult>>> passed;
+    // The spread over each table's own cache, so that it is integrated once per table.
+    std::vector<const calc::StragglingCache*> straggling;
+    straggling.reserve(tables.size());
+    for (const auto& t : tables) straggling.push_back(t->straggling.get());
+    std::optional<calc::Result<calc::EvaluatedStack>> evaluated;
     {
         std::optional<py::gil_scoped_release> unlocked;
         if (stack.size() >= 1000) unlocked.emplace();
-        passed.emplace(calc::PassStack(entry, stack));
+        evaluated.emplace(calc::EvaluateStack(entry, stack, straggling));
     }
-    if (!*passed) Raise(Refusal::Value, passed->error());
+    if (!*evaluated) Raise(Refusal::Value, evaluated->error());
 
-    // The spread, over the layers up to the first whose table states no composition.
-    std::vector<const calc::Straggling*> straggling;
-    for (const auto& t : tables) {
-        std::string why;
-        const calc::Straggling* s = StragglingOf(*t, why);
-        if (!s) break;
-        straggling.push_back(s);
-    }
-    const std::vector<calc::LayerSpread> spreads = calc::StackSpread(**passed, straggling);
-
+    const auto number = [](const std::optional<double>& v) -> py::object {
+        return v ? py::object(py::float_(*v)) : py::object(py::none());
+    };
     py::list out;
     const py::object& record = Types().layerResult;
-    for (std::size_t k = 0; k < stack.size(); ++k) {
-        const calc::LayerResult& r = (**passed)[k];
-        const calc::Table& table = tables[k]->table;
-        py::object depthUm = py::none();
-        py::object depth = py::none();
-        if (r.stopped) {
-            depth = py::float_(r.stopDepth);
-            if (table.density()) {
-                depthUm = py::float_(*calc::FromMassThickness(r.stopDepth, calc::units::Micrometre,
-                                                              table.density(), tables[k]->label));
-            }
-        }
-        py::object sigmaOut = py::none(), stopSigma = py::none(), stopSigmaUm = py::none();
-        py::object regime = py::none();
-        if (k < straggling.size() && r.reached) {
-            regime = py::str(std::string(
-                calc::RegimeName(calc::LayerStragglingRegime(*straggling[k], stack[k].massThickness,
-                                                             r, spreads[k].energyOutSigma)
-                                     .regime)));
-            if (r.stopped) {
-                stopSigma = py::float_(spreads[k].stopDepthSigma);
-                if (table.density())
-                    stopSigmaUm = py::float_(calc::LengthOf(
-                        spreads[k].stopDepthSigma, *table.density(), calc::units::Micrometre));
-            } else {
-                sigmaOut = py::float_(spreads[k].energyOutSigma);
-            }
-        }
-        out.append(record(k + 1, table.title(), stack[k].massThickness, r.energyIn, r.energyOut,
-                          r.deposited, r.stopped, depthUm, r.reached, depth, sigmaOut, stopSigma,
-                          stopSigmaUm, regime));
+    for (const calc::LayerOutcome& o : (*evaluated)->layers) {
+        const calc::LayerResult& r = o.pass;
+        const TableObject& object = *tables[o.number - 1];
+        const calc::Table& table = object.table;
+        const py::object file =
+            object.inMemory ? py::object(py::none()) : py::object(py::str(table.name()));
+        const py::object regime =
+            o.regime ? py::object(py::str(std::string(calc::RegimeName(o.regime->regime))))
+                     : py::object(py::none());
+        out.append(record(o.number, table.title(), file, o.layer.massThickness, r.energyIn,
+                          r.energyOut, r.deposited, r.stopped, number(o.stopDepthUm), r.reached,
+                          r.stopped ? number(r.stopDepth) : py::object(py::none()),
+                          number(o.energyOutSigma), number(o.stopDepthSigma),
+                          number(o.stopDepthSigmaUm), regime));
     }
     return out;
 }
@@ -165,7 +143,8 @@ composition. The difference between path length and depth is not included.
 
 layers: pairs (material, thickness), material a name or path as for Table() or a Table, the
 thickness a string with its unit ("12 um", "1.2 mg/cm2"); a number without a unit is refused.
-Gives a list of LayerResult, one a layer: layer (from 1), material (title), thickness_g_cm2,
+Gives a list of LayerResult, one a layer: layer (from 1), material (title), file (the table's
+path; None for a table make_table() did not write), thickness_g_cm2,
 energy_in_MeV, energy_out_MeV, energy_deposited_MeV, stopped, stop_depth_um (from the layer's
 front; None unless stopped, and None for a table without density), reached (False once the ion
 stopped in an earlier layer), stop_depth_g_cm2, energy_out_sigma_MeV (one standard deviation;

@@ -285,7 +285,7 @@ density that is not a number.)doc");
             "title", [](const TableObject& t) { return t.table.title(); },
             "The material's title, line 2 of the file.")
         .def_property_readonly(
-            "path",
+            "file",
             [](const TableObject& t) {
                 return t.inMemory ? py::object(py::none()) : py::object(py::str(t.table.name()));
             },

@@ -20,20 +20,12 @@ std::shared_ptr<TableObject> MakeTableObject(calc::Table table) {
 }
 
 const calc::Straggling* StragglingOf(const TableObject& t, std::string& why) {
-    LazyStraggling& lazy = *t.lazyStraggling;
-    std::call_once(lazy.once, [&] {
-        const auto elements = calc::MaterialComposition(t.table, std::nullopt);
-        calc::Result<calc::Straggling> s =
-            elements ? calc::Straggling::Build(t.table, elements.value())
-                     : calc::Result<calc::Straggling>(calc::Error{elements.error()});
-        if (s) {
-            lazy.straggling = std::move(s).value();
-        } else {
-            lazy.why = s.error();
-        }
-    });
-    why = lazy.why;
-    return lazy.straggling ? &*lazy.straggling : nullptr;
+    const calc::Result<calc::Straggling>& s = t.straggling->Of(t.table);
+    if (!s) {
+        why = s.error();
+        return nullptr;
+    }
+    return &s.value();
 }
 
 std::shared_ptr<TableObject> OpenTable(const std::string& nameOrPath,

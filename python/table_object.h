@@ -3,28 +3,22 @@
 
 #include <array>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "calc/straggling.h"
+#include "calc/straggling_cache.h"
 #include "calc/table.h"
 
 namespace alpharange::python {
-
-// The straggling over a table from its line 3, built on first use (once, whichever thread asks).
-struct LazyStraggling {
-    std::once_flag once;
-    std::optional<calc::Straggling> straggling;
-    std::string why;  // when there is none
-};
 
 // Immutable once made, so that calculations may run on it without the interpreter's lock.
 struct TableObject {
     calc::Table table;
     std::string label;                       // "WATER, LIQUID (qec/Water, liquid.qec)"
     std::array<double, TableRows> detour{};  // projected / CSDA range, row by row
-    std::shared_ptr<LazyStraggling> lazyStraggling = std::make_shared<LazyStraggling>();
+    // The straggling over table from its line 3, built on first use (once, whichever thread asks).
+    std::shared_ptr<calc::StragglingCache> straggling = std::make_shared<calc::StragglingCache>();
     bool inMemory = false;  // made by make_table() and written nowhere: it has no path
 };
 

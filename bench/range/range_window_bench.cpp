@@ -105,7 +105,8 @@ TenLayers& Stack() {
 }
 
 BraggPlotModel TenLayerModel(double energy) {
-    const calc::Result<StackOutcome> outcome = PassThrough(energy, Stack().layers);
+    const calc::Result<calc::EvaluatedStack> outcome =
+        PassThrough(energy, Stack().layers, Stack().shelf);
     BraggPlotModel m = BraggCurveOf(Stack().layers, outcome.value());
     m.width = 900;
     m.height = 300;

@@ -48,6 +48,7 @@ class LayerResult(_NamedTuple):
 
     layer: int  #: from 1
     material: str  #: the table's title
+    file: _Optional[str]  #: the table file's path; None for a table make_table() did not write
     thickness_g_cm2: float
     energy_in_MeV: float  #: 0 once the ion stopped before the layer
     energy_out_MeV: float  #: 0 when it stops here or before

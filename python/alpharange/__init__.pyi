@@ -22,7 +22,8 @@ class Columns(NamedTuple):
 
 class LayerResult(NamedTuple):
     layer: int
-    material: str
+    material: str  # the title
+    file: Optional[str]  # the path; None for a table make_table() did not write
     thickness_g_cm2: float
     energy_in_MeV: float
     energy_out_MeV: float
@@ -50,7 +51,7 @@ class Table:
     @property
     def title(self) -> str: ...
     @property
-    def path(self) -> Optional[str]: ...  # None for a table make_table() did not write
+    def file(self) -> Optional[str]: ...  # None for a table make_table() did not write
     @property
     def density(self) -> Optional[float]: ...  # g/cm3
     @property

@@ -35,7 +35,7 @@ def calc(*arguments):
 def test_the_users_table_is_found_by_title(user_table, built_tables):
     ice = alpharange.Table("water ice")
     assert ice.title == "WATER ICE" and ice.density == 0.917
-    assert os.path.samefile(ice.path, user_table)
+    assert os.path.samefile(ice.file, user_table)
     listed = alpharange.materials()
     assert len(listed) == 75
     assert [(m.material, m.kind, m.density, m.source) for m in listed if m.source == "user"] == [

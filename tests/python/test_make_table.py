@@ -83,18 +83,18 @@ def test_an_unwritable_output_leaves_nothing(tmp_path):
         alpharange.make_table(formula="H2O", **WATER, output=target)
     assert (tmp_path / "plain-file").read_text() == "keep me"
     made = alpharange.make_table(formula="H2O", **WATER, output=tmp_path / "new" / "w.qec")
-    assert made.path == str(tmp_path / "new" / "w.qec")
+    assert made.file == str(tmp_path / "new" / "w.qec")
 
 
 def test_it_writes_where_the_command_writes_and_replaces_only_with_force(tmp_path, monkeypatch):
     monkeypatch.setenv("XDG_DATA_HOME", str(tmp_path / "data"))
     description = dict(formula="C9H10", density=1.032, title="Scintillator")
-    assert alpharange.make_table(**description).path is None  # neither output nor save
+    assert alpharange.make_table(**description).file is None  # neither output nor save
     assert not (tmp_path / "data").exists()
 
     saved = alpharange.make_table(**description, save=True)
     expected = tmp_path / "data" / "alpharange" / "tables" / "qec" / "Scintillator.qec"
-    assert saved.path == str(expected)
+    assert saved.file == str(expected)
     by_command = tmp_path / "command"
     subprocess.run([os.environ["ALPHARANGE_TABLES_TOOL"], "--formula", "C9H10", "--density",
                     "1.032", "--title", "Scintillator"], check=True, capture_output=True,
@@ -110,6 +110,6 @@ def test_it_writes_where_the_command_writes_and_replaces_only_with_force(tmp_pat
             alpharange.make_table(**description, **where)
         assert {p: p.read_bytes() for p in (expected, output)} == before
     replaced = alpharange.make_table(**description, output=output, force=True)
-    assert replaced.path == str(output) and output.read_bytes() == expected.read_bytes()
+    assert replaced.file == str(output) and output.read_bytes() == expected.read_bytes()
     with pytest.raises(OSError, match=r"is a folder"):
         alpharange.make_table(**description, output=tmp_path, force=True)

@@ -13,7 +13,7 @@ def water():
 def without_density(tmp):
     """Water's table with its density statement taken out of line 4."""
     path = tmp / "no-density.qec"
-    with open(water().path, newline="") as f:
+    with open(water().file, newline="") as f:
         lines = f.read().split("\r\n")
     lines[3] = "Mean excitation energy 75.0 eV"
     path.write_text("\r\n".join(lines), newline="")

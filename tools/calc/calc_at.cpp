@@ -1,11 +1,14 @@
 // alpharange-calc at: every column at each energy, from the command line or streamed from a file.
+#include <sched.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -72,8 +75,8 @@ class AtWriter {
                 break;
             case OutputFormat::Json:
                 out_.Write(
-                    "{\"material\": " + JsonString(t_.name()) +
-                    ", \"title\": " + JsonString(t_.title()) +
+                    "{\"material\": " + JsonString(t_.title()) +
+                    ", \"file\": " + JsonString(t_.name()) +
                     ", \"density_g_cm3\": " + (rho ? Shortest(*rho) : std::string("null")) +
                     (straggling_ ? "" : ", \"no_straggling\": " + JsonString(noStraggling_)) +
                     (tailNote_.empty() ? ""
@@ -346,10 +349,23 @@ class AtWriter {
     std::string noStraggling_;  // why there is none
 };
 
+// The cores this process may run on (its affinity, which a container or taskset narrows; the
+// machine's count elsewhere): more workers than that would only take turns.
+std::size_t UsableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<std::size_t>(CPU_COUNT(&set));
+#endif
+    return std::thread::hardware_concurrency();
+}
+
 // CSV rows of a long stream, formatted a batch at a time on worker threads (writing the shortest
-// round-trip form of each number is most of the work) and written in order. At most a few
-// batches are held at once, so memory stays bounded however long the stream is. A row with a
-// number that is not finite ends the rows: those before it are written, and Refusal says why.
+// round-trip form of each number is most of the work) and written in order. A fixed ring of
+// batches is filled, formatted and written over and over: the threads are started once and each
+// batch keeps its buffers, so memory stays bounded however long the stream is, and nothing is
+// allocated per batch once the ring has gone round. A row with a number that is not finite ends
+// the rows: those before it are written, and Refusal says why.
 class OrderedCsvRows {
   public:
     OrderedCsvRows(const AtWriter& writer, const calc::Table& table, Output& out, std::string where)
@@ -357,25 +373,35 @@ class OrderedCsvRows {
           t_(table),
           out_(out),
           where_(std::move(where)),
-          most_(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8)) {
-        batch_.reserve(BatchSize);
+          workers_(std::clamp<std::size_t>(UsableCores(), 1, 8)),
+          ring_(workers_ + 2) {
+        ring_[0].energies.reserve(BatchSize);
     }
     OrderedCsvRows(const OrderedCsvRows&) = delete;
     OrderedCsvRows& operator=(const OrderedCsvRows&) = delete;
-    ~OrderedCsvRows() { Finish(); }
+    ~OrderedCsvRows() {
+        Finish();
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        work_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
 
     // The row of energyMeV, read from line lineNumber (outside: without values). False once a row
     // has been refused.
     bool Add(double energyMeV, std::int64_t lineNumber, bool outside) {
-        batch_.push_back({energyMeV, lineNumber, outside});
-        if (batch_.size() == BatchSize) Launch();
+        Batch& b = ring_[(front_ + pending_) % ring_.size()];
+        b.energies.push_back({energyMeV, lineNumber, outside});
+        if (b.energies.size() == BatchSize) Launch();
         return refusal_.empty();
     }
 
     // Every row added so far written out, up to a refused one; false when one was refused.
     bool Finish() {
         Launch();
-        while (!pending_.empty()) WriteFront();
+        while (pending_ > 0) WriteFront();
         return refusal_.empty();
     }
     const std::string& Refusal() const { return refusal_; }
@@ -387,66 +413,104 @@ class OrderedCsvRows {
         std::int64_t line;
         bool outside;  // outside the table, with --outside empty: the row without values
     };
-    struct Formatted {
+    struct Batch {
+        std::vector<Energy> energies;
         std::string text;     // the rows up to the first refused one
         std::string refusal;  // why that one was refused, or ""
+        bool done = false;    // formatted (under mutex_)
     };
 
-    Formatted Format(const std::vector<Energy>& energies) const {
-        Formatted f;
-        f.text.reserve(energies.size() * 256);
-        for (const Energy& e : energies) {
+    void Format(Batch& b) const {
+        b.text.clear();
+        b.refusal.clear();
+        b.text.reserve(b.energies.size() * 256);
+        for (const Energy& e : b.energies) {
             if (e.outside) {  // an energy outside the table, with --outside empty
-                writer_.EmptyCsvRow(e.mev, f.text);
+                writer_.EmptyCsvRow(e.mev, b.text);
                 continue;
             }
-            const std::string where = where_ + std::to_string(e.line) + ": ";
             const calc::Result<Columns> columns = calc::ColumnsAt(t_, e.mev);
             if (!columns) {
-                f.refusal = where + columns.error();
+                b.refusal = where_ + std::to_string(e.line) + ": " + columns.error();
                 break;
             }
-            const NotFiniteValue bad = writer_.CsvRow(*columns, f.text);
+            const NotFiniteValue bad = writer_.CsvRow(*columns, b.text);
             if (bad.what) {
-                f.refusal = NotFinite(bad.value, bad.what, where + AtEnergy(e.mev));
+                b.refusal = NotFinite(bad.value, bad.what,
+                                      where_ + std::to_string(e.line) + ": " + AtEnergy(e.mev));
                 break;
             }
         }
-        return f;
+    }
+
+    // Each worker formats the batches handed to it, in any order; the writer waits for the
+    // oldest.
+    void Work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            Batch* b = queue_.front();
+            queue_.pop_front();
+            lock.unlock();
+            Format(*b);
+            lock.lock();
+            b->done = true;
+            done_.notify_all();
+        }
     }
 
     void Launch() {
-        if (batch_.empty() || !refusal_.empty()) return;
-        // shared, so that the batch is still here should no thread be had for it
-        auto energies = std::make_shared<std::vector<Energy>>();
-        energies->swap(batch_);
-        batch_.reserve(BatchSize);
-        try {
-            pending_.push_back(
-                std::async(std::launch::async, [this, energies] { return Format(*energies); }));
-        } catch (const std::system_error&) {  // no thread to be had: format here
-            std::promise<Formatted> done;
-            done.set_value(Format(*energies));
-            pending_.push_back(done.get_future());
+        Batch& b = ring_[(front_ + pending_) % ring_.size()];
+        if (b.energies.empty() || !refusal_.empty()) return;
+        if (threads_.size() < workers_ && threads_.size() <= pending_) {
+            try {
+                threads_.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {  // no thread to be had: the ones there are do
+            }
         }
-        if (pending_.size() >= most_) WriteFront();
+        if (threads_.empty()) {
+            Format(b);
+            b.done = true;
+        } else {
+            const std::lock_guard lock(mutex_);
+            b.done = false;
+            queue_.push_back(&b);
+        }
+        work_.notify_one();
+        ++pending_;
+        if (pending_ == ring_.size()) WriteFront();
+        Batch& next = ring_[(front_ + pending_) % ring_.size()];
+        next.energies.clear();
+        next.energies.reserve(BatchSize);
     }
 
     void WriteFront() {
-        Formatted f = pending_.front().get();
-        pending_.pop_front();
+        Batch& b = ring_[front_];
+        {
+            std::unique_lock lock(mutex_);
+            done_.wait(lock, [&] { return b.done; });
+        }
+        front_ = (front_ + 1) % ring_.size();
+        --pending_;
         if (!refusal_.empty()) return;  // rows after a refused one are not written
-        out_.Write(f.text);
-        refusal_ = std::move(f.refusal);
+        out_.Write(b.text);
+        refusal_ = b.refusal;
     }
 
     const AtWriter& writer_;
     const calc::Table& t_;
     Output& out_;
-    const std::string where_;  // "FILE: line "
-    const std::size_t most_;   // batches in flight
-    std::vector<Energy> batch_;
-    std::deque<std::future<Formatted>> pending_;
+    const std::string where_;    // "FILE: line "
+    const std::size_t workers_;  // threads at most
+    std::vector<Batch> ring_;    // pending_ batches in flight from front_, then the one filling
+    std::size_t front_ = 0;      // the oldest batch not yet written
+    std::size_t pending_ = 0;    // batches handed out, not yet written
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable work_, done_;
+    std::deque<Batch*> queue_;  // batches to format
+    bool stop_ = false;
     std::string refusal_;
 };
 

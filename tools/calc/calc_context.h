@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calc/straggling.h"
+#include "calc/straggling_cache.h"
 #include "calc/table.h"
 #include "calc/table_catalogue.h"
 #include "calc/units.h"
@@ -53,6 +54,9 @@ struct CalcContext {
         std::string why;
     };
     StragglingFound StragglingOf(const calc::Table& table, bool overrides = false);
+    // The cache StragglingOf reads, for what passes it on (a stack's evaluation).
+    const calc::StragglingCache& StragglingCacheOf(const calc::Table& table,
+                                                   bool overrides = false);
 
     // How many tables are held (each density a table names is one).
     std::size_t LoadedCount() const { return loaded_.size(); }
@@ -66,7 +70,7 @@ struct CalcContext {
 
   private:
     std::optional<calc::TableCatalogue> catalogue_;
-    std::map<const calc::Table*, calc::Result<calc::Straggling>> straggling_;
+    std::map<const calc::Table*, std::unique_ptr<calc::StragglingCache>> straggling_;
     std::map<std::string, std::unique_ptr<calc::Table>> loaded_;
 };
 

@@ -196,6 +196,13 @@ Output::Output() { buffer_.reserve(1 << 16); }
 Output::~Output() { Flush(); }
 
 void Output::Write(std::string_view text) {
+    // A large block (a batch of rows) goes out as it is, not copied into the buffer first.
+    if (text.size() >= (1 << 16)) {
+        if (!buffer_.empty()) Flush();
+        if (!failed_ && std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
+            failed_ = true;
+        return;
+    }
     buffer_.append(text);
     if (buffer_.size() >= (1 << 16)) Flush();
 }

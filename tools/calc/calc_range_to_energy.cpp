@@ -64,8 +64,8 @@ int RunRangeToEnergy(CalcContext& c, const std::vector<std::string>& typed) {
                 out.Write(Shortest(r.range) + "," + Shortest(r.energy) + "\n");
             break;
         case OutputFormat::Json: {
-            out.Write("{\"material\": " + JsonString(t.name()) + ", \"title\": " +
-                      JsonString(t.title()) + ", \"range\": \"" + kind + "\", \"rows\": [");
+            out.Write("{\"material\": " + JsonString(t.title()) + ", \"file\": " +
+                      JsonString(t.name()) + ", \"range\": \"" + kind + "\", \"rows\": [");
             for (std::size_t k = 0; k < rows.size(); ++k) {
                 out.Write(std::string(k ? ",\n  " : "\n  ") +
                           "{\"range_g_cm2\": " + Shortest(rows[k].range) +

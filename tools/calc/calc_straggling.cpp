@@ -4,20 +4,22 @@
 
 namespace alpharange::tools {
 
-CalcContext::StragglingFound CalcContext::StragglingOf(const calc::Table& table, bool overrides) {
-    auto it = straggling_.find(&table);
-    if (it == straggling_.end()) {
-        std::optional<std::string_view> text;
+const calc::StragglingCache& CalcContext::StragglingCacheOf(const calc::Table& table,
+                                                            bool overrides) {
+    std::unique_ptr<calc::StragglingCache>& cache = straggling_[&table];
+    if (!cache) {
+        std::optional<std::string> text;
         if (composition && (overrides || !calc::CompositionFromHeader(table.value())))
             text = *composition;
-        const auto elements = calc::MaterialComposition(table, text);
-        calc::Result<calc::Straggling> built =
-            elements ? calc::Straggling::Build(table, elements.value())
-                     : calc::Result<calc::Straggling>(calc::Error{elements.error()});
-        it = straggling_.emplace(&table, std::move(built)).first;
+        cache = std::make_unique<calc::StragglingCache>(std::move(text));
     }
-    if (!it->second) return {nullptr, it->second.error()};
-    return {&it->second.value(), ""};
+    return *cache;
+}
+
+CalcContext::StragglingFound CalcContext::StragglingOf(const calc::Table& table, bool overrides) {
+    const calc::Result<calc::Straggling>& s = StragglingCacheOf(table, overrides).Of(table);
+    if (!s) return {nullptr, s.error()};
+    return {&s.value(), ""};
 }
 
 }  // namespace alpharange::tools

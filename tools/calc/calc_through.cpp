@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -11,9 +12,7 @@
 #include "calc/layer_list.h"
 #include "calc/message_text.h"
 #include "calc/quantity.h"
-#include "calc/stack.h"
-#include "calc/stack_straggling.h"
-#include "calc/straggling_regime.h"
+#include "calc/stack_evaluation.h"
 #include "tools/calc/calc_subcommands.h"
 #include "tools/common/line_reader.h"
 
@@ -80,17 +79,6 @@ class RegimeNotes {
     std::size_t more_ = 0;
 };
 
-// The spread fields of a layer in JSON: null where not known.
-std::string SpreadJson(std::optional<double> sigma, std::optional<double> stop,
-                       std::optional<double> rho) {
-    const auto field = [](std::optional<double> v) { return v ? Shortest(*v) : "null"; };
-    return ", \"energy_out_sigma_MeV\": " + field(sigma) + ", \"energy_out_fwhm_MeV\": " +
-           field(sigma ? std::optional(*sigma * calc::FwhmPerSigma) : std::nullopt) +
-           ", \"stop_depth_sigma_g_cm2\": " + field(stop) + ", \"stop_depth_sigma_um\": " +
-           field(stop && rho ? std::optional(calc::LengthOf(*stop, *rho, calc::units::Micrometre))
-                             : std::nullopt);
-}
-
 // The layers of a stack as they come: all of them from the command line, or a block at a time
 // from a file (one "MATERIAL THICKNESS" a line; blank lines and lines that begin with "#" left
 // out), so that a stack of any length is held a block at a time.
@@ -132,16 +120,18 @@ class LayerSource {
                 refusal = name_ + ": " + in_.error();
                 return;
             }
-            const std::string where = name_ + ": line " + std::to_string(in_.LineNumber()) + ": ";
+            const auto where = [&] {
+                return name_ + ": line " + std::to_string(in_.LineNumber()) + ": ";
+            };
             if (status == LineReader::Status::TooLong) {
-                refusal = where + "longer than " + std::to_string(LineReader::MaxLine) + " bytes";
+                refusal = where() + "longer than " + std::to_string(LineReader::MaxLine) + " bytes";
                 return;
             }
             const std::size_t first = line.find_first_not_of(" \t");
             if (first == std::string_view::npos || line[first] == '#') continue;
             calc::Result<calc::LayerSpec> layer = calc::ParseLayerLine(line);
             if (!layer) {
-                refusal = where + layer.error();
+                refusal = where() + layer.error();
                 return;
             }
             block.push_back(std::move(layer).value());
@@ -210,19 +200,12 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
     Output out;
     std::string text;       // rows formatted, not yet written
     bool any = false;       // a row has been formatted
-    std::size_t count = 0;  // layers passed
     std::size_t width = 8;  // of the text output's material column
-    calc::StackPass pass(energy);
-    calc::SpreadPass spread;
-    bool stragglingKnown = true;  // every layer so far has its straggling
-    std::string noStraggling;
+    calc::StackEvaluation evaluation(energy);
     std::string withoutComposition;  // the table that --composition serves, once one is met
-    std::optional<std::size_t> stoppedIn;
-    std::optional<double> lastSigma;  // of the energy leaving the last layer
-    std::string stopsAt;              // where the ion stops, for the closing sentence
-    std::string tailNote;             // what the stop depth's spread leaves out, or ""
+    const calc::Table* withoutCompositionTable = nullptr;
+    std::string stopsAt;  // where the ion stops, for the closing sentence
     RegimeNotes regimeNotes;
-    double exitEnergy = 0;
     Refusal refusal;
 
     // The header, before the first row.
@@ -230,7 +213,7 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
         switch (c.format) {
             case OutputFormat::Csv:
                 text +=
-                    "layer,material,thickness_g_cm2,energy_in_MeV,energy_out_MeV,"
+                    "layer,material,file,thickness_g_cm2,energy_in_MeV,energy_out_MeV,"
                     "energy_deposited_MeV,stopped,stop_depth_um,energy_out_sigma_MeV,"
                     "stop_depth_sigma_um,straggling_regime\n";
                 break;
@@ -251,41 +234,57 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
         }
     };
 
-    // The row of layer k (from 0) of the stack; a refusal when one of its numbers is not finite.
-    const auto row = [&](std::size_t k, const calc::Layer& layer, const calc::LayerResult& r,
-                         std::optional<double> sigma, std::optional<double> stop,
-                         std::optional<calc::RegimeCheck> regime) -> Refusal {
-        const std::string regimeName =
-            regime ? std::string(calc::RegimeName(regime->regime)) : std::string();
+    // A table's title and path as the format writes them, made once per table (a long stack
+    // names few tables many times).
+    std::unordered_map<const calc::Table*, std::string> named;
+    const auto material = [&](const calc::Table& t) -> const std::string& {
+        const auto [it, fresh] = named.try_emplace(&t);
+        if (fresh) {
+            switch (c.format) {
+                case OutputFormat::Csv:
+                    it->second = CsvField(t.title()) + "," + CsvField(t.name());
+                    break;
+                case OutputFormat::Json:
+                    it->second = ", \"material\": " + JsonString(t.title()) +
+                                 ", \"file\": " + JsonString(t.name());
+                    break;
+                case OutputFormat::Text:
+                    it->second = TerminalColumn(t.title(), width);
+                    break;
+            }
+        }
+        return it->second;
+    };
+
+    // The row of a layer; a refusal when one of its numbers is not finite.
+    const auto row = [&](const calc::LayerOutcome& o) -> Refusal {
+        const calc::Layer& layer = o.layer;
+        const calc::LayerResult& r = o.pass;
+        const std::optional<double>& sigma = o.energyOutSigma;
+        const std::optional<double>& stop = o.stopDepthSigma;
         const calc::Table& t = *layer.table;
         const std::optional<double> rho = t.density();
-        const std::optional<double> depth =
-            r.stopped && rho
-                ? std::optional(calc::LengthOf(r.stopDepth, *rho, calc::units::Micrometre))
-                : std::nullopt;
-        const std::optional<double> stopUm =
-            stop && rho ? std::optional(calc::LengthOf(*stop, *rho, calc::units::Micrometre))
-                        : std::nullopt;
-        const std::string where = "layer " + std::to_string(k + 1);
+        const std::optional<double>& depth = o.stopDepthUm;
+        const std::optional<double>& stopUm = o.stopDepthSigmaUm;
+        const std::optional<double> fwhm =
+            sigma ? std::optional(*sigma * calc::FwhmPerSigma) : std::nullopt;
+        const auto where = [&] { return "layer " + std::to_string(o.number); };
         // every number of the row finite, or the row refused
         const std::pair<const char*, std::optional<double>> numbers[] = {
-            {"thickness_g_cm2", layer.massThickness},
-            {"energy_in_MeV", r.energyIn},
-            {"energy_out_MeV", r.energyOut},
-            {"energy_deposited_MeV", r.deposited},
-            {"stop_depth_g_cm2", r.stopDepth},
-            {"stop_depth_um", depth},
-            {"energy_out_sigma_MeV", sigma},
-            {"energy_out_fwhm_MeV", sigma ? std::optional(*sigma * calc::FwhmPerSigma) : sigma},
-            {"stop_depth_sigma_g_cm2", stop},
-            {"stop_depth_sigma_um", stopUm}};
+            {"thickness_g_cm2", layer.massThickness}, {"energy_in_MeV", r.energyIn},
+            {"energy_out_MeV", r.energyOut},          {"energy_deposited_MeV", r.deposited},
+            {"stop_depth_g_cm2", r.stopDepth},        {"stop_depth_um", depth},
+            {"energy_out_sigma_MeV", sigma},          {"energy_out_fwhm_MeV", fwhm},
+            {"stop_depth_sigma_g_cm2", stop},         {"stop_depth_sigma_um", stopUm}};
         for (const auto& [what, v] : numbers) {
-            if (std::string bad = v ? NotFinite(*v, what, where) : ""; !bad.empty())
-                return {std::move(bad), ExitRefused};
+            if (v && !std::isfinite(*v)) return {NotFinite(*v, what, where()), ExitRefused};
         }
+        const std::string regimeName =
+            o.regime ? std::string(calc::RegimeName(o.regime->regime)) : std::string();
+        const auto field = [](std::optional<double> v) { return v ? Shortest(*v) : "null"; };
         switch (c.format) {
             case OutputFormat::Csv:
-                text += std::to_string(k + 1) + "," + CsvField(t.title()) + "," +
+                text += std::to_string(o.number) + "," + material(t) + "," +
                         Shortest(layer.massThickness) + "," + Shortest(r.energyIn) + "," +
                         Shortest(r.energyOut) + "," + Shortest(r.deposited) + "," +
                         (r.stopped ? "yes" : "no") + "," + (depth ? Shortest(*depth) : "") + "," +
@@ -294,9 +293,8 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
                 break;
             case OutputFormat::Json:
                 text +=
-                    std::string(k ? ",\n  " : "\n  ") + "{\"layer\": " + std::to_string(k + 1) +
-                    ", \"material\": " + JsonString(t.name()) +
-                    ", \"title\": " + JsonString(t.title()) +
+                    std::string(o.number > 1 ? ",\n  " : "\n  ") +
+                    "{\"layer\": " + std::to_string(o.number) + material(t) +
                     ", \"thickness_g_cm2\": " + JsonNumber(layer.massThickness) +
                     ", \"energy_in_MeV\": " + JsonNumber(r.energyIn) +
                     ", \"energy_out_MeV\": " + JsonNumber(r.energyOut) +
@@ -305,8 +303,11 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
                     ", \"stopped\": " + (r.stopped ? "true" : "false") +
                     ", \"stop_depth_g_cm2\": " + (r.stopped ? JsonNumber(r.stopDepth) : "null") +
                     ", \"stop_depth_um\": " + (depth ? JsonNumber(*depth) : "null") +
-                    SpreadJson(sigma, stop, rho) + ", \"straggling_regime\": " +
-                    (regime ? JsonString(regimeName) : std::string("null")) + "}";
+                    ", \"energy_out_sigma_MeV\": " + field(sigma) +
+                    ", \"energy_out_fwhm_MeV\": " + field(fwhm) +
+                    ", \"stop_depth_sigma_g_cm2\": " + field(stop) +
+                    ", \"stop_depth_sigma_um\": " + field(stopUm) + ", \"straggling_regime\": " +
+                    (o.regime ? JsonString(regimeName) : std::string("null")) + "}";
                 break;
             case OutputFormat::Text: {
                 const calc::Unit unit =
@@ -314,46 +315,52 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
                     : rho ? calc::ReadableLength(std::max(layer.massThickness, r.stopDepth) / *rho)
                           : calc::units::GramPerCm2;
                 const calc::Result<double> thick =
-                    calc::FromMassThickness(layer.massThickness, unit, rho, calc::TableLabel(t));
-                if (!thick) return {where + ": " + thick.error(), ExitRefused};
+                    calc::FromMassThickness(layer.massThickness, unit, rho, "");
+                if (!thick) {
+                    return {where() + ": " +
+                                calc::FromMassThickness(layer.massThickness, unit, rho,
+                                                        calc::TableLabel(t))
+                                    .error(),
+                            ExitRefused};
+                }
                 std::string stops = r.reached ? "" : "(stopped before)";
-                std::string bad = NotFinite(*thick, "the thickness", where);
+                std::string bad;
+                if (!std::isfinite(*thick)) bad = NotFinite(*thick, "the thickness", where());
                 if (r.stopped) {
                     const double shown = *calc::FromMassThickness(r.stopDepth, unit, rho, "");
-                    if (bad.empty()) bad = NotFinite(shown, "the stop depth", where);
+                    if (bad.empty() && !std::isfinite(shown))
+                        bad = NotFinite(shown, "the stop depth", where());
                     // from the front of this layer; the closing sentence adds its spread, in the
                     // same unit
                     stops = LengthText(shown, unit);
                     stopsAt = stops;
                     if (stop) {
                         const double spreadShown = *calc::FromMassThickness(*stop, unit, rho, "");
-                        if (bad.empty()) bad = NotFinite(spreadShown, "its spread", where);
+                        if (bad.empty() && !std::isfinite(spreadShown))
+                            bad = NotFinite(spreadShown, "its spread", where());
                         stopsAt += " \u00b1 " + LengthText(spreadShown, unit);
                     }
-                    stopsAt += " from the front of layer " + std::to_string(k + 1);
+                    stopsAt += " from the front of layer " + std::to_string(o.number);
                 }
-                const double shownEnergies[] = {
-                    calc::FromMeV(r.energyIn, c.energyUnit),
-                    calc::FromMeV(r.energyOut, c.energyUnit),
-                    calc::FromMeV(r.deposited, c.energyUnit),
-                    sigma ? calc::FromMeV(*sigma * calc::FwhmPerSigma, c.energyUnit) : 0.0};
+                const double shownEnergies[] = {calc::FromMeV(r.energyIn, c.energyUnit),
+                                                calc::FromMeV(r.energyOut, c.energyUnit),
+                                                calc::FromMeV(r.deposited, c.energyUnit),
+                                                fwhm ? calc::FromMeV(*fwhm, c.energyUnit) : 0.0};
                 for (const double v : shownEnergies) {
-                    if (bad.empty()) bad = NotFinite(v, "an energy", where);
+                    if (bad.empty() && !std::isfinite(v)) bad = NotFinite(v, "an energy", where());
                 }
                 if (!bad.empty()) return {std::move(bad), ExitRefused};
                 const auto energyText = [&](std::optional<double> mev) {
                     return mev ? FourFigures(calc::FromMeV(*mev, c.energyUnit)) : std::string();
                 };
                 char line[512];
-                std::snprintf(
-                    line, sizeof line, "%5zu  %s %9s %9s %9s %9s %9s %13s  %s\n", k + 1,
-                    TerminalColumn(t.title(), width).c_str(), LengthText(*thick, unit).c_str(),
-                    FourFigures(calc::FromMeV(r.energyIn, c.energyUnit)).c_str(),
-                    FourFigures(calc::FromMeV(r.energyOut, c.energyUnit)).c_str(),
-                    energyText(sigma).c_str(),
-                    energyText(sigma ? std::optional(*sigma * calc::FwhmPerSigma) : std::nullopt)
-                        .c_str(),
-                    FourFigures(calc::FromMeV(r.deposited, c.energyUnit)).c_str(), stops.c_str());
+                std::snprintf(line, sizeof line, "%5zu  %s %9s %9s %9s %9s %9s %13s  %s\n",
+                              o.number, material(t).c_str(), LengthText(*thick, unit).c_str(),
+                              FourFigures(calc::FromMeV(r.energyIn, c.energyUnit)).c_str(),
+                              FourFigures(calc::FromMeV(r.energyOut, c.energyUnit)).c_str(),
+                              energyText(sigma).c_str(), energyText(fwhm).c_str(),
+                              FourFigures(calc::FromMeV(r.deposited, c.energyUnit)).c_str(),
+                              stops.c_str());
                 std::string_view shown(line);
                 while (shown.size() > 1 && shown[shown.size() - 2] == ' ') shown.remove_suffix(1);
                 text += std::string(shown.substr(0, shown.size() - 1)) + "\n";
@@ -372,36 +379,42 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
         if (asked.empty() && readRefusal.empty()) break;
         // Each density a layer names is a table of its own: a long stack of many densities is
         // kept from holding them all.
-        if (c.LoadedCount() > 64) c.ForgetLoaded();
+        if (c.LoadedCount() > 64) {
+            c.ForgetLoaded();
+            withoutCompositionTable = nullptr;
+            named.clear();
+        }
         layers.clear();
+        const std::size_t before = evaluation.Summary().layers;
         for (std::size_t j = 0; j < asked.size() && refusal.message.empty(); ++j) {
-            const std::string where = "layer " + std::to_string(count + j + 1) + ": ";
+            const auto where = [&] { return "layer " + std::to_string(before + j + 1) + ": "; };
             const MaterialWord m = SplitDensity(asked[j].material);
             if (!m.error.empty()) {
-                refusal = {where + m.error, ExitUsage};
+                refusal = {where() + m.error, ExitUsage};
                 break;
             }
             const CalcContext::Loaded loaded = c.Load(m.name, m.density);
             if (!loaded.table) {
-                refusal = {where + loaded.error, loaded.code};
+                refusal = {where() + loaded.error, loaded.code};
                 break;
             }
             const calc::Result<calc::Layer> layer =
                 calc::MakeLayer(*loaded.table, asked[j].thickness);
             if (!layer && !loaded.table->density()) {
-                refusal = {where + calc::NoDensityMessage(
-                                       calc::TableLabel(*loaded.table), asked[j].thickness.unit,
-                                       "give one as " + calc::Quoted(m.name) + "@G_CM3"),
+                refusal = {where() + calc::NoDensityMessage(
+                                         calc::TableLabel(*loaded.table), asked[j].thickness.unit,
+                                         "give one as " + calc::Quoted(m.name) + "@G_CM3"),
                            ExitRefused};
                 break;
             }
             if (!layer) {
-                refusal = {where + layer.error(), ExitRefused};
+                refusal = {where() + layer.error(), ExitRefused};
                 break;
             }
             // One --composition serves the one table that states none.
             const calc::Table& t = *loaded.table;
-            if (c.composition && !calc::CompositionFromHeader(t.value())) {
+            if (c.composition && &t != withoutCompositionTable &&
+                !calc::CompositionFromHeader(t.value())) {
                 if (withoutComposition.empty()) withoutComposition = calc::TableLabel(t);
                 if (withoutComposition != calc::TableLabel(t)) {
                     refusal = {"--composition: " + withoutComposition + " and " +
@@ -411,59 +424,30 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
                                ExitUsage};
                     break;
                 }
+                withoutCompositionTable = &t;
             }
             layers.push_back(*layer);
         }
         if (refusal.message.empty() && !readRefusal.empty()) refusal = {readRefusal, ExitUsage};
-        if (count == 0) {
+        if (before == 0 && c.format == OutputFormat::Text) {
             for (const calc::Layer& l : layers)
                 width = std::max(width, TerminalWidth(l.table->title()));
             width = std::min<std::size_t>(width, 18);  // so that a row fits TextWidth
         }
         for (const calc::Layer& layer : layers) {
-            const calc::Result<calc::LayerResult> passed = pass.Next(layer);
-            if (!passed) {
-                refusal = {passed.error(), ExitRefused};
+            const calc::Result<calc::LayerOutcome> o =
+                evaluation.Next(layer, &c.StragglingCacheOf(*layer.table));
+            if (!o) {
+                refusal = {o.error(), ExitRefused};
                 break;
             }
-            const calc::LayerResult& r = *passed;
-            // Straggling over the layers up to the first whose composition is not known.
-            const calc::Straggling* straggling = nullptr;
-            if (stragglingKnown) {
-                const CalcContext::StragglingFound s = c.StragglingOf(*layer.table);
-                straggling = s.straggling;
-                if (!straggling) {
-                    noStraggling = "layer " + std::to_string(count + 1) + " on: " + s.why;
-                    stragglingKnown = false;
-                }
-            }
-            const calc::LayerSpread sp = spread.Next(r, straggling);
-            const std::optional<double> sigma = straggling && r.reached && !r.stopped
-                                                    ? std::optional(sp.energyOutSigma)
-                                                    : std::nullopt;
-            const std::optional<double> stop =
-                straggling && r.stopped ? std::optional(sp.stopDepthSigma) : std::nullopt;
-            // Whether the spread is within the Gaussian's range, when the spread is known.
-            const std::optional<calc::RegimeCheck> regime =
-                straggling && r.reached
-                    ? std::optional(calc::LayerStragglingRegime(*straggling, layer.massThickness, r,
-                                                                sp.energyOutSigma))
-                    : std::nullopt;
             if (!any) header();
             any = true;
-            if (Refusal bad = row(count, layer, r, sigma, stop, regime); !bad.message.empty()) {
+            if (Refusal bad = row(*o); !bad.message.empty()) {
                 refusal = std::move(bad);
                 break;
             }
-            if (regime) regimeNotes.Add(*regime, count + 1);
-            if (r.stopped) {
-                stoppedIn = count;
-                // the stop depth's spread leaves out what the range straggling of its table does
-                if (straggling) tailNote = calc::RangeStragglingTailNote(*layer.table, *straggling);
-            }
-            lastSigma = sigma;
-            exitEnergy = r.energyOut;
-            ++count;
+            if (o->regime) regimeNotes.Add(*o->regime, o->number);
         }
         if (!refusal.message.empty()) break;
         if (source.IsFile()) {
@@ -471,6 +455,11 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
             text.clear();
         }
     }
+    const calc::StackSummary& summary = evaluation.Summary();
+    std::string noStraggling;
+    if (summary.noStragglingFrom)
+        noStraggling = "layer " + std::to_string(*summary.noStragglingFrom) +
+                       " on: " + summary.noStragglingWhy;
 
     if (!refusal.message.empty()) {
         // From the command line nothing is written; from a file the rows before the refusal are,
@@ -490,19 +479,21 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
         case OutputFormat::Json:
             text +=
                 "\n], \"stopped_in_layer\": " +
-                (stoppedIn ? std::to_string(*stoppedIn + 1) : std::string("null")) +
-                ", \"exit_energy_MeV\": " + JsonNumber(exitEnergy) +
+                (summary.stopsIn ? std::to_string(*summary.stopsIn) : std::string("null")) +
+                ", \"exit_energy_MeV\": " + JsonNumber(summary.exitEnergy) +
                 (noStraggling.empty() ? "" : ", \"no_straggling\": " + JsonString(noStraggling)) +
-                (tailNote.empty() ? "" : ", \"range_straggling_note\": " + JsonString(tailNote)) +
+                (summary.rangeTailNote.empty()
+                     ? ""
+                     : ", \"range_straggling_note\": " + JsonString(summary.rangeTailNote)) +
                 "}\n";
             break;
         case OutputFormat::Text: {
             const std::string e = std::string(c.energyUnit.symbol);
-            if (stoppedIn) {
+            if (summary.stopsIn) {
                 text += WrappedText("The ion stops " + stopsAt + ".");
             } else {
                 std::string spreadText;
-                if (lastSigma) {
+                if (const std::optional<double>& lastSigma = summary.exitSigma) {
                     spreadText =
                         ", sigma " + FourFigures(calc::FromMeV(*lastSigma, c.energyUnit)) + " " +
                         e + " (FWHM " +
@@ -510,7 +501,7 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
                         " " + e + ")";
                 }
                 text += "The ion leaves the stack with " +
-                        FourFigures(calc::FromMeV(exitEnergy, c.energyUnit)) + " " + e +
+                        FourFigures(calc::FromMeV(summary.exitEnergy, c.energyUnit)) + " " + e +
                         spreadText + ".\n";
             }
             if (!noStraggling.empty()) {
@@ -518,7 +509,7 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
                                     " (give --composition).");
             }
             text += regimeNotes.Text();
-            if (!tailNote.empty()) text += WrappedText(tailNote);
+            if (!summary.rangeTailNote.empty()) text += WrappedText(summary.rangeTailNote);
             text += WrappedText(std::string("Method: ") + kNote + ".");
             break;
         }

@@ -44,9 +44,17 @@ calc::Result<calc::Table*> TableShelf::Get(const std::string& path) {
     if (it == tables_.end()) {
         calc::Result<calc::Table> table = calc::LoadTable(path);
         if (!table) return calc::Error{table.error()};
-        it = tables_.emplace(path, std::move(table).value()).first;
+        it = tables_.try_emplace(path, std::move(table).value()).first;
     }
-    return &it->second;
+    return &it->second.table;
+}
+
+const calc::StragglingCache* TableShelf::StragglingOf(const calc::Table& table) const {
+    const auto it = tables_.find(table.name());
+    if (it != tables_.end() && &it->second.table == &table) return &it->second.straggling;
+    for (const auto& [path, held] : tables_)
+        if (&held.table == &table) return &held.straggling;
+    return nullptr;
 }
 
 calc::Result<double> ReadEnergy(std::string_view text, std::string_view unit) {
@@ -105,41 +113,26 @@ calc::Result<QuantitiesAt> QuantitiesAtEnergy(const calc::Table& table, double e
     return q;
 }
 
-calc::Result<StackOutcome> PassThrough(double energyMeV, const std::vector<calc::Layer>& layers) {
-    calc::Result<std::vector<calc::LayerResult>> r = calc::PassStack(energyMeV, layers);
-    if (!r) return calc::Error{r.error()};
-    StackOutcome out;
-    out.layers = std::move(r).value();
-    bool depths = true;
-    double front = 0;
-    for (std::size_t i = 0; i < layers.size(); ++i) {
-        const calc::Table& t = *layers[i].table;
-        const bool known = t.density().has_value();
-        depths = depths && known;
-        const auto um = [&](double g) {
-            return known ? calc::FromMassThickness(g, calc::units::Micrometre, t.density(),
-                                                   calc::TableLabel(t))
-                               .value()
-                         : 0.0;
-        };
-        out.frontUm.push_back(front);
-        if (out.layers[i].stopped && !out.stopLayer) {
-            out.stopLayer = static_cast<int>(i);
-            if (depths) out.stopUm = front + um(out.layers[i].stopDepth);
-        }
-        front += um(layers[i].massThickness);
-    }
-    if (!depths) out.frontUm.clear();
-    return out;
+calc::Result<calc::EvaluatedStack> PassThrough(double energyMeV,
+                                               const std::vector<calc::Layer>& layers,
+                                               const TableShelf& shelf) {
+    std::vector<const calc::StragglingCache*> straggling;
+    straggling.reserve(layers.size());
+    for (const calc::Layer& l : layers) straggling.push_back(shelf.StragglingOf(*l.table));
+    return calc::EvaluateStack(energyMeV, layers, straggling);
 }
 
-BraggPlotModel BraggCurveOf(const std::vector<calc::Layer>& layers, const StackOutcome& outcome) {
+BraggPlotModel BraggCurveOf(const std::vector<calc::Layer>& layers,
+                            const calc::EvaluatedStack& outcome) {
     BraggPlotModel m;
     if (layers.empty()) {
         m.message = "Add a layer to see the Bragg curve.";
         return m;
     }
-    calc::Result<calc::BraggCurve> curve = calc::BraggCurveThrough(layers, outcome.layers);
+    std::vector<calc::LayerResult> passed;
+    passed.reserve(outcome.layers.size());
+    for (const calc::LayerOutcome& o : outcome.layers) passed.push_back(o.pass);
+    calc::Result<calc::BraggCurve> curve = calc::BraggCurveThrough(layers, passed);
     if (!curve) {
         m.message = curve.error();
         return m;

@@ -12,6 +12,8 @@
 #include "calc/columns.h"
 #include "calc/result.h"
 #include "calc/stack.h"
+#include "calc/stack_evaluation.h"
+#include "calc/straggling_cache.h"
 #include "calc/table.h"
 #include "calc/table_finder.h"
 #include "ui/range/bragg_plot_model.h"
@@ -29,10 +31,17 @@ class TableShelf {
     const std::vector<calc::TableEntry>& Entries() const { return entries_; }
     // The table at path (one of Entries() or any table file), read on first use.
     calc::Result<calc::Table*> Get(const std::string& path);
+    // The straggling cache of a table Get gave (from its line 3); none for any other table.
+    const calc::StragglingCache* StragglingOf(const calc::Table& table) const;
 
   private:
+    struct Held {
+        explicit Held(calc::Table t) : table(std::move(t)) {}
+        calc::Table table;
+        calc::StragglingCache straggling;
+    };
     std::vector<calc::TableEntry> entries_;
-    std::map<std::string, calc::Table> tables_;
+    std::map<std::string, Held> tables_;
 };
 
 // An energy box and its unit ("keV", "MeV" or "MeV/u"): the kinetic energy in MeV. The box may
@@ -62,17 +71,14 @@ struct QuantitiesAt {
 };
 calc::Result<QuantitiesAt> QuantitiesAtEnergy(const calc::Table& table, double energyMeV);
 
-// The stack's result per layer, with each layer's depth span in µm (when every density is known).
-struct StackOutcome {
-    std::vector<calc::LayerResult> layers;
-    std::vector<double> frontUm;   // depth of each layer's front; empty without densities
-    std::optional<int> stopLayer;  // index of the layer the ion stops in
-    std::optional<double> stopUm;  // depth of the stopping point in the stack
-};
-calc::Result<StackOutcome> PassThrough(double energyMeV, const std::vector<calc::Layer>& layers);
+// The stack's evaluation (calc/stack_evaluation.h) over the shelf's tables and their straggling.
+calc::Result<calc::EvaluatedStack> PassThrough(double energyMeV,
+                                               const std::vector<calc::Layer>& layers,
+                                               const TableShelf& shelf);
 
 // The Bragg curve of the stack, as calc::BraggCurveThrough samples it, to be drawn; a message in
 // its place when there is none.
-BraggPlotModel BraggCurveOf(const std::vector<calc::Layer>& layers, const StackOutcome& outcome);
+BraggPlotModel BraggCurveOf(const std::vector<calc::Layer>& layers,
+                            const calc::EvaluatedStack& outcome);
 
 }  // namespace alpharange

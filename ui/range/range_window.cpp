@@ -264,23 +264,6 @@ void RangeWindow::ShowInverse(calc::Table* table) {
     RangeEnergy->setText(text);
 }
 
-const calc::Straggling* RangeWindow::StragglingOf(const calc::Table& table, std::string& why) {
-    auto it = straggling_.find(table.name());
-    if (it == straggling_.end()) {
-        const auto elements = calc::MaterialComposition(table, std::nullopt);
-        it = straggling_
-                 .emplace(table.name(),
-                          elements ? calc::Straggling::Build(table, elements.value())
-                                   : calc::Result<calc::Straggling>(calc::Error{elements.error()}))
-                 .first;
-    }
-    if (!it->second) {
-        why = it->second.error();
-        return nullptr;
-    }
-    return &it->second.value();
-}
-
 void RangeWindow::SetOutputs(int row, const calc::LayerResult* r, const QString& stop,
                              std::optional<double> sigmaOut) {
     const auto set = [this, row](int c, const QString& text) {
@@ -338,106 +321,76 @@ void RangeWindow::ShowStack(calc::Table* table, std::optional<double> energy,
                     [table](const calc::Layer& l) { return l.table == table; }))
         error = DensityUnusable(*table);
 
-    std::optional<StackOutcome> outcome;
+    std::optional<calc::EvaluatedStack> outcome;
     if (error.empty() && energy && !layers.empty()) {
-        calc::Result<StackOutcome> r = PassThrough(*energy, layers);
+        calc::Result<calc::EvaluatedStack> r = PassThrough(*energy, layers, shelf_);
         if (r) {
             outcome = std::move(r).value();
         } else {
             error = r.error();
         }
     }
-    // The spread of energies and stopping depths, over the layers whose composition is known.
-    std::vector<const calc::Straggling*> straggling;
-    std::string noStraggling;
-    std::vector<calc::LayerSpread> spreads;
-    if (outcome) {
-        for (const calc::Layer& l : layers) {
-            std::string why;
-            const calc::Straggling* s = StragglingOf(*l.table, why);
-            if (!s) {
-                noStraggling = "layer " + std::to_string(straggling.size() + 1) + ": " + why;
-                break;
-            }
-            straggling.push_back(s);
-        }
-        spreads = calc::StackSpread(outcome->layers, straggling);
-    }
-    // The stopping depth's spread in µm, when known.
-    const auto stopSigmaUm = [&](std::size_t k) -> std::optional<double> {
-        if (k >= straggling.size() || !outcome->layers[k].stopped) return std::nullopt;
-        const std::optional<double> rho = layers[k].table->density();
-        if (!rho) return std::nullopt;
-        return spreads[k].stopDepthSigma / *rho * 1e4;
-    };
+    const auto um = [](double cm) { return cm / calc::units::Micrometre.toBase; };
 
     QString summary;
     if (!error.empty()) {
         summary = Q(error);
-    } else if (outcome && outcome->stopLayer) {
-        const int i = *outcome->stopLayer;
-        const calc::Layer& l = layers[static_cast<std::size_t>(i)];
-        summary =
-            ownMaterial
-                ? QStringLiteral("In %1 alone").arg(Q(l.table->title()))
-                : QStringLiteral("Stops in layer %1 (%2)").arg(i + 1).arg(Q(l.table->title()));
-        if (outcome->stopUm)
-            summary += *outcome->stopUm < 1e4
-                           ? QStringLiteral(" at %1 µm depth").arg(Shown(*outcome->stopUm))
-                           : QStringLiteral(" at %1 mm depth").arg(Shown(*outcome->stopUm / 1e3));
+    } else if (outcome && outcome->summary.stopsIn) {
+        const std::size_t n = *outcome->summary.stopsIn;
+        const calc::Table& t = *layers[n - 1].table;
+        summary = ownMaterial ? QStringLiteral("In %1 alone").arg(Q(t.title()))
+                              : QStringLiteral("Stops in layer %1 (%2)").arg(n).arg(Q(t.title()));
+        if (const std::optional<double> cm = outcome->summary.stopCm)
+            summary += um(*cm) < 1e4 ? QStringLiteral(" at %1 µm depth").arg(Shown(um(*cm)))
+                                     : QStringLiteral(" at %1 mm depth").arg(Shown(um(*cm) / 1e3));
         summary += QStringLiteral(".");
     } else if (outcome) {
-        summary = QStringLiteral("Leaves the stack with %1 MeV.")
-                      .arg(Shown(outcome->layers.back().energyOut));
+        summary =
+            QStringLiteral("Leaves the stack with %1 MeV.").arg(Shown(outcome->summary.exitEnergy));
     }
     if (outcome)
         summary += QStringLiteral(
             " Residual range in each material's CSDA range; ± one standard deviation of "
             "energy-loss straggling (Bohr, Lindhard-Scharff); path-length effects are not "
             "included.");
-    if (outcome && !noStraggling.empty())
-        summary += QStringLiteral(" No straggling from ") + Q(noStraggling) + QStringLiteral(".");
+    if (outcome && outcome->summary.noStragglingFrom)
+        summary += QStringLiteral(" No straggling from ") +
+                   Q("layer " + std::to_string(*outcome->summary.noStragglingFrom) + ": " +
+                     outcome->summary.noStragglingWhy) +
+                   QStringLiteral(".");
     // Where the spread shown is not a Gaussian's, the same notes as the command's.
-    for (std::size_t k = 0; outcome && k < straggling.size(); ++k) {
-        const calc::LayerResult& r = outcome->layers[k];
-        const calc::RegimeCheck check = calc::LayerStragglingRegime(
-            *straggling[k], layers[k].massThickness, r, spreads[k].energyOutSigma);
-        if (check.regime != calc::StragglingRegime::Gaussian)
-            summary += QStringLiteral(" ") + Q(calc::RegimeNote(check, k + 1));
-        if (r.stopped && stopSigmaUm(k)) {
-            const std::string tail =
-                calc::RangeStragglingTailNote(*layers[k].table, *straggling[k]);
-            if (!tail.empty()) summary += QStringLiteral(" ") + Q(tail);
-        }
+    for (std::size_t k = 0; outcome && k < outcome->layers.size(); ++k) {
+        const calc::LayerOutcome& o = outcome->layers[k];
+        if (o.regime && o.regime->regime != calc::StragglingRegime::Gaussian)
+            summary += QStringLiteral(" ") + Q(calc::RegimeNote(*o.regime, o.number));
+        if (o.pass.stopped && o.stopDepthSigmaCm && !outcome->summary.rangeTailNote.empty())
+            summary += QStringLiteral(" ") + Q(outcome->summary.rangeTailNote);
     }
     StackMessage->setText(summary);
     for (int row = 0; row < rows; ++row) {
         const auto k = static_cast<std::size_t>(row);
-        const calc::LayerResult* r =
+        const calc::LayerOutcome* o =
             outcome && k < outcome->layers.size() && !ownMaterial ? &outcome->layers[k] : nullptr;
         QString stop;
-        if (r && r->stopped) {
-            const calc::Table& t = *layers[k].table;
-            const calc::Result<double> um = calc::FromMassThickness(
-                r->stopDepth, calc::units::Micrometre, t.density(), calc::TableLabel(t));
-            stop = um ? QStringLiteral("at %1 µm").arg(Shown(*um))
-                      : QStringLiteral("at %1 g/cm²").arg(Shown(r->stopDepth));
-            if (const auto sigma = stopSigmaUm(k); um && sigma)
-                stop += QStringLiteral(" ± %1").arg(Shown(*sigma));
+        if (o && o->pass.stopped) {
+            stop = o->stopDepthCm ? QStringLiteral("at %1 µm").arg(Shown(um(*o->stopDepthCm)))
+                                  : QStringLiteral("at %1 g/cm²").arg(Shown(o->pass.stopDepth));
+            if (o->stopDepthSigmaCm)
+                stop += QStringLiteral(" ± %1").arg(Shown(um(*o->stopDepthSigmaCm)));
         }
-        std::optional<double> sigmaOut;
-        if (r && r->reached && !r->stopped && k < straggling.size())
-            sigmaOut = spreads[k].energyOutSigma;
-        SetOutputs(row, error.empty() ? r : nullptr, stop, sigmaOut);
+        SetOutputs(row, error.empty() && o ? &o->pass : nullptr, stop,
+                   o ? o->energyOutSigma : std::nullopt);
     }
     updating_ = false;
 
     BraggPlotModel model;
     if (outcome && energy) {
         model = BraggCurveOf(layers, *outcome);
-        if (BeamStraggling->isChecked() && outcome->stopLayer) {
+        if (BeamStraggling->isChecked() && outcome->summary.stopsIn) {
+            const std::optional<double> sigmaCm =
+                outcome->layers[*outcome->summary.stopsIn - 1].stopDepthSigmaCm;
             const std::optional<double> sigma =
-                stopSigmaUm(static_cast<std::size_t>(*outcome->stopLayer));
+                sigmaCm ? std::optional(um(*sigmaCm)) : std::nullopt;
             if (sigma && !model.depthUm.empty()) {
                 // The single ion's curve falls to 0 at its end; the beam's runs on past it.
                 std::vector<double> depth = model.depthUm, value = model.stoppingKeVPerUm;

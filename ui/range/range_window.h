@@ -3,9 +3,10 @@
 //
 // The window keeps its own state (its tables, their densities, its boxes and its stack) and
 // touches nothing of the other windows. It computes nothing itself: the calculation library
-// does, through ui/range/range_calculation.h. Every edit updates the values at once; a box whose
-// text cannot be used is marked and a short message beside it says why. A screen reader reads
-// every result and message label's text as its description.
+// does (a stack through calc/stack_evaluation.h), reached through ui/range/range_calculation.h.
+// Every edit updates the values at once; a box whose text cannot be used is marked and a short
+// message beside it says why. A screen reader reads every result and message label's text as its
+// description.
 #pragma once
 
 #include <QWidget>
@@ -119,14 +120,11 @@ class RangeWindow : public QWidget {
     std::string DensityUnusable(const calc::Table& table) const;
     void SetOutputs(int row, const calc::LayerResult* r, const QString& stop,
                     std::optional<double> sigmaOut = std::nullopt);
-    // The straggling over table (built once, from its line 3), or none and why.
-    const calc::Straggling* StragglingOf(const calc::Table& table, std::string& why);
     static QTableWidgetItem* OutputItem(const QString& text);  // a cell the user cannot edit
 
     TableShelf shelf_;
     bool updating_ = false;     // outputs being written: the table's own edits are not the user's
     std::string densityError_;  // why the density box's text is refused; "" when it is taken
-    std::map<std::string, calc::Result<calc::Straggling>> straggling_;  // by table name
 };
 
 }  // namespace alpharange

@@ -166,9 +166,13 @@ TEST_F(CalcCommand, TheThreeSubcommandsInCsv) {
     const auto layers = Lines(through.out);
     ASSERT_EQ(layers.size(), 3u);
     EXPECT_EQ(layers[0],
-              "layer,material,thickness_g_cm2,energy_in_MeV,energy_out_MeV,energy_deposited_MeV,"
-              "stopped,stop_depth_um,energy_out_sigma_MeV,stop_depth_sigma_um,straggling_regime");
-    EXPECT_TRUE(layers[1].starts_with("1,POLYETHYLENE TEREPHTHALATE (MYLAR),0.00168,5.3,"));
+              "layer,material,file,thickness_g_cm2,energy_in_MeV,energy_out_MeV,"
+              "energy_deposited_MeV,stopped,stop_depth_um,energy_out_sigma_MeV,stop_depth_sigma_um,"
+              "straggling_regime");
+    EXPECT_TRUE(
+        layers[1].starts_with("1,POLYETHYLENE TEREPHTHALATE (MYLAR),qec/Mylar (PET).qec,"
+                              "0.00168,5.3,"))
+        << layers[1];
     EXPECT_NE(layers[1].find(",no,,"), std::string::npos) << layers[1];
     EXPECT_TRUE(layers[2].starts_with("2,\"AIR, DRY (NEAR SEA LEVEL)\","));
     EXPECT_NE(layers[2].find(",0,"), std::string::npos);
@@ -193,7 +197,9 @@ TEST_F(CalcCommand, TextAndJsonForPeopleAndPrograms) {
                                                                         << units.out;
     const CalcRun json = Calc("at water 5 --json");
     ASSERT_EQ(json.code, 0);
-    EXPECT_NE(json.out.find("\"title\": \"WATER, LIQUID\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"material\": \"WATER, LIQUID\", \"file\": \"qec/Water, liquid.qec\""),
+              std::string::npos)
+        << json.out;
     const std::string key = "\"total_MeV_cm2_g\": ";
     const std::size_t total = json.out.find(key);
     ASSERT_NE(total, std::string::npos) << json.out;

@@ -162,7 +162,7 @@ TEST_F(CalcOutput, EveryNumberFiniteTheJsonWholeTheMessageOneLine) {
         {"at " + d + "w\xFF\xFE.qec' 5 --json", "", 0, "", "w\xC3\xBF\xC3\xBE.qec\""},
         // a title's quote, comma and control characters: escaped in JSON, quoted in CSV
         {"at " + d + "evil.qec' 5 --json", "", 0, "",
-         "\"title\": \"EVIL \\\"X\\\", \\u001b]0;owned\\u0007 \\u001b[31mRED\\u009b\""},
+         "\"material\": \"EVIL \\\"X\\\", \\u001b]0;owned\\u0007 \\u001b[31mRED\\u009b\""},
         {"through 5 " + d + "evil.qec' 1um --csv", "", 0, "",
          "1,\"EVIL \"\"X\"\", \x1B]0;owned\x07 \x1B[31mRED\xC2\x9B\","},
     };

@@ -18,6 +18,7 @@
 #include "calc/composition.h"
 #include "calc/quantity.h"
 #include "calc/stack.h"
+#include "calc/stack_evaluation.h"
 #include "calc/stack_straggling.h"
 #include "calc/straggling.h"
 #include "tests/calc/built_tables.h"
@@ -264,6 +265,57 @@ TEST_F(TableWithoutComposition, ColumnsAreLeftOutAndSaidWhy) {
     const Csv rows(through.out);
     EXPECT_NE(rows.Field(0, "energy_out_sigma_MeV"), "");
     EXPECT_EQ(rows.Field(1, "energy_out_sigma_MeV"), "");
+}
+
+// The evaluation every front end shows: the spread of StackSpread from the entry spread up to the
+// first table without composition and none after, and the depths in the stack from the
+// thicknesses by hand.
+TEST_F(TableWithoutComposition, TheEvaluationCarriesTheSpreadAndTheDepths) {
+    const Table& mylar = Built("qec/Mylar (PET).qec");
+    const Table& air = Built("qec/Air, dry.qec");
+    const Result<Table> bare = LoadTable(File("a.qec"));
+    ASSERT_TRUE(bare) << bare.error();
+    const auto layer = [](const Table& t, const char* thickness) {
+        return MakeLayer(t, ParseQuantity(thickness, QuantityKind::Thickness).value()).value();
+    };
+    const StragglingCache mylarCache, airCache, bareCache;
+    const Straggling sm = StragglingOf(mylar), sa = StragglingOf(air);
+
+    // Mylar, then air that stops the ion: every spread known, the stop depth in the stack.
+    const std::vector<Layer> known = {layer(mylar, "12um"), layer(air, "3cm")};
+    const std::vector<const StragglingCache*> knownCaches = {&mylarCache, &airCache};
+    const Result<EvaluatedStack> e = EvaluateStack(5.3, known, knownCaches, 0.02);
+    ASSERT_TRUE(e) << e.error();
+    const std::vector<const Straggling*> s = {&sm, &sa};
+    const auto spreads = StackSpread(PassStack(5.3, known).value(), s, 0.02);
+    ASSERT_EQ(e->layers.size(), 2u);
+    EXPECT_EQ(e->layers[0].energyOutSigma, spreads[0].energyOutSigma);
+    EXPECT_EQ(e->layers[0].stopDepthSigma, std::nullopt);
+    ASSERT_TRUE(e->layers[1].pass.stopped);
+    EXPECT_EQ(e->layers[1].energyOutSigma, std::nullopt);
+    EXPECT_EQ(e->layers[1].stopDepthSigma, spreads[1].stopDepthSigma);
+    EXPECT_DOUBLE_EQ(e->layers[1].frontCm.value(), 12e-4);
+    EXPECT_EQ(e->summary.stopsIn, 2u);
+    EXPECT_DOUBLE_EQ(e->summary.stopCm.value(),
+                     12e-4 + e->layers[1].pass.stopDepth / *air.density());
+    EXPECT_EQ(e->summary.noStragglingFrom, std::nullopt);
+
+    // A table without composition second: the first layer's spread, none from the second on,
+    // though the third states its composition.
+    const std::vector<Layer> cut = {layer(mylar, "12um"), layer(*bare, "5um"), layer(air, "1cm")};
+    const std::vector<const StragglingCache*> cutCaches = {&mylarCache, &bareCache, &airCache};
+    const Result<EvaluatedStack> c = EvaluateStack(5.3, cut, cutCaches);
+    ASSERT_TRUE(c) << c.error();
+    EXPECT_TRUE(c->layers[0].energyOutSigma && c->layers[0].regime);
+    for (std::size_t k : {1u, 2u}) {
+        EXPECT_EQ(c->layers[k].energyOutSigma, std::nullopt) << k;
+        EXPECT_EQ(c->layers[k].regime, std::nullopt) << k;
+    }
+    EXPECT_EQ(c->summary.noStragglingFrom, 2u);
+    EXPECT_NE(c->summary.noStragglingWhy.find("states no composition on line 3"), std::string::npos)
+        << c->summary.noStragglingWhy;
+    EXPECT_DOUBLE_EQ(c->layers[2].frontCm.value(), 17e-4);
+    EXPECT_EQ(c->summary.exitEnergy, c->layers[2].pass.energyOut);
 }
 
 TEST_F(TableWithoutComposition, TheUsersCompositionServes) {

@@ -209,6 +209,16 @@ class RangeWindowTest : public QObject {
             LastNumbers(Calc({"range-to-energy", "water, liquid", mass[4] + "um"}));
         QVERIFY(!inverse.isEmpty());
         QCOMPARE(Front(window_->RangeEnergy->text()), inverse.last());
+        // The same range taken as a projected range: the command's --projected energy, which
+        // lies above the CSDA one (the projected range is the shorter).
+        window_->ProjectedRange->setFocus();
+        QTest::keyClick(window_->ProjectedRange, Qt::Key_Space);
+        QVERIFY(window_->ProjectedRange->isChecked());
+        const QStringList projected =
+            LastNumbers(Calc({"range-to-energy", "water, liquid", mass[4] + "um", "--projected"}));
+        QVERIFY(!projected.isEmpty());
+        QCOMPARE(Front(window_->RangeEnergy->text()), projected.last());
+        QVERIFY(projected.last().toDouble() > inverse.last().toDouble());
         QVERIFY(messages_.isEmpty());
     }
 
