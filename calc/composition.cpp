@@ -1,12 +1,11 @@
 #include "calc/composition.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "calc/message_text.h"
+#include "data/read_decimal.h"
 #include "physics/elements.h"
 
 namespace alpharange::calc {
@@ -48,12 +47,12 @@ std::optional<physics::CompositionResult> CompositionFromHeader(const TableValue
         if (!z) return Failure("unknown element \"" + Quoted(symbol) + "\" in the composition");
         const std::string_view field = NextField(line);
         if (field.empty()) return Failure("no fraction after \"" + Quoted(symbol) + "\"");
-        double weight = 0.0;
-        const auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), weight);
-        if (ec != std::errc() || ptr != field.data() + field.size() || !std::isfinite(weight) ||
-            weight <= 0.0 || weight > 1.0) {
+        const Result<DecimalRead> read = ReadDecimal(field);
+        const double weight = read ? read->value : 0.0;
+        if (!read || weight <= 0.0 || weight > 1.0) {
+            const std::string advice = read ? "" : NumberRefusal(read.error(), "");
             return Failure("the fraction of " + Quoted(symbol) + " is not a number in (0, 1]: \"" +
-                           Quoted(field) + "\"");
+                           Quoted(field) + "\"" + (advice.empty() ? "" : ": " + advice));
         }
         if (std::string twice = physics::AddWeightFraction(r.composition, *z, weight);
             !twice.empty()) {

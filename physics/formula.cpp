@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
 
 #include "data/quoted_text.h"
+#include "data/read_decimal.h"
 #include "physics/elements.h"
 
 namespace alpharange::physics {
@@ -159,14 +159,16 @@ class FormulaParser {
         if (pos_ == start) return true;
         const char* first = text_.data() + start;
         const char* last = text_.data() + pos_;
-        auto [ptr, ec] = std::from_chars(first, last, value);
-        const std::string_view digits(first, last - first);
+        const std::string_view digits(first, static_cast<std::size_t>(last - first));
+        const Result<DecimalRead> count = ReadDecimal(digits);
+        const bool wellFormed = count || count.error() != NotANumber;
+        if (count) value = count->value;
         const std::string_view whole = digits.substr(0, digits.find('.'));
-        const bool large = whole.find_first_not_of('0') != std::string_view::npos &&
-                           (ec == std::errc::result_out_of_range || value > kMaxCount);
-        if (ec != std::errc() || ptr != last || !(value > 0) || large) {
+        const bool large = whole.find_first_not_of('0') != std::string_view::npos && wellFormed &&
+                           (!count || value > kMaxCount);
+        if (!count || !(value > 0) || large) {
             error = "bad count '" + QuotedText(digits) + "'";
-            if (large && ptr == last) {
+            if (large) {
                 error += ": at most " + std::to_string(static_cast<long>(kMaxCount));
             }
             return false;
@@ -245,12 +247,12 @@ CompositionResult ParseWeightFractions(std::string_view text) {
             return r;
         }
         std::string_view number = item.substr(colon + 1);
-        double w = 0;
-        auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), w);
-        if (ec != std::errc() || ptr != number.data() + number.size() || number.empty() ||
-            !std::isfinite(w) || w <= 0 || w > 1) {
-            r.error = "weight fraction of " + std::string(symbol) + " \"" + QuotedText(number) +
-                      "\": expected a number above 0 and at most 1";
+        const Result<DecimalRead> read = ReadDecimal(number);
+        const double w = read ? read->value : 0;
+        if (!read || w <= 0 || w > 1) {
+            r.error =
+                "weight fraction of " + std::string(symbol) + " \"" + QuotedText(number) + "\": " +
+                NumberRefusal(read ? "" : read.error(), "expected a number above 0 and at most 1");
             r.composition.clear();
             return r;
         }

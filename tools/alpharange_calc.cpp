@@ -183,15 +183,14 @@ int main(int argc, char** argv) {
         c.lengthUnit = *lengthUnit;
     }
     if (const auto d = line.Value("--density")) {
-        const std::optional<double> rho = tools::ReadNumber(*d);
+        const Result<double> rho = tools::ReadNumber(*d);
         if (!rho || !(*rho > 0) || !(*rho < 1e300)) {
-            const std::string hint = calc::DecimalCommaHint(*d);
             return line.Fail(ExitUsage, "--density '" + calc::Quoted(*d) + "': " +
-                                            (hint.empty() ? "give the density in g/cm3, a number "
-                                                            "above 0"
-                                                          : hint));
+                                            NumberRefusal(rho ? "" : rho.error(),
+                                                          "give the density in g/cm3, a number "
+                                                          "above 0"));
         }
-        c.density = rho;
+        c.density = *rho;
     }
     if (const auto tables = line.Value("--tables"); tables && !calc::HasTableFolders(*tables)) {
         return line.Fail(

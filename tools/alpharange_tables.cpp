@@ -110,8 +110,8 @@ std::string HelpText() {
         for (const auto& b : physics::CompositionExpectedError(rule)) {
             char band[40];
             std::snprintf(band, sizeof band, "%g-%g MeV", b.lower, b.upper);
-            std::snprintf(line, sizeof line, "  %-16s %4.1f / %4.1f %%    %4.1f / %4.1f %%\n",
-                          band, 100 * b.totalMedian, 100 * b.totalLargest, 100 * b.csdaMedian,
+            std::snprintf(line, sizeof line, "  %-16s %4.1f / %4.1f %%    %4.1f / %4.1f %%\n", band,
+                          100 * b.totalMedian, 100 * b.totalLargest, 100 * b.csdaMedian,
                           100 * b.csdaLargest);
             help += line;
         }
@@ -181,14 +181,19 @@ int main(int argc, char** argv) {
     }
     if (density.empty()) return line.Fail(ExitUsage, "--density is missing");
     const auto rho = tools::ReadNumber(density);
-    if (!rho)
-        return line.Fail(ExitUsage, "density \"" + density + "\" must be a number above 0 (g/cm3)");
+    if (!rho) {
+        return line.Fail(ExitUsage,
+                         "density \"" + density + "\" " +
+                             NumberRefusal(rho.error(), "must be a number above 0 (g/cm3)"));
+    }
     d.density = *rho;
     if (!ivalue.empty()) {
         const auto i = tools::ReadNumber(ivalue);
         if (!i) {
-            return line.Fail(ExitUsage, "mean excitation energy \"" + ivalue +
-                                            "\" must be a number from 10 to 2000 (eV)");
+            return line.Fail(ExitUsage, "mean excitation energy \"" + ivalue + "\" " +
+                                            NumberRefusal(i.error(),
+                                                          "must be a number from "
+                                                          "10 to 2000 (eV)"));
         }
         d.meanExcitationEnergy = *i;
     }

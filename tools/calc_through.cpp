@@ -31,16 +31,15 @@ struct MaterialWord {
 MaterialWord SplitDensity(const std::string& word) {
     const std::size_t at = word.rfind('@');
     if (at == std::string::npos) return {word, std::nullopt, ""};
-    const std::optional<double> rho = ReadNumber(word.substr(at + 1));
-    if (const std::string hint = calc::DecimalCommaHint(word.substr(at + 1)); !rho && !hint.empty())
-        return {word, std::nullopt, "'" + calc::Quoted(word) + "': " + hint};
-    if (!rho) return {word, std::nullopt, ""};  // an "@" in a name or a path
-    if (!(*rho > 0) || !std::isfinite(*rho)) {
-        return {
-            word, std::nullopt,
-            "'" + calc::Quoted(word) + "': after '@' give the density in g/cm3, e.g. air@0.0009"};
+    const Result<double> rho = ReadNumber(word.substr(at + 1));
+    if (!rho && rho.error() == NotANumber) return {word, std::nullopt, ""};  // an "@" in a name
+    if (!rho || !(*rho > 0)) {
+        return {word, std::nullopt,
+                "'" + calc::Quoted(word) + "': " +
+                    NumberRefusal(rho ? "" : rho.error(),
+                                  "after '@' give the density in g/cm3, e.g. air@0.0009")};
     }
-    return {word.substr(0, at), rho, ""};
+    return {word.substr(0, at), *rho, ""};
 }
 
 // A length for people with its unit: four figures, "0" for nothing ("0 um").

@@ -1,12 +1,13 @@
 #include "ui/calc/range_calculation.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "calc/quantity.h"
 #include "calc/table_catalogue.h"
 #include "calc/units.h"
+#include "data/quoted_text.h"
+#include "data/read_decimal.h"
 
 namespace alpharange {
 namespace {
@@ -20,13 +21,7 @@ std::string_view Trimmed(std::string_view s) {
 // A box's text with the unit of its unit choice when the text is a bare number.
 std::string WithUnit(std::string_view text, std::string_view unit) {
     const std::string_view t = Trimmed(text);
-    std::string_view digits = t;
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    double v = 0;
-    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-    const bool bare =
-        !digits.empty() && r.ec == std::errc() && r.ptr == digits.data() + digits.size();
-    return bare ? std::string(t) + " " + std::string(unit) : std::string(t);
+    return ReadDecimal(t) ? std::string(t) + " " + std::string(unit) : std::string(t);
 }
 
 }  // namespace
@@ -75,12 +70,12 @@ bool IsLength(std::string_view text, std::string_view unit) {
 calc::Result<double> ReadDensity(std::string_view text) {
     const std::string_view t = Trimmed(text);
     if (t.empty()) return calc::Error{"type a density in g/cm3"};
-    double v = 0;
-    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size())
+    const Result<DecimalRead> read = ReadDecimal(t);
+    if (!read && NumberRefusal(read.error(), "").empty())
         return calc::Error{"'" + std::string(t.substr(0, 40)) + "' is not a density in g/cm3"};
-    if (!(std::isfinite(v) && v > 0)) return calc::Error{"the density must be above 0 g/cm3"};
-    return v;
+    if (!read) return calc::Error{"'" + QuotedText(t) + "': " + read.error()};
+    if (!(read->value > 0)) return calc::Error{"the density must be above 0 g/cm3"};
+    return read->value;
 }
 
 calc::Result<QuantitiesAt> QuantitiesAtEnergy(const calc::Table& table, double energyMeV) {
@@ -88,13 +83,13 @@ calc::Result<QuantitiesAt> QuantitiesAtEnergy(const calc::Table& table, double e
     if (!c) return calc::Error{c.error()};
     QuantitiesAt q{*c, table.density()};
     if (q.density) {
-        const std::string label = calc::TableLabel(table);
+        // With a density the conversions cannot be refused: the ones that take it as known.
+        const double rho = *q.density;
         const auto stopping = [&](double s) {
-            return calc::FromMassStopping(s, calc::units::KeVPerMicrometre, q.density, label)
-                .value();
+            return calc::LinearStoppingOf(s, rho, calc::units::KeVPerMicrometre);
         };
         const auto length = [&](double r) {
-            return calc::FromMassThickness(r, calc::units::Micrometre, q.density, label).value();
+            return calc::LengthOf(r, rho, calc::units::Micrometre);
         };
         q.electronicKeVPerUm = stopping(c->electronic);
         q.nuclearKeVPerUm = stopping(c->nuclear);
@@ -117,10 +112,7 @@ calc::Result<StackOutcome> PassThrough(double energyMeV, const std::vector<calc:
         const bool known = t.density().has_value();
         depths = depths && known;
         const auto um = [&](double g) {
-            return known ? calc::FromMassThickness(g, calc::units::Micrometre, t.density(),
-                                                   calc::TableLabel(t))
-                               .value()
-                         : 0.0;
+            return known ? calc::LengthOf(g, *t.density(), calc::units::Micrometre) : 0.0;
         };
         out.frontUm.push_back(front);
         if (out.layers[i].stopped && !out.stopLayer) {
