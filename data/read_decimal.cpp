@@ -44,7 +44,8 @@ std::string DecimalCommaHint(std::string_view text) {
 }
 
 std::string NumberRefusal(std::string_view error, std::string_view otherwise) {
-    return std::string(error.starts_with(DecimalCommaAdvice) ? error : otherwise);
+    const bool advice = error.starts_with(DecimalCommaAdvice) || error == HexadecimalRefused;
+    return std::string(advice ? error : otherwise);
 }
 
 Result<DecimalRead> ReadDecimal(std::string_view text, DecimalReadOptions options) {
@@ -56,7 +57,7 @@ Result<DecimalRead> ReadDecimal(std::string_view text, DecimalReadOptions option
         unsigned_.remove_prefix(1);
     // "0x1p0" would otherwise read as 0 with a unit "x1p0"; "inf" and "nan" hold no digit.
     if (unsigned_.size() >= 2 && unsigned_[0] == '0' && Lower(unsigned_[1]) == 'x')
-        return Error{std::string(NotANumber)};
+        return Error{std::string(HexadecimalRefused)};
 
     const Decimal d = ScanDecimal(s, options.scan);
     if (d.length == 0) return Error{std::string(NotANumber)};

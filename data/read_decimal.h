@@ -32,19 +32,22 @@ struct DecimalRead {
     std::size_t length = 0;  // characters of the text up to the number's end, leading blanks in
 };
 
-// The refusals, each of them words every front end shows. NotANumber: no number at all, hex,
-// "inf" or "nan", or one that goes on as no number can ("1.2.3"; "12abc" as a whole field); a
-// reader with words of its own for that case compares error() with it and says what the field
-// should be. NumberOutOfRange: too large, or too small but not zero, for a double. And for a
-// decimal comma, DecimalCommaHint's advice.
+// The refusals. NotANumber: no number at all ("inf" and "nan" among them), or one that goes on as
+// no number can ("1.2.3"; "12abc" as a whole field); a reader with words of its own for that case
+// compares error() with it and says what the field should be. NumberOutOfRange: too large, or too
+// small but not zero, for a double. And two pieces of advice, the same words in every front end:
+// HexadecimalRefused ("0x1p0"), and for a decimal comma DecimalCommaHint's.
 inline constexpr std::string_view NotANumber = "not a number";
 inline constexpr std::string_view NumberOutOfRange = "the number is out of range";
+inline constexpr std::string_view HexadecimalRefused =
+    "write the number in decimal, not hexadecimal";
 
 // The number at the front of text, or a refusal.
 Result<DecimalRead> ReadDecimal(std::string_view text, DecimalReadOptions options = {});
 
-// What a reader with words of its own says of a refusal of ReadDecimal: the advice for a decimal
-// comma as it stands, the same words in every front end; otherwise for anything else.
+// What a reader with words of its own says of a refusal of ReadDecimal: a piece of advice
+// (hexadecimal, a decimal comma) as it stands, the same words in every front end; otherwise for
+// anything else.
 std::string NumberRefusal(std::string_view error, std::string_view otherwise);
 
 // The advice for a number written with a decimal comma ("5,3", "5,3 MeV"): "use a decimal

@@ -180,20 +180,23 @@ int main(int argc, char** argv) {
         return line.Fail(ExitUsage, "option --ivalue needs a value");
     }
     if (density.empty()) return line.Fail(ExitUsage, "--density is missing");
+    // A piece of advice (hexadecimal, a decimal comma) after a colon; else the field's own rule.
+    const auto refusal = [](const std::string& error, const char* rule) {
+        const std::string advice = NumberRefusal(error, "");
+        return advice.empty() ? std::string(" ") + rule : ": " + advice;
+    };
     const auto rho = tools::ReadNumber(density);
     if (!rho) {
-        return line.Fail(ExitUsage,
-                         "density \"" + density + "\" " +
-                             NumberRefusal(rho.error(), "must be a number above 0 (g/cm3)"));
+        return line.Fail(ExitUsage, "density \"" + density + "\"" +
+                                        refusal(rho.error(), "must be a number above 0 (g/cm3)"));
     }
     d.density = *rho;
     if (!ivalue.empty()) {
         const auto i = tools::ReadNumber(ivalue);
         if (!i) {
-            return line.Fail(ExitUsage, "mean excitation energy \"" + ivalue + "\" " +
-                                            NumberRefusal(i.error(),
-                                                          "must be a number from "
-                                                          "10 to 2000 (eV)"));
+            return line.Fail(ExitUsage,
+                             "mean excitation energy \"" + ivalue + "\"" +
+                                 refusal(i.error(), "must be a number from 10 to 2000 (eV)"));
         }
         d.meanExcitationEnergy = *i;
     }

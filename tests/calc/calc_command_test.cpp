@@ -294,6 +294,36 @@ TEST_F(CalcCommand, RefusalsAreOneLineWithTheirExitCode) {
     }
 }
 
+// Every number the command reads, an argument or an option's value, by the one grammar: the
+// ordinary form read, hex, inf, nan and a decimal comma refused as bad usage, in the same words.
+TEST_F(CalcCommand, EveryNumberArgumentReadsTheSameForms) {
+    const char* entries[] = {"at water {}", "at water 5 --density {}", "through 5.3 mylar {}um",
+                             "through 5.3 mylar@{} 12um", "range-to-energy water {}um"};
+    struct Form {
+        const char* number;
+        int code;
+        const char* words;
+    };
+    const Form forms[] = {
+        {"0.5", 0, ""},
+        {"0x1", 2, "write the number in decimal, not hexadecimal"},
+        {"-0x1p0", 2, "write the number in decimal, not hexadecimal"},
+        {"inf", 2, ""},
+        {"nan", 2, ""},
+        {"0,5", 2, "use a decimal point: 0.5"},
+    };
+    for (const std::string entry : entries) {
+        for (const Form& f : forms) {
+            std::string args = entry;
+            args.replace(args.find("{}"), 2, f.number);
+            const CalcRun r = Calc(args);
+            EXPECT_EQ(r.code, f.code) << args << "\n" << r.err;
+            EXPECT_NE(r.err.find(f.words), std::string::npos) << args << "\n" << r.err;
+            if (f.code != 0) EXPECT_EQ(Lines(r.err).size(), 1u) << args << "\n" << r.err;
+        }
+    }
+}
+
 // Any table file by its path; without a density line the linear columns are left out, a length is
 // refused naming the table, and --density supplies one.
 TEST_F(CalcCommand, AnyTableFileWithOrWithoutDensity) {
