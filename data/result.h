@@ -66,4 +66,24 @@ class Result {
     ErrorClass errorClass_ = ErrorClass::Refused;
 };
 
+// The outcome of a step that gives nothing but success: Result<void>{} or an Error.
+template <>
+class Result<void> {
+  public:
+    Result() = default;
+    Result(Error error)
+        : failed_(true), error_(std::move(error.message)), errorClass_(error.errorClass) {}
+
+    bool ok() const noexcept { return !failed_; }
+    explicit operator bool() const noexcept { return ok(); }
+    const std::string& error() const noexcept { return error_; }
+    ErrorClass errorClass() const noexcept { return errorClass_; }
+    Error failure() const { return Error(error_, errorClass_); }
+
+  private:
+    bool failed_ = false;
+    std::string error_;
+    ErrorClass errorClass_ = ErrorClass::Refused;
+};
+
 }  // namespace alpharange

@@ -26,9 +26,9 @@ MaterialResult MaterialFromDescription(const MaterialDescription& d) {
     }
     const CompositionResult composition =
         d.formula.empty() ? ParseWeightFractions(d.fractions) : ParseFormula(d.formula);
-    if (!composition.error.empty()) return Refused(composition.error);
+    if (!composition) return Refused(composition.error());
     Material m;
-    m.composition = composition.composition;
+    m.composition = *composition;
     if (!(std::isfinite(d.density) && d.density > 0)) {
         return Refused("density \"" + Shown(d.density) + "\" must be a number above 0 (g/cm3)");
     }

@@ -109,10 +109,9 @@ py::list Through(py::handle energy, py::iterable layers) {
     // The spread, over the layers up to the first whose table states no composition.
     std::vector<const calc::Straggling*> straggling;
     for (const auto& t : tables) {
-        std::string why;
-        const calc::Straggling* s = StragglingOf(*t, why);
+        const calc::Result<const calc::Straggling*> s = StragglingOf(*t);
         if (!s) break;
-        straggling.push_back(s);
+        straggling.push_back(*s);
     }
     const std::vector<calc::LayerSpread> spreads = calc::StackSpread(**passed, straggling);
 

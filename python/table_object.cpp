@@ -19,7 +19,7 @@ std::shared_ptr<TableObject> MakeTableObject(calc::Table table) {
     return std::make_shared<TableObject>(TableObject{std::move(table), std::move(label), detour});
 }
 
-const calc::Straggling* StragglingOf(const TableObject& t, std::string& why) {
+calc::Result<const calc::Straggling*> StragglingOf(const TableObject& t) {
     LazyStraggling& lazy = *t.lazyStraggling;
     std::call_once(lazy.once, [&] {
         const auto elements = calc::MaterialComposition(t.table, std::nullopt);
@@ -32,8 +32,8 @@ const calc::Straggling* StragglingOf(const TableObject& t, std::string& why) {
             lazy.why = s.error();
         }
     });
-    why = lazy.why;
-    return lazy.straggling ? &*lazy.straggling : nullptr;
+    if (!lazy.straggling) return calc::Error{lazy.why};
+    return static_cast<const calc::Straggling*>(&*lazy.straggling);
 }
 
 std::shared_ptr<TableObject> OpenTable(const std::string& nameOrPath,

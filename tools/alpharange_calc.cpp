@@ -202,9 +202,9 @@ int main(int argc, char** argv) {
         return line.Fail(ExitUsage, "--composition belongs to at and through");
     if (c.composition) {
         const physics::CompositionResult elements = calc::CompositionFromText(*c.composition);
-        if (!elements.error.empty()) {
+        if (!elements) {
             return line.Fail(ExitUsage, "--composition '" + calc::Quoted(*c.composition) +
-                                            "': " + elements.error);
+                                            "': " + elements.error());
         }
     }
     if (line.Has("--layers") && sub != "through")

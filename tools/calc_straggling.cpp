@@ -4,7 +4,8 @@
 
 namespace alpharange::tools {
 
-CalcContext::StragglingFound CalcContext::StragglingOf(const calc::Table& table, bool overrides) {
+calc::Result<const calc::Straggling*> CalcContext::StragglingOf(const calc::Table& table,
+                                                                bool overrides) {
     auto it = straggling_.find(&table);
     if (it == straggling_.end()) {
         std::optional<std::string_view> text;
@@ -16,8 +17,8 @@ CalcContext::StragglingFound CalcContext::StragglingOf(const calc::Table& table,
                      : calc::Result<calc::Straggling>(calc::Error{elements.error()});
         it = straggling_.emplace(&table, std::move(built)).first;
     }
-    if (!it->second) return {nullptr, it->second.error()};
-    return {&it->second.value(), ""};
+    if (!it->second) return it->second.failure();
+    return static_cast<const calc::Straggling*>(&it->second.value());
 }
 
 }  // namespace alpharange::tools

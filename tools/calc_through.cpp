@@ -131,16 +131,14 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
         const std::string where = "layer " + std::to_string(k + 1) + ": ";
         const MaterialWord m = SplitDensity((*asked)[k].material);
         if (!m.error.empty()) return c.line->Fail(ExitUsage, where + m.error);
-        const CalcContext::Loaded loaded = c.Load(m.name, m.density);
-        if (!loaded.table) return c.line->Fail(loaded.code, where + loaded.error);
-        const calc::Result<calc::Layer> layer =
-            calc::MakeLayer(*loaded.table, (*asked)[k].thickness);
-        if (!layer && !loaded.table->density()) {
-            return c.line->Fail(
-                ExitRefused,
-                where + calc::NoDensityMessage(calc::TableLabel(*loaded.table),
-                                               (*asked)[k].thickness.unit,
-                                               "give one as " + calc::Quoted(m.name) + "@G_CM3"));
+        const calc::Result<const calc::Table*> loaded = c.Load(m.name, m.density);
+        if (!loaded) return c.line->Fail(ExitCodeOf(loaded), where + loaded.error());
+        const calc::Result<calc::Layer> layer = calc::MakeLayer(**loaded, (*asked)[k].thickness);
+        if (!layer && !(*loaded)->density()) {
+            return c.line->Fail(ExitRefused,
+                                where + calc::NoDensityMessage(
+                                            calc::TableLabel(**loaded), (*asked)[k].thickness.unit,
+                                            "give one as " + calc::Quoted(m.name) + "@G_CM3"));
         }
         if (!layer) return c.line->Fail(ExitRefused, where + layer.error());
         layers.push_back(*layer);
@@ -167,12 +165,12 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
     std::vector<const calc::Straggling*> straggling;
     std::string noStraggling;
     for (const calc::Layer& l : layers) {
-        const CalcContext::StragglingFound s = c.StragglingOf(*l.table);
-        if (!s.straggling) {
-            noStraggling = "layer " + std::to_string(straggling.size() + 1) + " on: " + s.why;
+        const calc::Result<const calc::Straggling*> s = c.StragglingOf(*l.table);
+        if (!s) {
+            noStraggling = "layer " + std::to_string(straggling.size() + 1) + " on: " + s.error();
             break;
         }
-        straggling.push_back(s.straggling);
+        straggling.push_back(*s);
     }
     const std::vector<calc::LayerSpread> spreads = calc::StackSpread(*results, straggling);
     // The exit energy's spread of layer k (MeV), when known.

@@ -20,6 +20,12 @@ inline constexpr int ExitDone = 0;
 inline constexpr int ExitRefused = 1;  // a calculation or a write refused
 inline constexpr int ExitUsage = 2;    // bad usage
 
+// The exit code of a refusal, by its class.
+template <class T>
+int ExitCodeOf(const Result<T>& refused) {
+    return refused.errorClass() == ErrorClass::Usage ? ExitUsage : ExitRefused;
+}
+
 struct OptionSpec {
     std::string_view name;  // "--density"
     bool takesValue;

@@ -67,15 +67,12 @@ const EntryPoint kEntries[] = {
          TableValue table;
          table.header[3] = t;
          const auto c = calc::CompositionFromHeader(table);
-         if (!c || !c->error.empty()) return Outcome{false, std::nullopt, c ? c->error : ""};
-         return Outcome{true, std::nullopt, ""};
+         if (!c) return Outcome{false, std::nullopt, ""};
+         return Of(*c, std::nullopt);
      },
      true},
     {"weight fractions", [](const std::string& n) { return "H:" + n + ",O:0.5"; },
-     [](const std::string& t) {
-         const physics::CompositionResult c = physics::ParseWeightFractions(t);
-         return Outcome{c.error.empty(), std::nullopt, c.error};
-     },
+     [](const std::string& t) { return Of(physics::ParseWeightFractions(t), std::nullopt); },
      false},
 };
 
