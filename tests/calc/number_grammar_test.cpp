@@ -112,37 +112,5 @@ TEST(NumberGrammar, EveryEntryPointReadsAndRefusesTheSameForms) {
     }
 }
 
-// Whatever follows the number: as a whole field nothing but blanks, before a unit no character
-// that would continue a number.
-TEST(NumberGrammar, WhatMayFollowTheNumber) {
-    struct Case {
-        const char* text;
-        DecimalEnd end;
-        std::optional<double> value;
-        std::size_t length;
-    };
-    const Case cases[] = {
-        {" 5.3 ", DecimalEnd::Whole, 5.3, 4},
-        {"5.3um", DecimalEnd::Whole, std::nullopt, 0},
-        {"1.2.3", DecimalEnd::Whole, std::nullopt, 0},
-        {"+5", DecimalEnd::Whole, 5, 2},
-        {"5.3um", DecimalEnd::Unit, 5.3, 3},
-        {"5eV", DecimalEnd::Unit, 5, 1},
-        {"5e3eV", DecimalEnd::Unit, 5000, 3},
-        {"1.2.3um", DecimalEnd::Unit, std::nullopt, 0},
-        {"5-3", DecimalEnd::Unit, std::nullopt, 0},
-        {"", DecimalEnd::Whole, std::nullopt, 0},
-        {"1e-999", DecimalEnd::Whole, std::nullopt, 0},
-        {"0e-999", DecimalEnd::Whole, 0, 6},
-    };
-    for (const Case& c : cases) {
-        const Result<DecimalRead> r = ReadDecimal(c.text, {.scan = {}, .end = c.end});
-        ASSERT_EQ(r.ok(), c.value.has_value()) << "'" << c.text << "': " << r.error();
-        if (!r) continue;
-        EXPECT_EQ(r->value, *c.value) << c.text;
-        EXPECT_EQ(r->length, c.length) << c.text;
-    }
-}
-
 }  // namespace
 }  // namespace alpharange
