@@ -79,11 +79,11 @@ TableValue ReadBack(const std::string& text) {
     const int fd = mkstemp(path.data());
     if (fd < 0) Raise(Refusal::File, path + ": cannot create: " + std::strerror(errno));
     close(fd);
-    const std::string written = WriteFileAtomically(path, text);
+    const Result<void> written = WriteFileAtomically(path, text);
     TableReadResult read;
-    if (written.empty()) read = ReadTableFile(path);
+    if (written) read = ReadTableFile(path);
     std::remove(path.c_str());
-    if (!written.empty()) Raise(Refusal::File, written);
+    if (!written) Raise(Refusal::File, written.error());
     if (!read.status.ok) Raise(Refusal::File, read.status.message);
     return std::move(read.table);
 }
@@ -116,15 +116,13 @@ std::shared_ptr<TableObject> MakeTable(const py::object& formula, const py::obje
         path = py::module_::import("os").attr("fsdecode")(output).cast<std::string>();
         if (path.empty()) Raise(Refusal::Value, "output is an empty path");
     } else if (save) {
-        const UserTableFile file = UserTableFileFor(m.material.title, m.material.isElement);
-        if (!file.error.empty()) Raise(Refusal::File, file.error + "; give output=");
-        path = file.path;
+        const Result<std::string> file = UserTableFileFor(m.material.title, m.material.isElement);
+        if (!file) Raise(Refusal::File, file.error() + "; give output=");
+        path = *file;
     }
     if (!path.empty()) {
-        if (std::string refused = PrepareTableTarget(path, force, "give force=True");
-            !refused.empty()) {
-            Raise(Refusal::File, refused);
-        }
+        if (const Result<void> ready = PrepareTableTarget(path, force, "give force=True"); !ready)
+            Raise(Refusal::File, ready.error());
     }
 
     // As alpharange-tables writes a user's material: parameters from its elements.
@@ -141,9 +139,8 @@ std::shared_ptr<TableObject> MakeTable(const py::object& formula, const py::obje
                                   problem);
     }
     if (!path.empty()) {
-        if (std::string error = WriteFileAtomically(path, text); !error.empty()) {
-            Raise(Refusal::File, error);
-        }
+        if (const Result<void> written = WriteFileAtomically(path, text); !written)
+            Raise(Refusal::File, written.error());
         calc::Result<calc::Table> table = calc::LoadTable(path);
         if (!table) Raise(Refusal::File, table.error());
         return MakeTableObject(std::move(table.value()));

@@ -121,7 +121,7 @@ std::string HelpText() {
 
 int RunAll(const std::string& dir) {
     const bool tty = isatty(fileno(stdout));
-    std::string error =
+    const Result<void> written =
         tools::WriteTableSet(dir, [tty](int done, int total, const std::string& name) {
             if (tty) {
                 std::printf("\rWriting tables: %2d/%d %-28s", done, total, name.c_str());
@@ -129,8 +129,8 @@ int RunAll(const std::string& dir) {
             }
         });
     if (tty) std::printf("\n");
-    if (!error.empty()) {
-        std::fprintf(stderr, "alpharange-tables: %s\n", error.c_str());
+    if (!written) {
+        std::fprintf(stderr, "alpharange-tables: %s\n", written.error().c_str());
         return ExitRefused;
     }
     std::printf("Wrote 74 tables to %s (qe: elements, qec: compounds and mixtures)\n", dir.c_str());
@@ -209,17 +209,15 @@ int main(int argc, char** argv) {
 
     std::string output = value("--output");
     if (!line.Has("--output")) {
-        const UserTableFile file = UserTableFileFor(m.material.title, m.material.isElement);
-        if (!file.error.empty()) {
-            return line.Fail(ExitUsage, file.error + "; give --output FILE");
-        }
-        output = file.path;
+        const Result<std::string> file = UserTableFileFor(m.material.title, m.material.isElement);
+        if (!file) return line.Fail(ExitUsage, file.error() + "; give --output FILE");
+        output = *file;
     } else if (output.empty()) {
         return line.Fail(ExitUsage, "option --output needs a value");
     }
-    if (std::string refused = PrepareTableTarget(output, line.Has("--force"), "give --force");
-        !refused.empty()) {
-        return line.Fail(ExitUsage, refused);
+    if (const Result<void> ready = PrepareTableTarget(output, line.Has("--force"), "give --force");
+        !ready) {
+        return line.Fail(ExitUsage, ready.error());
     }
     const physics::UserTable table = physics::ComputeUserTable(m);
     if (!table.problem.empty()) {
@@ -227,9 +225,8 @@ int main(int argc, char** argv) {
                                           ": not written, the model gives no usable table for " +
                                           m.material.title + ": " + table.problem);
     }
-    if (std::string error = WriteFileAtomically(output, table.text); !error.empty()) {
-        return line.Fail(ExitRefused, error);
-    }
+    if (const Result<void> written = WriteFileAtomically(output, table.text); !written)
+        return line.Fail(ExitRefused, written.error());
     const std::string note = physics::CompositionNote(m.material, m.meanExcitationSource);
     std::printf("Wrote %s\n", output.c_str());
     std::printf("Method: %s\n", physics::MethodNote(false, m.material.phase).c_str());
