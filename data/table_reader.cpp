@@ -39,7 +39,7 @@ std::function<void()>& YieldHook() {
 }
 
 ReadStatus Failure(const std::string& file, const std::string& what) {
-    return ReadStatus{false, file + ": " + what};
+    return Error{file + ": " + what};
 }
 
 ReadStatus LineFailure(const std::string& file, int line, const std::string& what) {
@@ -184,7 +184,7 @@ TableReadResult ReadTableFile(const std::string& path) {
     TableReadResult result;
     Staging staging;
     result.status = ReadInto(path, staging, result.table.title, &result.table.header, nullptr);
-    if (result.status.ok) {
+    if (result.status.ok()) {
         result.table.rows = std::move(staging.table);
     } else {
         result.table = TableValue{};
@@ -195,7 +195,7 @@ TableReadResult ReadTableFile(const std::string& path) {
 ReadStatus LoadMaterialTable() {
     // The name is taken once: a handler that runs during the yield may choose another file.
     const std::string file = Module1::MaterialFile;
-    if (file.empty()) return ReadStatus{false, "No table file has been chosen."};
+    if (file.empty()) return Error{"No table file has been chosen."};
 
     std::unique_ptr<Staging> staging = std::move(SpareStaging());
     if (!staging) staging = std::make_unique<Staging>();
@@ -209,7 +209,7 @@ ReadStatus LoadMaterialTable() {
     } giveBack{staging};
     std::string title;
     const ReadStatus status = ReadInto(file, *staging, title, nullptr, &YieldHook());
-    if (!status.ok) return status;
+    if (!status.ok()) return status;
 
     // Committed whole; the table it replaces becomes the next load's staging table.
     std::swap(Module1::MaterialTable, staging->table);

@@ -84,7 +84,7 @@ TableValue ReadBack(const std::string& text) {
     if (written) read = ReadTableFile(path);
     std::remove(path.c_str());
     if (!written) Raise(Refusal::File, written.error());
-    if (!read.status.ok) Raise(Refusal::File, read.status.message);
+    if (!read.status.ok()) Raise(Refusal::File, read.status.error());
     return std::move(read.table);
 }
 

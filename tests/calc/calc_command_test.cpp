@@ -78,7 +78,7 @@ struct WaterAt5MeV {
 WaterAt5MeV ReadWaterAt5MeV() {
     const std::string path = std::string(ALPHARANGE_BUILT_TABLES_DIR) + "/qec/Water, liquid.qec";
     const alpharange::TableReadResult read = alpharange::ReadTableFile(path);
-    EXPECT_TRUE(read.status.ok) << read.status.message;
+    EXPECT_TRUE(read.status.ok()) << read.status.error();
     const alpharange::MaterialTableData& t = read.table.rows;
     WaterAt5MeV row;
     row.density = alpharange::calc::testing::Built("qec/Water, liquid.qec").density().value_or(0);
