@@ -16,7 +16,7 @@ std::string Shown(double v) {
     return buffer;
 }
 
-MaterialResult Refused(std::string message) { return MaterialResult{{}, std::move(message), ""}; }
+MaterialResult Refused(std::string message) { return Error{std::move(message)}; }
 
 }  // namespace
 
@@ -52,7 +52,7 @@ MaterialResult MaterialFromDescription(const MaterialDescription& d) {
     m.title = d.title;
     for (char& c : m.title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     m.isElement = m.composition.size() == 1;
-    return MaterialResult{m, "", source};
+    return DescribedMaterial{m, source};
 }
 
 }  // namespace alpharange::physics

@@ -6,7 +6,7 @@
 
 namespace alpharange::physics {
 
-UserTable ComputeUserTable(const MaterialResult& m) {
+UserTable ComputeUserTable(const DescribedMaterial& m) {
     UserTable table;
     table.rows = ComputeTable(m.material, ParameterSource::ElementsOnly);
     table.problem = CheckRows(table.rows);

@@ -17,6 +17,6 @@ struct UserTable {
 // Computes the rows of m from its composition and formats the file: the method note of its
 // phase on line 1 and the composition note (mean excitation energy's source, expected error)
 // on line 5.
-UserTable ComputeUserTable(const MaterialResult& m);
+UserTable ComputeUserTable(const DescribedMaterial& m);
 
 }  // namespace alpharange::physics

@@ -106,8 +106,9 @@ std::shared_ptr<TableObject> MakeTable(const py::object& formula, const py::obje
     if (title.is_none()) Raise(Refusal::Value, "the title is missing");
     d.title = TextArgument(title, "title", "'Water ice'");
     d.gas = gas;
-    const physics::MaterialResult m = physics::MaterialFromDescription(d);
-    if (!m.error.empty()) Raise(Refusal::Value, m.error);
+    const physics::MaterialResult described = physics::MaterialFromDescription(d);
+    if (!described) Raise(Refusal::Value, described.error());
+    const physics::DescribedMaterial& m = *described;
 
     // Where to write, as alpharange-tables chooses: output, else with save the user's table
     // folder (named after the title); an existing file only with force.

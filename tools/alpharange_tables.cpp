@@ -204,8 +204,9 @@ int main(int argc, char** argv) {
     d.title = value("--title");
     if (d.title.empty()) return line.Fail(ExitUsage, "--title is missing");
     d.gas = line.Has("--gas");
-    const physics::MaterialResult m = physics::MaterialFromDescription(d);
-    if (!m.error.empty()) return line.Fail(ExitUsage, m.error);
+    const physics::MaterialResult described = physics::MaterialFromDescription(d);
+    if (!described) return line.Fail(ExitUsage, described.error());
+    const physics::DescribedMaterial& m = *described;
 
     std::string output = value("--output");
     if (!line.Has("--output")) {
