@@ -132,13 +132,12 @@ std::shared_ptr<TableObject> MakeTable(const py::object& formula, const py::obje
         py::gil_scoped_release unlocked;
         computed = physics::ComputeUserTable(m);
     }
-    const std::string& problem = computed.problem;
-    const std::string& text = computed.text;
-    if (!problem.empty()) {
+    if (!computed.text) {
         Raise(Refusal::Value, (path.empty() ? "" : path + ": not written, ") +
                                   "the model gives no usable table for " + m.material.title + ": " +
-                                  problem);
+                                  computed.text.error());
     }
+    const std::string& text = *computed.text;
     if (!path.empty()) {
         if (const Result<void> written = WriteFileAtomically(path, text); !written)
             Raise(Refusal::File, written.error());

@@ -221,12 +221,12 @@ int main(int argc, char** argv) {
         return line.Fail(ExitUsage, ready.error());
     }
     const physics::UserTable table = physics::ComputeUserTable(m);
-    if (!table.problem.empty()) {
+    if (!table.text) {
         return line.Fail(ExitRefused, output +
                                           ": not written, the model gives no usable table for " +
-                                          m.material.title + ": " + table.problem);
+                                          m.material.title + ": " + table.text.error());
     }
-    if (const Result<void> written = WriteFileAtomically(output, table.text); !written)
+    if (const Result<void> written = WriteFileAtomically(output, *table.text); !written)
         return line.Fail(ExitRefused, written.error());
     const std::string note = physics::CompositionNote(m.material, m.meanExcitationSource);
     std::printf("Wrote %s\n", output.c_str());

@@ -19,9 +19,9 @@ Result<void> WriteOneTable(const Material& m, const std::string& path, bool ownF
     const bool useFit = ownFit && !m.key.empty() && FindMaterialFit(m.key) != nullptr;
     const MaterialTableData rows = ComputeTable(
         m, useFit ? ParameterSource::OwnFitWhereAvailable : ParameterSource::ElementsOnly);
-    if (std::string problem = CheckRows(rows); !problem.empty()) {
+    if (const Result<void> usable = CheckRows(rows); !usable) {
         return Error{path + ": not written, the model gives no usable table for " + m.title + ": " +
-                     problem};
+                     usable.error()};
     }
     TableHeader header = HeaderFor(m, MethodNote(useFit, m.phase));
     header.note = note;

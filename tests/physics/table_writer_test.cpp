@@ -42,7 +42,7 @@ TEST(TableWriter, WritesTheFormatTheViewerReads) {
     for (const char* key : {"water_liquid", "gold", "air_dry_near_sea_level"}) {
         const Material& m = *FindCatalogueMaterial(key);
         const MaterialTableData rows = ComputeTable(m);
-        ASSERT_EQ(CheckRows(rows), "") << key;
+        ASSERT_EQ(CheckRows(rows).error(), "") << key;
         const std::string text = FormatTable(HeaderFor(m, MethodNote(true)), rows);
         // every line ends in CR LF, and there is no other CR or LF
         ASSERT_TRUE(text.ends_with("\r\n"));
@@ -77,13 +77,13 @@ TEST(TableWriter, RefusesRowsTheViewerCouldNotUse) {
     const MaterialTableData good = ComputeTable(*FindCatalogueMaterial("water_liquid"));
     MaterialTableData zero = good;
     zero.StoppingPower[2][12] = 0;
-    EXPECT_EQ(CheckRows(zero), "row 12: nuclear stopping power is 0");
+    EXPECT_EQ(CheckRows(zero).error(), "row 12: nuclear stopping power is 0");
     MaterialTableData nan = good;
     nan.Range[1][1] = std::nan("");
-    EXPECT_EQ(CheckRows(nan).substr(0, 18), "row 1: CSDA range ");
+    EXPECT_EQ(CheckRows(nan).error().substr(0, 18), "row 1: CSDA range ");
     MaterialTableData unordered = good;
     unordered.Energy[6] = unordered.Energy[5];
-    EXPECT_EQ(CheckRows(unordered), "row 6: energy does not ascend");
+    EXPECT_EQ(CheckRows(unordered).error(), "row 6: energy does not ascend");
 }
 
 namespace {
