@@ -92,9 +92,8 @@ void SetYieldHook(std::function<void()> hook) { YieldHook() = std::move(hook); }
 TitleResult ReadMaterialTitle(const std::string& path) {
     TitleResult result;
     TableFile in;
-    std::string error;
-    if (!in.Open(path, error)) {
-        result.status = Failure(path, error);
+    if (const Result<void> opened = in.Open(path); !opened) {
+        result.status = Failure(path, opened.error());
         return result;
     }
     std::string_view line;
@@ -126,7 +125,7 @@ ReadStatus ReadInto(const std::string& file, Staging& staging, std::string& titl
     std::string_view line;
 
     // First pass: the title and the numbers.
-    if (!in.Open(file, error)) return Failure(file, error);
+    if (const Result<void> opened = in.Open(file); !opened) return Failure(file, opened.error());
     for (int n = 1; n <= TableLines; ++n) {
         const auto status = in.ReadLine(line);
         if (status != TableFile::LineStatus::Line) return ReadFailure(file, in, status, TableLines);
@@ -165,7 +164,7 @@ ReadStatus ReadInto(const std::string& file, Staging& staging, std::string& titl
     (*yieldHook)();
 
     // Second pass: the row texts, each line as it reads.
-    if (!in.Open(file, error)) return Failure(file, error);
+    if (const Result<void> opened = in.Open(file); !opened) return Failure(file, opened.error());
     for (int n = 1; n <= TableLines; ++n) {
         const auto status = in.ReadLine(line);
         if (status != TableFile::LineStatus::Line) return ReadFailure(file, in, status, TableLines);
