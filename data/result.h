@@ -17,7 +17,7 @@ enum class ErrorClass { Refused, Usage };
 // A refusal: one line of plain English that names what is wrong (the argument, the table, the
 // range it must lie in), e.g. "5000 MeV is outside the table of WATER, LIQUID (0.001 to 1000 MeV)".
 struct Error {
-    Error(std::string text, ErrorClass kind = ErrorClass::Refused)
+    explicit Error(std::string text, ErrorClass kind = ErrorClass::Refused)
         : message(std::move(text)), errorClass(kind) {}
     std::string message;
     ErrorClass errorClass;
