@@ -1,13 +1,11 @@
 #include "calc/composition.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "calc/message_text.h"
-#include "data/number_format.h"
+#include "data/read_decimal.h"
 #include "physics/elements.h"
 
 namespace alpharange::calc {
@@ -30,9 +28,7 @@ std::string_view NextField(std::string_view& text) {
 }
 
 physics::CompositionResult Failure(std::string message) {
-    physics::CompositionResult r;
-    r.error = "line " + std::to_string(kCompositionLine) + ": " + std::move(message);
-    return r;
+    return Error{"line " + std::to_string(kCompositionLine) + ": " + std::move(message)};
 }
 
 }  // namespace
@@ -42,32 +38,30 @@ std::optional<physics::CompositionResult> CompositionFromHeader(const TableValue
     if (!line.starts_with(kCompositionPrefix)) return std::nullopt;
     line.remove_prefix(kCompositionPrefix.size());
 
-    physics::CompositionResult r;
+    std::vector<physics::Constituent> composition;
     double sum = 0.0;
     for (std::string_view symbol = NextField(line); !symbol.empty(); symbol = NextField(line)) {
         const auto z = physics::AtomicNumberOf(symbol);
         if (!z) return Failure("unknown element \"" + Quoted(symbol) + "\" in the composition");
         const std::string_view field = NextField(line);
         if (field.empty()) return Failure("no fraction after \"" + Quoted(symbol) + "\"");
-        double weight = 0.0;
-        const auto [ptr, ec] = ReadDouble(field.data(), field.data() + field.size(), weight);
-        if (ec != std::errc() || ptr != field.data() + field.size() || !std::isfinite(weight) ||
-            weight <= 0.0 || weight > 1.0) {
+        const Result<DecimalRead> read = ReadDecimal(field);
+        const double weight = read ? read->value : 0.0;
+        if (!read || weight <= 0.0 || weight > 1.0) {
+            const std::string advice = read ? "" : NumberRefusal(read.error(), "");
             return Failure("the fraction of " + Quoted(symbol) + " is not a number in (0, 1]: \"" +
-                           Quoted(field) + "\"");
+                           Quoted(field) + "\"" + (advice.empty() ? "" : ": " + advice));
         }
-        if (std::string twice = physics::AddWeightFraction(r.composition, *z, weight);
-            !twice.empty()) {
-            return Failure(std::move(twice));
-        }
+        if (const Result<void> added = physics::AddWeightFraction(composition, *z, weight); !added)
+            return Failure(added.error());
         sum += weight;
     }
-    if (r.composition.empty()) return Failure("the composition names no element");
+    if (composition.empty()) return Failure("the composition names no element");
     if (std::abs(sum - 1.0) > 1e-3) {
         return Failure("the fractions add up to " + Shown(sum) + ", not 1");
     }
-    for (auto& c : r.composition) c.weight /= sum;
-    return r;
+    for (auto& c : composition) c.weight /= sum;
+    return physics::CompositionResult(std::move(composition));
 }
 
 physics::CompositionResult CompositionFromText(std::string_view text) {
@@ -79,16 +73,16 @@ Result<std::vector<physics::Constituent>> MaterialComposition(
     const Table& table, std::optional<std::string_view> text) {
     if (text) {
         physics::CompositionResult r = CompositionFromText(*text);
-        if (!r.error.empty()) return Error{"composition " + Quoted(*text) + ": " + r.error};
-        return std::move(r.composition);
+        if (!r) return Error{"composition " + Quoted(*text) + ": " + r.error()};
+        return r;
     }
     auto stated = CompositionFromHeader(table.value());
     if (!stated) {
         return Error{TableLabel(table) + " states no composition on line " +
                      std::to_string(kCompositionLine)};
     }
-    if (!stated->error.empty()) return Error{table.name() + ": " + stated->error};
-    return std::move(stated->composition);
+    if (!*stated) return Error{table.name() + ": " + stated->error()};
+    return std::move(*stated);
 }
 
 }  // namespace alpharange::calc

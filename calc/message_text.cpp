@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/quoted_text.h"
+#include "data/read_decimal.h"
 
 namespace alpharange::calc {
 
@@ -25,7 +26,8 @@ std::string ShownOutside(double value, double low, double high) {
     char buffer[40];
     for (int figures = 6; figures <= 17; ++figures) {
         std::snprintf(buffer, sizeof buffer, "%.*g", figures, value);
-        if (!inside(std::strtod(buffer, nullptr))) break;
+        const Result<DecimalRead> shown = ReadDecimal(buffer);
+        if (!shown || !inside(shown->value)) break;
     }
     return buffer;
 }

@@ -1,11 +1,10 @@
 // Quantities parsed from text, and their conversions.
 #include "calc/quantity.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "calc/message_text.h"
-#include "data/number_format.h"
+#include "data/read_decimal.h"
 
 namespace alpharange::calc {
 namespace {
@@ -16,27 +15,6 @@ std::string_view Trimmed(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-bool IsNumberChar(char c) {
-    return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
-}
-
-// Where the number at the front of s ends: digits, one ".", and an exponent only when digits
-// follow it ("5e3" is a number, in "5eV" the "e" begins the unit).
-std::size_t NumberEnd(std::string_view s) {
-    std::size_t k = 0;
-    if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
-    while (k < s.size() && ((s[k] >= '0' && s[k] <= '9') || s[k] == '.')) ++k;
-    if (k < s.size() && (s[k] == 'e' || s[k] == 'E')) {
-        std::size_t j = k + 1;
-        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-        if (j < s.size() && s[j] >= '0' && s[j] <= '9') {
-            while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
-            k = j;
-        }
-    }
-    return k;
 }
 
 const char* KindWord(QuantityKind kind) {
@@ -59,18 +37,9 @@ Result<Quantity> ParseQuantity(std::string_view text, QuantityKind kind) {
         const std::string word = KindWord(kind);
         return Error{"empty " + word.substr(word.find(' ') + 1) + ": give a number"};
     }
-    const std::size_t end = NumberEnd(s);
-    std::string_view number = s.substr(0, end);
-    const std::string_view unitText = Trimmed(s.substr(end));
-    const bool negative = !number.empty() && number.front() == '-';
-    if (!number.empty() && (number.front() == '+' || number.front() == '-'))
-        number.remove_prefix(1);
-    double value = 0;
-    const auto [stop, ec] = ReadDouble(number.data(), number.data() + number.size(), value);
-    if (number.empty() || stop != number.data() + number.size() ||
-        (ec != std::errc() && ec != std::errc::result_out_of_range) ||
-        (!unitText.empty() && IsNumberChar(unitText.front()) && unitText.front() != 'e' &&
-         unitText.front() != 'E')) {
+    const Result<DecimalRead> number =
+        ReadDecimal(s, DecimalReadOptions{.scan = {}, .end = DecimalEnd::Unit});
+    if (!number && number.error() == NotANumber) {
         return Error{"'" + quoted() + "' is not " + KindWord(kind) +
                      " (a number and a unit, e.g. " +
                      (kind == QuantityKind::Energy      ? "5.3MeV"
@@ -78,13 +47,9 @@ Result<Quantity> ParseQuantity(std::string_view text, QuantityKind kind) {
                                                         : "150keV/um") +
                      ")"};
     }
-    // "5,3": a decimal comma, which would otherwise read as an unknown unit ",3"
-    if (const std::string hint = DecimalCommaHint(s); !hint.empty())
-        return Error{"'" + quoted() + "': " + hint};
-    if (ec == std::errc::result_out_of_range || !std::isfinite(value)) {
-        return Error{"'" + quoted() + "': the number is out of range"};
-    }
-    if (negative && value != 0) value = -value;  // "-0" is 0
+    if (!number) return Error{"'" + quoted() + "': " + number.error()};
+    const double value = number->value == 0 ? 0.0 : number->value;  // "-0" is 0
+    const std::string_view unitText = Trimmed(s.substr(number->length));
     if (unitText.empty()) {
         if (kind == QuantityKind::Thickness)
             return Error{quoted() + ": give a unit, e.g. " + quoted() + "um or 1.2mg/cm2"};
@@ -106,23 +71,10 @@ Result<Quantity> ParseQuantity(std::string_view text, QuantityKind kind) {
     return Quantity{value, *unit};
 }
 
-std::string DecimalCommaHint(std::string_view text) {
-    const std::string_view s = Trimmed(text);
-    const std::size_t end = NumberEnd(s);
-    const std::string_view number = s.substr(0, end);
-    if (end + 1 >= s.size() || s[end] != ',' || !(s[end + 1] >= '0' && s[end + 1] <= '9') ||
-        number.find_first_of("0123456789") == std::string_view::npos ||
-        number.find_first_of(".eE") != std::string_view::npos)
-        return "";
-    std::string pointed(s);
-    pointed[end] = '.';
-    return "use a decimal point: " + Quoted(pointed);
-}
-
 std::vector<std::string> JoinUnitWords(std::span<const std::string> words, QuantityKind kind) {
     const auto numberAlone = [](std::string_view w) {
         const std::string_view t = Trimmed(w);
-        return !t.empty() && NumberEnd(t) == t.size();
+        return !t.empty() && ScanDecimal(t, DecimalOptions{}).length == t.size();
     };
     std::vector<std::string> joined;
     joined.reserve(words.size());

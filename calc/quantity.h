@@ -10,6 +10,7 @@
 
 #include "calc/result.h"
 #include "calc/units.h"
+#include "data/read_decimal.h"
 
 namespace alpharange::calc {
 
@@ -24,9 +25,8 @@ struct Quantity {
 // 12um or 1.2mg/cm2"), as a bare stopping power is. Messages quote at most 40 characters of text.
 Result<Quantity> ParseQuantity(std::string_view text, QuantityKind kind);
 
-// "use a decimal point: 5.3" when text is a number written with a decimal comma ("5,3",
-// "5,3 MeV"), else "": the advice for every reader of typed numbers.
-std::string DecimalCommaHint(std::string_view text);
+// The advice for a decimal comma, the one rule of every reader of numbers.
+using alpharange::DecimalCommaHint;
 
 // Words as a command line splits them, with a unit typed as a word of its own joined to the
 // number before it: "12" "um" reads as "12 um", "5.3" "MeV" as "5.3 MeV". A word joins only a

@@ -93,7 +93,7 @@ double Table::MaxRange(bool projected) const {
 
 Result<Table> LoadTable(const std::string& path) {
     TableReadResult read = ReadTableFile(path);
-    if (!read.status.ok) return Error{read.status.message};
+    if (!read.status.ok()) return Error{read.status.error()};
     return Table::FromValue(std::move(read.table), path);
 }
 

@@ -111,7 +111,7 @@ std::vector<TableEntry> ListTables(const std::string& folder, TableOrigin origin
             e.element = extension == ".qe";
             e.origin = origin;
             const TitleResult title = ReadMaterialTitle(e.path);
-            if (title.status.ok) e.title = title.title;
+            if (title.status.ok()) e.title = title.title;
             found.push_back(std::move(e));
         }
         std::sort(found.begin(), found.end(), [](const TableEntry& a, const TableEntry& b) {

@@ -1,11 +1,9 @@
 // The density statement of line 4.
 #include "data/density_line.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 
-#include "data/number_format.h"
+#include "data/read_decimal.h"
 
 namespace alpharange {
 namespace {
@@ -34,10 +32,11 @@ std::optional<double> ReadDensityLine(std::string_view line) {
     if (line.empty() || !IsBlank(line.front())) return std::nullopt;
     SkipBlanks(line);
     if (!line.empty() && line.front() == '+') return std::nullopt;
-    double value = 0;
-    const auto [end, ec] = ReadDouble(line.data(), line.data() + line.size(), value);
-    if (ec != std::errc() || !std::isfinite(value) || !(value > 0)) return std::nullopt;
-    line.remove_prefix(static_cast<std::size_t>(end - line.data()));
+    const Result<DecimalRead> number =
+        ReadDecimal(line, DecimalReadOptions{.scan = {}, .end = DecimalEnd::Unit});
+    if (!number || !(number->value > 0)) return std::nullopt;
+    const double value = number->value;
+    line.remove_prefix(number->length);
     SkipBlanks(line);
     if (!StartsWithNoCase(line, "g/cm3")) return std::nullopt;
     return value;

@@ -55,13 +55,13 @@ bool WriteAll(int fd, const std::string& text) {
 
 }  // namespace
 
-std::string WriteFileAtomically(const std::string& path, const std::string& text) {
+Result<void> WriteFileAtomically(const std::string& path, const std::string& text) {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "."
                                : slash == 0               ? "/"
                                                           : path.substr(0, slash);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const auto failed = [&](const std::string& why) { return path + ": " + why; };
+    const auto failed = [&](const std::string& why) { return Error{path + ": " + why}; };
     if (name.empty() || name == "." || name == "..") return failed("not a file name");
     if (name.size() > kMaxFileNameBytes) {
         return failed("the file name is too long (" + std::to_string(name.size()) +
@@ -103,7 +103,7 @@ std::string WriteFileAtomically(const std::string& path, const std::string& text
         return abandon("cannot replace");
     }
     ::fsync(dir.fd);  // the rename itself on disk; a folder opened only by path cannot be synced
-    return "";
+    return {};
 }
 
 }  // namespace alpharange

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "data/result.h"
+
 namespace alpharange {
 
 // Writes text to path through a temporary file that replaces path only once everything is
@@ -11,8 +13,8 @@ namespace alpharange {
 // when several processes write it at once (the last rename wins). The temporary file is created
 // exclusively, under a name of its own in path's folder, and never through a link; a path that
 // is a symbolic link is replaced by the file, the link's target is never written. An existing
-// file keeps its permissions. Gives "" on success, otherwise one line naming path and why.
-std::string WriteFileAtomically(const std::string& path, const std::string& text);
+// file keeps its permissions. Refused with one line naming path and why.
+Result<void> WriteFileAtomically(const std::string& path, const std::string& text);
 
 // The longest file name WriteFileAtomically takes (the folder's limit for a name, which the
 // temporary file's name keeps to as well).

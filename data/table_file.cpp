@@ -33,37 +33,37 @@ bool TableFile::Reset(int fd, bool own) {
     return true;
 }
 
-bool TableFile::OpenStream(const std::string& path, std::string& error) {
+Result<void> TableFile::OpenStream(const std::string& path) {
     Close();
-    if (path == "-") return Reset(STDIN_FILENO, false);
-    if (path.empty() || path.find('\0') != std::string::npos) return Open(path, error);
+    if (path == "-") {
+        Reset(STDIN_FILENO, false);
+        return {};
+    }
+    if (path.empty() || path.find('\0') != std::string::npos) return Open(path);
     int fd;
     do {
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        error = std::string("cannot open: ") + std::strerror(errno);
-        return false;
+        return Error{std::string("cannot open: ") + std::strerror(errno)};
     }
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        error = "not a regular file (it is a folder)";
         ::close(fd);
-        return false;
+        return Error{"not a regular file (it is a folder)"};
     }
-    return Reset(fd, true);
+    Reset(fd, true);
+    return {};
 }
 
-bool TableFile::Open(const std::string& path, std::string& error) {
+Result<void> TableFile::Open(const std::string& path) {
     Reset(-1, false);
 
     if (path.empty()) {
-        error = "cannot open: no file name";
-        return false;
+        return Error{"cannot open: no file name"};
     }
     if (path.find('\0') != std::string::npos) {
-        error = "cannot open: the name holds a NUL character";
-        return false;
+        return Error{"cannot open: the name holds a NUL character"};
     }
     // O_NONBLOCK so that opening a FIFO returns at once; it has no effect on regular files.
     int fd;
@@ -71,21 +71,21 @@ bool TableFile::Open(const std::string& path, std::string& error) {
         fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        error = std::string("cannot open: ") + std::strerror(errno);
-        return false;
+        return Error{std::string("cannot open: ") + std::strerror(errno)};
     }
     struct stat st;
     if (::fstat(fd, &st) != 0) {
-        error = std::string("cannot open: ") + std::strerror(errno);
+        const Error failed{std::string("cannot open: ") + std::strerror(errno)};  // before close
         ::close(fd);
-        return false;
+        return failed;
     }
     if (!S_ISREG(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? "not a regular file (it is a folder)" : "not a regular file";
         ::close(fd);
-        return false;
+        return Error{S_ISDIR(st.st_mode) ? "not a regular file (it is a folder)"
+                                         : "not a regular file"};
     }
-    return Reset(fd, true);
+    Reset(fd, true);
+    return {};
 }
 
 std::string TableFile::ReadErrorText() const {

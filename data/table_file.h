@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/result.h"
+
 namespace alpharange {
 
 inline constexpr std::size_t MaxLineBytes = 64 * 1024;
@@ -25,13 +27,13 @@ class TableFile {
     TableFile& operator=(const TableFile&) = delete;
     ~TableFile();
 
-    // Opens path for reading. On failure returns false and sets error to a plain-English
-    // reason without the file name, e.g. "cannot open: No such file or directory".
-    bool Open(const std::string& path, std::string& error);
+    // Opens path for reading. Refused with a plain-English reason without the file name, e.g.
+    // "cannot open: No such file or directory".
+    Result<void> Open(const std::string& path);
     // Opens path as a stream of lines: "-" is standard input (left open by Close), and a FIFO or
     // a device is read as it comes, waiting for its writer; only a folder is refused. Error
     // messages as for Open.
-    bool OpenStream(const std::string& path, std::string& error);
+    Result<void> OpenStream(const std::string& path);
     void Close();
 
     // The next line, without its line end. The view stays valid until the next call.

@@ -39,7 +39,7 @@ std::function<void()>& YieldHook() {
 }
 
 ReadStatus Failure(const std::string& file, const std::string& what) {
-    return ReadStatus{false, file + ": " + what};
+    return Error{file + ": " + what};
 }
 
 ReadStatus LineFailure(const std::string& file, std::int64_t line, const std::string& what) {
@@ -92,9 +92,8 @@ void SetYieldHook(std::function<void()> hook) { YieldHook() = std::move(hook); }
 TitleResult ReadMaterialTitle(const std::string& path) {
     TitleResult result;
     TableFile in;
-    std::string error;
-    if (!in.Open(path, error)) {
-        result.status = Failure(path, error);
+    if (const Result<void> opened = in.Open(path); !opened) {
+        result.status = Failure(path, opened.error());
         return result;
     }
     std::string_view line;
@@ -126,7 +125,7 @@ ReadStatus ReadInto(const std::string& file, Staging& staging, std::string& titl
     std::string_view line;
 
     // First pass: the title and the numbers.
-    if (!in.Open(file, error)) return Failure(file, error);
+    if (const Result<void> opened = in.Open(file); !opened) return Failure(file, opened.error());
     for (int n = 1; n <= TableLines; ++n) {
         const auto status = in.ReadLine(line);
         if (status != TableFile::LineStatus::Line) return ReadFailure(file, in, status, TableLines);
@@ -165,7 +164,7 @@ ReadStatus ReadInto(const std::string& file, Staging& staging, std::string& titl
     (*yieldHook)();
 
     // Second pass: the row texts, each line as it reads.
-    if (!in.Open(file, error)) return Failure(file, error);
+    if (const Result<void> opened = in.Open(file); !opened) return Failure(file, opened.error());
     for (int n = 1; n <= TableLines; ++n) {
         const auto status = in.ReadLine(line);
         if (status != TableFile::LineStatus::Line) return ReadFailure(file, in, status, TableLines);
@@ -184,7 +183,7 @@ TableReadResult ReadTableFile(const std::string& path) {
     TableReadResult result;
     Staging staging;
     result.status = ReadInto(path, staging, result.table.title, &result.table.header, nullptr);
-    if (result.status.ok) {
+    if (result.status.ok()) {
         result.table.rows = std::move(staging.table);
     } else {
         result.table = TableValue{};
@@ -195,7 +194,7 @@ TableReadResult ReadTableFile(const std::string& path) {
 ReadStatus LoadMaterialTable() {
     // The name is taken once: a handler that runs during the yield may choose another file.
     const std::string file = Module1::MaterialFile;
-    if (file.empty()) return ReadStatus{false, "No table file has been chosen."};
+    if (file.empty()) return Error{"No table file has been chosen."};
 
     std::unique_ptr<Staging> staging = std::move(SpareStaging());
     if (!staging) staging = std::make_unique<Staging>();
@@ -209,7 +208,7 @@ ReadStatus LoadMaterialTable() {
     } giveBack{staging};
     std::string title;
     const ReadStatus status = ReadInto(file, *staging, title, nullptr, &YieldHook());
-    if (!status.ok) return status;
+    if (!status.ok()) return status;
 
     // Committed whole; the table it replaces becomes the next load's staging table.
     std::swap(Module1::MaterialTable, staging->table);

@@ -4,16 +4,14 @@
 #include <functional>
 #include <string>
 
+#include "data/result.h"
 #include "data/table_value.h"
 
 namespace alpharange {
 
-// The outcome of reading a table file. On failure, message names the file and, where it
+// The outcome of reading a table file. On failure, the message names the file and, where it
 // applies, the line: "qe/26-Fe.qe: line 57: expected 7 numbers, found 6".
-struct ReadStatus {
-    bool ok = true;
-    std::string message;
-};
+using ReadStatus = Result<void>;
 
 struct TitleResult {
     ReadStatus status;

@@ -27,7 +27,7 @@ std::array<double, 7> RowValues(const MaterialTableData& t, int i) {
 
 }  // namespace
 
-std::string CheckRows(const MaterialTableData& rows) {
+Result<void> CheckRows(const MaterialTableData& rows) {
     static constexpr const char* kNames[7] = {
         "energy",     "electronic stopping power", "nuclear stopping power", "total stopping power",
         "CSDA range", "projected range",           "detour factor"};
@@ -35,15 +35,15 @@ std::string CheckRows(const MaterialTableData& rows) {
         const std::array<double, 7> values = RowValues(rows, i);
         for (int k = 0; k < 7; ++k) {
             if (!std::isfinite(values[k]) || !(values[k] > 0) || values[k] >= 1e99) {
-                return "row " + std::to_string(i) + ": " + kNames[k] + " is " +
-                       Number("%g", values[k]);
+                return Error{"row " + std::to_string(i) + ": " + kNames[k] + " is " +
+                             Number("%g", values[k])};
             }
         }
         if (i > 1 && !(rows.Energy[i] > rows.Energy[i - 1])) {
-            return "row " + std::to_string(i) + ": energy does not ascend";
+            return Error{"row " + std::to_string(i) + ": energy does not ascend"};
         }
     }
-    return "";
+    return {};
 }
 
 std::string FormatTable(const TableHeader& header, const MaterialTableData& rows) {

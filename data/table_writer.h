@@ -7,6 +7,7 @@
 
 #include "data/material_table.h"
 #include "data/replace_file.h"  // WriteFileAtomically, how a table file is written
+#include "data/result.h"
 
 namespace alpharange {
 
@@ -23,9 +24,9 @@ struct TableHeader {
 };
 
 // Whether rows 1 to 122 can be written: every value finite and greater than 0 (the detour factor,
-// projected over CSDA range, too), energies ascending. Gives "" when they can, otherwise what is
-// wrong ("row 12: nuclear stopping power is 0"). Row texts are not looked at.
-std::string CheckRows(const MaterialTableData& rows);
+// projected over CSDA range, too), energies ascending. Refused with what is wrong ("row 12: nuclear
+// stopping power is 0"). Row texts are not looked at.
+Result<void> CheckRows(const MaterialTableData& rows);
 
 // The whole file text; the seventh field of each data line is Range[2] / Range[1].
 std::string FormatTable(const TableHeader& header, const MaterialTableData& rows);

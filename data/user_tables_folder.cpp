@@ -33,44 +33,43 @@ std::string TableFileNameForTitle(const std::string& title, bool element) {
     return name + (element ? ".qe" : ".qec");
 }
 
-std::string TitleFileNameProblem(const std::string& name) {
+Result<void> TitleFileNameProblem(const std::string& name) {
     if (name.size() > kMaxFileNameBytes) {
-        return "the title is too long for a file name (" + std::to_string(name.size()) +
-               " bytes, at most " + std::to_string(kMaxFileNameBytes) + ")";
+        return Error{"the title is too long for a file name (" + std::to_string(name.size()) +
+                     " bytes, at most " + std::to_string(kMaxFileNameBytes) + ")"};
     }
-    if (name.starts_with('.')) return "the title begins with '.', which would hide the file";
-    return "";
+    if (name.starts_with('.')) return Error{"the title begins with '.', which would hide the file"};
+    return {};
 }
 
-UserTableFile UserTableFileFor(const std::string& title, bool element) {
+Result<std::string> UserTableFileFor(const std::string& title, bool element) {
     const std::string folder = UserTablesFolder();
-    if (folder.empty()) return {"", "neither XDG_DATA_HOME nor HOME is set"};
+    if (folder.empty()) return Error{"neither XDG_DATA_HOME nor HOME is set"};
     const std::string name = TableFileNameForTitle(title, element);
-    if (const std::string problem = TitleFileNameProblem(name); !problem.empty())
-        return {"", problem};
-    return {folder + (element ? "/qe/" : "/qec/") + name, ""};
+    if (const Result<void> allowed = TitleFileNameProblem(name); !allowed) return allowed.failure();
+    return folder + (element ? "/qe/" : "/qec/") + name;
 }
 
-std::string PrepareTableTarget(const std::string& path, bool replace,
-                               const std::string& replaceHint) {
+Result<void> PrepareTableTarget(const std::string& path, bool replace,
+                                const std::string& replaceHint) {
     namespace fs = std::filesystem;
     const fs::path target(path);
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(target, ec);
-    if (fs::is_directory(status)) return path + ": is a folder; give a file name";
+    if (fs::is_directory(status)) return Error{path + ": is a folder; give a file name"};
     // a link counts as an existing file, even one that points nowhere
     if (fs::exists(status) && !replace) {
-        return path + ": exists and is left alone; " + replaceHint + " to replace it";
+        return Error{path + ": exists and is left alone; " + replaceHint + " to replace it"};
     }
     const fs::path folder = target.parent_path();
     if (!folder.empty()) {
         fs::create_directories(folder, ec);
         if (ec || !fs::is_directory(folder)) {
-            return folder.string() + ": cannot create folder" +
-                   (ec ? ": " + ec.message() : std::string());
+            return Error{folder.string() + ": cannot create folder" +
+                         (ec ? ": " + ec.message() : std::string())};
         }
     }
-    return "";
+    return {};
 }
 
 }  // namespace alpharange

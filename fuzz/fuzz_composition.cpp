@@ -53,13 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TableValue value;
     value.header[3] = std::string(text);
     const auto stated = calc::CompositionFromHeader(value);
-    if (stated && stated->error.find_first_of("\r\n") != std::string::npos)
-        Fail("a refusal that is not one line: " + stated->error);
+    if (stated && stated->error().find_first_of("\r\n") != std::string::npos)
+        Fail("a refusal that is not one line: " + stated->error());
     const physics::CompositionResult typed = calc::CompositionFromText(text);
 
     for (const auto* composition :
-         {stated && stated->error.empty() ? &stated->composition : nullptr,
-          typed.error.empty() ? &typed.composition : nullptr}) {
+         {stated && *stated ? &stated->value() : nullptr, typed ? &typed.value() : nullptr}) {
         if (!composition) continue;
         CheckComposition(*composition);
         const calc::Result<calc::Straggling> s = calc::Straggling::Build(Synthetic(), *composition);

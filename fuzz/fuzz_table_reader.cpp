@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The table in use before every input: a good synthetic one.
     const std::string good = (dir / "good.qe").string();
     testing::WriteFile(good, testing::JoinLines(testing::SyntheticTableLines("GOOD", 3)));
-    if (!testing::LoadFile(good).ok) fuzz::Fail("the good table does not load");
+    if (!testing::LoadFile(good).ok()) fuzz::Fail("the good table does not load");
     return 0;
 }
 
@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     const TitleResult title = ReadMaterialTitle(path);
-    if (!title.status.ok)
-        fuzz::Fail("ReadMaterialTitle failed on a regular file: " + title.status.message);
+    if (!title.status.ok())
+        fuzz::Fail("ReadMaterialTitle failed on a regular file: " + title.status.error());
     if (!fuzz::IsValidUtf8(title.title)) fuzz::Fail("ReadMaterialTitle gave invalid UTF-8");
 
     const testing::TableSnapshot before = testing::TakeSnapshot();
@@ -85,12 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ReadStatus status = LoadMaterialTable();
     SetYieldHook(nullptr);
     if (!unchangedDuringYield) fuzz::Fail("the table in use changed before the load was complete");
-    if (status.ok) {
+    if (status.ok()) {
         CheckInvariants(title.title);
     } else {
-        if (status.message.rfind(path + ": ", 0) != 0)
-            fuzz::Fail("message does not name the file: " + status.message);
-        if (!fuzz::IsValidUtf8(status.message)) fuzz::Fail("message is not valid UTF-8");
+        if (status.error().rfind(path + ": ", 0) != 0)
+            fuzz::Fail("message does not name the file: " + status.error());
+        if (!fuzz::IsValidUtf8(status.error())) fuzz::Fail("message is not valid UTF-8");
         if (!(testing::TakeSnapshot() == before))
             fuzz::Fail("a failed load changed the table in use");
     }

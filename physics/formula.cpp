@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
 
 #include "data/number_format.h"
 #include "data/quoted_text.h"
+#include "data/read_decimal.h"
 #include "physics/elements.h"
 
 namespace alpharange::physics {
@@ -160,14 +160,16 @@ class FormulaParser {
         if (pos_ == start) return true;
         const char* first = text_.data() + start;
         const char* last = text_.data() + pos_;
-        auto [ptr, ec] = ReadDouble(first, last, value);
-        const std::string_view digits(first, last - first);
+        const std::string_view digits(first, static_cast<std::size_t>(last - first));
+        const Result<DecimalRead> count = ReadDecimal(digits);
+        const bool wellFormed = count || count.error() != NotANumber;
+        if (count) value = count->value;
         const std::string_view whole = digits.substr(0, digits.find('.'));
-        const bool large = whole.find_first_not_of('0') != std::string_view::npos &&
-                           (ec == std::errc::result_out_of_range || value > kMaxCount);
-        if (ec != std::errc() || ptr != last || !(value > 0) || large) {
+        const bool large = whole.find_first_not_of('0') != std::string_view::npos && wellFormed &&
+                           (!count || value > kMaxCount);
+        if (!count || !(value > 0) || large) {
             error = "bad count '" + QuotedText(digits) + "'";
-            if (large && ptr == last) {
+            if (large) {
                 error += ": at most " + std::to_string(static_cast<long>(kMaxCount));
             }
             return false;
@@ -181,49 +183,38 @@ class FormulaParser {
 
 }  // namespace
 
-std::string AddWeightFraction(std::vector<Constituent>& composition, int z, double weight) {
+Result<void> AddWeightFraction(std::vector<Constituent>& composition, int z, double weight) {
     for (const Constituent& c : composition) {
-        if (c.z == z) return std::string(Element(z).symbol) + " is given twice";
+        if (c.z == z) return Error{std::string(Element(z).symbol) + " is given twice"};
     }
     composition.push_back({z, weight});
-    return "";
+    return {};
 }
 
 CompositionResult ParseFormula(std::string_view formula) {
-    CompositionResult r;
-    if (formula.empty()) {
-        r.error = "empty formula";
-        return r;
-    }
+    if (formula.empty()) return Error{"empty formula"};
     const std::string named = "formula \"" + QuotedText(formula) + "\": ";
     std::map<int, double> counts;
     FormulaParser parser(formula);
-    if (!parser.Parse(counts, r.error)) {
-        r.error = named + r.error;
-        return r;
-    }
-    if (counts.empty()) {
-        r.error = named + "no element";
-        return r;
-    }
+    if (std::string error; !parser.Parse(counts, error)) return Error{named + error};
+    if (counts.empty()) return Error{named + "no element"};
     double mass = 0;
     for (const auto& [z, n] : counts) mass += n * Element(z).atomicWeight;
+    std::vector<Constituent> composition;
     for (const auto& [z, n] : counts) {
         const double weight = n * Element(z).atomicWeight / mass;
         // Counts far apart can leave a share too small for a number (below about 1e-308).
         if (!(weight >= DBL_MIN)) {
-            r.composition.clear();
-            r.error = named + "the counts are too far apart: " + std::string(Element(z).symbol) +
-                      "'s share by weight comes out as 0";
-            return r;
+            return Error{named + "the counts are too far apart: " + std::string(Element(z).symbol) +
+                         "'s share by weight comes out as 0"};
         }
-        r.composition.push_back({z, weight});
+        composition.push_back({z, weight});
     }
-    return r;
+    return composition;
 }
 
 CompositionResult ParseWeightFractions(std::string_view text) {
-    CompositionResult r;
+    std::vector<Constituent> composition;
     std::size_t start = 0;
     double sum = 0;
     while (start <= text.size()) {
@@ -233,47 +224,33 @@ CompositionResult ParseWeightFractions(std::string_view text) {
         while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
         while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
         const std::size_t colon = item.find(':');
-        if (colon == std::string_view::npos) {
-            r.error = "weight fraction \"" + QuotedText(item) + "\": expected Symbol:fraction";
-            r.composition.clear();
-            return r;
-        }
+        if (colon == std::string_view::npos)
+            return Error{"weight fraction \"" + QuotedText(item) + "\": expected Symbol:fraction"};
         const std::string_view symbol = item.substr(0, colon);
         const auto z = AtomicNumberOf(symbol);
-        if (!z) {
-            r.error = "unknown element '" + QuotedText(symbol) + "'";
-            r.composition.clear();
-            return r;
-        }
+        if (!z) return Error{"unknown element '" + QuotedText(symbol) + "'"};
         std::string_view number = item.substr(colon + 1);
-        double w = 0;
-        auto [ptr, ec] = ReadDouble(number.data(), number.data() + number.size(), w);
-        if (ec != std::errc() || ptr != number.data() + number.size() || number.empty() ||
-            !std::isfinite(w) || w <= 0 || w > 1) {
-            r.error = "weight fraction of " + std::string(symbol) + " \"" + QuotedText(number) +
-                      "\": expected a number above 0 and at most 1";
-            r.composition.clear();
-            return r;
+        const Result<DecimalRead> read = ReadDecimal(number);
+        const double w = read ? read->value : 0;
+        if (!read || w <= 0 || w > 1) {
+            return Error{
+                "weight fraction of " + std::string(symbol) + " \"" + QuotedText(number) + "\": " +
+                NumberRefusal(read ? "" : read.error(), "expected a number above 0 and at most 1")};
         }
-        if (std::string twice = AddWeightFraction(r.composition, *z, w); !twice.empty()) {
-            r.error = "weight fractions: " + twice;
-            r.composition.clear();
-            return r;
-        }
+        if (const Result<void> added = AddWeightFraction(composition, *z, w); !added)
+            return Error{"weight fractions: " + added.error()};
         sum += w;
         start = end + 1;
     }
     if (std::abs(sum - 1) > 1e-4) {
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "%.7g", sum);
-        r.error = std::string("weight fractions add up to ") + buffer + ", not 1";
-        r.composition.clear();
-        return r;
+        return Error{std::string("weight fractions add up to ") + buffer + ", not 1"};
     }
-    for (Constituent& c : r.composition) c.weight /= sum;
-    std::sort(r.composition.begin(), r.composition.end(),
+    for (Constituent& c : composition) c.weight /= sum;
+    std::sort(composition.begin(), composition.end(),
               [](const Constituent& a, const Constituent& b) { return a.z < b.z; });
-    return r;
+    return composition;
 }
 
 }  // namespace alpharange::physics

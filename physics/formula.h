@@ -6,14 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "data/result.h"
 #include "physics/material.h"
 
 namespace alpharange::physics {
 
-struct CompositionResult {
-    std::vector<Constituent> composition;  // by weight, adding up to 1, one entry per element
-    std::string error;                     // "" on success
-};
+// A composition by weight, adding up to 1, one entry per element; or why there is none.
+using CompositionResult = Result<std::vector<Constituent>>;
 
 // Weight fractions from a formula with element symbols, counts (above 0, at most 1000000, '.' the
 // decimal point: "C8H8.5") and parenthesised groups nested at most 32 deep. A hydrate follows a
@@ -27,7 +26,7 @@ CompositionResult ParseFormula(std::string_view formula);
 CompositionResult ParseWeightFractions(std::string_view text);
 
 // Adds an element's weight fraction to a composition of weight fractions, whatever states them:
-// an element is named once. Gives "" or the reason ("H is given twice").
-std::string AddWeightFraction(std::vector<Constituent>& composition, int z, double weight);
+// an element is named once. Refused with the reason ("H is given twice").
+Result<void> AddWeightFraction(std::vector<Constituent>& composition, int z, double weight);
 
 }  // namespace alpharange::physics

@@ -556,9 +556,9 @@ std::vector<Material> MakeCatalogue() {
     std::vector<Material> all;
     for (const auto& e : kEntries) {
         const CompositionResult c = ParseWeightFractions(e.composition);
-        if (!c.error.empty()) throw std::logic_error(std::string(e.key) + ": " + c.error);
-        all.push_back({e.key, e.title, e.fileName, c.composition.size() == 1, c.composition,
-                       e.density, e.meanExcitationEnergy, e.phase});
+        if (!c) throw std::logic_error(std::string(e.key) + ": " + c.error());
+        all.push_back({e.key, e.title, e.fileName, c->size() == 1, *c, e.density,
+                       e.meanExcitationEnergy, e.phase});
     }
     return all;
 }

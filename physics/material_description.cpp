@@ -17,7 +17,7 @@ std::string Shown(double v) {
     return buffer;
 }
 
-MaterialResult Refused(std::string message) { return MaterialResult{{}, std::move(message), ""}; }
+MaterialResult Refused(std::string message) { return Error{std::move(message)}; }
 
 }  // namespace
 
@@ -27,16 +27,16 @@ MaterialResult MaterialFromDescription(const MaterialDescription& d) {
     }
     const CompositionResult composition =
         d.formula.empty() ? ParseWeightFractions(d.fractions) : ParseFormula(d.formula);
-    if (!composition.error.empty()) {
+    if (!composition) {
         // the parsers quote what was typed: kept to one line
-        std::string message = composition.error;
+        std::string message = composition.error();
         for (char& c : message) {
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
         }
         return Refused(message);
     }
     Material m;
-    m.composition = composition.composition;
+    m.composition = *composition;
     if (!(std::isfinite(d.density) && d.density > 0)) {
         return Refused("density \"" + Shown(d.density) + "\" must be a number above 0 (g/cm3)");
     }
@@ -61,7 +61,7 @@ MaterialResult MaterialFromDescription(const MaterialDescription& d) {
     m.title = d.title;
     for (char& c : m.title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     m.isElement = m.composition.size() == 1;
-    return MaterialResult{m, "", source};
+    return DescribedMaterial{m, source};
 }
 
 }  // namespace alpharange::physics

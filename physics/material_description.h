@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "data/result.h"
 #include "physics/material.h"
 
 namespace alpharange::physics {
@@ -21,12 +22,14 @@ struct MaterialDescription {
     std::string title;  // one line, not empty; upper-cased as table titles are
 };
 
-struct MaterialResult {
-    Material material;  // a user's material (no catalogue key), when error is ""
-    std::string error;  // what is wrong, e.g. "unknown element 'Xx'" or "density \"-1\" must be
-                        // a number above 0 (g/cm3)"
+struct DescribedMaterial {
+    Material material;                 // a user's material (no catalogue key)
     std::string meanExcitationSource;  // "given" or how the default was obtained
 };
+
+// The material, or what is wrong, e.g. "unknown element 'Xx'" or "density \"-1\" must be a
+// number above 0 (g/cm3)".
+using MaterialResult = Result<DescribedMaterial>;
 
 MaterialResult MaterialFromDescription(const MaterialDescription& description);
 

@@ -6,11 +6,13 @@
 
 namespace alpharange::physics {
 
-UserTable ComputeUserTable(const MaterialResult& m) {
+UserTable ComputeUserTable(const DescribedMaterial& m) {
     UserTable table;
     table.rows = ComputeTable(m.material, ParameterSource::ElementsOnly);
-    table.problem = CheckRows(table.rows);
-    if (!table.problem.empty()) return table;
+    if (const Result<void> usable = CheckRows(table.rows); !usable) {
+        table.text = usable.failure();
+        return table;
+    }
     TableHeader header = HeaderFor(m.material, MethodNote(false, m.material.phase));
     header.note = CompositionNote(m.material, m.meanExcitationSource);
     table.text = FormatTable(header, table.rows);

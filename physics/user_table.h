@@ -10,13 +10,13 @@ namespace alpharange::physics {
 
 struct UserTable {
     MaterialTableData rows;
-    std::string text;     // the whole file, when problem is ""
-    std::string problem;  // why the model gives no usable table, e.g. "row 12: ..."
+    // The whole file, or why the model gives no usable table, e.g. "row 12: ...".
+    Result<std::string> text = Error{"not computed"};
 };
 
 // Computes the rows of m from its composition and formats the file: the method note of its
 // phase on line 1 and the composition note (mean excitation energy's source, expected error)
 // on line 5.
-UserTable ComputeUserTable(const MaterialResult& m);
+UserTable ComputeUserTable(const DescribedMaterial& m);
 
 }  // namespace alpharange::physics

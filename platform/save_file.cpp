@@ -61,9 +61,10 @@ QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& s
 void SetSaveFileChooser(SaveFileChooser chooser) { Chooser() = std::move(chooser); }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& error) {
-    const std::string problem =
+    const alpharange::Result<void> written =
         alpharange::WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes.toStdString());
-    if (problem.empty()) return true;
+    if (written) return true;
+    const std::string& problem = written.error();
     // The core names the file in its local encoding; the window shows it as the user typed it.
     const std::string named = QFile::encodeName(path).toStdString();
     error = QDir::toNativeSeparators(path) +

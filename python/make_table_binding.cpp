@@ -79,12 +79,12 @@ TableValue ReadBack(const std::string& text) {
     const int fd = mkstemp(path.data());
     if (fd < 0) Raise(Refusal::File, path + ": cannot create: " + std::strerror(errno));
     close(fd);
-    const std::string written = WriteFileAtomically(path, text);
+    const Result<void> written = WriteFileAtomically(path, text);
     TableReadResult read;
-    if (written.empty()) read = ReadTableFile(path);
+    if (written) read = ReadTableFile(path);
     std::remove(path.c_str());
-    if (!written.empty()) Raise(Refusal::File, written);
-    if (!read.status.ok) Raise(Refusal::File, read.status.message);
+    if (!written) Raise(Refusal::File, written.error());
+    if (!read.status.ok()) Raise(Refusal::File, read.status.error());
     return std::move(read.table);
 }
 
@@ -106,8 +106,9 @@ std::shared_ptr<TableObject> MakeTable(const py::object& formula, const py::obje
     if (title.is_none()) Raise(Refusal::Value, "the title is missing");
     d.title = TextArgument(title, "title", "'Water ice'");
     d.gas = gas;
-    const physics::MaterialResult m = physics::MaterialFromDescription(d);
-    if (!m.error.empty()) Raise(Refusal::Value, m.error);
+    const physics::MaterialResult described = physics::MaterialFromDescription(d);
+    if (!described) Raise(Refusal::Value, described.error());
+    const physics::DescribedMaterial& m = *described;
 
     // Where to write, as alpharange-tables chooses: output, else with save the user's table
     // folder (named after the title); an existing file only with force.
@@ -116,15 +117,13 @@ std::shared_ptr<TableObject> MakeTable(const py::object& formula, const py::obje
         path = py::module_::import("os").attr("fsdecode")(output).cast<std::string>();
         if (path.empty()) Raise(Refusal::Value, "output is an empty path");
     } else if (save) {
-        const UserTableFile file = UserTableFileFor(m.material.title, m.material.isElement);
-        if (!file.error.empty()) Raise(Refusal::File, file.error + "; give output=");
-        path = file.path;
+        const Result<std::string> file = UserTableFileFor(m.material.title, m.material.isElement);
+        if (!file) Raise(Refusal::File, file.error() + "; give output=");
+        path = *file;
     }
     if (!path.empty()) {
-        if (std::string refused = PrepareTableTarget(path, force, "give force=True");
-            !refused.empty()) {
-            Raise(Refusal::File, refused);
-        }
+        if (const Result<void> ready = PrepareTableTarget(path, force, "give force=True"); !ready)
+            Raise(Refusal::File, ready.error());
     }
 
     // As alpharange-tables writes a user's material: parameters from its elements.
@@ -133,17 +132,15 @@ std::shared_ptr<TableObject> MakeTable(const py::object& formula, const py::obje
         py::gil_scoped_release unlocked;
         computed = physics::ComputeUserTable(m);
     }
-    const std::string& problem = computed.problem;
-    const std::string& text = computed.text;
-    if (!problem.empty()) {
+    if (!computed.text) {
         Raise(Refusal::Value, (path.empty() ? "" : path + ": not written, ") +
                                   "the model gives no usable table for " + m.material.title + ": " +
-                                  problem);
+                                  computed.text.error());
     }
+    const std::string& text = *computed.text;
     if (!path.empty()) {
-        if (std::string error = WriteFileAtomically(path, text); !error.empty()) {
-            Raise(Refusal::File, error);
-        }
+        if (const Result<void> written = WriteFileAtomically(path, text); !written)
+            Raise(Refusal::File, written.error());
         calc::Result<calc::Table> table = calc::LoadTable(path);
         if (!table) Raise(Refusal::File, table.error());
         return MakeTableObject(std::move(table.value()));

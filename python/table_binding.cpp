@@ -114,9 +114,9 @@ py::object RangeStraggling(const TableObject& t, py::handle energy, const py::ob
         own = std::move(built).value();
         s = &*own;
     } else {
-        std::string why;
-        s = StragglingOf(t, why);
-        if (!s) Raise(Refusal::Value, why + "; give composition=, e.g. 'H2O'");
+        const calc::Result<const calc::Straggling*> found = StragglingOf(t);
+        if (!found) Raise(Refusal::Value, found.error() + "; give composition=, e.g. 'H2O'");
+        s = *found;
     }
     const calc::Unit out = UnitOr(unit, QuantityKind::Thickness, calc::units::GramPerCm2);
     const double factor = FactorInto(t, out, QuantityKind::Thickness);

@@ -19,13 +19,10 @@ std::shared_ptr<TableObject> MakeTableObject(calc::Table table) {
     return std::make_shared<TableObject>(TableObject{std::move(table), std::move(label), detour});
 }
 
-const calc::Straggling* StragglingOf(const TableObject& t, std::string& why) {
+calc::Result<const calc::Straggling*> StragglingOf(const TableObject& t) {
     const calc::Result<calc::Straggling>& s = t.straggling->Of(t.table);
-    if (!s) {
-        why = s.error();
-        return nullptr;
-    }
-    return &s.value();
+    if (!s) return s.failure();
+    return static_cast<const calc::Straggling*>(&s.value());
 }
 
 std::shared_ptr<TableObject> OpenTable(const std::string& nameOrPath,

@@ -22,8 +22,8 @@ struct TableObject {
     bool inMemory = false;  // made by make_table() and written nowhere: it has no path
 };
 
-// The straggling over t from its line 3, or nullptr and why.
-const calc::Straggling* StragglingOf(const TableObject& t, std::string& why);
+// The straggling over t from its line 3, or why there is none.
+calc::Result<const calc::Straggling*> StragglingOf(const TableObject& t);
 
 std::shared_ptr<TableObject> MakeTableObject(calc::Table table);
 

@@ -34,8 +34,8 @@ namespace {
 bool LoadTable(const std::string& path) {
     Module1::MaterialFile = path;
     const ReadStatus status = LoadMaterialTable();
-    if (!status.ok) std::fprintf(stderr, "%s\n", status.message.c_str());
-    return status.ok;
+    if (!status.ok()) std::fprintf(stderr, "%s\n", status.error().c_str());
+    return status.ok();
 }
 
 void Settle() {

@@ -66,7 +66,7 @@ bool LoadIron(benchmark::State& state) {
         return false;
     }
     Module1::MaterialFile = ironTable;
-    if (!LoadMaterialTable().ok) {
+    if (!LoadMaterialTable().ok()) {
         state.SkipWithError("the reference table did not load");
         return false;
     }
@@ -99,7 +99,7 @@ void BM_LoadMaterialTable_vs_TwoFileReads(benchmark::State& state) {
     AllocationCounter count(state);
     for (auto _ : state) {
         const ReadStatus status = LoadMaterialTable();
-        benchmark::DoNotOptimize(status.ok);
+        benchmark::DoNotOptimize(status.ok());
     }
 }
 BENCHMARK(BM_LoadMaterialTable_vs_TwoFileReads);

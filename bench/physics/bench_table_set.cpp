@@ -21,7 +21,7 @@ void BM_WriteTableSetCold(benchmark::State& state) {
     for (auto _ : state) {
         // the first process-wide use pays for the scattering tables
         const auto error = alpharange::tools::WriteTableSet(OutputDir().string(), nullptr);
-        if (!error.empty()) state.SkipWithError(error.c_str());
+        if (!error) state.SkipWithError(error.error().c_str());
     }
 }
 BENCHMARK(BM_WriteTableSetCold)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -29,7 +29,7 @@ BENCHMARK(BM_WriteTableSetCold)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_WriteTableSet(benchmark::State& state) {
     for (auto _ : state) {
         const auto error = alpharange::tools::WriteTableSet(OutputDir().string(), nullptr);
-        if (!error.empty()) state.SkipWithError(error.c_str());
+        if (!error) state.SkipWithError(error.error().c_str());
     }
 }
 BENCHMARK(BM_WriteTableSet)->Unit(benchmark::kMillisecond);

@@ -159,8 +159,8 @@ int main(int argc, char** argv) {
     if (argc >= 4 && std::strcmp(argv[1], "--show-chart-export") == 0) {
         alpharange::Module1::MaterialFile = argv[2];
         const alpharange::ReadStatus status = alpharange::LoadMaterialTable();
-        if (!status.ok) {
-            std::fprintf(stderr, "%s\n", status.message.c_str());
+        if (!status.ok()) {
+            std::fprintf(stderr, "%s\n", status.error().c_str());
             return 1;
         }
         alpharange::DrawChart();

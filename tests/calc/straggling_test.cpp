@@ -324,25 +324,25 @@ TEST(Composition, FromHeaderLineThree) {
         const auto r = CompositionFromHeader(t);
         ASSERT_EQ(r.has_value(), c.stated) << c.line;
         if (!r) continue;
-        EXPECT_TRUE(r->error.starts_with(c.error)) << c.line << " -> " << r->error;
-        ASSERT_EQ(r->composition.size(), c.composition.size()) << c.line;
+        EXPECT_TRUE(r->error().starts_with(c.error)) << c.line << " -> " << r->error();
+        ASSERT_EQ(*r ? (*r)->size() : 0, c.composition.size()) << c.line;
         for (std::size_t i = 0; i < c.composition.size(); ++i) {
-            EXPECT_EQ(r->composition[i].z, c.composition[i].z);
-            EXPECT_NEAR(r->composition[i].weight, c.composition[i].weight, 1e-12);
+            EXPECT_EQ((*r)->at(i).z, c.composition[i].z);
+            EXPECT_NEAR((*r)->at(i).weight, c.composition[i].weight, 1e-12);
         }
     }
 }
 
 TEST(Composition, FromTheUsersText) {
     const auto formula = CompositionFromText("H2O");
-    ASSERT_EQ(formula.error, "");
-    ASSERT_EQ(formula.composition.size(), 2u);
+    ASSERT_EQ(formula.error(), "");
+    ASSERT_EQ(formula.value().size(), 2u);
     const auto fractions = CompositionFromText("H:0.111894,O:0.888106");
-    ASSERT_EQ(fractions.error, "");
-    EXPECT_NEAR(fractions.composition[0].weight, 0.111894, 1e-9);
-    EXPECT_NE(CompositionFromText("H2Qq").error, "");
-    EXPECT_NE(CompositionFromText("H:2").error, "");
-    EXPECT_EQ(CompositionFromText("()").error, "formula \"()\": no element");
+    ASSERT_EQ(fractions.error(), "");
+    EXPECT_NEAR(fractions.value()[0].weight, 0.111894, 1e-9);
+    EXPECT_NE(CompositionFromText("H2Qq").error(), "");
+    EXPECT_NE(CompositionFromText("H:2").error(), "");
+    EXPECT_EQ(CompositionFromText("()").error(), "formula \"()\": no element");
 }
 
 TEST(Composition, OfATableFromTheUserOrItsHeader) {

@@ -129,7 +129,7 @@ class KeptLogarithms : public ::testing::Test {
         const std::string file = dir.File("t" + std::to_string(variant) + ".qe");
         WriteFile(file, JoinLines(SyntheticTableLines("T", variant, firstEnergy, lastEnergy)));
         const ReadStatus status = LoadFile(file);
-        ASSERT_TRUE(status.ok) << status.message;
+        ASSERT_TRUE(status.ok()) << status.error();
     }
     // Looks up many energies over the whole accepted range and compares each result with the
     // general path and the formula as first written.

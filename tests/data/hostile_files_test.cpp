@@ -113,27 +113,27 @@ TEST_P(HostileFiles, FailWithAMessageAndKeepThePreviousTable) {
     if (c.needsNonRoot && geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
     TempDir dir;
     WriteFile(dir.File("good.qe"), JoinLines(SyntheticTableLines("GOOD", 3)));
-    ASSERT_TRUE(LoadFile(dir.File("good.qe")).ok);
+    ASSERT_TRUE(LoadFile(dir.File("good.qe")).ok());
     const TableSnapshot before = TakeSnapshot();
 
     const std::string path = c.make(dir);
     const ReadStatus status = LoadFile(path);
-    EXPECT_FALSE(status.ok);
-    EXPECT_TRUE(MessageMatches(status.message, path, c.expected))
-        << status.message << "\n expected after the file's name: " << c.expected;
+    EXPECT_FALSE(status.ok());
+    EXPECT_TRUE(MessageMatches(status.error(), path, c.expected))
+        << status.error() << "\n expected after the file's name: " << c.expected;
     EXPECT_TRUE(TakeSnapshot() == before) << "the table in use changed";
 
     // Read as a value, the same file fails with the same message and gives an empty table.
     const TableReadResult value = ReadTableFile(path);
-    EXPECT_FALSE(value.status.ok);
-    EXPECT_EQ(value.status.message, status.message);
+    EXPECT_FALSE(value.status.ok());
+    EXPECT_EQ(value.status.error(), status.error());
     EXPECT_TRUE(value.table == TableValue{});
     EXPECT_TRUE(TakeSnapshot() == before);
 
     // The title read must not block or crash either; it fails only when the file cannot be opened.
     const TitleResult title = ReadMaterialTitle(path);
-    if (!title.status.ok) {
-        EXPECT_EQ(title.status.message.rfind(path + ": ", 0), 0u);
+    if (!title.status.ok()) {
+        EXPECT_EQ(title.status.error().rfind(path + ": ", 0), 0u);
     }
     EXPECT_TRUE(TakeSnapshot() == before);
 }
@@ -154,21 +154,21 @@ INSTANTIATE_TEST_SUITE_P(Table, HostileFiles, ::testing::ValuesIn(AllCases()),
 TEST(HostileFilesDuringTheYield, ChangedOrRemovedFileKeepsThePreviousTable) {
     TempDir dir;
     WriteFile(dir.File("good.qe"), JoinLines(SyntheticTableLines("GOOD", 3)));
-    ASSERT_TRUE(LoadFile(dir.File("good.qe")).ok);
+    ASSERT_TRUE(LoadFile(dir.File("good.qe")).ok());
     const TableSnapshot before = TakeSnapshot();
     const std::string file = dir.File("x.qe");
 
     WriteFile(file, JoinLines(SyntheticTableLines("FIRST", 0)));
     SetYieldHook([&] { WriteFile(file, JoinLines(SyntheticTableLines("SECOND", 1))); });
     ReadStatus status = LoadFile(file);
-    EXPECT_FALSE(status.ok);
-    EXPECT_EQ(status.message, file + ": the file changed while it was being read; try again");
+    EXPECT_FALSE(status.ok());
+    EXPECT_EQ(status.error(), file + ": the file changed while it was being read; try again");
     EXPECT_TRUE(TakeSnapshot() == before);
 
     WriteFile(file, JoinLines(SyntheticTableLines("FIRST", 0)));
     SetYieldHook([&] { unlink(file.c_str()); });
     status = LoadFile(file);
-    EXPECT_EQ(status.message, file + ": cannot open: No such file or directory");
+    EXPECT_EQ(status.error(), file + ": cannot open: No such file or directory");
     EXPECT_TRUE(TakeSnapshot() == before);
 
     WriteFile(file, JoinLines(SyntheticTableLines("FIRST", 0)));
@@ -178,7 +178,7 @@ TEST(HostileFilesDuringTheYield, ChangedOrRemovedFileKeepsThePreviousTable) {
         WriteFile(file, JoinLines(lines));
     });
     status = LoadFile(file);
-    EXPECT_EQ(status.message, file + ": has only 100 lines; a table needs 132 lines");
+    EXPECT_EQ(status.error(), file + ": has only 100 lines; a table needs 132 lines");
     EXPECT_TRUE(TakeSnapshot() == before);
     SetYieldHook(nullptr);
 }
@@ -186,8 +186,8 @@ TEST(HostileFilesDuringTheYield, ChangedOrRemovedFileKeepsThePreviousTable) {
 TEST(HostileFilesNoName, NoFileChosen) {
     const TableSnapshot before = TakeSnapshot();
     const ReadStatus status = LoadFile("");
-    EXPECT_FALSE(status.ok);
-    EXPECT_FALSE(status.message.empty());
+    EXPECT_FALSE(status.ok());
+    EXPECT_FALSE(status.error().empty());
     EXPECT_TRUE(TakeSnapshot() == before);
 }
 

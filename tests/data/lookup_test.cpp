@@ -32,7 +32,7 @@ class Lookup : public ::testing::Test {
         WriteFile(dir.File("t.qe"),
                   JoinLines(SyntheticTableLines("T", 0, firstEnergy, lastEnergy)));
         const ReadStatus status = LoadFile(dir.File("t.qe"));
-        ASSERT_TRUE(status.ok) << status.message;
+        ASSERT_TRUE(status.ok()) << status.error();
     }
     TempDir dir;
 };

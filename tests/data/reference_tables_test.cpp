@@ -101,9 +101,9 @@ TEST_F(ReferenceTables, EveryTableLoadsWithTheReadersInvariants) {
         SCOPED_TRACE(file.string());
         Module1::MaterialFile = file.string();
         const ReadStatus status = LoadMaterialTable();
-        ASSERT_TRUE(status.ok) << status.message;
+        ASSERT_TRUE(status.ok()) << status.error();
         const TitleResult title = ReadMaterialTitle(file.string());
-        ASSERT_TRUE(title.status.ok);
+        ASSERT_TRUE(title.status.ok());
         EXPECT_EQ(title.title, Module1::MaterialTitle);
         EXPECT_FALSE(Module1::MaterialTitle.empty());
 
@@ -147,7 +147,7 @@ TEST_F(ReferenceTables, EveryTableLoadsWithTheReadersInvariants) {
 
 TEST_F(ReferenceTables, KnownValuesOfIron) {
     Module1::MaterialFile = (referenceDir / "qe" / "26-Fe.qe").string();
-    ASSERT_TRUE(LoadMaterialTable().ok);
+    ASSERT_TRUE(LoadMaterialTable().ok());
     EXPECT_EQ(Module1::MaterialTitle, "IRON");
     EXPECT_EQ(Module1::RowText[1], "1.000E-03 5.406E+01 3.304E+01 8.709E+01 1.738E-05 3.181E-06");
     EXPECT_EQ(Module1::Energy[1], 1e-3);

@@ -24,7 +24,7 @@ class TableLoader : public ::testing::Test {
         const std::string file = dir.File("t.qe");
         WriteFile(file, JoinLines(lines, eol, finalEol));
         const ReadStatus status = LoadFile(file);
-        ASSERT_TRUE(status.ok) << status.message;
+        ASSERT_TRUE(status.ok()) << status.error();
     }
 
     TempDir dir;
@@ -64,12 +64,12 @@ TEST_F(TableLoader, ReadAsAValueMatchesTheLoadAndLeavesTheSharedTable) {
     const TableSnapshot before = TakeSnapshot();
 
     const TableReadResult value = ReadTableFile(file);
-    ASSERT_TRUE(value.status.ok) << value.status.message;
+    ASSERT_TRUE(value.status.ok()) << value.status.error();
     EXPECT_TRUE(TakeSnapshot() == before);
     EXPECT_EQ(value.table.title, "COPPER");
     for (int n = 1; n <= HeaderLines; ++n) EXPECT_EQ(value.table.header[n], lines[n - 1]);
 
-    ASSERT_TRUE(LoadFile(file).ok);
+    ASSERT_TRUE(LoadFile(file).ok());
     EXPECT_TRUE(value.table.rows == Module1::MaterialTable);
     EXPECT_EQ(value.table.title, Module1::MaterialTitle);
 }
@@ -126,7 +126,7 @@ TEST_F(TableLoader, LineEndsGiveTheSameTable) {
     const char* ends[] = {"\r\n", "\r", "\n"};
     for (std::size_t k = 0; k < filled.size(); ++k) text += filled[k] + ends[k % 3];
     WriteFile(dir.File("mixed.qe"), text);
-    ASSERT_TRUE(LoadFile(dir.File("mixed.qe")).ok);
+    ASSERT_TRUE(LoadFile(dir.File("mixed.qe")).ok());
     EXPECT_TRUE(Module1::MaterialTable == crlf.table);
 }
 
@@ -164,7 +164,7 @@ TEST_F(TableLoader, HeaderLinesMayHoldCommasAndQuotes) {
     const auto reference = SyntheticTableLines();
     WriteFile(dir.File("plain.qe"), JoinLines(reference));
     const MaterialTableData withCommas = Module1::MaterialTable;
-    ASSERT_TRUE(LoadFile(dir.File("plain.qe")).ok);
+    ASSERT_TRUE(LoadFile(dir.File("plain.qe")).ok());
     EXPECT_TRUE(Module1::MaterialTable == withCommas);
 }
 
@@ -194,7 +194,7 @@ TEST_F(TableLoader, EmptyTitleLine) {
     LoadLines(SyntheticTableLines(""));
     EXPECT_EQ(Module1::MaterialTitle, "");
     const TitleResult t = ReadMaterialTitle(dir.File("t.qe"));
-    EXPECT_TRUE(t.status.ok);
+    EXPECT_TRUE(t.status.ok());
     EXPECT_EQ(t.title, "");
 }
 
@@ -207,20 +207,20 @@ TEST_F(TableLoader, TitleIsDecodedToUtf8) {
     const std::string title = "\xE9\x89\x84 (\xE3\x81\xA6\xE3\x81\xA4)";
     WriteFile(dir.File("bom.qe"), "\xEF\xBB\xBF" + JoinLines(SyntheticTableLines(title)));
     EXPECT_EQ(ReadMaterialTitle(dir.File("bom.qe")).title, title);
-    ASSERT_TRUE(LoadFile(dir.File("bom.qe")).ok);
+    ASSERT_TRUE(LoadFile(dir.File("bom.qe")).ok());
     EXPECT_EQ(Module1::MaterialTitle, title);
 }
 
 TEST_F(TableLoader, LoadingABAGivesTheFirstTableAgain) {
     WriteFile(dir.File("a.qe"), JoinLines(SyntheticTableLines("MATTER A", 0)));
     WriteFile(dir.File("b.qe"), JoinLines(SyntheticTableLines("MATTER B", 1), "\n"));
-    ASSERT_TRUE(LoadFile(dir.File("a.qe")).ok);
+    ASSERT_TRUE(LoadFile(dir.File("a.qe")).ok());
     const TableSnapshot a = TakeSnapshot();
-    ASSERT_TRUE(LoadFile(dir.File("b.qe")).ok);
+    ASSERT_TRUE(LoadFile(dir.File("b.qe")).ok());
     const TableSnapshot b = TakeSnapshot();
     EXPECT_FALSE(a == b);
     EXPECT_EQ(b.title, "MATTER B");
-    ASSERT_TRUE(LoadFile(dir.File("a.qe")).ok);
+    ASSERT_TRUE(LoadFile(dir.File("a.qe")).ok());
     EXPECT_TRUE(TakeSnapshot() == a);
 }
 
@@ -230,7 +230,7 @@ TEST_F(TableLoader, FileNamesWithSpacesAndNonAsciiLetters) {
         WriteFile(dir.File(name), JoinLines(SyntheticTableLines(name)));
         EXPECT_EQ(ReadMaterialTitle(dir.File(name)).title, name);
         const ReadStatus status = LoadFile(dir.File(name));
-        EXPECT_TRUE(status.ok) << status.message;
+        EXPECT_TRUE(status.ok()) << status.error();
         EXPECT_EQ(Module1::MaterialTitle, name);
     }
 }
@@ -239,7 +239,7 @@ TEST_F(TableLoader, FileNamesWithSpacesAndNonAsciiLetters) {
 TEST_F(TableLoader, YieldsOnceBetweenThePassesWithTheOldTableInUse) {
     WriteFile(dir.File("a.qe"), JoinLines(SyntheticTableLines("MATTER A", 0)));
     WriteFile(dir.File("b.qe"), JoinLines(SyntheticTableLines("MATTER B", 1)));
-    ASSERT_TRUE(LoadFile(dir.File("a.qe")).ok);
+    ASSERT_TRUE(LoadFile(dir.File("a.qe")).ok());
     const TableSnapshot a = TakeSnapshot();
 
     int calls = 0;
@@ -249,7 +249,7 @@ TEST_F(TableLoader, YieldsOnceBetweenThePassesWithTheOldTableInUse) {
         oldTableDuringYield = TakeSnapshot() == a;
         Module1::MaterialFile = dir.File("a.qe");  // a click on another file during the yield
     });
-    ASSERT_TRUE(LoadFile(dir.File("b.qe")).ok);
+    ASSERT_TRUE(LoadFile(dir.File("b.qe")).ok());
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(oldTableDuringYield);
     EXPECT_EQ(Module1::MaterialTitle, "MATTER B");  // the file chosen when GO ran
@@ -260,7 +260,7 @@ TEST_F(TableLoader, ReadMaterialTitleChangesNothing) {
     const TableSnapshot loaded = TakeSnapshot();
     WriteFile(dir.File("other.qe"), JoinLines(SyntheticTableLines("OTHER", 2)));
     const TitleResult t = ReadMaterialTitle(dir.File("other.qe"));
-    EXPECT_TRUE(t.status.ok);
+    EXPECT_TRUE(t.status.ok());
     EXPECT_EQ(t.title, "OTHER");
     EXPECT_TRUE(TakeSnapshot() == loaded);
 }
@@ -275,12 +275,12 @@ TEST_F(TableLoader, ReadMaterialTitleOfShortAndMissingFiles) {
           Case{"one\r\ntwo", "two"}, Case{"one\rtwo\rthree", "two"}, Case{"one\n\ntwo", ""}}) {
         WriteFile(dir.File("short.qe"), c.bytes);
         const TitleResult t = ReadMaterialTitle(dir.File("short.qe"));
-        EXPECT_TRUE(t.status.ok) << t.status.message;
+        EXPECT_TRUE(t.status.ok()) << t.status.error();
         EXPECT_EQ(t.title, c.title);
     }
     const TitleResult missing = ReadMaterialTitle(dir.File("missing.qe"));
-    EXPECT_FALSE(missing.status.ok);
-    EXPECT_EQ(missing.status.message,
+    EXPECT_FALSE(missing.status.ok());
+    EXPECT_EQ(missing.status.error(),
               dir.File("missing.qe") + ": cannot open: No such file or directory");
     EXPECT_EQ(missing.title, "");
 }

@@ -7,19 +7,19 @@ using namespace alpharange::physics;
 
 TEST(Formula, GivesWeightFractions) {
     auto water = ParseFormula("H2O");
-    ASSERT_EQ(water.error, "");
-    ASSERT_EQ(water.composition.size(), 2u);
-    EXPECT_EQ(water.composition[0].z, 1);
-    EXPECT_NEAR(water.composition[0].weight, 0.111894, 1e-5);
-    EXPECT_NEAR(water.composition[1].weight, 0.888106, 1e-5);
+    ASSERT_EQ(water.error(), "");
+    ASSERT_EQ(water.value().size(), 2u);
+    EXPECT_EQ(water.value()[0].z, 1);
+    EXPECT_NEAR(water.value()[0].weight, 0.111894, 1e-5);
+    EXPECT_NEAR(water.value()[1].weight, 0.888106, 1e-5);
     // groups and repeated elements: Ca(OH)2 = Ca O2 H2
     auto lime = ParseFormula("Ca(OH)2");
-    ASSERT_EQ(lime.error, "");
-    ASSERT_EQ(lime.composition.size(), 3u);
+    ASSERT_EQ(lime.error(), "");
+    ASSERT_EQ(lime.value().size(), 3u);
     const double mass = 40.078 + 2 * 15.9994 + 2 * 1.00794;
-    EXPECT_NEAR(lime.composition[0].weight, 2 * 1.00794 / mass, 1e-9);  // H first (by Z)
+    EXPECT_NEAR(lime.value()[0].weight, 2 * 1.00794 / mass, 1e-9);  // H first (by Z)
     auto fractional = ParseFormula("CH1.5");
-    ASSERT_EQ(fractional.error, "");
+    ASSERT_EQ(fractional.error(), "");
 }
 
 TEST(Formula, RejectsWhatIsNotAFormula) {
@@ -60,11 +60,11 @@ TEST(Formula, RejectsWhatIsNotAFormula) {
     for (const Case& c : cases) {
         auto r = ParseFormula(c.text);
         const std::string shown = c.text.substr(0, 60);
-        EXPECT_NE(r.error.find(c.message), std::string::npos) << shown << ": " << r.error;
-        EXPECT_TRUE(r.composition.empty()) << shown;
+        EXPECT_NE(r.error().find(c.message), std::string::npos) << shown << ": " << r.error();
+        EXPECT_FALSE(r.ok()) << shown;
         // one short line, whatever was typed
-        EXPECT_LT(r.error.size(), 200u) << shown;
-        EXPECT_EQ(r.error.find_first_of("\r\n\x1b"), std::string::npos) << shown;
+        EXPECT_LT(r.error().size(), 200u) << shown;
+        EXPECT_EQ(r.error().find_first_of("\r\n\x1b"), std::string::npos) << shown;
     }
 }
 
@@ -75,37 +75,37 @@ TEST(Formula, TakesDeepButBoundedGroupsAndHydrates) {
     deep.insert(deep.size() - 1, "H");
     for (int i = 0; i < 32; ++i) deep.insert(deep.size() - 1, ")2");
     const auto nested = ParseFormula(deep);
-    ASSERT_EQ(nested.error, "") << deep;
+    ASSERT_EQ(nested.error(), "") << deep;
     const double hydrogen = 4294967296.0 * 1.00794;
-    EXPECT_NEAR(nested.composition[0].weight, hydrogen / (hydrogen + 15.9994), 1e-12);
+    EXPECT_NEAR(nested.value()[0].weight, hydrogen / (hydrogen + 15.9994), 1e-12);
 
     // gypsum: CaSO4 with two waters, by hand CaSO6H4
     const double mass = 40.078 + 32.065 + 6 * 15.9994 + 4 * 1.00794;
     for (const char* gypsum : {"CaSO4\u00b72H2O", "CaSO4*2H2O", "CaSO4\u00b7H2O\u00b7H2O"}) {
         const auto r = ParseFormula(gypsum);
-        ASSERT_EQ(r.error, "") << gypsum;
-        ASSERT_EQ(r.composition.size(), 4u) << gypsum;
-        EXPECT_NEAR(r.composition[0].weight, 4 * 1.00794 / mass, 1e-12) << gypsum;
-        EXPECT_NEAR(r.composition[1].weight, 6 * 15.9994 / mass, 1e-12) << gypsum;
+        ASSERT_EQ(r.error(), "") << gypsum;
+        ASSERT_EQ(r.value().size(), 4u) << gypsum;
+        EXPECT_NEAR(r.value()[0].weight, 4 * 1.00794 / mass, 1e-12) << gypsum;
+        EXPECT_NEAR(r.value()[1].weight, 6 * 15.9994 / mass, 1e-12) << gypsum;
     }
     // the largest count is taken
-    EXPECT_EQ(ParseFormula("C1000000H").error, "");
+    EXPECT_EQ(ParseFormula("C1000000H").error(), "");
 }
 
 TEST(WeightFractions, MustAddUpAndNameElements) {
     auto ok = ParseWeightFractions("H:0.111894, O:0.888106");
-    ASSERT_EQ(ok.error, "");
-    ASSERT_EQ(ok.composition.size(), 2u);
-    EXPECT_NEAR(ok.composition[0].weight + ok.composition[1].weight, 1.0, 1e-12);
-    EXPECT_NE(ParseWeightFractions("H:0.1,O:0.8").error.find("add up to 0.9"), std::string::npos);
-    EXPECT_NE(ParseWeightFractions("Qq:1").error.find("unknown element 'Qq'"), std::string::npos);
-    EXPECT_NE(ParseWeightFractions("H:-0.5,O:1.5").error.find("above 0"), std::string::npos);
-    EXPECT_NE(ParseWeightFractions("H:abc").error.find("expected a number"), std::string::npos);
-    EXPECT_NE(ParseWeightFractions("H0.5").error.find("Symbol:fraction"), std::string::npos);
+    ASSERT_EQ(ok.error(), "");
+    ASSERT_EQ(ok.value().size(), 2u);
+    EXPECT_NEAR(ok.value()[0].weight + ok.value()[1].weight, 1.0, 1e-12);
+    EXPECT_NE(ParseWeightFractions("H:0.1,O:0.8").error().find("add up to 0.9"), std::string::npos);
+    EXPECT_NE(ParseWeightFractions("Qq:1").error().find("unknown element 'Qq'"), std::string::npos);
+    EXPECT_NE(ParseWeightFractions("H:-0.5,O:1.5").error().find("above 0"), std::string::npos);
+    EXPECT_NE(ParseWeightFractions("H:abc").error().find("expected a number"), std::string::npos);
+    EXPECT_NE(ParseWeightFractions("H0.5").error().find("Symbol:fraction"), std::string::npos);
     // an element once, in the words line 3 of a table uses
-    EXPECT_EQ(ParseWeightFractions("H:0.5,H:0.5").error, "weight fractions: H is given twice");
+    EXPECT_EQ(ParseWeightFractions("H:0.5,H:0.5").error(), "weight fractions: H is given twice");
     // in order of atomic number, whatever order they are typed in
     const auto reversed = ParseWeightFractions("O:0.888106,H:0.111894");
-    ASSERT_EQ(reversed.error, "");
-    EXPECT_EQ(reversed.composition[0].z, 1);
+    ASSERT_EQ(reversed.error(), "");
+    EXPECT_EQ(reversed.value()[0].z, 1);
 }

@@ -15,17 +15,17 @@ TEST(MaterialDescription, BecomesAMaterial) {
     d.gas = true;
     d.title = "Water vapour";
     const MaterialResult r = MaterialFromDescription(d);
-    ASSERT_EQ(r.error, "");
-    EXPECT_EQ(r.material.title, "WATER VAPOUR");
-    EXPECT_EQ(r.material.phase, Phase::Gas);
-    EXPECT_FALSE(r.material.isElement);
-    EXPECT_TRUE(r.material.key.empty());
-    ASSERT_EQ(r.material.composition.size(), 2u);
-    EXPECT_NEAR(r.material.composition[0].weight + r.material.composition[1].weight, 1, 1e-12);
-    EXPECT_EQ(r.material.density, 0.000756);
+    ASSERT_EQ(r.error(), "");
+    EXPECT_EQ(r->material.title, "WATER VAPOUR");
+    EXPECT_EQ(r->material.phase, Phase::Gas);
+    EXPECT_FALSE(r->material.isElement);
+    EXPECT_TRUE(r->material.key.empty());
+    ASSERT_EQ(r->material.composition.size(), 2u);
+    EXPECT_NEAR(r->material.composition[0].weight + r->material.composition[1].weight, 1, 1e-12);
+    EXPECT_EQ(r->material.density, 0.000756);
     d.formula.clear();
     d.fractions = "Fe:1";
-    EXPECT_TRUE(MaterialFromDescription(d).material.isElement);
+    EXPECT_TRUE(MaterialFromDescription(d)->material.isElement);
 }
 
 TEST(MaterialDescription, RefusesWithTheReason) {
@@ -56,7 +56,7 @@ TEST(MaterialDescription, RefusesWithTheReason) {
         MaterialDescription d = good;
         c.change(d);
         const MaterialResult r = MaterialFromDescription(d);
-        EXPECT_NE(r.error.find(c.message), std::string::npos) << c.message << ": " << r.error;
+        EXPECT_NE(r.error().find(c.message), std::string::npos) << c.message << ": " << r.error();
     }
-    EXPECT_EQ(MaterialFromDescription(good).error, "");
+    EXPECT_EQ(MaterialFromDescription(good).error(), "");
 }

@@ -194,7 +194,7 @@ TEST(Table, EveryElementFromHydrogenToUraniumGivesAUsableTable) {
             m.phase = variant == 2 ? Phase::Gas : Phase::Condensed;
             m.meanExcitationEnergy = DefaultMeanExcitationEnergy(m.composition, m.phase).value;
             const MaterialTableData rows = ComputeTable(m, ParameterSource::ElementsOnly);
-            ASSERT_EQ(CheckRows(rows), "") << "Z " << z << " variant " << variant;
+            ASSERT_EQ(CheckRows(rows).error(), "") << "Z " << z << " variant " << variant;
             for (int i = 2; i <= TableRows; ++i) {
                 ASSERT_GT(rows.Range[1][i], rows.Range[1][i - 1]) << "Z " << z;
                 if (rows.Energy[i] > 30) {

@@ -42,7 +42,7 @@ TEST(TableWriter, WritesTheFormatTheViewerReads) {
     for (const char* key : {"water_liquid", "gold", "air_dry_near_sea_level"}) {
         const Material& m = *FindCatalogueMaterial(key);
         const MaterialTableData rows = ComputeTable(m);
-        ASSERT_EQ(CheckRows(rows), "") << key;
+        ASSERT_EQ(CheckRows(rows).error(), "") << key;
         const std::string text = FormatTable(HeaderFor(m, MethodNote(true)), rows);
         // every line ends in CR LF, and there is no other CR or LF
         ASSERT_TRUE(text.ends_with("\r\n"));
@@ -77,13 +77,13 @@ TEST(TableWriter, RefusesRowsTheViewerCouldNotUse) {
     const MaterialTableData good = ComputeTable(*FindCatalogueMaterial("water_liquid"));
     MaterialTableData zero = good;
     zero.StoppingPower[2][12] = 0;
-    EXPECT_EQ(CheckRows(zero), "row 12: nuclear stopping power is 0");
+    EXPECT_EQ(CheckRows(zero).error(), "row 12: nuclear stopping power is 0");
     MaterialTableData nan = good;
     nan.Range[1][1] = std::nan("");
-    EXPECT_EQ(CheckRows(nan).substr(0, 18), "row 1: CSDA range ");
+    EXPECT_EQ(CheckRows(nan).error().substr(0, 18), "row 1: CSDA range ");
     MaterialTableData unordered = good;
     unordered.Energy[6] = unordered.Energy[5];
-    EXPECT_EQ(CheckRows(unordered), "row 6: energy does not ascend");
+    EXPECT_EQ(CheckRows(unordered).error(), "row 6: energy does not ascend");
 }
 
 namespace {
@@ -118,23 +118,23 @@ class ReplaceFile : public ::testing::Test {
 
 TEST_F(ReplaceFile, ReplacesAFileWholeOrNotAtAll) {
     const std::string path = (dir_ / "a.qe").string();
-    ASSERT_EQ(WriteFileAtomically(path, "old"), "");
+    ASSERT_EQ(WriteFileAtomically(path, "old").error(), "");
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
-    ASSERT_EQ(WriteFileAtomically(path, "new\r\n"), "");
+    ASSERT_EQ(WriteFileAtomically(path, "new\r\n").error(), "");
     EXPECT_EQ(Content(path), "new\r\n");
     EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(Names(dir_), std::vector<std::string>{"a.qe"});  // no temporary file left
     // a folder that does not exist: a message naming the file, nothing written
     const std::string missing = (dir_ / "no" / "b.qe").string();
-    const std::string error = WriteFileAtomically(missing, "x");
+    const std::string error = WriteFileAtomically(missing, "x").error();
     EXPECT_NE(error.find(missing), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(dir_ / "no"));
     // a folder in the way is refused, a name as long as a folder takes is written
     fs::create_directory(dir_ / "sub");
-    EXPECT_NE(WriteFileAtomically((dir_ / "sub").string(), "x").find("is a folder"),
+    EXPECT_NE(WriteFileAtomically((dir_ / "sub").string(), "x").error().find("is a folder"),
               std::string::npos);
     const fs::path longest = dir_ / std::string(255, 'n');
-    ASSERT_EQ(WriteFileAtomically(longest.string(), "long"), "");
+    ASSERT_EQ(WriteFileAtomically(longest.string(), "long").error(), "");
     EXPECT_EQ(Content(longest), "long");
 }
 
@@ -144,7 +144,7 @@ TEST_F(ReplaceFile, NeverWritesThroughALink) {
     // a link planted where the old writer put its temporary file, and the target itself a link
     fs::create_symlink(victim, dir_ / "t.qec.tmp");
     fs::create_symlink(victim, dir_ / "t.qec");
-    ASSERT_EQ(WriteFileAtomically((dir_ / "t.qec").string(), "table"), "");
+    ASSERT_EQ(WriteFileAtomically((dir_ / "t.qec").string(), "table").error(), "");
     EXPECT_EQ(Content(victim), "keep me");
     EXPECT_FALSE(fs::is_symlink(dir_ / "t.qec"));
     EXPECT_EQ(Content(dir_ / "t.qec"), "table");

@@ -124,6 +124,15 @@ REFUSALS = [
     (["through", "2000", "water", "1um"], lambda: alpharange.through(2000, [("water", "1um")])),
     (["through", "5.3", "unobtainium", "1um"],
      lambda: alpharange.through(5.3, [("unobtainium", "1um")])),
+    # Numbers: hex, inf, nan and a decimal comma are refused in the same words.
+    (["at", "water", "0x1"], lambda: alpharange.Table("water").at("0x1")),
+    (["at", "water", "inf"], lambda: alpharange.Table("water").at("inf")),
+    (["at", "water", "nan MeV"], lambda: alpharange.Table("water").at("nan MeV")),
+    (["at", "water", "5,3"], lambda: alpharange.Table("water").at("5,3")),
+    (["range-to-energy", "water", "0x10um"],
+     lambda: alpharange.Table("water").energy_for_range("0x10um")),
+    (["through", "5.3", "mylar", "12,5um"], lambda: alpharange.through(5.3, [("mylar", "12,5um")])),
+    (["through", "5.3", "mylar", "0x1um"], lambda: alpharange.through(5.3, [("mylar", "0x1um")])),
 ]
 
 

@@ -185,17 +185,16 @@ int main(int argc, char** argv) {
         c.lengthUnit = *lengthUnit;
     }
     if (const auto d = line.Value("--density")) {
-        const std::optional<double> rho = tools::ReadNumber(*d);
+        const Result<double> rho = tools::ReadNumber(*d);
         if (!rho || !(*rho > 0)) {
-            const std::string hint = calc::DecimalCommaHint(*d);
             return line.Fail(ExitUsage, "--density '" + calc::Quoted(*d) + "': " +
-                                            (hint.empty() ? "give the density in g/cm3, a number "
-                                                            "above 0"
-                                                          : hint));
+                                            NumberRefusal(rho ? "" : rho.error(),
+                                                          "give the density in g/cm3, a number "
+                                                          "above 0"));
         }
         if (const std::string why = DensityRefusal(*rho); !why.empty())
             return line.Fail(ExitUsage, "--density '" + calc::Quoted(*d) + "': " + why);
-        c.density = rho;
+        c.density = *rho;
     }
     if (const auto tables = line.Value("--tables"); tables && !calc::HasTableFolders(*tables)) {
         return line.Fail(
@@ -207,9 +206,9 @@ int main(int argc, char** argv) {
         return line.Fail(ExitUsage, "--composition belongs to at and through");
     if (c.composition) {
         const physics::CompositionResult elements = calc::CompositionFromText(*c.composition);
-        if (!elements.error.empty()) {
+        if (!elements) {
             return line.Fail(ExitUsage, "--composition '" + calc::Quoted(*c.composition) +
-                                            "': " + elements.error);
+                                            "': " + elements.error());
         }
     }
     if (line.Has("--layers") && sub != "through")

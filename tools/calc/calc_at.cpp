@@ -54,9 +54,9 @@ class AtWriter {
           out_(out),
           length_(LengthUnitFor(context, table)),
           readableLength_(!context.lengthUnit && table.density()) {
-        const CalcContext::StragglingFound s = context.StragglingOf(table, true);
-        straggling_ = s.straggling;
-        noStraggling_ = s.why;
+        const calc::Result<const calc::Straggling*> s = context.StragglingOf(table, true);
+        straggling_ = s ? *s : nullptr;
+        noStraggling_ = s.error();
         if (straggling_) tailNote_ = calc::RangeStragglingTailNote(table, *straggling_);
     }
 
@@ -634,9 +634,9 @@ int RunAt(CalcContext& c, const std::vector<std::string>& typed) {
                             "at: give energies, or --energies FILE (- for standard input)");
     if (words.size() > 1 && file)
         return c.line->Fail(ExitUsage, "at: give energies or --energies FILE, not both");
-    const CalcContext::Loaded loaded = c.Load(words[0], c.density);
-    if (!loaded.table) return c.line->Fail(loaded.code, loaded.error);
-    const calc::Table& t = *loaded.table;
+    const calc::Result<const calc::Table*> loaded = c.Load(words[0], c.density);
+    if (!loaded) return c.line->Fail(ExitCodeOf(loaded), loaded.error());
+    const calc::Table& t = **loaded;
     if (file) return StreamEnergies(c, t, *file);
 
     // Energies on the command line: every one checked before anything is written. Those outside

@@ -15,20 +15,23 @@ const calc::TableCatalogue& CalcContext::Catalogue() {
     return *catalogue_;
 }
 
-CalcContext::Loaded CalcContext::Load(const std::string& name, std::optional<double> density) {
+calc::Result<const calc::Table*> CalcContext::Load(const std::string& name,
+                                                   std::optional<double> density) {
     const std::string key = name + (density ? "@" + Shortest(*density) : "");
-    if (const auto it = loaded_.find(key); it != loaded_.end()) return {it->second.get(), "", 0};
+    if (const auto it = loaded_.find(key); it != loaded_.end())
+        return static_cast<const calc::Table*>(it->second.get());
+    const auto usage = [](const std::string& why) { return calc::Error{why, ErrorClass::Usage}; };
     const calc::Result<std::string> path = calc::FindTable(name, Catalogue());
-    if (!path) return {nullptr, path.error(), ExitUsage};
+    if (!path) return usage(path.error());
     calc::Result<calc::Table> table = calc::LoadTable(*path);
-    if (!table) return {nullptr, table.error(), ExitUsage};
+    if (!table) return usage(table.error());
     if (density) {
         const calc::Result<double> set = table->SetDensity(*density);
-        if (!set) return {nullptr, set.error(), ExitUsage};
+        if (!set) return usage(set.error());
     }
     auto& slot = loaded_[key];
     slot = std::make_unique<calc::Table>(std::move(table).value());
-    return {slot.get(), "", 0};
+    return static_cast<const calc::Table*>(slot.get());
 }
 
 std::string NoDensityError(const calc::Table& table, const calc::Unit& unit) {

@@ -38,22 +38,14 @@ struct CalcContext {
     // The tables the catalogue finds, --tables first (read once, when first needed).
     const calc::TableCatalogue& Catalogue();
     // The table that name means, loaded once however often it is asked for; with density
-    // (g/cm3) in place of the file's when given. Error: a message and the exit code.
-    struct Loaded {
-        const calc::Table* table = nullptr;
-        std::string error;
-        int code = 0;
-    };
-    Loaded Load(const std::string& name, std::optional<double> density);
+    // (g/cm3) in place of the file's when given. A refusal is bad usage (ExitCodeOf).
+    calc::Result<const calc::Table*> Load(const std::string& name, std::optional<double> density);
 
     // The straggling over table, built once: from the table's line 3, or from --composition
     // when the table states none or when overrides (at, with its one table). None, and why,
     // when neither states a composition or the one stated is wrong.
-    struct StragglingFound {
-        const calc::Straggling* straggling = nullptr;
-        std::string why;
-    };
-    StragglingFound StragglingOf(const calc::Table& table, bool overrides = false);
+    calc::Result<const calc::Straggling*> StragglingOf(const calc::Table& table,
+                                                       bool overrides = false);
     // The cache StragglingOf reads, for what passes it on (a stack's evaluation).
     const calc::StragglingCache& StragglingCacheOf(const calc::Table& table,
                                                    bool overrides = false);

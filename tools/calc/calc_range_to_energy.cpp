@@ -15,9 +15,9 @@ int RunRangeToEnergy(CalcContext& c, const std::vector<std::string>& typed) {
         words.push_back(std::move(w));
     if (words.size() < 2)
         return c.line->Fail(ExitUsage, "range-to-energy: give a MATERIAL and ranges");
-    const CalcContext::Loaded loaded = c.Load(words[0], c.density);
-    if (!loaded.table) return c.line->Fail(loaded.code, loaded.error);
-    const calc::Table& t = *loaded.table;
+    const calc::Result<const calc::Table*> loaded = c.Load(words[0], c.density);
+    if (!loaded) return c.line->Fail(ExitCodeOf(loaded), loaded.error());
+    const calc::Table& t = **loaded;
     const std::string label = calc::TableLabel(t);
     const bool projected = c.projected;
 

@@ -16,10 +16,11 @@ const calc::StragglingCache& CalcContext::StragglingCacheOf(const calc::Table& t
     return *cache;
 }
 
-CalcContext::StragglingFound CalcContext::StragglingOf(const calc::Table& table, bool overrides) {
+calc::Result<const calc::Straggling*> CalcContext::StragglingOf(const calc::Table& table,
+                                                                bool overrides) {
     const calc::Result<calc::Straggling>& s = StragglingCacheOf(table, overrides).Of(table);
-    if (!s) return {nullptr, s.error()};
-    return {&s.value(), ""};
+    if (!s) return s.failure();
+    return static_cast<const calc::Straggling*>(&s.value());
 }
 
 }  // namespace alpharange::tools

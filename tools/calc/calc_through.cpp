@@ -34,16 +34,15 @@ struct MaterialWord {
 MaterialWord SplitDensity(const std::string& word) {
     const std::size_t at = word.rfind('@');
     if (at == std::string::npos) return {word, std::nullopt, ""};
-    const std::optional<double> rho = ReadNumber(word.substr(at + 1));
-    if (const std::string hint = calc::DecimalCommaHint(word.substr(at + 1)); !rho && !hint.empty())
-        return {word, std::nullopt, "'" + calc::Quoted(word) + "': " + hint};
-    if (!rho) return {word, std::nullopt, ""};  // an "@" in a name or a path
-    if (!(*rho > 0) || !std::isfinite(*rho)) {
-        return {
-            word, std::nullopt,
-            "'" + calc::Quoted(word) + "': after '@' give the density in g/cm3, e.g. air@0.0009"};
+    const Result<double> rho = ReadNumber(word.substr(at + 1));
+    if (!rho && rho.error() == NotANumber) return {word, std::nullopt, ""};  // an "@" in a name
+    if (!rho || !(*rho > 0)) {
+        return {word, std::nullopt,
+                "'" + calc::Quoted(word) + "': " +
+                    NumberRefusal(rho ? "" : rho.error(),
+                                  "after '@' give the density in g/cm3, e.g. air@0.0009")};
     }
-    return {word.substr(0, at), rho, ""};
+    return {word.substr(0, at), *rho, ""};
 }
 
 // A length for people with its unit: four figures, "0" for nothing ("0 um").
@@ -393,16 +392,15 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
                 refusal = {where() + m.error, ExitUsage};
                 break;
             }
-            const CalcContext::Loaded loaded = c.Load(m.name, m.density);
-            if (!loaded.table) {
-                refusal = {where() + loaded.error, loaded.code};
+            const calc::Result<const calc::Table*> loaded = c.Load(m.name, m.density);
+            if (!loaded) {
+                refusal = {where() + loaded.error(), ExitCodeOf(loaded)};
                 break;
             }
-            const calc::Result<calc::Layer> layer =
-                calc::MakeLayer(*loaded.table, asked[j].thickness);
-            if (!layer && !loaded.table->density()) {
+            const calc::Result<calc::Layer> layer = calc::MakeLayer(**loaded, asked[j].thickness);
+            if (!layer && !(*loaded)->density()) {
                 refusal = {where() + calc::NoDensityMessage(
-                                         calc::TableLabel(*loaded.table), asked[j].thickness.unit,
+                                         calc::TableLabel(**loaded), asked[j].thickness.unit,
                                          "give one as " + calc::Quoted(m.name) + "@G_CM3"),
                            ExitRefused};
                 break;
@@ -412,7 +410,7 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
                 break;
             }
             // One --composition serves the one table that states none.
-            const calc::Table& t = *loaded.table;
+            const calc::Table& t = **loaded;
             if (c.composition && &t != withoutCompositionTable &&
                 !calc::CompositionFromHeader(t.value())) {
                 if (withoutComposition.empty()) withoutComposition = calc::TableLabel(t);

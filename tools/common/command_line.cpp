@@ -90,12 +90,10 @@ std::optional<int> CommandLine::Answer(std::string_view help) const {
     return std::fflush(stdout) == 0 && written ? ExitDone : ExitRefused;
 }
 
-std::optional<double> ReadNumber(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size()) return std::nullopt;
-    return value;
+Result<double> ReadNumber(std::string_view text) {
+    const Result<DecimalRead> number = ReadDecimal(text);
+    if (!number) return number.failure();
+    return number->value;
 }
 
 }  // namespace alpharange::tools

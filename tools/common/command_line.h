@@ -12,11 +12,19 @@
 #include <string_view>
 #include <vector>
 
+#include "data/read_decimal.h"
+
 namespace alpharange::tools {
 
 inline constexpr int ExitDone = 0;
 inline constexpr int ExitRefused = 1;  // a calculation or a write refused
 inline constexpr int ExitUsage = 2;    // bad usage
+
+// The exit code of a refusal, by its class.
+template <class T>
+int ExitCodeOf(const Result<T>& refused) {
+    return refused.errorClass() == ErrorClass::Usage ? ExitUsage : ExitRefused;
+}
 
 struct OptionSpec {
     std::string_view name;  // "--density"
@@ -60,7 +68,9 @@ class CommandLine {
 // The version of the project, as CMake states it ("0.1.0").
 const char* ProjectVersion();
 
-// The whole of text as a number (strtod: decimal, exponent, "nan" and "inf" read as such).
-std::optional<double> ReadNumber(const std::string& text);
+// The whole of text (blanks around it aside) as a decimal number, read as every number of the
+// program is (data/read_decimal.h): a refusal is NotANumber, or the words every front end shows
+// for a decimal comma, hexadecimal, "inf" or "nan", or a number outside the doubles.
+Result<double> ReadNumber(std::string_view text);
 
 }  // namespace alpharange::tools

@@ -17,7 +17,11 @@ class LineReader {
     static constexpr std::size_t MaxLine = 4096;
 
     // path "-" is standard input. False with error set ("cannot open: No such file or directory").
-    bool Open(const std::string& path, std::string& error) { return in_.OpenStream(path, error); }
+    bool Open(const std::string& path, std::string& error) {
+        const Result<void> opened = in_.OpenStream(path);
+        error = opened.error();
+        return opened.ok();
+    }
 
     // The next line without its end; valid until the next call.
     Status Next(std::string_view& line);

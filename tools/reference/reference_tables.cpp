@@ -5,9 +5,25 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/read_decimal.h"
 #include "physics/energy_grid.h"
 
 namespace alpharange::tools {
+namespace {
+
+// The first seven comma-separated fields of line, each a decimal number, into v.
+bool ReadNumbers(std::string_view line, double (&v)[7]) {
+    for (double& x : v) {
+        const std::size_t comma = line.find(',');
+        const Result<DecimalRead> read = ReadDecimal(line.substr(0, comma));
+        if (!read) return false;
+        x = read->value;
+        line = comma == std::string_view::npos ? std::string_view() : line.substr(comma + 1);
+    }
+    return true;
+}
+
+}  // namespace
 
 ReferenceTable ReadReferenceTable(const std::string& dir, const std::string& key) {
     ReferenceTable t;
@@ -26,8 +42,7 @@ ReferenceTable ReadReferenceTable(const std::string& dir, const std::string& key
             return t;
         }
         double v[7];
-        if (std::sscanf(line.c_str(), "%lf,%lf,%lf,%lf,%lf,%lf,%lf", &v[0], &v[1], &v[2], &v[3],
-                        &v[4], &v[5], &v[6]) != 7) {
+        if (!ReadNumbers(line, v)) {
             t.error = path + ": line " + std::to_string(i + 2) + ": expected 7 numbers";
             return t;
         }

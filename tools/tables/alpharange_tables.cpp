@@ -121,7 +121,7 @@ std::string HelpText() {
 
 int RunAll(const std::string& dir) {
     const bool tty = isatty(fileno(stdout));
-    std::string error =
+    const Result<void> written =
         tools::WriteTableSet(dir, [tty](int done, int total, const std::string& name) {
             if (tty) {
                 std::printf("\rWriting tables: %2d/%d %-28s", done, total, name.c_str());
@@ -129,8 +129,8 @@ int RunAll(const std::string& dir) {
             }
         });
     if (tty) std::printf("\n");
-    if (!error.empty()) {
-        std::fprintf(stderr, "alpharange-tables: %s\n", error.c_str());
+    if (!written) {
+        std::fprintf(stderr, "alpharange-tables: %s\n", written.error().c_str());
         return ExitRefused;
     }
     std::printf("Wrote 74 tables to %s (qe: elements, qec: compounds and mixtures)\n", dir.c_str());
@@ -180,15 +180,23 @@ int main(int argc, char** argv) {
         return line.Fail(ExitUsage, "option --ivalue needs a value");
     }
     if (density.empty()) return line.Fail(ExitUsage, "--density is missing");
+    // A piece of advice (hexadecimal, a decimal comma) after a colon; else the field's own rule.
+    const auto refusal = [](const std::string& error, const char* rule) {
+        const std::string advice = NumberRefusal(error, "");
+        return advice.empty() ? std::string(" ") + rule : ": " + advice;
+    };
     const auto rho = tools::ReadNumber(density);
-    if (!rho)
-        return line.Fail(ExitUsage, "density \"" + density + "\" must be a number above 0 (g/cm3)");
+    if (!rho) {
+        return line.Fail(ExitUsage, "density \"" + density + "\"" +
+                                        refusal(rho.error(), "must be a number above 0 (g/cm3)"));
+    }
     d.density = *rho;
     if (!ivalue.empty()) {
         const auto i = tools::ReadNumber(ivalue);
         if (!i) {
-            return line.Fail(ExitUsage, "mean excitation energy \"" + ivalue +
-                                            "\" must be a number from 10 to 2000 (eV)");
+            return line.Fail(ExitUsage,
+                             "mean excitation energy \"" + ivalue + "\"" +
+                                 refusal(i.error(), "must be a number from 10 to 2000 (eV)"));
         }
         d.meanExcitationEnergy = *i;
     }
@@ -196,32 +204,30 @@ int main(int argc, char** argv) {
     d.title = value("--title");
     if (d.title.empty()) return line.Fail(ExitUsage, "--title is missing");
     d.gas = line.Has("--gas");
-    const physics::MaterialResult m = physics::MaterialFromDescription(d);
-    if (!m.error.empty()) return line.Fail(ExitUsage, m.error);
+    const physics::MaterialResult described = physics::MaterialFromDescription(d);
+    if (!described) return line.Fail(ExitUsage, described.error());
+    const physics::DescribedMaterial& m = *described;
 
     std::string output = value("--output");
     if (!line.Has("--output")) {
-        const UserTableFile file = UserTableFileFor(m.material.title, m.material.isElement);
-        if (!file.error.empty()) {
-            return line.Fail(ExitUsage, file.error + "; give --output FILE");
-        }
-        output = file.path;
+        const Result<std::string> file = UserTableFileFor(m.material.title, m.material.isElement);
+        if (!file) return line.Fail(ExitUsage, file.error() + "; give --output FILE");
+        output = *file;
     } else if (output.empty()) {
         return line.Fail(ExitUsage, "option --output needs a value");
     }
-    if (std::string refused = PrepareTableTarget(output, line.Has("--force"), "give --force");
-        !refused.empty()) {
-        return line.Fail(ExitUsage, refused);
+    if (const Result<void> ready = PrepareTableTarget(output, line.Has("--force"), "give --force");
+        !ready) {
+        return line.Fail(ExitUsage, ready.error());
     }
     const physics::UserTable table = physics::ComputeUserTable(m);
-    if (!table.problem.empty()) {
+    if (!table.text) {
         return line.Fail(ExitRefused, output +
                                           ": not written, the model gives no usable table for " +
-                                          m.material.title + ": " + table.problem);
+                                          m.material.title + ": " + table.text.error());
     }
-    if (std::string error = WriteFileAtomically(output, table.text); !error.empty()) {
-        return line.Fail(ExitRefused, error);
-    }
+    if (const Result<void> written = WriteFileAtomically(output, *table.text); !written)
+        return line.Fail(ExitRefused, written.error());
     const std::string note = physics::CompositionNote(m.material, m.meanExcitationSource);
     std::printf("Wrote %s\n", output.c_str());
     std::printf("Method: %s\n", physics::MethodNote(false, m.material.phase).c_str());

@@ -14,40 +14,40 @@ namespace alpharange::tools {
 
 using namespace alpharange::physics;
 
-std::string WriteOneTable(const Material& m, const std::string& path, bool ownFit,
-                          const std::string& note) {
+Result<void> WriteOneTable(const Material& m, const std::string& path, bool ownFit,
+                           const std::string& note) {
     const bool useFit = ownFit && !m.key.empty() && FindMaterialFit(m.key) != nullptr;
     const MaterialTableData rows = ComputeTable(
         m, useFit ? ParameterSource::OwnFitWhereAvailable : ParameterSource::ElementsOnly);
-    if (std::string problem = CheckRows(rows); !problem.empty()) {
-        return path + ": not written, the model gives no usable table for " + m.title + ": " +
-               problem;
+    if (const Result<void> usable = CheckRows(rows); !usable) {
+        return Error{path + ": not written, the model gives no usable table for " + m.title + ": " +
+                     usable.error()};
     }
     TableHeader header = HeaderFor(m, MethodNote(useFit, m.phase));
     header.note = note;
     return WriteFileAtomically(path, FormatTable(header, rows));
 }
 
-std::string WriteTableSet(const std::string& dir,
-                          const std::function<void(int, int, const std::string&)>& progress) {
+Result<void> WriteTableSet(const std::string& dir,
+                           const std::function<void(int, int, const std::string&)>& progress) {
     namespace fs = std::filesystem;
     std::error_code ec;
     for (const char* sub : {"qe", "qec"}) {
         fs::create_directories(fs::path(dir) / sub, ec);
-        if (ec) return (fs::path(dir) / sub).string() + ": cannot create folder: " + ec.message();
+        if (ec)
+            return Error{(fs::path(dir) / sub).string() +
+                         ": cannot create folder: " + ec.message()};
     }
     const auto& catalogue = MaterialCatalogue();
     const int total = static_cast<int>(catalogue.size());
     int done = 0;
     for (const Material& m : catalogue) {
         const fs::path path = fs::path(dir) / (m.isElement ? "qe" : "qec") / m.fileName;
-        if (std::string error = WriteOneTable(m, path.string(), true); !error.empty()) {
-            return error;
-        }
+        if (Result<void> written = WriteOneTable(m, path.string(), true); !written) return written;
         ++done;
         if (progress) progress(done, total, m.fileName);
     }
-    return "";
+    return {};
 }
 
 }  // namespace alpharange::tools

@@ -84,7 +84,7 @@ void Form1::ChooseFile(const QString& folder, const QString& fileName) {
     Module1::MaterialFile = (folder + QLatin1Char('/') + fileName).toStdString();
     // A title that cannot be read shows as nothing; GO then reports what is wrong.
     const TitleResult title = ReadMaterialTitle(Module1::MaterialFile);
-    Text1->setText(title.status.ok ? Q(title.title) : QString());
+    Text1->setText(title.status.ok() ? Q(title.title) : QString());
     Text1->home(false);  // a title longer than the box shows its start
 }
 
@@ -114,7 +114,7 @@ void Form1::Command2_Click() {
 
     const ReadStatus status = LoadMaterialTable();  // yields between its two passes
     if (platform::ProgramEnding()) return;
-    if (!status.ok) {
+    if (!status.ok()) {
         // The table in use stays in use: its rows come back, and the chart is left as it is.
         if (tableInUse_) {
             FillRowList();
@@ -122,7 +122,7 @@ void Form1::Command2_Click() {
             Text3->setEnabled(false);
             Text4->setEnabled(false);
         }
-        platform::MsgBox(Q(status.message));
+        platform::MsgBox(Q(status.error()));
         return;
     }
     tableInUse_ = true;

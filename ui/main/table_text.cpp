@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "data/read_decimal.h"
+
 namespace alpharange {
 namespace {
 
@@ -48,12 +50,8 @@ double Value(const MaterialTableData& t, int column, std::size_t row) {
 // The field's own text when it reads as exactly value, else value's shortest round-trip form.
 std::string NumberText(std::string_view field, double value) {
     if (!field.empty()) {
-        std::string_view digits = field;
-        if (digits.front() == '+') digits.remove_prefix(1);
-        double read = 0;
-        const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), read);
-        if (r.ec == std::errc() && r.ptr == digits.data() + digits.size() && read == value)
-            return std::string(field);
+        const Result<DecimalRead> read = ReadDecimal(field);
+        if (read && read->value == value) return std::string(field);
     }
     std::array<char, 32> buffer{};
     const auto r = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);

@@ -1,12 +1,13 @@
 #include "ui/range/range_calculation.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "calc/quantity.h"
 #include "calc/table_catalogue.h"
 #include "calc/units.h"
+#include "data/quoted_text.h"
+#include "data/read_decimal.h"
 
 namespace alpharange {
 namespace {
@@ -20,13 +21,7 @@ std::string_view Trimmed(std::string_view s) {
 // A box's text with the unit of its unit choice when the text is a bare number.
 std::string WithUnit(std::string_view text, std::string_view unit) {
     const std::string_view t = Trimmed(text);
-    std::string_view digits = t;
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    double v = 0;
-    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-    const bool bare =
-        !digits.empty() && r.ec == std::errc() && r.ptr == digits.data() + digits.size();
-    return bare ? std::string(t) + " " + std::string(unit) : std::string(t);
+    return ReadDecimal(t) ? std::string(t) + " " + std::string(unit) : std::string(t);
 }
 
 }  // namespace
@@ -83,12 +78,12 @@ bool IsLength(std::string_view text, std::string_view unit) {
 calc::Result<double> ReadDensity(std::string_view text) {
     const std::string_view t = Trimmed(text);
     if (t.empty()) return calc::Error{"type a density in g/cm3"};
-    double v = 0;
-    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size())
+    const Result<DecimalRead> read = ReadDecimal(t);
+    if (!read && NumberRefusal(read.error(), "").empty())
         return calc::Error{"'" + std::string(t.substr(0, 40)) + "' is not a density in g/cm3"};
-    if (!(std::isfinite(v) && v > 0)) return calc::Error{"the density must be above 0 g/cm3"};
-    return v;
+    if (!read) return calc::Error{"'" + QuotedText(t) + "': " + read.error()};
+    if (!(read->value > 0)) return calc::Error{"the density must be above 0 g/cm3"};
+    return read->value;
 }
 
 calc::Result<QuantitiesAt> QuantitiesAtEnergy(const calc::Table& table, double energyMeV) {
@@ -96,13 +91,13 @@ calc::Result<QuantitiesAt> QuantitiesAtEnergy(const calc::Table& table, double e
     if (!c) return calc::Error{c.error()};
     QuantitiesAt q{*c, table.density()};
     if (q.density) {
-        const std::string label = calc::TableLabel(table);
+        // With a density the conversions cannot be refused: the ones that take it as known.
+        const double rho = *q.density;
         const auto stopping = [&](double s) {
-            return calc::FromMassStopping(s, calc::units::KeVPerMicrometre, q.density, label)
-                .value();
+            return calc::LinearStoppingOf(s, rho, calc::units::KeVPerMicrometre);
         };
         const auto length = [&](double r) {
-            return calc::FromMassThickness(r, calc::units::Micrometre, q.density, label).value();
+            return calc::LengthOf(r, rho, calc::units::Micrometre);
         };
         q.electronicKeVPerUm = stopping(c->electronic);
         q.nuclearKeVPerUm = stopping(c->nuclear);

@@ -78,7 +78,7 @@ struct WaterAt5MeV {
 WaterAt5MeV ReadWaterAt5MeV() {
     const std::string path = std::string(ALPHARANGE_BUILT_TABLES_DIR) + "/qec/Water, liquid.qec";
     const alpharange::TableReadResult read = alpharange::ReadTableFile(path);
-    EXPECT_TRUE(read.status.ok) << read.status.message;
+    EXPECT_TRUE(read.status.ok()) << read.status.error();
     const alpharange::MaterialTableData& t = read.table.rows;
     WaterAt5MeV row;
     row.density = alpharange::calc::testing::Built("qec/Water, liquid.qec").density().value_or(0);
@@ -297,6 +297,36 @@ TEST_F(CalcCommand, RefusalsAreOneLineWithTheirExitCode) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
         EXPECT_EQ(Lines(r.err).size(), 1u) << c.args << "\n" << r.err;
         EXPECT_EQ(r.out, "") << c.args;
+    }
+}
+
+// Every number the command reads, an argument or an option's value, by the one grammar: the
+// ordinary form read, hex, inf, nan and a decimal comma refused as bad usage, in the same words.
+TEST_F(CalcCommand, EveryNumberArgumentReadsTheSameForms) {
+    const char* entries[] = {"at water {}", "at water 5 --density {}", "through 5.3 mylar {}um",
+                             "through 5.3 mylar@{} 12um", "range-to-energy water {}um"};
+    struct Form {
+        const char* number;
+        int code;
+        const char* words;
+    };
+    const Form forms[] = {
+        {"0.5", 0, ""},
+        {"0x1", 2, "write the number in decimal, not hexadecimal"},
+        {"-0x1p0", 2, "write the number in decimal, not hexadecimal"},
+        {"inf", 2, ""},
+        {"nan", 2, ""},
+        {"0,5", 2, "use a decimal point: 0.5"},
+    };
+    for (const std::string entry : entries) {
+        for (const Form& f : forms) {
+            std::string args = entry;
+            args.replace(args.find("{}"), 2, f.number);
+            const CalcRun r = Calc(args);
+            EXPECT_EQ(r.code, f.code) << args << "\n" << r.err;
+            EXPECT_NE(r.err.find(f.words), std::string::npos) << args << "\n" << r.err;
+            if (f.code != 0) EXPECT_EQ(Lines(r.err).size(), 1u) << args << "\n" << r.err;
+        }
     }
 }
 

@@ -23,7 +23,7 @@ bool LoadBuiltTable(const QString& relativePath) {
     const QString path = QStringLiteral(ALPHARANGE_TABLES_DIR) + QLatin1Char('/') + relativePath;
     if (!QFile::exists(path)) return false;
     Module1::MaterialFile = path.toStdString();
-    return LoadMaterialTable().ok;
+    return LoadMaterialTable().ok();
 }
 
 void FillSyntheticTable(double electronic, double nuclear, double total) {

@@ -453,6 +453,12 @@ class RangeWindowTest : public QObject {
                                                 << "is not a density";
         QTest::newRow("not a number") << "abc"
                                       << "is not a density";
+        QTest::newRow("hexadecimal") << "0x1p0"
+                                     << "write the number in decimal, not hexadecimal";
+        QTest::newRow("infinity") << "inf"
+                                  << "is not a density";
+        QTest::newRow("decimal comma") << "1,2"
+                                       << "use a decimal point: 1.2";
         QTest::newRow("zero") << "0"
                               << "above 0";
         QTest::newRow("negative") << "-1"
