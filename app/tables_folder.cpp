@@ -1,6 +1,5 @@
 #include "app/tables_folder.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,41 +10,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "app/tables_view_pruning.h"
+#include "calc/table_catalogue.h"
 #include "data/user_tables_folder.h"
 
 namespace alpharange {
 namespace {
 
 const char* const kKinds[] = {"qe", "qec"};
-
-// Whether folder/qe or folder/qec holds a file (or a link to one) that is not hidden: read up to
-// the first.
-bool HasTables(const QString& folder) {
-    for (const char* kind : kKinds) {
-        const std::string path = QFile::encodeName(folder).toStdString() + "/" + kind;
-        DIR* dir = ::opendir(path.c_str());
-        if (!dir) continue;
-        bool found = false;
-        while (const dirent* e = ::readdir(dir)) {
-            struct stat st {};
-            if (e->d_name[0] != '.' && ::stat((path + "/" + e->d_name).c_str(), &st) == 0 &&
-                S_ISREG(st.st_mode)) {
-                found = true;
-                break;
-            }
-        }
-        ::closedir(dir);
-        if (found) return true;
-    }
-    return false;
-}
 
 // Makes path and the folders above it that are missing, each readable by its owner alone.
 bool MakePrivateFolders(const std::string& path) {
@@ -90,39 +68,16 @@ void Hold(int mark) {
 
 }  // namespace
 
-QStringList BundledTablesFolders(const QString& exeDir) {
-    const QDir exe(exeDir);
-    return {QDir::cleanPath(exe.filePath(QStringLiteral("../share/alpharange/tables"))),
-            QDir::cleanPath(exe.filePath(QStringLiteral("../tables")))};
-}
-
-QString UserTablesFolderPath() { return QFile::decodeName(UserTablesFolder().c_str()); }
-
 bool MakeMergedTablesView(const QString& bundled, const QString& user, const QString& viewDir) {
+    const std::string root = QFile::encodeName(viewDir).toStdString();
     for (const char* kind : kKinds) {
-        const std::string view = QFile::encodeName(viewDir).toStdString() + "/" + kind;
-        if (::mkdir(view.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        // bundled first, so that a user's file of the same name replaces its link
-        std::set<std::string> made;
-        for (const QString& source : {bundled, user}) {
-            if (source.isEmpty()) continue;
-            const std::string from = QFile::encodeName(source).toStdString() + "/" + kind;
-            DIR* dir = ::opendir(from.c_str());
-            if (!dir) continue;
-            while (const dirent* e = ::readdir(dir)) {
-                const std::string name = e->d_name;
-                if (name == "." || name == "..") continue;
-                const std::string target = from + "/" + name, link = view + "/" + name;
-                struct stat st;
-                if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-                if (!made.insert(name).second) ::unlink(link.c_str());
-                if (::symlink(target.c_str(), link.c_str()) != 0) {
-                    ::closedir(dir);
-                    return false;
-                }
-            }
-            ::closedir(dir);
-        }
+        if (::mkdir((root + "/" + kind).c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    for (const calc::TableEntry& e : calc::MergedTables(QFile::encodeName(bundled).toStdString(),
+                                                        QFile::encodeName(user).toStdString())) {
+        const std::string name = e.path.substr(e.path.rfind('/') + 1);
+        const std::string link = root + "/" + (e.element ? "qe" : "qec") + "/" + name;
+        if (::symlink(e.path.c_str(), link.c_str()) != 0) return false;
     }
     return true;
 }
@@ -197,35 +152,43 @@ QString CachedMergedTablesView(const QString& bundled, const QString& user, cons
     return QString();
 }
 
-QString UseBundledTablesIfNeeded(const QString& exeDir, const QString& userFolder) {
-    if (QFileInfo(QStringLiteral("qe")).isDir() || QFileInfo(QStringLiteral("qec")).isDir())
-        return QDir::currentPath();
-    QString bundled;
-    for (const QString& folder : BundledTablesFolders(exeDir)) {
-        if (QFileInfo(folder).isDir()) {
-            bundled = folder;
-            break;
-        }
+QString WindowTablesFolder(const QString& exeDir, const QString& userFolder) {
+    calc::TablesPlaces places =
+        calc::PlacesFor(calc::BundledBesideProgram(QFile::encodeName(exeDir).toStdString()));
+    places.userFolder = QFile::encodeName(userFolder).toStdString();
+    const calc::TableCatalogue catalogue = calc::CatalogueOf(places);
+    const bool users =
+        std::any_of(catalogue.tables.begin(), catalogue.tables.end(),
+                    [](const calc::TableEntry& e) { return e.origin == calc::TableOrigin::User; });
+    if (!users) {
+        const std::string folder =
+            catalogue.bundledFolder.empty() ? catalogue.SingleFolder() : catalogue.bundledFolder;
+        return folder.empty() ? QStringLiteral(".") : QFile::decodeName(folder.c_str());
     }
-    if (!userFolder.isEmpty() && HasTables(userFolder)) {
-        // cached and reused while the folders stay as they are; where no cache folder can be
-        // used, made afresh for this run only
-        for (const QString& cache : TablesViewCacheFolders()) {
-            const QString view = CachedMergedTablesView(bundled, userFolder, cache);
-            if (!view.isEmpty() && QDir::setCurrent(view)) return QDir::currentPath();
-        }
-        static std::unique_ptr<QTemporaryDir> temporary;
-        temporary = std::make_unique<QTemporaryDir>();
-        if (temporary->isValid() && MakeMergedTablesView(bundled, userFolder, temporary->path()) &&
-            QDir::setCurrent(temporary->path()))
-            return QDir::currentPath();
+    const QString bundled = QFile::decodeName(catalogue.bundledFolder.c_str());
+    // cached and reused while the folders stay as they are; where no cache folder can be used,
+    // made afresh for this run only
+    for (const QString& cache : TablesViewCacheFolders()) {
+        const QString view = CachedMergedTablesView(bundled, userFolder, cache);
+        if (!view.isEmpty()) return view;
     }
-    if (!bundled.isEmpty()) QDir::setCurrent(bundled);
-    return QDir::currentPath();
+    static std::unique_ptr<QTemporaryDir> temporary;
+    temporary = std::make_unique<QTemporaryDir>();
+    if (temporary->isValid() && MakeMergedTablesView(bundled, userFolder, temporary->path()))
+        return temporary->path();
+    return bundled.isEmpty() ? QStringLiteral(".") : bundled;
 }
 
-QString UseBundledTablesIfNeeded(const QString& exeDir) {
-    return UseBundledTablesIfNeeded(exeDir, UserTablesFolderPath());
+QString WindowTablesFolder(const QString& exeDir) {
+    return WindowTablesFolder(exeDir, QFile::decodeName(UserTablesFolder().c_str()));
+}
+
+QStringList FoldersNotToSaveIn(const QString& exeDir) {
+    QStringList folders = TablesViewCacheFolders();
+    for (const std::string& bundled :
+         calc::BundledBesideProgram(QFile::encodeName(exeDir).toStdString()))
+        folders << QFile::decodeName(bundled.c_str());
+    return folders;
 }
 
 }  // namespace alpharange

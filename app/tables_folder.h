@@ -1,4 +1,5 @@
-// Where the program finds its table folders when started away from them.
+// The folder the main window lists: the catalogue's tables (calc/table_catalogue.h) as one folder
+// with qe and qec, a cached view of links where they come from two.
 #pragma once
 
 #include <QString>
@@ -6,16 +7,9 @@
 
 namespace alpharange {
 
-// The folders, in order of preference, that may hold the bundled qe and qec folders for a
-// program whose executable lies in exeDir: the installed set, then the one built beside it.
-QStringList BundledTablesFolders(const QString& exeDir);
-
-// The user's own table folder (data/user_tables_folder.h), where alpharange-tables writes.
-QString UserTablesFolderPath();
-
 // A folder at viewDir whose qe and qec list the bundled tables and the user's together: a link to
-// every table file of bundled/qe, bundled/qec, user/qe and user/qec, a user's table taking the
-// place of a bundled one of the same file name. Gives false when it cannot be made.
+// every table calc::MergedTables(bundled, user) lists, under its file name. Gives false when it
+// cannot be made.
 bool MakeMergedTablesView(const QString& bundled, const QString& user, const QString& viewDir);
 
 // The folders, in order of preference, where merged views are cached: $XDG_RUNTIME_DIR/
@@ -32,12 +26,16 @@ QStringList TablesViewCacheFolders();
 // (app/tables_view_pruning.h). Gives its path, or "" when it cannot be made.
 QString CachedMergedTablesView(const QString& bundled, const QString& user, const QString& cache);
 
-// When the working directory has neither a qe nor a qec folder, makes the first existing
-// folder of BundledTablesFolders(exeDir) the working directory; when the user's table folder
-// (userFolder, by default UserTablesFolderPath()) has tables, a merged view of the two instead:
-// the cached one in the first of TablesViewCacheFolders() where it can be made, otherwise one
-// made for this run. Returns the working directory in use afterwards.
-QString UseBundledTablesIfNeeded(const QString& exeDir, const QString& userFolder);
-QString UseBundledTablesIfNeeded(const QString& exeDir);
+// The folder whose qe and qec the main window lists, for a program whose executable lies in exeDir
+// and a user's table folder userFolder (by default data/user_tables_folder.h's): the one folder
+// the catalogue takes its tables from ("." for the working directory's), else, when the user's
+// folder has tables, a merged view of it and the bundled set (the cached one in the first of
+// TablesViewCacheFolders() where it can be made, otherwise one made for this run). The working
+// directory is left as it is.
+QString WindowTablesFolder(const QString& exeDir, const QString& userFolder);
+QString WindowTablesFolder(const QString& exeDir);
+
+// The folders a save dialog never starts in: the view caches and the bundled sets.
+QStringList FoldersNotToSaveIn(const QString& exeDir);
 
 }  // namespace alpharange

@@ -55,10 +55,10 @@ std::optional<physics::CompositionResult> CompositionFromHeader(const TableValue
             return Failure("the fraction of " + Quoted(symbol) + " is not a number in (0, 1]: \"" +
                            Quoted(field) + "\"");
         }
-        for (const auto& c : r.composition) {
-            if (c.z == *z) return Failure(Quoted(symbol) + " is given twice");
+        if (std::string twice = physics::AddWeightFraction(r.composition, *z, weight);
+            !twice.empty()) {
+            return Failure(std::move(twice));
         }
-        r.composition.push_back({*z, weight});
         sum += weight;
     }
     if (r.composition.empty()) return Failure("the composition names no element");

@@ -22,11 +22,6 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
-bool IsFolder(const fs::path& p) {
-    std::error_code ec;
-    return fs::is_directory(p, ec);
-}
-
 std::string Trim(std::string s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
     std::size_t k = 0;
@@ -85,18 +80,19 @@ std::string ExecutableFolder() {
     return ec ? std::string() : exe.parent_path().string();
 }
 
-std::string TablesFolder(const std::string& exeDir) {
-    if (IsFolder("qe") || IsFolder("qec")) return ".";
-    if (!exeDir.empty()) {
-        for (const char* relative : {"../share/alpharange/tables", "../tables"}) {
-            const fs::path folder = (fs::path(exeDir) / relative).lexically_normal();
-            if (IsFolder(folder)) return folder.string();
-        }
+std::string_view OriginName(TableOrigin origin) {
+    switch (origin) {
+        case TableOrigin::User:
+            return "user";
+        case TableOrigin::Bundled:
+            return "bundled";
+        case TableOrigin::Folder:
+            break;
     }
-    return ".";
+    return "folder";
 }
 
-std::vector<TableEntry> ListTables(const std::string& folder) {
+std::vector<TableEntry> ListTables(const std::string& folder, TableOrigin origin) {
     std::vector<TableEntry> tables;
     for (const char* sub : {"qe", "qec"}) {
         const fs::path dir = folder == "." ? fs::path(sub) : fs::path(folder) / sub;
@@ -106,11 +102,14 @@ std::vector<TableEntry> ListTables(const std::string& folder) {
         for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
             const fs::path& p = it->path();
             if (Lower(p.extension().string()) != extension) continue;
+            if (p.filename().string().front() == '.') continue;  // hidden: an editor's, say
             std::error_code statError;
             if (!fs::is_regular_file(p, statError)) continue;  // follows links
             TableEntry e;
             e.path = p.string();
             e.stem = p.stem().string();
+            e.element = extension == ".qe";
+            e.origin = origin;
             const TitleResult title = ReadMaterialTitle(e.path);
             if (title.status.ok) e.title = title.title;
             found.push_back(std::move(e));
@@ -125,7 +124,9 @@ std::vector<TableEntry> ListTables(const std::string& folder) {
     return tables;
 }
 
-Result<std::string> FindTable(std::string_view name, const std::vector<TableEntry>& tables) {
+Result<std::string> FindTable(std::string_view name, const std::vector<TableEntry>& tables,
+                              std::string_view where) {
+    const std::string searched = where.empty() ? std::string() : " (" + std::string(where) + ")";
     if (name.empty()) return Error{"the material name is empty"};
     std::error_code ec;
     if (name.find('/') != std::string_view::npos || fs::exists(fs::path(name), ec)) {
@@ -148,8 +149,8 @@ Result<std::string> FindTable(std::string_view name, const std::vector<TableEntr
                      " tables: " + ListOf(matches) + "; give more of the name"};
     }
     if (tables.empty()) {
-        return Error{"no table is called '" + Quoted(name) +
-                     "': no tables found (no folder qe or qec here, none installed)"};
+        return Error{"no table is called '" + Quoted(name) + "': no tables found" +
+                     (where.empty() ? " (no folder qe or qec here, none installed)" : searched)};
     }
     // The nearest by edit distance to any of a table's names, or to the start of one.
     const std::string q = query.substr(0, 64);
@@ -167,7 +168,8 @@ Result<std::string> FindTable(std::string_view name, const std::vector<TableEntr
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<const TableEntry*> nearest;
     for (std::size_t k = 0; k < ranked.size() && k < 3; ++k) nearest.push_back(ranked[k].second);
-    return Error{"no table is called '" + Quoted(name) + "'; nearest: " + ListOf(nearest)};
+    return Error{"no table is called '" + Quoted(name) + "'; nearest: " + ListOf(nearest) +
+                 searched};
 }
 
 }  // namespace alpharange::calc

@@ -1,14 +1,9 @@
-// Writing table files, and replacing a file whole.
+// Writing table files.
 #include "data/table_writer.h"
 
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 #include "data/density_line.h"
 
@@ -79,33 +74,6 @@ std::string FormatTable(const TableHeader& header, const MaterialTableData& rows
         out += kEol;
     }
     return out;
-}
-
-std::string WriteFileAtomically(const std::string& path, const std::string& text) {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    fs::path temp = target;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return path + ": cannot create " + temp.string() + ": " + std::strerror(errno);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            return path + ": write failed";
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return path + ": cannot replace: " + ec.message();
-    }
-    return "";
 }
 
 }  // namespace alpharange

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/material_table.h"
+#include "data/replace_file.h"  // WriteFileAtomically, how a table file is written
 
 namespace alpharange {
 
@@ -28,10 +29,5 @@ std::string CheckRows(const MaterialTableData& rows);
 
 // The whole file text; the seventh field of each data line is Range[2] / Range[1].
 std::string FormatTable(const TableHeader& header, const MaterialTableData& rows);
-
-// Writes text to path through a temporary file in the same folder that is renamed over path, so
-// that path either keeps its old content or gets all of the new. Gives "" on success, otherwise
-// a message naming the file.
-std::string WriteFileAtomically(const std::string& path, const std::string& text);
 
 }  // namespace alpharange

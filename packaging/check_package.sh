@@ -27,6 +27,39 @@ qec=$(find "$work/root/usr/share/alpharange/tables/qec" -name '*.qec' | wc -l)
 [ "$qec" -eq 48 ] || { echo "expected 48 compound tables, found $qec"; fail=1; }
 [ -z "$(find "$work/root" -name '.written')" ] || { echo "build stamp packaged"; fail=1; }
 
+# Licence, changelog, manual pages and completion; the changelog's latest entry is the package's
+# version, and each manual page is made from its program's --help.
+version=$(dpkg-deb -f "$deb" Version)
+doc=usr/share/doc/alpharange
+expect $doc/copyright
+expect $doc/changelog.gz
+if [ -e "$work/root/$doc/copyright" ]; then
+  grep -q '^License: MIT$' "$work/root/$doc/copyright" || { echo "copyright states no MIT licence"; fail=1; }
+fi
+if [ -e "$work/root/$doc/changelog.gz" ]; then
+  logged=$(zcat "$work/root/$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version 2>&1)
+  [ "$logged" = "$version" ] || { echo "changelog's version '$logged' is not the package's $version"; fail=1; }
+fi
+man=usr/share/man/man1
+for page in "alpharange.1.gz:ALPHARANGE" "alpharange-calc.1.gz:range\\-to\\-energy" \
+            "alpharange-tables.1.gz:\\-\\-formula"; do
+  file=$man/${page%%:*}
+  expect "$file"
+  if [ -e "$work/root/$file" ] && ! zcat "$work/root/$file" | grep -qF -- "${page#*:}"; then
+    echo "manual page $file does not have its program's help (${page#*:})"; fail=1
+  fi
+done
+expect usr/share/bash-completion/completions/alpharange-calc
+
+# Stripped: no program or library in the package carries its symbols or debug information.
+while IFS= read -r -d '' binary; do
+  kind=$(file -b "$binary")
+  case "$kind" in
+    *ELF*", stripped"*) ;;
+    *ELF*) echo "not stripped: ${binary#"$work/root/"}: $kind"; fail=1 ;;
+  esac
+done < <(find "$work/root" -type f \( -path '*/bin/*' -o -name '*.so' \) -print0)
+
 depends=$(dpkg-deb -f "$deb" Depends)
 for p in libqt6widgets6 libqt6gui6 fonts-liberation2 fonts-ipafont-gothic fonts-ipafont-mincho; do
   case "$depends" in *"$p"*) ;; *) echo "package does not depend on $p: $depends"; fail=1 ;; esac
@@ -45,6 +78,12 @@ if [ -n "${PYTHON:-}" ]; then
     expect "$site/__init__.py"
     expect "$site/__init__.pyi"
     expect "$site/py.typed"
+    expect usr/share/doc/python3-alpharange/copyright
+    expect usr/share/doc/python3-alpharange/changelog.gz
+    so=$(ls "$work/root/$site"/_alpharange.*.so 2>/dev/null | head -1)
+    if [ -n "$so" ]; then
+      case "$(file -b "$so")" in *", stripped"*) ;; *) echo "not stripped: $so"; fail=1 ;; esac
+    fi
     ls "$work/root/$site"/_alpharange.*.so >/dev/null 2>&1 || { echo "missing in package: $site/_alpharange.*.so"; fail=1; }
     pydepends=$(dpkg-deb -f "$pydeb" Depends)
     for p in python3-numpy python3 "alpharange (="; do

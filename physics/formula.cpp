@@ -1,68 +1,151 @@
 #include "physics/formula.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
+#include "data/quoted_text.h"
 #include "physics/elements.h"
 
 namespace alpharange::physics {
 namespace {
 
+// Deeper nesting is no chemistry; the limit keeps the recursion far from the stack's end.
+constexpr int kMaxNesting = 32;
+// A larger count is no chemistry either; with the nesting limit every product of counts, and so
+// every weight, stays a finite number.
+constexpr double kMaxCount = 1e6;
+
+constexpr std::string_view kMiddleDot = "\xC2\xB7";  // U+00B7, as in CaSO4·2H2O
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The 1-based position of the character that starts at byte pos, as a user counts characters.
+std::size_t CharacterPosition(std::string_view text, std::size_t pos) {
+    std::size_t n = 1;
+    for (std::size_t i = 0; i < pos; ++i) n += !IsContinuation(text[i]);
+    return n;
+}
+
+// The character at byte pos as a message shows it: the whole UTF-8 character in quotes, or the
+// byte's value when it is a control character or does not begin a well-formed character.
+std::string ShownCharacter(std::string_view text, std::size_t pos) {
+    const auto b = static_cast<unsigned char>(text[pos]);
+    std::size_t length = b < 0x80                ? 1
+                         : b >= 0xC2 && b < 0xE0 ? 2
+                         : b >= 0xE0 && b < 0xF0 ? 3
+                         : b >= 0xF0 && b < 0xF5 ? 4
+                                                 : 0;
+    if (pos + length > text.size()) length = 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if (!IsContinuation(text[pos + i])) length = 0;
+    }
+    if (length == 0 || b < 0x20 || b == 0x7F) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "byte 0x%02X", b);
+        return buffer;
+    }
+    return "'" + std::string(text.substr(pos, length)) + "'";
+}
+
 class FormulaParser {
   public:
     explicit FormulaParser(std::string_view text) : text_(text) {}
 
-    // Atom counts by atomic number, or an error.
+    // Atom counts by atomic number, or an error. Hydrate parts ("·2H2O", "*2H2O") follow the
+    // first part, each with its own multiplier.
     bool Parse(std::map<int, double>& counts, std::string& error) {
         if (!Group(counts, error, 0)) return false;
-        if (pos_ != text_.size()) {
-            error = "unexpected '" + std::string(1, text_[pos_]) + "' at position " +
-                    std::to_string(pos_ + 1);
+        while (std::size_t separator = SeparatorLength()) {
+            const std::size_t at = pos_;
+            pos_ += separator;
+            double multiplier = 1;
+            if (!Count(multiplier, error)) return false;
+            std::map<int, double> part;
+            if (!Group(part, error, 0)) return false;
+            if (part.empty()) {
+                error = "no element after " + ShownCharacter(text_, at) + " at position " +
+                        Position(at);
+                return false;
+            }
+            for (const auto& [z, n] : part) counts[z] += n * multiplier;
+        }
+        if (pos_ < text_.size()) {
+            error =
+                text_[pos_] == ')' ? "unmatched ')' at position " + Position(pos_) : Unexpected();
             return false;
         }
         return true;
     }
 
   private:
+    std::string Position(std::size_t pos) const {
+        return std::to_string(CharacterPosition(text_, pos));
+    }
+
+    std::string Unexpected() const {
+        std::string message =
+            "unexpected " + ShownCharacter(text_, pos_) + " at position " + Position(pos_);
+        if (std::islower(static_cast<unsigned char>(text_[pos_]))) {
+            message += ": element symbols begin with a capital letter, as in C9H10 or NaCl";
+        }
+        return message;
+    }
+
+    // The length of the hydrate separator at the current position, 0 when there is none.
+    std::size_t SeparatorLength() const {
+        const std::string_view rest = text_.substr(pos_);
+        if (rest.starts_with('*')) return 1;
+        if (rest.starts_with(kMiddleDot)) return kMiddleDot.size();
+        return 0;
+    }
+
+    // Elements and parenthesised groups up to the end, a ')' or a hydrate separator.
     bool Group(std::map<int, double>& counts, std::string& error, int depth) {
-        while (pos_ < text_.size() && text_[pos_] != ')') {
+        while (pos_ < text_.size() && text_[pos_] != ')' && SeparatorLength() == 0) {
             std::map<int, double> part;
             const char c = text_[pos_];
             if (c == '(') {
+                if (depth == kMaxNesting) {
+                    error = "groups nested deeper than " + std::to_string(kMaxNesting) +
+                            " at position " + Position(pos_);
+                    return false;
+                }
                 ++pos_;
                 if (!Group(part, error, depth + 1)) return false;
-                if (pos_ >= text_.size() || text_[pos_] != ')') {
+                if (pos_ >= text_.size()) {
                     error = "missing ')'";
+                    return false;
+                }
+                if (text_[pos_] != ')') {
+                    error = Unexpected();
                     return false;
                 }
                 ++pos_;
             } else if (std::isupper(static_cast<unsigned char>(c))) {
-                std::string symbol(1, c);
-                ++pos_;
+                const std::size_t start = pos_++;
                 while (pos_ < text_.size() &&
                        std::islower(static_cast<unsigned char>(text_[pos_]))) {
-                    symbol += text_[pos_++];
+                    ++pos_;
                 }
+                const std::string_view symbol = text_.substr(start, pos_ - start);
                 const auto z = AtomicNumberOf(symbol);
                 if (!z) {
-                    error = "unknown element '" + symbol + "'";
+                    error = "unknown element '" + QuotedText(symbol) + "'";
                     return false;
                 }
                 part[*z] = 1;
             } else {
-                error = "unexpected '" + std::string(1, c) + "' at position " +
-                        std::to_string(pos_ + 1);
+                error = Unexpected();
                 return false;
             }
             double multiplier = 1;
             if (!Count(multiplier, error)) return false;
             for (const auto& [z, n] : part) counts[z] += n * multiplier;
-        }
-        if (depth == 0 && pos_ < text_.size()) {
-            error = "unmatched ')' at position " + std::to_string(pos_ + 1);
-            return false;
         }
         return true;
     }
@@ -77,8 +160,15 @@ class FormulaParser {
         const char* first = text_.data() + start;
         const char* last = text_.data() + pos_;
         auto [ptr, ec] = std::from_chars(first, last, value);
-        if (ec != std::errc() || ptr != last || !(value > 0) || !std::isfinite(value)) {
-            error = "bad count '" + std::string(first, last) + "'";
+        const std::string_view digits(first, last - first);
+        const std::string_view whole = digits.substr(0, digits.find('.'));
+        const bool large = whole.find_first_not_of('0') != std::string_view::npos &&
+                           (ec == std::errc::result_out_of_range || value > kMaxCount);
+        if (ec != std::errc() || ptr != last || !(value > 0) || large) {
+            error = "bad count '" + QuotedText(digits) + "'";
+            if (large && ptr == last) {
+                error += ": at most " + std::to_string(static_cast<long>(kMaxCount));
+            }
             return false;
         }
         return true;
@@ -90,33 +180,51 @@ class FormulaParser {
 
 }  // namespace
 
+std::string AddWeightFraction(std::vector<Constituent>& composition, int z, double weight) {
+    for (const Constituent& c : composition) {
+        if (c.z == z) return std::string(Element(z).symbol) + " is given twice";
+    }
+    composition.push_back({z, weight});
+    return "";
+}
+
 CompositionResult ParseFormula(std::string_view formula) {
     CompositionResult r;
     if (formula.empty()) {
         r.error = "empty formula";
         return r;
     }
+    const std::string named = "formula \"" + QuotedText(formula) + "\": ";
     std::map<int, double> counts;
     FormulaParser parser(formula);
     if (!parser.Parse(counts, r.error)) {
-        r.error = "formula \"" + std::string(formula) + "\": " + r.error;
+        r.error = named + r.error;
         return r;
     }
     if (counts.empty()) {
-        r.error = "formula \"" + std::string(formula) + "\": no element";
+        r.error = named + "no element";
         return r;
     }
     double mass = 0;
     for (const auto& [z, n] : counts) mass += n * Element(z).atomicWeight;
-    for (const auto& [z, n] : counts)
-        r.composition.push_back({z, n * Element(z).atomicWeight / mass});
+    for (const auto& [z, n] : counts) {
+        const double weight = n * Element(z).atomicWeight / mass;
+        // Counts far apart can leave a share too small for a number (below about 1e-308).
+        if (!(weight >= DBL_MIN)) {
+            r.composition.clear();
+            r.error = named + "the counts are too far apart: " + std::string(Element(z).symbol) +
+                      "'s share by weight comes out as 0";
+            return r;
+        }
+        r.composition.push_back({z, weight});
+    }
     return r;
 }
 
 CompositionResult ParseWeightFractions(std::string_view text) {
     CompositionResult r;
-    std::map<int, double> byZ;
     std::size_t start = 0;
+    double sum = 0;
     while (start <= text.size()) {
         std::size_t end = text.find(',', start);
         if (end == std::string_view::npos) end = text.size();
@@ -125,13 +233,15 @@ CompositionResult ParseWeightFractions(std::string_view text) {
         while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
         const std::size_t colon = item.find(':');
         if (colon == std::string_view::npos) {
-            r.error = "weight fraction \"" + std::string(item) + "\": expected Symbol:fraction";
+            r.error = "weight fraction \"" + QuotedText(item) + "\": expected Symbol:fraction";
+            r.composition.clear();
             return r;
         }
-        const std::string symbol(item.substr(0, colon));
+        const std::string_view symbol = item.substr(0, colon);
         const auto z = AtomicNumberOf(symbol);
         if (!z) {
-            r.error = "unknown element '" + symbol + "'";
+            r.error = "unknown element '" + QuotedText(symbol) + "'";
+            r.composition.clear();
             return r;
         }
         std::string_view number = item.substr(colon + 1);
@@ -139,22 +249,29 @@ CompositionResult ParseWeightFractions(std::string_view text) {
         auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), w);
         if (ec != std::errc() || ptr != number.data() + number.size() || number.empty() ||
             !std::isfinite(w) || w <= 0 || w > 1) {
-            r.error = "weight fraction of " + symbol + " \"" + std::string(number) +
+            r.error = "weight fraction of " + std::string(symbol) + " \"" + QuotedText(number) +
                       "\": expected a number above 0 and at most 1";
+            r.composition.clear();
             return r;
         }
-        byZ[*z] += w;
+        if (std::string twice = AddWeightFraction(r.composition, *z, w); !twice.empty()) {
+            r.error = "weight fractions: " + twice;
+            r.composition.clear();
+            return r;
+        }
+        sum += w;
         start = end + 1;
     }
-    double sum = 0;
-    for (const auto& [z, w] : byZ) sum += w;
     if (std::abs(sum - 1) > 1e-4) {
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "%.7g", sum);
         r.error = std::string("weight fractions add up to ") + buffer + ", not 1";
+        r.composition.clear();
         return r;
     }
-    for (const auto& [z, w] : byZ) r.composition.push_back({z, w / sum});
+    for (Constituent& c : r.composition) c.weight /= sum;
+    std::sort(r.composition.begin(), r.composition.end(),
+              [](const Constituent& a, const Constituent& b) { return a.z < b.z; });
     return r;
 }
 

@@ -1,8 +1,12 @@
 #include "platform/save_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "data/replace_file.h"
 
 namespace alpharange::platform {
 namespace {
@@ -10,31 +14,61 @@ SaveFileChooser& Chooser() {
     static SaveFileChooser chooser;
     return chooser;
 }
+
+// The folder the next dialog starts in; "" until set or first asked for.
+QString& Folder() {
+    static QString folder;
+    return folder;
+}
+
+// Whether path is folder or lies inside it (both compared as the file system resolves them).
+bool Inside(const QString& path, const QString& folder) {
+    const QString f = QFileInfo(folder).canonicalFilePath();
+    if (f.isEmpty()) return false;
+    return path == f || path.startsWith(f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/'));
+}
+
 }  // namespace
+
+void SetSaveStartFolder(const QString& startedIn, const QStringList& avoid) {
+    const QFileInfo start(startedIn);
+    const QString path = start.canonicalFilePath();
+    bool usable = !path.isEmpty() && start.isDir() && start.isWritable();
+    for (const QString& folder : avoid) usable = usable && !Inside(path, folder);
+    if (usable) {
+        Folder() = path;
+        return;
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    Folder() = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString SaveFolder() {
+    if (Folder().isEmpty()) Folder() = QDir::currentPath();
+    return Folder();
+}
 
 QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& suggested,
                        const QString& filter) {
-    if (Chooser()) return Chooser()(caption, suggested);
-    return QFileDialog::getSaveFileName(parent, caption, QDir::current().filePath(suggested),
-                                        filter);
+    const QString path = Chooser()
+                             ? Chooser()(caption, suggested)
+                             : QFileDialog::getSaveFileName(
+                                   parent, caption, QDir(SaveFolder()).filePath(suggested), filter);
+    if (!path.isEmpty()) Folder() = QFileInfo(path).absolutePath();
+    return path;
 }
 
 void SetSaveFileChooser(SaveFileChooser chooser) { Chooser() = std::move(chooser); }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("%1: cannot be written: %2")
-                    .arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        error = QStringLiteral("%1: writing failed: %2")
-                    .arg(QDir::toNativeSeparators(path), file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    const std::string problem =
+        alpharange::WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes.toStdString());
+    if (problem.empty()) return true;
+    // The core names the file in its local encoding; the window shows it as the user typed it.
+    const std::string named = QFile::encodeName(path).toStdString();
+    error = QDir::toNativeSeparators(path) +
+            QString::fromLocal8Bit(problem.substr(problem.starts_with(named) ? named.size() : 0));
+    return false;
 }
 
 QString FileNameFrom(const QString& text, const QString& fallback) {

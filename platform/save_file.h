@@ -4,24 +4,34 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
 
 namespace alpharange::platform {
 
-// The standard save dialog: the path the user chose, or "" when the dialog was cancelled.
-// suggested is the file name offered first; filter is e.g. "CSV files (*.csv)".
+// The standard save dialog, started in SaveFolder(): the path the user chose, or "" when the
+// dialog was cancelled. suggested is the file name offered first; filter is e.g. "CSV files
+// (*.csv)". The folder of a path chosen becomes SaveFolder() for the rest of the session.
 QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& suggested,
                        const QString& filter);
 
+// Where save dialogs start until a file is saved: startedIn (the working directory as the
+// program found it) unless it is not a writable folder or lies inside one of avoid (the
+// program's table views and caches, the installed tables), else the user's documents folder,
+// else the home folder. Without a call, the working directory at the first dialog.
+void SetSaveStartFolder(const QString& startedIn, const QStringList& avoid);
+
+// The folder the next save dialog starts in.
+QString SaveFolder();
 // While set, ChooseSaveFile asks the chooser instead of showing a dialog (tests).
 using SaveFileChooser = std::function<QString(const QString& caption, const QString& suggested)>;
 void SetSaveFileChooser(SaveFileChooser chooser);
 
-// Writes bytes to path through a temporary file in the same folder that replaces path only
-// when everything has been written. On failure path is untouched and error says why, naming
-// the file.
+// Writes bytes to path as the libraries write every file (WriteFileAtomically in
+// data/replace_file.h: an exclusive temporary file renamed over path, a link replaced and never
+// written through). On failure path is untouched and error says why, naming the file.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& error);
 
 // A file name made from text (a material's title): characters that no file system takes are

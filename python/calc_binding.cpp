@@ -21,31 +21,12 @@
 #include "python/errors.h"
 #include "python/result_types.h"
 #include "python/table_object.h"
-#include "python/tables_folder.h"
 #include "python/unit_arguments.h"
 
 namespace py = pybind11;
 
 namespace alpharange::python {
 namespace {
-
-bool EndsWithQe(const std::string& path) {
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || path.size() - dot != 3) return false;
-    return (path[dot + 1] | 0x20) == 'q' && (path[dot + 2] | 0x20) == 'e';
-}
-
-py::list Materials() {
-    py::list out;
-    for (const calc::TableEntry& e : calc::ListTables(ModuleTablesFolder())) {
-        const calc::Result<calc::Table> table = calc::LoadTable(e.path);
-        py::object density = py::none();
-        if (table && table->density()) density = py::float_(*table->density());
-        out.append(Types().material(e.title, e.path, EndsWithQe(e.path) ? "element" : "compound",
-                                    density));
-    }
-    return out;
-}
 
 // An energy argument: a number in MeV or a string with its unit.
 double EnergyArgument(py::handle energy) {
@@ -169,12 +150,6 @@ py::list Through(py::handle energy, py::iterable layers) {
 }  // namespace
 
 void BindCalculations(py::module_& m) {
-    m.def("materials", &Materials, R"doc(
-The tables the program lists: the working directory's qe and qec folders when it has either,
-else the installed or built tables. A list of Material(title, file, kind, density): kind is
-"element" (qe) or "compound" (qec, compounds and mixtures), density in g/cm3 or None.)doc");
-    m.def("tables_folder", &ModuleTablesFolder,
-          "The folder whose qe and qec the tables come from, by the rule of materials().");
     m.def("through", &Through, py::arg("energy"), py::arg("layers"), R"doc(
 An ion entering a stack of layers with energy (a number in MeV or a string with its unit), by
 the residual range method with CSDA ranges: E_out = R^-1(R(E_in) - rho t), with the spread of
@@ -191,7 +166,6 @@ stopped in an earlier layer), stop_depth_g_cm2, energy_out_sigma_MeV (one standa
 FWHM = 2.355 sigma), stop_depth_sigma_g_cm2 and stop_depth_sigma_um (None where not known: the
 ion stopped, or a table up to that layer states no composition). Raises ValueError when the energy is outside the first layer's table or a
 layer's table lacks the density its length needs, LookupError for an unknown material.)doc");
-    m.def("_set_package_folder", &SetPackageFolder, py::arg("folder"));
 }
 
 }  // namespace alpharange::python

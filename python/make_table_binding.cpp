@@ -14,10 +14,12 @@
 #include "calc/table.h"
 #include "data/table_reader.h"
 #include "data/table_writer.h"
+#include "data/user_tables_folder.h"
 #include "physics/material_description.h"
 #include "physics/table_header.h"
 #include "physics/table_model.h"
 #include "physics/user_table.h"
+#include "python/elementwise.h"
 #include "python/errors.h"
 #include "python/table_object.h"
 
@@ -25,6 +27,30 @@ namespace py = pybind11;
 
 namespace alpharange::python {
 namespace {
+
+std::string TypeName(const py::handle& value) {
+    return py::str(py::type::of(value).attr("__name__")).cast<std::string>();
+}
+
+// The text argument name, raising TypeError (with an example) when it is not a string.
+std::string TextArgument(const py::object& value, const char* name, const char* example) {
+    if (!py::isinstance<py::str>(value)) {
+        throw py::type_error(std::string(name) + " is a string, e.g. " + example + "; got " +
+                             TypeName(value));
+    }
+    return value.cast<std::string>();
+}
+
+// The number argument name, raising TypeError when it is not a number.
+double NumberArgument(const py::object& value, const char* name, const char* unit) {
+    const std::optional<double> x =
+        py::isinstance<py::str>(value) ? std::nullopt : ScalarNumber(value);
+    if (!x) {
+        throw py::type_error(std::string(name) + " is a number in " + unit + "; got " +
+                             TypeName(value));
+    }
+    return *x;
+}
 
 // Weight fractions given as a mapping {"H": 0.111894, ...}, written as the command reads them,
 // each number in the shortest form that reads back as the same double.
@@ -37,8 +63,11 @@ std::string FractionsText(const py::handle& fractions) {
     std::string text;
     for (auto [symbol, weight] : fractions.cast<py::dict>()) {
         if (!text.empty()) text += ",";
+        const std::optional<double> w =
+            py::isinstance<py::str>(weight) ? std::nullopt : ScalarNumber(weight);
+        if (!w) throw py::type_error("a weight fraction is a number; got " + TypeName(weight));
         text += py::str(symbol).cast<std::string>() + ":" +
-                py::repr(py::float_(weight.cast<double>())).cast<std::string>();
+                py::repr(py::float_(*w)).cast<std::string>();
     }
     return text;
 }
@@ -61,25 +90,42 @@ TableValue ReadBack(const std::string& text) {
 
 std::shared_ptr<TableObject> MakeTable(const py::object& formula, const py::object& fractions,
                                        const py::object& density, const py::object& ivalue,
-                                       bool gas, const py::object& title,
-                                       const py::object& output) {
+                                       bool gas, const py::object& title, const py::object& output,
+                                       bool save, bool force) {
     physics::MaterialDescription d;
-    if (!formula.is_none()) d.formula = formula.cast<std::string>();
+    if (!formula.is_none()) d.formula = TextArgument(formula, "formula", "'H2O'");
     if (!fractions.is_none()) d.fractions = FractionsText(fractions);
     if (d.formula.empty() == d.fractions.empty()) {
         Raise(Refusal::Value, "give either a formula or weight fractions");
     }
     if (density.is_none()) Raise(Refusal::Value, "the density is missing (g/cm3)");
-    d.density = density.cast<double>();
+    d.density = NumberArgument(density, "density", "g/cm3");
     // Without one, the mean excitation energy follows the rule for compounds, as the command's.
     d.meanExcitationByRule = ivalue.is_none();
-    if (!ivalue.is_none()) d.meanExcitationEnergy = ivalue.cast<double>();
+    if (!ivalue.is_none()) d.meanExcitationEnergy = NumberArgument(ivalue, "ivalue", "eV");
     if (title.is_none()) Raise(Refusal::Value, "the title is missing");
-    d.title = title.cast<std::string>();
+    d.title = TextArgument(title, "title", "'Water ice'");
     d.gas = gas;
     const physics::MaterialResult m = physics::MaterialFromDescription(d);
     if (!m.error.empty()) Raise(Refusal::Value, m.error);
-    const std::string path = output.is_none() ? "" : py::str(output).cast<std::string>();
+
+    // Where to write, as alpharange-tables chooses: output, else with save the user's table
+    // folder (named after the title); an existing file only with force.
+    std::string path;
+    if (!output.is_none()) {
+        path = py::module_::import("os").attr("fsdecode")(output).cast<std::string>();
+        if (path.empty()) Raise(Refusal::Value, "output is an empty path");
+    } else if (save) {
+        const UserTableFile file = UserTableFileFor(m.material.title, m.material.isElement);
+        if (!file.error.empty()) Raise(Refusal::File, file.error + "; give output=");
+        path = file.path;
+    }
+    if (!path.empty()) {
+        if (std::string refused = PrepareTableTarget(path, force, "give force=True");
+            !refused.empty()) {
+            Raise(Refusal::File, refused);
+        }
+    }
 
     // As alpharange-tables writes a user's material: parameters from its elements.
     physics::UserTable computed;
@@ -105,7 +151,9 @@ std::shared_ptr<TableObject> MakeTable(const py::object& formula, const py::obje
     calc::Result<calc::Table> table = calc::Table::FromValue(
         ReadBack(text), d.formula.empty() ? "fractions " + d.fractions : "formula " + d.formula);
     if (!table) Raise(Refusal::Value, table.error());
-    return MakeTableObject(std::move(table.value()));
+    std::shared_ptr<TableObject> made = MakeTableObject(std::move(table.value()));
+    made->inMemory = true;
+    return made;
 }
 
 }  // namespace
@@ -114,20 +162,30 @@ void BindMakeTable(py::module_& m) {
     m.def("make_table", &MakeTable, py::kw_only(), py::arg("formula") = py::none(),
           py::arg("fractions") = py::none(), py::arg("density") = py::none(),
           py::arg("ivalue") = py::none(), py::arg("gas") = false, py::arg("title") = py::none(),
-          py::arg("output") = py::none(), R"doc(
-The table of a material you describe, computed by the program's model from its elements'
-curves and a binding and phase correction, exactly as alpharange-tables writes it.
+          py::arg("output") = py::none(), py::arg("save") = false, py::arg("force") = false,
+          R"doc(
+The table of a material you describe, computed by the program's model from its
+elements' curves and a binding and phase correction, exactly as alpharange-tables
+writes it.
 
 formula: a chemical formula, "H2O", "Ca(OH)2"; or fractions: weights by element,
 "H:0.111894,O:0.888106" or {"H": 0.111894, "O": 0.888106} (give one of the two).
-density: g/cm3. ivalue: the mean excitation energy in eV (10 to 2000); without it, Bragg's rule
-on ln I with bound-atom values, as the table's header then says. gas: the material is a gas
-(its binding and phase correction). title: line 2 of the file
-(upper-cased). output: a path to write the table file to (through a temporary file, so a file
-is whole or untouched); without it nothing is written.
+density: g/cm3. ivalue: the mean excitation energy in eV (10 to 2000); without it,
+Bragg's rule on ln I with bound-atom values, as the table's header then says. gas: the
+material is a gas (its binding and phase correction). title: line 2 of the file
+(upper-cased).
 
-Gives the Table (as the written file reads back: four significant figures). Raises ValueError
-for a bad description, OSError when the file cannot be written.)doc");
+Where it goes, as with alpharange-tables: output, a path, writes the file there;
+save=True without output writes it into the user's table folder, named after the title
+("Water ice.qec" in $XDG_DATA_HOME/alpharange/tables/qec, by default
+~/.local/share/alpharange/tables), where the program and Table() find it; neither
+writes nothing (the table's path is then None). A file is written whole through a
+temporary file, and an existing one is replaced only with force=True, as the command's
+--force.
+
+Gives the Table (as the written file reads back: four significant figures). Raises
+ValueError for a bad description, TypeError for an argument of the wrong type, OSError
+when the file exists or cannot be written.)doc");
 }
 
 }  // namespace alpharange::python

@@ -1,15 +1,29 @@
 // The extension module alpharange._alpharange; the package alpharange re-exports it.
 #include <pybind11/pybind11.h>
 
+#include <exception>
+
 #include "python/calc_binding.h"
 #include "python/make_table_binding.h"
 #include "python/result_types.h"
 #include "python/table_binding.h"
+#include "python/tables_folder.h"
 
 PYBIND11_MODULE(_alpharange, m) {
     m.doc() = "Helium-ion stopping powers and ranges: the tables and the calculations.";
+    m.attr("__version__") = ALPHARANGE_MODULE_VERSION;
+    // An argument pybind11 cannot convert is the caller's type error, whatever function it
+    // reached: never the RuntimeError pybind11 raises by default.
+    pybind11::register_exception_translator([](std::exception_ptr p) {
+        try {
+            if (p) std::rethrow_exception(p);
+        } catch (const pybind11::cast_error& e) {
+            PyErr_SetString(PyExc_TypeError, e.what());
+        }
+    });
     alpharange::python::BindResultTypes(m);
     alpharange::python::BindTable(m);
     alpharange::python::BindCalculations(m);
+    alpharange::python::BindTablesFolder(m);
     alpharange::python::BindMakeTable(m);
 }

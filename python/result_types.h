@@ -10,7 +10,7 @@ namespace alpharange::python {
 struct ResultTypes {
     pybind11::object columns;      // Columns(energy, electronic, ..., detour)
     pybind11::object layerResult;  // LayerResult(layer, material, ...)
-    pybind11::object material;     // Material(title, file, kind, density)
+    pybind11::object material;     // Material(material, file, kind, density, source)
     pybind11::dtype columnsDtype;  // the fields of Columns, float64 each
 };
 

@@ -161,14 +161,8 @@ py::object EnergyForRange(const TableObject& t, py::handle range, bool projected
         }
         return py::float_(e);
     }
-    if (rangeUnit.is_none()) {
-        if (ScalarNumber(range)) RaiseBareThickness(range);
-        const py::array values = py::array::ensure(range);
-        RaiseBareThickness(values && values.size() > 0
-                               ? py::handle(values.attr("flat")[py::int_(0)])
-                               : py::handle(range));
-    }
-    const calc::Unit in = UnitOf(rangeUnit.cast<std::string>(), QuantityKind::Thickness);
+    // A bare number is in g/cm2, the unit range() gives, so that energy_for_range(range(e)) is e.
+    const calc::Unit in = UnitOr(rangeUnit, QuantityKind::Thickness, calc::units::GramPerCm2);
     massThickness(calc::Quantity{1, in});  // a length on a table without density is refused here
     const auto toMass = [&](double x) {
         const calc::Result<double> r =
@@ -207,8 +201,7 @@ py::object ColumnsAt(const TableObject& t, py::handle energy, const py::object& 
     const double toBase = UnitOr(energyUnit, QuantityKind::Energy, calc::units::MeV).toBase;
     if (const std::optional<double> x = ScalarNumber(energy)) return scalar(*x * toBase);
 
-    auto in = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(energy);
-    if (!in) throw py::error_already_set();
+    const auto in = NumberArray(energy);
     py::array out(Types().columnsDtype,
                   std::vector<py::ssize_t>(in.shape(), in.shape() + in.ndim()));
     const double* src = in.data();
@@ -254,7 +247,13 @@ const ColumnProperty columnProperties[] = {
 
 std::optional<double> DensityArgument(const py::object& density) {
     if (density.is_none()) return std::nullopt;
-    return density.cast<double>();
+    const std::optional<double> rho =
+        py::isinstance<py::str>(density) ? std::nullopt : ScalarNumber(density);
+    if (!rho) {
+        throw py::type_error("density is a number in g/cm3; got " +
+                             std::string(py::str(py::type::of(density).attr("__name__"))));
+    }
+    return rho;
 }
 
 }  // namespace
@@ -263,28 +262,42 @@ void BindTable(py::module_& m) {
     py::class_<TableObject, std::shared_ptr<TableObject>> table(m, "Table", R"doc(
 A material's table: its 122 rows, and the calculations on them.
 
-Table(name_or_path, density=None): name_or_path is a table file's path, or a table's title or
-file name without extension among the tables the program lists (working directory qe/qec, else
-the installed or built tables), letter case ignored; a unique prefix is enough. density (g/cm3)
-replaces the density the file states, for linear units (a gas at another pressure, say).
+Table(name_or_path, density=None): name_or_path is a table file's path, or a table's
+title or file name without extension among the tables the program lists (those of
+materials(), the user's own included), letter case ignored; a unique prefix is enough.
+density (g/cm3) replaces the density the file states, for linear units (a gas at another
+pressure, say).
 
-Raises LookupError for a name that matches no table or several, OSError for a file that cannot
-be read as a table, ValueError for a bad density.)doc");
+Raises LookupError for a name that matches no table or several, OSError for a file
+that cannot be read as a table, ValueError for a bad density, TypeError for a
+density that is not a number.)doc");
+    {
+        // Its own signature line in place of pybind11's, which names the arguments' types as
+        // "object" and runs past 100 columns in help().
+        py::options options;
+        options.disable_function_signatures();
+        table.def(py::init([](const py::object& nameOrPath, const py::object& density) {
+                      // A name, or a path as a string, bytes or a path object.
+                      const py::object text =
+                          py::isinstance<py::str>(nameOrPath)
+                              ? nameOrPath
+                              : py::module_::import("os").attr("fsdecode")(nameOrPath);
+                      return OpenTable(text.cast<std::string>(), DensityArgument(density));
+                  }),
+                  py::arg("name_or_path"), py::arg("density") = py::none(),
+                  "Table(name_or_path: str | PathLike, density: float | None = None): see the "
+                  "class.");
+    }
     table
-        .def(py::init([](const py::object& nameOrPath, const py::object& density) {
-                 // A name, or a path as a string, bytes or a path object.
-                 const py::object text =
-                     py::isinstance<py::str>(nameOrPath)
-                         ? nameOrPath
-                         : py::module_::import("os").attr("fsdecode")(nameOrPath);
-                 return OpenTable(text.cast<std::string>(), DensityArgument(density));
-             }),
-             py::arg("name_or_path"), py::arg("density") = py::none())
         .def_property_readonly(
             "title", [](const TableObject& t) { return t.table.title(); },
             "The material's title, line 2 of the file.")
         .def_property_readonly(
-            "path", [](const TableObject& t) { return t.table.name(); }, "The table file's path.")
+            "path",
+            [](const TableObject& t) {
+                return t.inMemory ? py::object(py::none()) : py::object(py::str(t.table.name()));
+            },
+            "The table file's path; None for a table make_table() did not write.")
         .def_property_readonly(
             "density", [](const TableObject& t) { return t.table.density(); },
             "Density in g/cm3 (the file's, or the one given), or None.")
@@ -313,46 +326,52 @@ be read as a table, ValueError for a bad density.)doc");
              py::arg("strict") = false, R"doc(
 One quantity at energy, interpolated between the rows.
 
-energy: a number or an array of any shape in energy_unit (MeV by default; eV, keV, MeV, GeV,
-MeV/u with helium-4's mass 4.0026 u), or a string with its unit, "5.3 MeV".
-quantity: "total" (default), "electronic", "nuclear" (stopping powers; unit "MeV cm2/g" by
-default, or "keV/um", "MeV/cm", "MeV/(mg/cm2)"), "csda_range", "projected_range" (unit "g/cm2"
-by default, or nm, um, mm, cm, m, ug/cm2, mg/cm2), "detour" (no unit).
-Linear units need the table's density.
+energy: a number or an array of any shape in energy_unit (MeV by default; eV, keV,
+MeV, GeV, MeV/u with helium-4's mass 4.0026 u), or a string with its unit, "5.3 MeV".
+quantity: "total" (default), "electronic", "nuclear" (stopping powers; unit
+"MeV cm2/g" by default, or "keV/um", "MeV/cm", "MeV/(mg/cm2)"), "csda_range",
+"projected_range" (unit "g/cm2" by default, or nm, um, mm, cm, m, ug/cm2, mg/cm2),
+"detour" (no unit). Linear units need the table's density.
 
-Gives a float for a scalar, a float64 array of energy's shape for an array. An energy outside
-Energy(1) to Energy(122) gives NaN, or with strict=True raises ValueError.)doc")
+Gives a float for a scalar, a float64 array of energy's shape for an array. An energy
+outside Energy(1) to Energy(122) gives NaN, or with strict=True raises ValueError.
+None, booleans and text that is not an energy raise TypeError.)doc")
         .def("range", &RangeOf, py::arg("energy"), py::arg("projected") = false,
              py::arg("unit") = py::none(), py::kw_only(), py::arg("energy_unit") = py::none(),
              py::arg("strict") = false, R"doc(
-The CSDA range (projected=True: the projected range) at energy, in unit (g/cm2 by default; nm,
-um, mm, cm, m need the density; ug/cm2, mg/cm2). energy as for at(): numbers in energy_unit (MeV
-by default) or a string with its unit. NaN outside the table, or ValueError with strict=True.)doc")
+The CSDA range (projected=True: the projected range) at energy, in unit (g/cm2 by
+default, the unit energy_for_range() takes a bare number in; nm, um, mm, cm, m need the
+density; ug/cm2, mg/cm2). energy as for at(): numbers in energy_unit (MeV by default)
+or a string with its unit. NaN outside the table, or ValueError with strict=True.)doc")
         .def("range_straggling", &RangeStraggling, py::arg("energy"), py::arg("unit") = py::none(),
              py::kw_only(), py::arg("energy_unit") = py::none(), py::arg("strict") = false,
              py::arg("composition") = py::none(), R"doc(
-The range straggling at energy: one standard deviation of the path length of ions of that
-energy, in unit (g/cm2 by default; nm, um, mm, cm, m need the density; ug/cm2, mg/cm2).
-sigma_R^2 is the integral from 0 to the energy of the straggling rate over S^3, S the table's
-total stopping power; the rate is Bohr's variance 4 pi z^2 e^4 N Z2 per unit path with the
-relativistic factor gamma^2 (1 - beta^2/2) and, per element, the Lindhard-Scharff correction
-L(chi)/2 below chi = v^2/(Z2 v0^2) = 3 (J. Lindhard and M. Scharff, Mat. Fys. Medd. Dan. Vid.
-Selsk. 27, no. 15, 1953). Expected accuracy: a few per cent where the correction is 1, 10-30 %
-below; nuclear straggling and charge exchange are not included. The composition is line 3 of
-the table file, or composition= (a formula, "H2O", or weight fractions, "H:0.111894,O:0.888106");
-neither: ValueError. energy as for at(); NaN outside the table, or ValueError with strict=True.)doc")
+The range straggling at energy: one standard deviation of the path length of ions of
+that energy, in unit (g/cm2 by default; nm, um, mm, cm, m need the density; ug/cm2,
+mg/cm2). sigma_R^2 is the integral from 0 to the energy of the straggling rate over
+S^3, S the table's total stopping power; the rate is Bohr's variance 4 pi z^2 e^4 N Z2
+per unit path with the relativistic factor gamma^2 (1 - beta^2/2) and, per element,
+the Lindhard-Scharff correction L(chi)/2 below chi = v^2/(Z2 v0^2) = 3 (J. Lindhard
+and M. Scharff, Mat. Fys. Medd. Dan. Vid. Selsk. 27, no. 15, 1953). Expected
+accuracy: a few per cent where the correction is 1, 10-30 % below; nuclear straggling
+and charge exchange are not included. The composition is line 3 of the table file, or
+composition= (a formula, "H2O", or weight fractions, "H:0.111894,O:0.888106");
+neither: ValueError. energy as for at(); NaN outside the table, or ValueError with
+strict=True.)doc")
         .def("energy_for_range", &EnergyForRange, py::arg("range_"), py::arg("projected") = false,
              py::arg("unit") = py::none(), py::kw_only(), py::arg("range_unit") = py::none(),
              py::arg("strict") = false, R"doc(
-The energy of an ion whose CSDA range (projected=True: projected range) is range_, in unit (MeV
-by default). range_ is a string with its unit, "40 um" or "1.2 mg/cm2", or numbers (a scalar or
-an array) in range_unit; a number without a unit is refused (ValueError). The exact inverse of
-range(). A range outside Range(1) to Range(122) gives NaN, or with strict=True ValueError.)doc")
+The energy of an ion whose CSDA range (projected=True: projected range) is range_, in
+unit (MeV by default). range_ is a string with its unit, "40 um" or "1.2 mg/cm2", or
+numbers (a scalar or an array) in range_unit, g/cm2 by default: the unit range()
+gives, so that energy_for_range(range(e)) is e. The exact inverse of range(). A range
+outside Range(1) to Range(122) gives NaN, or with strict=True ValueError.)doc")
         .def("columns_at", &ColumnsAt, py::arg("energy"), py::kw_only(),
              py::arg("energy_unit") = py::none(), py::arg("strict") = false, R"doc(
-Every column at energy: a Columns record (energy MeV, electronic, nuclear, total MeV cm2/g,
-csda_range, projected_range g/cm2, detour) for a scalar, a record array with those fields for an
-array. Outside the table the fields but energy are NaN, or with strict=True ValueError.)doc");
+Every column at energy: a Columns record (energy MeV, electronic, nuclear, total
+MeV cm2/g, csda_range, projected_range g/cm2, detour) for a scalar, a record array with
+those fields for an array. energy as for at(). Outside the table the fields but energy
+are NaN, or with strict=True ValueError.)doc");
     for (const ColumnProperty& p : columnProperties) {
         table.def_property_readonly(
             p.name,

@@ -38,8 +38,7 @@ const calc::Straggling* StragglingOf(const TableObject& t, std::string& why) {
 
 std::shared_ptr<TableObject> OpenTable(const std::string& nameOrPath,
                                        std::optional<double> density) {
-    const calc::Result<std::string> path =
-        calc::FindTable(nameOrPath, calc::ListTables(ModuleTablesFolder()));
+    const calc::Result<std::string> path = calc::FindTable(nameOrPath, ModuleCatalogue());
     if (!path) Raise(Refusal::Material, path.error());
     calc::Result<calc::Table> table = calc::LoadTable(*path);
     if (!table) Raise(Refusal::File, table.error());

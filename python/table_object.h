@@ -25,6 +25,7 @@ struct TableObject {
     std::string label;                       // "WATER, LIQUID (qec/Water, liquid.qec)"
     std::array<double, TableRows> detour{};  // projected / CSDA range, row by row
     std::shared_ptr<LazyStraggling> lazyStraggling = std::make_shared<LazyStraggling>();
+    bool inMemory = false;  // made by make_table() and written nowhere: it has no path
 };
 
 // The straggling over t from its line 3, or nullptr and why.

@@ -1,17 +1,25 @@
-// Where the module finds the tables the program lists.
+// Where the module finds its tables: the catalogue (calc/table_catalogue.h) seen from the package,
+// and the functions that list it.
 #pragma once
 
+#include <pybind11/pybind11.h>
+
 #include <string>
+
+#include "calc/table_catalogue.h"
 
 namespace alpharange::python {
 
 // Remembers the folder of the installed or built package (alpharange/ itself).
 void SetPackageFolder(std::string folder);
 
-// The folder holding qe and qec, by the program's rule at the moment of the call: the working
-// directory when it has either folder, else the installed set (<prefix>/share/alpharange/tables
-// beside <prefix>/lib/python3.../alpharange), else the set built beside the build tree's
-// package (build/<preset>/tables beside build/<preset>/python/alpharange), else ".".
-std::string ModuleTablesFolder();
+// The catalogue at the moment of the call: ALPHARANGE_TABLES, the working directory, the user's
+// table folder with the bundled set, the installed set being <prefix>/share/alpharange/tables
+// beside <prefix>/lib/python3.../alpharange, the built one build/<preset>/tables beside
+// build/<preset>/python/alpharange.
+calc::TableCatalogue ModuleCatalogue();
+
+// Registers materials() and tables_folder().
+void BindTablesFolder(pybind11::module_& m);
 
 }  // namespace alpharange::python

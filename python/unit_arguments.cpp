@@ -26,11 +26,4 @@ calc::Quantity QuantityOf(std::string_view text, calc::QuantityKind kind) {
     return *q;
 }
 
-void RaiseBareThickness(pybind11::handle value) {
-    // The number as Python writes it, refused as the command refuses it.
-    const std::string text = pybind11::str(value);
-    const calc::Result<calc::Quantity> q = calc::ParseQuantity(text, calc::QuantityKind::Thickness);
-    Raise(Refusal::Value, q ? text + ": give a unit, e.g. " + text + "um or 1.2mg/cm2" : q.error());
-}
-
 }  // namespace alpharange::python

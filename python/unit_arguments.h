@@ -19,7 +19,4 @@ calc::Unit UnitOf(std::string_view text, calc::QuantityKind kind);
 // and is refused for a thickness. Raises ValueError with the command's message.
 calc::Quantity QuantityOf(std::string_view text, calc::QuantityKind kind);
 
-// Raises the command's refusal of a thickness given without a unit, for the number value.
-[[noreturn]] void RaiseBareThickness(pybind11::handle value);
-
 }  // namespace alpharange::python

@@ -45,9 +45,16 @@ Stopping powers and ranges of helium ions (alpha particles) from a table of 122 
       line, for stacks too long for a command line.
       example: printf 'mylar 12um\nair 3 cm\n' | alpharange-calc through 5.3 --layers -
 
+  alpharange-calc materials
+      Every table found: title (material), file, kind (element or compound), density and
+      where it comes from (bundled, user or folder).
+
 MATERIAL is a table file's path, or a table's title or file name without extension, matched
-ignoring letter case among the tables in qe and qec of the working directory (else the
-installed or built tables); a unique beginning is enough ("water", "mylar", "fe").
+ignoring letter case; a unique beginning is enough ("water", "mylar", "fe"). Tables are looked
+up in qe and qec of the first of: the folder --tables DIR (else $ALPHARANGE_TABLES) names; the
+working directory, when it has either; the user's table folder (where alpharange-tables writes)
+together with the installed or built tables, a user's table replacing a bundled one of the same
+file name.
 
 Units. ENERGY: eV, keV, MeV, GeV, MeV/u (helium-4, 4.0026 u); a bare number is MeV.
 THICKNESS and RANGE need a unit: nm, um, mm, cm, m, ug/cm2, mg/cm2, g/cm2. A length needs the
@@ -78,6 +85,7 @@ Options:
   --energies FILE       the energies of at, one a line (- for standard input)
   --layers FILE         the layers of through, one MATERIAL THICKNESS a line
   --projected           range-to-energy on the projected range
+  --tables DIR          look up tables in DIR/qe and DIR/qec only
   --composition C       the material's composition for straggling, a formula (H2O) or weight
                         fractions (H:0.111894,O:0.888106): in at it replaces line 3's; in
                         through it serves the layers whose table states none
@@ -100,6 +108,7 @@ int main(int argc, char** argv) {
                                                 {"--layers", true},
                                                 {"--projected", false},
                                                 {"--composition", true},
+                                                {"--tables", true},
                                                 {"--help", false},
                                                 {"-h", false}});
     if (!line.Parse(argc, argv)) {
@@ -153,6 +162,10 @@ int main(int argc, char** argv) {
         }
         c.density = rho;
     }
+    if (const auto tables = line.Value("--tables"); tables && !calc::HasTableFolders(*tables)) {
+        return line.Fail(
+            ExitUsage, "--tables '" + calc::Quoted(*tables, 200) + "': no folder qe or qec there");
+    }
     c.projected = line.Has("--projected");
     c.composition = line.Value("--composition");
     if (c.composition && sub == "range-to-energy")
@@ -174,7 +187,8 @@ int main(int argc, char** argv) {
     if (sub == "at") return tools::RunAt(c, words);
     if (sub == "range-to-energy") return tools::RunRangeToEnergy(c, words);
     if (sub == "through") return tools::RunThrough(c, words);
-    return line.Fail(ExitUsage,
-                     "unknown subcommand '" + sub +
-                         "'; known: at, range-to-energy, through (--help explains them)");
+    if (sub == "materials") return tools::RunMaterials(c, words);
+    return line.Fail(
+        ExitUsage, "unknown subcommand '" + sub +
+                       "'; known: at, range-to-energy, through, materials (--help explains them)");
 }

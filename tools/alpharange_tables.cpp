@@ -168,50 +168,31 @@ int main(int argc, char** argv) {
     const physics::MaterialResult m = physics::MaterialFromDescription(d);
     if (!m.error.empty()) return line.Fail(ExitUsage, m.error);
 
-    namespace fs = std::filesystem;
-    fs::path output = value("--output");
+    std::string output = value("--output");
     if (!line.Has("--output")) {
-        const std::string folder = UserTablesFolder();
-        if (folder.empty()) {
-            return line.Fail(ExitUsage, "no --output, and neither XDG_DATA_HOME nor HOME is set");
+        const UserTableFile file = UserTableFileFor(m.material.title, m.material.isElement);
+        if (!file.error.empty()) {
+            return line.Fail(ExitUsage, file.error + "; give --output FILE");
         }
-        const std::string name = TableFileNameForTitle(m.material.title, m.material.isElement);
-        if (name.size() > 255) {
-            return line.Fail(
-                ExitUsage, "the title is too long for a file name (" + std::to_string(name.size()) +
-                               " bytes, at most 255); give a shorter one or --output FILE");
-        }
-        output = fs::path(folder) / (m.material.isElement ? "qe" : "qec") / name;
+        output = file.path;
     } else if (output.empty()) {
         return line.Fail(ExitUsage, "option --output needs a value");
     }
-    std::error_code ec;
-    if (fs::is_directory(output, ec)) {
-        return line.Fail(ExitUsage, output.string() + ": is a folder; give a file name");
-    }
-    if (fs::exists(output, ec) && !line.Has("--force")) {
-        return line.Fail(
-            ExitUsage, output.string() + ": exists and is left alone; give --force to replace it");
-    }
-    const fs::path folder = output.parent_path();
-    if (!folder.empty()) {
-        fs::create_directories(folder, ec);
-        if (ec || !fs::is_directory(folder)) {
-            return line.Fail(ExitUsage, folder.string() + ": cannot create folder" +
-                                            (ec ? ": " + ec.message() : std::string()));
-        }
+    if (std::string refused = PrepareTableTarget(output, line.Has("--force"), "give --force");
+        !refused.empty()) {
+        return line.Fail(ExitUsage, refused);
     }
     const physics::UserTable table = physics::ComputeUserTable(m);
     if (!table.problem.empty()) {
-        return line.Fail(ExitRefused, output.string() +
+        return line.Fail(ExitRefused, output +
                                           ": not written, the model gives no usable table for " +
                                           m.material.title + ": " + table.problem);
     }
-    if (std::string error = WriteFileAtomically(output.string(), table.text); !error.empty()) {
+    if (std::string error = WriteFileAtomically(output, table.text); !error.empty()) {
         return line.Fail(ExitRefused, error);
     }
     const std::string note = physics::CompositionNote(m.material, m.meanExcitationSource);
-    std::printf("Wrote %s\n", output.string().c_str());
+    std::printf("Wrote %s\n", output.c_str());
     std::printf("Method: %s\n", physics::MethodNote(false, m.material.phase).c_str());
     std::printf("%s\n", note.c_str());
     for (const auto& c : m.material.composition) {

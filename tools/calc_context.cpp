@@ -5,15 +5,19 @@
 
 namespace alpharange::tools {
 
-const std::vector<calc::TableEntry>& CalcContext::Tables() {
-    if (!tables_) tables_ = calc::ListTables(calc::TablesFolder(calc::ExecutableFolder()));
-    return *tables_;
+const calc::TableCatalogue& CalcContext::Catalogue() {
+    if (!catalogue_) {
+        const std::string option = line ? line->Value("--tables").value_or("") : std::string();
+        catalogue_ = calc::CatalogueOf(
+            calc::PlacesFor(calc::BundledBesideProgram(calc::ExecutableFolder()), option));
+    }
+    return *catalogue_;
 }
 
 CalcContext::Loaded CalcContext::Load(const std::string& name, std::optional<double> density) {
     const std::string key = name + (density ? "@" + Shortest(*density) : "");
     if (const auto it = loaded_.find(key); it != loaded_.end()) return {it->second.get(), "", 0};
-    const calc::Result<std::string> path = calc::FindTable(name, Tables());
+    const calc::Result<std::string> path = calc::FindTable(name, Catalogue());
     if (!path) return {nullptr, path.error(), ExitUsage};
     calc::Result<calc::Table> table = calc::LoadTable(*path);
     if (!table) return {nullptr, table.error(), ExitUsage};

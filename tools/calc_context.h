@@ -10,7 +10,7 @@
 
 #include "calc/straggling.h"
 #include "calc/table.h"
-#include "calc/table_finder.h"
+#include "calc/table_catalogue.h"
 #include "calc/units.h"
 #include "tools/calc_output.h"
 #include "tools/command_line.h"
@@ -29,8 +29,8 @@ struct CalcContext {
     // --composition: a formula or weight fractions, for tables that state none
     std::optional<std::string> composition;
 
-    // The tables the program lists (read once, when first needed).
-    const std::vector<calc::TableEntry>& Tables();
+    // The tables the catalogue finds, --tables first (read once, when first needed).
+    const calc::TableCatalogue& Catalogue();
     // The table that name means, loaded once however often it is asked for; with density
     // (g/cm3) in place of the file's when given. Error: a message and the exit code.
     struct Loaded {
@@ -50,7 +50,7 @@ struct CalcContext {
     StragglingFound StragglingOf(const calc::Table& table, bool overrides = false);
 
   private:
-    std::optional<std::vector<calc::TableEntry>> tables_;
+    std::optional<calc::TableCatalogue> catalogue_;
     std::map<const calc::Table*, calc::Result<calc::Straggling>> straggling_;
     std::map<std::string, std::unique_ptr<calc::Table>> loaded_;
 };

@@ -1,4 +1,4 @@
-// The three subcommands of alpharange-calc. Each takes the words after its name and gives the
+// The subcommands of alpharange-calc. Each takes the words after its name and gives the
 // exit code; what it writes goes to standard output, what is wrong to standard error.
 #pragma once
 
@@ -17,5 +17,9 @@ int RunRangeToEnergy(CalcContext& context, const std::vector<std::string>& words
 
 // through ENERGY MATERIAL THICKNESS [MATERIAL THICKNESS ...]: the ion through the stack.
 int RunThrough(CalcContext& context, const std::vector<std::string>& words);
+
+// materials: every table the catalogue finds (calc/table_catalogue.h), with its title, file,
+// kind, density and where it comes from.
+int RunMaterials(CalcContext& context, const std::vector<std::string>& words);
 
 }  // namespace alpharange::tools

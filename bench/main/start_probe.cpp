@@ -22,7 +22,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     alpharange::platform::InstallFontSubstitutions();
     alpharange::SetYieldHook(alpharange::platform::DoEvents);
-    alpharange::UseBundledTablesIfNeeded(QCoreApplication::applicationDirPath());
+    alpharange::SetListedTablesFolder(
+        alpharange::WindowTablesFolder(QCoreApplication::applicationDirPath()));
 
     auto& form = alpharange::platform::Instance<alpharange::Form1>::Get();
     form.show();

@@ -10,10 +10,23 @@ unless a unit is given; units are strings ("12 um", "1.2 mg/cm2", unit="keV/um")
 """
 
 import os as _os
+import sys as _sys
 from typing import NamedTuple as _NamedTuple, Optional as _Optional
 
-from alpharange import _alpharange
-from alpharange._alpharange import Table, make_table, materials, tables_folder, through
+try:
+    import numpy as _numpy  # noqa: F401  (the extension needs it; say so plainly when it is missing)
+except ImportError as _missing:
+    raise ImportError(
+        f"alpharange needs numpy, which this Python ({_sys.executable}) cannot import: install "
+        "Debian's python3-numpy (sudo apt install python3-numpy) and use the system's python3 "
+        "(/usr/bin/python3), for which the module is built"
+    ) from _missing
+
+from alpharange import _alpharange, _signatures
+
+_signatures.install(_alpharange.Table, _alpharange)
+
+from alpharange._alpharange import Table, __version__, make_table, materials, tables_folder, through
 
 
 class Columns(_NamedTuple):
@@ -49,12 +62,13 @@ class LayerResult(_NamedTuple):
 
 
 class Material(_NamedTuple):
-    """A table the program lists."""
+    """A table the catalogue finds, as materials() lists it."""
 
-    title: str
+    material: str  #: the table's title
     file: str  #: the table file's path
     kind: str  #: "element" (qe) or "compound" (qec: compounds and mixtures)
     density: _Optional[float]  #: g/cm3, when the file states one
+    source: str  #: "bundled", "user" (the user's table folder) or "folder" (one named or here)
 
 
 _alpharange._set_result_types(Columns, LayerResult, Material)

@@ -9,6 +9,8 @@ _Numbers = Union[npt.NDArray[Any], list[Any], tuple[Any, ...]]
 _Energy = Union[float, str]
 _Material = Union[str, "Table"]
 
+__version__: str
+
 class Columns(NamedTuple):
     energy: float  # MeV
     electronic: float  # MeV cm2/g
@@ -34,10 +36,11 @@ class LayerResult(NamedTuple):
     stop_depth_sigma_um: Optional[float] = ...
 
 class Material(NamedTuple):
-    title: str
-    file: str
+    material: str  # the title
+    file: str  # the path
     kind: str  # "element" or "compound"
     density: Optional[float]  # g/cm3
+    source: str  # "bundled", "user" or "folder"
 
 class Table:
     def __init__(
@@ -46,7 +49,7 @@ class Table:
     @property
     def title(self) -> str: ...
     @property
-    def path(self) -> str: ...
+    def path(self) -> Optional[str]: ...  # None for a table make_table() did not write
     @property
     def density(self) -> Optional[float]: ...  # g/cm3
     @property
@@ -134,7 +137,7 @@ class Table:
         projected: bool = False,
         unit: Optional[str] = None,
         *,
-        range_unit: Optional[str] = None,
+        range_unit: Optional[str] = None,  # g/cm2 when None
         strict: bool = False,
     ) -> float: ...
     @overload
@@ -144,7 +147,7 @@ class Table:
         projected: bool = False,
         unit: Optional[str] = None,
         *,
-        range_unit: Optional[str] = None,
+        range_unit: Optional[str] = None,  # g/cm2 when None
         strict: bool = False,
     ) -> _Array: ...
     @overload
@@ -170,4 +173,6 @@ def make_table(
     gas: bool = False,
     title: Optional[str] = None,
     output: Union[str, "os.PathLike[str]", None] = None,
+    save: bool = False,
+    force: bool = False,
 ) -> Table: ...

@@ -13,17 +13,20 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <optional>
 
 #include "app/tables_view_pruning.h"
+#include "platform/save_file.h"
 
 using namespace alpharange;
 
 namespace {
 
-const char* const Variables[] = {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME"};
+const char* const Variables[] = {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME", "XDG_CONFIG_HOME"};
+constexpr int VariableCount = 4;
 
 bool Write(const QString& path, const QByteArray& text = "table") {
     QFile f(path);
@@ -64,6 +67,28 @@ bool Link(const QString& target, const QString& link) {
                0;
 }
 
+// What fn writes to standard error.
+template <class Fn>
+QByteArray StandardError(Fn fn) {
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath("err"));
+    std::fflush(stderr);
+    const int saved = ::dup(2), file = ::open(path.constData(), O_WRONLY | O_CREAT, 0600);
+    ::dup2(file, 2);
+    fn();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    ::close(file);
+    QFile f(QFile::decodeName(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray Read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
 // A program using the view at view: its ".complete" open and locked shared, until closed.
 class RunningProgram {
   public:
@@ -87,7 +112,7 @@ class RunningProgram {
 class TablesFolderTest : public QObject {
     Q_OBJECT
     QString start_;
-    std::optional<QByteArray> saved_[3];
+    std::optional<QByteArray> saved_[VariableCount];
     std::unique_ptr<QTemporaryDir> cacheHome_;
 
   private slots:
@@ -95,7 +120,7 @@ class TablesFolderTest : public QObject {
     // in a folder of the test's own.
     void init() {
         start_ = QDir::currentPath();
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < VariableCount; ++i) {
             saved_[i].reset();
             if (qEnvironmentVariableIsSet(Variables[i])) saved_[i] = qgetenv(Variables[i]);
         }
@@ -105,7 +130,7 @@ class TablesFolderTest : public QObject {
     }
     void cleanup() {
         QDir::setCurrent(start_);
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < VariableCount; ++i) {
             if (saved_[i]) {
                 qputenv(Variables[i], *saved_[i]);
             } else {
@@ -118,7 +143,7 @@ class TablesFolderTest : public QObject {
     void choosesFirstExistingFolder_data() {
         QTest::addColumn<QStringList>("made");    // folders made under the temporary root
         QTest::addColumn<QString>("workingDir");  // where the program starts
-        QTest::addColumn<QString>("expected");    // working directory afterwards
+        QTest::addColumn<QString>("expected");    // the folder the window lists
         const QString share = QStringLiteral("prefix/share/alpharange/tables");
         const QString built = QStringLiteral("prefix/tables");
         QTest::newRow("working dir has qe") << QStringList{"here/qe", share, built} << "here"
@@ -148,10 +173,10 @@ class TablesFolderTest : public QObject {
         }
         QVERIFY(QDir::setCurrent(r.filePath(workingDir)));
         const QString used =
-            UseBundledTablesIfNeeded(r.filePath(QStringLiteral("prefix/bin")), QString());
-        const QString want = QDir(r.filePath(expected)).canonicalPath();
-        QCOMPARE(QDir(used).canonicalPath(), want);
-        QCOMPARE(QDir::current().canonicalPath(), want);
+            WindowTablesFolder(r.filePath(QStringLiteral("prefix/bin")), QString());
+        QCOMPARE(QDir(used).canonicalPath(), QDir(r.filePath(expected)).canonicalPath());
+        // the working directory stays where the user started the program
+        QCOMPARE(QDir::current().canonicalPath(), QDir(r.filePath(workingDir)).canonicalPath());
     }
 
     // Started away from any tables, with tables of the user's own: one list of both, the user's
@@ -174,21 +199,23 @@ class TablesFolderTest : public QObject {
         QVERIFY(r.mkpath(QStringLiteral("here")));
         QVERIFY(r.mkpath(QStringLiteral("prefix/bin")));
         QVERIFY(QDir::setCurrent(r.filePath(QStringLiteral("here"))));
-        UseBundledTablesIfNeeded(r.filePath(QStringLiteral("prefix/bin")), r.filePath("user"));
-        QCOMPARE(QDir(QStringLiteral("qec")).entryList(QDir::Files, QDir::Name),
+        const QString used =
+            WindowTablesFolder(r.filePath(QStringLiteral("prefix/bin")), r.filePath("user"));
+        QCOMPARE(QDir(used + "/qec").entryList(QDir::Files, QDir::Name),
                  (QStringList{"Air, dry.qec", "Ice.qec", "Water, liquid.qec"}));
-        QCOMPARE(QDir(QStringLiteral("qe")).entryList(QDir::Files), QStringList{"26-Fe.qe"});
+        QCOMPARE(QDir(used + "/qe").entryList(QDir::Files), QStringList{"26-Fe.qe"});
         const auto read = [](const QString& path) {
             QFile f(path);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         };
-        QCOMPARE(read(QStringLiteral("qec/Water, liquid.qec")), QByteArray("my water"));
-        QCOMPARE(read(QStringLiteral("qec/Air, dry.qec")), QByteArray("bundled air"));
-        QCOMPARE(read(QStringLiteral("qec/Ice.qec")), QByteArray("my ice"));
+        QCOMPARE(read(used + "/qec/Water, liquid.qec"), QByteArray("my water"));
+        QCOMPARE(read(used + "/qec/Air, dry.qec"), QByteArray("bundled air"));
+        QCOMPARE(read(used + "/qec/Ice.qec"), QByteArray("my ice"));
         // a working directory with its own tables still shows just those
         write(QStringLiteral("own/qec/Mine.qec"), "mine");
         QVERIFY(QDir::setCurrent(r.filePath(QStringLiteral("own"))));
-        UseBundledTablesIfNeeded(r.filePath(QStringLiteral("prefix/bin")), r.filePath("user"));
+        QCOMPARE(WindowTablesFolder(r.filePath(QStringLiteral("prefix/bin")), r.filePath("user")),
+                 QStringLiteral("."));
         QCOMPARE(QDir::current().canonicalPath(), QDir(r.filePath("own")).canonicalPath());
     }
 
@@ -201,7 +228,7 @@ class TablesFolderTest : public QObject {
         QVERIFY(Write(r.filePath("user/qec/.Ice.qec.swp")));
         QVERIFY(r.mkpath("user/qe/Old") && r.mkpath("here") && r.mkpath("prefix/bin"));
         QVERIFY(QDir::setCurrent(r.filePath("here")));
-        const QString used = UseBundledTablesIfNeeded(r.filePath("prefix/bin"), r.filePath("user"));
+        const QString used = WindowTablesFolder(r.filePath("prefix/bin"), r.filePath("user"));
         QCOMPARE(QDir(used).canonicalPath(), QDir(r.filePath("prefix/tables")).canonicalPath());
         QVERIFY(!QFileInfo::exists(cacheHome_->path() + "/alpharange"));
     }
@@ -326,8 +353,8 @@ class TablesFolderTest : public QObject {
         QStringList used;
         for (int start = 0; start < 2; ++start) {
             QVERIFY(QDir::setCurrent(r.filePath("here")));
-            used << UseBundledTablesIfNeeded(r.filePath("prefix/bin"), r.filePath("user"));
-            QCOMPARE(QDir(QStringLiteral("qec")).entryList(QDir::Files, QDir::Name),
+            used << WindowTablesFolder(r.filePath("prefix/bin"), r.filePath("user"));
+            QCOMPARE(QDir(used.last() + "/qec").entryList(QDir::Files, QDir::Name),
                      (QStringList{"Air, dry.qec", "Ice.qec"}));
         }
         if (expected.isEmpty()) {
@@ -441,6 +468,87 @@ class TablesFolderTest : public QObject {
         auto after = Snapshot(targets);
         after.remove(user + "/qec/Steam.qec");
         QCOMPARE(after, tables);
+    }
+
+    // Started away from any tables with tables of the user's own, the program saves where it was
+    // started, never in its view; a file saved in a view anyway (or left there by an older
+    // version) outlives the view's pruning once a table is added, and the view is reported once.
+    void savedFilesOutliveTheViews() {
+        QTemporaryDir root;
+        const QDir r(root.path());
+        QVERIFY(Write(r.filePath("prefix/tables/qe/26-Fe.qe"), "bundled iron"));
+        QVERIFY(Write(r.filePath("user/qec/Ice.qec"), "my ice"));
+        QVERIFY(r.mkpath("here") && r.mkpath("prefix/bin"));
+        QVERIFY(QDir::setCurrent(r.filePath("here")));
+        const QString exe = r.filePath("prefix/bin");
+        platform::SetSaveStartFolder(QDir::currentPath(), FoldersNotToSaveIn(exe));
+        const QString view = WindowTablesFolder(exe, r.filePath("user"));
+        QVERIFY(view.startsWith(cacheHome_->path()));
+        QCOMPARE(QDir::current().canonicalPath(), QDir(r.filePath("here")).canonicalPath());
+        platform::SetSaveFileChooser([](const QString&, const QString& suggested) {
+            return QDir(platform::SaveFolder()).filePath(suggested);
+        });
+        const QString saved = platform::ChooseSaveFile(nullptr, "Save", "IRON.csv", "");
+        platform::SetSaveFileChooser(nullptr);
+        QCOMPARE(QFileInfo(saved).absolutePath(), QDir(r.filePath("here")).canonicalPath());
+        QString error;
+        QVERIFY(platform::WriteFileAtomically(saved, "energy,total\n", error));
+        QVERIFY(Write(view + "/IRON.csv", "saved in the view"));
+        QVERIFY(Write(view + "/qec/notes.txt", "notes"));
+
+        QVERIFY(Write(r.filePath("user/qec/Steam.qec"), "my steam"));
+        QString again;
+        const QByteArray said = StandardError([&] {
+            again = WindowTablesFolder(exe, r.filePath("user"));
+            PruneTablesViews(QFileInfo(view).path(), QFileInfo(again).fileName());
+        });
+        QVERIFY(!again.isEmpty() && again != view);
+        QCOMPARE(Read(saved), QByteArray("energy,total\n"));
+        QCOMPARE(Read(view + "/IRON.csv"), QByteArray("saved in the view"));
+        QCOMPARE(Read(view + "/qec/notes.txt"), QByteArray("notes"));
+        // left as it was: its links and its mark too
+        QCOMPARE(Read(view + "/qec/Ice.qec"), QByteArray("my ice"));
+        QVERIFY(QFileInfo::exists(view + "/.complete"));
+        QCOMPARE(said.count("left the table view"), 1);
+        QVERIFY2(said.contains(QFile::encodeName(view)), said.constData());
+    }
+
+    // Save dialogs start where the program was started unless that is one of its own folders,
+    // else in the documents folder, else at home; then in the folder saved in last.
+    void saveDialogsStartWhereTheProgramWasStarted_data() {
+        QTest::addColumn<QString>("startedIn");  // under the temporary root
+        QTest::addColumn<bool>("documents");     // the home folder has a Documents folder
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a folder of the user's") << "work" << true << "work";
+        QTest::newRow("the installed tables")
+            << "prefix/share/alpharange/tables/qec" << true << "home/Documents";
+        QTest::newRow("the built tables, no documents") << "prefix/tables" << false << "home";
+        QTest::newRow("a view") << "cache/alpharange/tables-views/0123456789abcdef0123" << false
+                                << "home";
+        QTest::newRow("gone") << "work/gone" << false << "home";
+    }
+    void saveDialogsStartWhereTheProgramWasStarted() {
+        QFETCH(QString, startedIn);
+        QFETCH(bool, documents);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        const QDir r(root.path());
+        for (const char* folder :
+             {"work", "other", "home", "config", "prefix/bin", "prefix/share/alpharange/tables/qec",
+              "prefix/tables/qe", "cache/alpharange/tables-views/0123456789abcdef0123"})
+            QVERIFY(r.mkpath(folder));
+        if (documents) QVERIFY(r.mkpath("home/Documents"));
+        qputenv("HOME", QFile::encodeName(r.filePath("home")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(r.filePath("config")));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(r.filePath("cache")));
+        platform::SetSaveStartFolder(r.filePath(startedIn),
+                                     FoldersNotToSaveIn(r.filePath("prefix/bin")));
+        QCOMPARE(platform::SaveFolder(), QDir(r.filePath(expected)).canonicalPath());
+        platform::SetSaveFileChooser(
+            [&](const QString&, const QString& name) { return r.filePath("other/" + name); });
+        platform::ChooseSaveFile(nullptr, "Save", "IRON.csv", "");
+        platform::SetSaveFileChooser(nullptr);
+        QCOMPARE(platform::SaveFolder(), r.filePath("other"));
     }
 };
 

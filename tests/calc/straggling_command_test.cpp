@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -254,11 +255,23 @@ TEST_F(TableWithoutComposition, TheUsersCompositionServes) {
              Bad{"at " + Quote(File("a.qec")) + " 5.3 --composition Qq2", "unknown element"},
              Bad{"at " + Quote(File("a.qec")) + " 5.3 --composition H:2", "H:2"},
              Bad{"range-to-energy water 40um --composition H2O", "belongs to at and through"},
+             Bad{"at " + Quote(File("a.qec")) + " 5.3 --composition '" + std::string(30000, '(') +
+                     "'",
+                 "groups nested deeper than 32"},
+             Bad{"at " + Quote(File("a.qec")) + " 5.3 --composition U" + std::string(307, '9'),
+                 "bad count '999"},
+             Bad{"at " + Quote(File("a.qec")) + " 5.3 --composition c9h10",
+                 "element symbols begin with a capital letter"},
+             Bad{"at " + Quote(File("a.qec")) + " 5.3 --composition H:0.5,H:0.5",
+                 "H is given twice"},
          }) {
         const CalcRun bad = Calc(b.args);
-        EXPECT_EQ(bad.code, 2) << b.args;
+        const std::string shown = b.args.substr(0, 80);
+        EXPECT_EQ(bad.code, 2) << shown;
         EXPECT_NE(bad.err.find(b.message), std::string::npos) << bad.err;
-        EXPECT_EQ(bad.out, "") << b.args;
+        EXPECT_EQ(bad.out, "") << shown;
+        EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+        EXPECT_LT(bad.err.size(), 300u) << shown;
     }
 }
 

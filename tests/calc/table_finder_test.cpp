@@ -1,9 +1,9 @@
-// Finding a table by name among the built tables, and the folder the tables come from.
+// Finding a table by name among the built tables.
 #include "calc/table_finder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
 
 #include "tests/calc/built_tables.h"
 
@@ -16,10 +16,8 @@ TEST(TableFinder, ListsTheBuiltTables) {
     EXPECT_EQ(tables.front().stem, "01-H");
     EXPECT_EQ(tables.front().title, "HYDROGEN");
     EXPECT_EQ(tables.back().stem, "Water, liquid");
-    // the built set is found from a program in a folder beside it, when no qe or qec is here
-    const std::string built = std::filesystem::path(ALPHARANGE_BUILT_TABLES_DIR).lexically_normal();
-    const std::string exeDir = built + "/../tools";
-    EXPECT_EQ(TablesFolder(exeDir), built);
+    EXPECT_EQ(std::count_if(tables.begin(), tables.end(), [](const auto& e) { return e.element; }),
+              26);
 }
 
 TEST(TableFinder, FindsByTitleFileNameOrUniquePrefix) {

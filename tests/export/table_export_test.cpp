@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QtTest>
 #include <memory>
@@ -121,6 +122,27 @@ class TableExportTest : public QObject {
         QCOMPARE(messages_.size(), 1);
         QVERIFY2(messages_[0].contains(QStringLiteral("no such folder")), qPrintable(messages_[0]));
         QVERIFY(!QFile::exists(saveTo_));
+    }
+
+    void saveTableAsCsvReplacesALinkAndNeverWritesThroughIt() {
+        Load(form_->File1, Gold);
+        const QString victim = work_->path() + QStringLiteral("/victim");
+        {
+            QFile f(victim);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("keep me");
+        }
+        saveTo_ = work_->path() + QStringLiteral("/gold.csv");
+        QVERIFY(QFile::link(victim, saveTo_));
+        PickFromMenu(0, QStringLiteral("SaveTableCsv"));
+        QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
+        QFile kept(victim);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("keep me"));
+        QVERIFY(!QFileInfo(saveTo_).isSymLink());
+        QFile csv(saveTo_);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(test::Lines(QString::fromUtf8(csv.readAll())).size(), TableRows + 1);
     }
 
     void ctrlCCopiesTheRowTheKeyboardMovedTo() {

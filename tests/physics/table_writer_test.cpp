@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "physics/material_catalogue.h"
 #include "physics/table_header.h"
@@ -83,22 +86,69 @@ TEST(TableWriter, RefusesRowsTheViewerCouldNotUse) {
     EXPECT_EQ(CheckRows(unordered), "row 6: energy does not ascend");
 }
 
-TEST(TableWriter, ReplacesAFileWholeOrNotAtAll) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "alpharange_writer_test";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string path = (dir / "a.qe").string();
-    ASSERT_EQ(WriteFileAtomically(path, "old"), "");
-    ASSERT_EQ(WriteFileAtomically(path, "new\r\n"), "");
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Content(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    std::string content((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(content, "new\r\n");
-    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The names in a folder.
+std::vector<std::string> Names(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class ReplaceFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("alpharange_replace_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+TEST_F(ReplaceFile, ReplacesAFileWholeOrNotAtAll) {
+    const std::string path = (dir_ / "a.qe").string();
+    ASSERT_EQ(WriteFileAtomically(path, "old"), "");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(WriteFileAtomically(path, "new\r\n"), "");
+    EXPECT_EQ(Content(path), "new\r\n");
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Names(dir_), std::vector<std::string>{"a.qe"});  // no temporary file left
     // a folder that does not exist: a message naming the file, nothing written
-    const std::string missing = (dir / "no" / "b.qe").string();
+    const std::string missing = (dir_ / "no" / "b.qe").string();
     const std::string error = WriteFileAtomically(missing, "x");
     EXPECT_NE(error.find(missing), std::string::npos) << error;
-    EXPECT_FALSE(fs::exists(dir / "no"));
-    fs::remove_all(dir);
+    EXPECT_FALSE(fs::exists(dir_ / "no"));
+    // a folder in the way is refused, a name as long as a folder takes is written
+    fs::create_directory(dir_ / "sub");
+    EXPECT_NE(WriteFileAtomically((dir_ / "sub").string(), "x").find("is a folder"),
+              std::string::npos);
+    const fs::path longest = dir_ / std::string(255, 'n');
+    ASSERT_EQ(WriteFileAtomically(longest.string(), "long"), "");
+    EXPECT_EQ(Content(longest), "long");
 }
+
+TEST_F(ReplaceFile, NeverWritesThroughALink) {
+    const fs::path victim = dir_ / "victim";
+    std::ofstream(victim) << "keep me";
+    // a link planted where the old writer put its temporary file, and the target itself a link
+    fs::create_symlink(victim, dir_ / "t.qec.tmp");
+    fs::create_symlink(victim, dir_ / "t.qec");
+    ASSERT_EQ(WriteFileAtomically((dir_ / "t.qec").string(), "table"), "");
+    EXPECT_EQ(Content(victim), "keep me");
+    EXPECT_FALSE(fs::is_symlink(dir_ / "t.qec"));
+    EXPECT_EQ(Content(dir_ / "t.qec"), "table");
+    EXPECT_EQ(Names(dir_), (std::vector<std::string>{"t.qec", "t.qec.tmp", "victim"}));
+}
+
+}  // namespace

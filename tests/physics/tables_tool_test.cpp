@@ -177,13 +177,34 @@ TEST_F(TablesTool, RefusesBadInputAndWritesNothing) {
         {"--formula H2O --fractions H:1 --density 1" + common, "either --formula or --fractions"},
         {"--bogus", "unknown option '--bogus'"},
         {"--all", "needs a value"},
+        {"--formula '" + std::string(30000, '(') + "' --density 1" + common,
+         "groups nested deeper than 32"},
+        {"--formula U" + std::string(307, '9') + " --density 1" + common, "bad count '999"},
+        {"--formula c9h10 --density 1" + common, "element symbols begin with a capital letter"},
+        {"--formula 'H2O\u2013' --density 1" + common, "unexpected '\u2013' at position 4"},
+        {"--fractions H:0.5,H:0.5 --density 1" + common, "H is given twice"},
+        // named after the title: the name and the temporary file's must fit a folder, unhidden
+        {"--formula H2O --density 1 --title " + std::string(252, 'A'), "256 bytes, at most 255"},
+        {"--formula H2O --density 1 --title .profile", "would hide the file"},
     };
     for (const Case& c : cases) {
         const ToolRun r = RunTool(c.args, dir_);
-        EXPECT_NE(r.exitCode, 0) << c.args;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
-        EXPECT_FALSE(fs::exists(dir_ / "x.qec")) << c.args;
+        const std::string shown = c.args.substr(0, 80);
+        EXPECT_EQ(r.exitCode, 2) << shown;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << shown << "\n" << r.err;
+        if (r.err.find("usage:") == std::string::npos) {  // else the usage follows the line
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << shown << "\n" << r.err;
+            EXPECT_LT(r.err.size(), 300u) << shown;
+        }
+        EXPECT_FALSE(fs::exists(dir_ / "x.qec")) << shown;
+        EXPECT_FALSE(fs::exists(dir_ / "data")) << shown;
     }
+    // the longest name a folder takes is written
+    ASSERT_EQ(RunTool("--formula H2O --density 1 --title " + std::string(251, 'A'), dir_).exitCode,
+              0);
+    EXPECT_EQ(CheckTableFile(dir_ / "data" / "alpharange" / "tables" / "qec" /
+                             ("A" + std::string(250, 'a') + ".qec")),
+              "");
     // a folder that cannot be created (a file stands in its way): one line, exit 2, nothing left
     std::ofstream(dir_ / "file") << "x";
     const ToolRun r = RunTool("--formula H2O --density 1 --ivalue 75 --title T --output '" +
@@ -212,4 +233,58 @@ TEST_F(TablesTool, ReplacesAnExistingFileOnlyWithForce) {
     ASSERT_EQ(RunTool(args + " --force", dir_).exitCode, 0);
     EXPECT_EQ(CheckTableFile(out), "");
     EXPECT_FALSE(fs::exists(dir_ / "mine.qec.tmp"));
+}
+
+TEST_F(TablesTool, NeverWritesThroughAPlantedLink) {
+    const fs::path victim = dir_ / "victim";
+    std::ofstream(victim) << "keep me";
+    const fs::path out = dir_ / "x.qec";
+    const std::string args = "--formula H2O --density 1 --title T --output '" + out.string() + "'";
+    // a link where the temporary file used to be
+    fs::create_symlink(victim, dir_ / "x.qec.tmp");
+    ASSERT_EQ(RunTool(args, dir_).exitCode, 0);
+    EXPECT_EQ(Lines(victim), std::vector<std::string>{"keep me"});
+    EXPECT_EQ(CheckTableFile(out), "");
+    // the target a link, also one to nothing: an existing file without --force, the link itself
+    // replaced with it
+    for (const fs::path& to : {victim, dir_ / "nothing"}) {
+        fs::remove(out);
+        fs::create_symlink(to, out);
+        const ToolRun refused = RunTool(args, dir_);
+        EXPECT_EQ(refused.exitCode, 2) << to;
+        EXPECT_NE(refused.err.find("give --force to replace it"), std::string::npos) << refused.err;
+        ASSERT_EQ(RunTool(args + " --force", dir_).exitCode, 0) << to;
+        EXPECT_FALSE(fs::is_symlink(out)) << to;
+        EXPECT_EQ(CheckTableFile(out), "") << to;
+        EXPECT_EQ(Lines(victim), std::vector<std::string>{"keep me"});
+        EXPECT_FALSE(fs::exists(dir_ / "nothing"));
+    }
+}
+
+TEST_F(TablesTool, ConcurrentWritersLeaveOneWholeTable) {
+    const fs::path folder = dir_ / "out";
+    fs::create_directories(folder);
+    const fs::path out = folder / "x.qec";
+    constexpr int kWriters = 20;
+    for (int round = 0; round < 5; ++round) {
+        // every writer its own title, so that the file shows whose table it holds
+        std::string script;
+        for (int w = 0; w < kWriters; ++w) {
+            script += "('" + std::string(ALPHARANGE_TABLES_TOOL) +
+                      "' --formula H2O --density 1 --force --title W" + std::to_string(w) +
+                      " --output '" + out.string() + "' >/dev/null 2>>'" +
+                      (dir_ / "errors").string() + "' || echo failed >>'" +
+                      (dir_ / "errors").string() + "') & ";
+        }
+        ASSERT_EQ(std::system(("sh -c \"" + script + "wait\"").c_str()), 0);
+        std::ifstream errors(dir_ / "errors");
+        const std::string messages((std::istreambuf_iterator<char>(errors)), {});
+        ASSERT_EQ(messages, "") << "round " << round;
+        ASSERT_EQ(CheckTableFile(out), "") << "round " << round;
+        const std::string title = Lines(out)[1];
+        EXPECT_TRUE(title.starts_with("W") && std::stoi(title.substr(1)) < kWriters) << title;
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+        EXPECT_EQ(names, std::vector<std::string>{"x.qec"}) << "round " << round;
+    }
 }

@@ -1,5 +1,5 @@
-"""Fixtures of the module's tests: the tables the build wrote, and a working directory without
-tables of its own, so that the module finds the built ones."""
+"""Fixtures of the module's tests: the tables the build wrote, and a working directory and a user's
+table folder without tables, so that the module finds the built ones alone."""
 
 import os
 import pathlib
@@ -9,12 +9,14 @@ import pytest
 
 @pytest.fixture(scope="session")
 def built_tables() -> pathlib.Path:
-    return pathlib.Path(os.environ["ALPHARANGE_TABLES"])
+    return pathlib.Path(os.environ["ALPHARANGE_BUILT_TABLES"])
 
 
 @pytest.fixture(autouse=True)
 def empty_working_directory(tmp_path, monkeypatch):
     monkeypatch.chdir(tmp_path)
+    monkeypatch.delenv("ALPHARANGE_TABLES", raising=False)
+    monkeypatch.setenv("XDG_DATA_HOME", str(tmp_path / "no-user-tables"))
     return tmp_path
 
 

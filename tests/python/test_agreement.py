@@ -116,7 +116,6 @@ REFUSALS = [
     (["at", "qe/none.qe", "5"], lambda: alpharange.Table("qe/none.qe")),
     (["at", "water", "2000"], lambda: alpharange.Table("water").at(2000, strict=True)),
     (["at", "water", "5 furlong"], lambda: alpharange.Table("water").at("5 furlong")),
-    (["range-to-energy", "water", "40"], lambda: alpharange.Table("water").energy_for_range(40)),
     (["range-to-energy", "water", "1km"], lambda: alpharange.Table("water").energy_for_range("1km")),
     (["range-to-energy", "water", "1m"],
      lambda: alpharange.Table("water").energy_for_range("1m", strict=True)),

@@ -83,6 +83,9 @@ def test_outside_the_table_is_nan_unless_strict(water):
         water.at(energies, strict=True)  # the first refused element
     with pytest.raises(ValueError, match=r"^1000\.5 MeV is outside"):
         water.at(energies[1:], strict=True)
+    for strictly in (water.at, water.range, water.columns_at, water.range_straggling):
+        with pytest.raises(ValueError, match=r"^2000 MeV is outside"):
+            strictly([5.3, 2000.0], strict=True)  # the last element alone refused
     with pytest.raises(ValueError, match=r"\(0\.001 to 1000 MeV\)$"):
         water.range(2000.0, strict=True)
     big = np.full(100_000, 5.0)
@@ -104,6 +107,34 @@ def test_energy_for_range_inverts_range(water):
     assert np.isnan(water.energy_for_range(water.csda_range[0] / 2, range_unit="g/cm2"))
     with pytest.raises(ValueError, match="Range|range"):
         water.energy_for_range(water.csda_range[-1] * 2, range_unit="g/cm2", strict=True)
+
+
+@pytest.mark.parametrize(
+    "method, pick",
+    [
+        ("at", lambda v: v),
+        ("range", lambda v: v),
+        ("range_straggling", lambda v: v),
+        ("columns_at", lambda v: v["total"] if isinstance(v, np.ndarray) else v.total),
+    ],
+)
+@pytest.mark.parametrize("shape", ["scalar", "array"])
+def test_the_energy_unit_is_applied_to_scalars_and_arrays(water, method, pick, shape):
+    call = getattr(water, method)
+    for kev, unit in ((5300.0, "keV"), (5.3e6, "eV"), (0.0053, "GeV"), (5.3 / 4.0026, "MeV/u")):
+        given = kev if shape == "scalar" else np.array([kev, kev])
+        expected = pick(call(5.3 if shape == "scalar" else np.array([5.3, 5.3])))
+        np.testing.assert_allclose(pick(call(given, energy_unit=unit)), expected, rtol=1e-14,
+                                   err_msg=unit)
+
+
+def test_energy_for_range_takes_what_range_gives(water):
+    # A bare number is in g/cm2, the unit range() gives.
+    for energy in (0.01, 5.3, 400.0):
+        assert water.energy_for_range(water.range(energy)) == pytest.approx(energy, rel=1e-12)
+    energies = np.array([[0.5, 5.3], [50.0, 900.0]])
+    np.testing.assert_allclose(water.energy_for_range(water.range(energies)), energies, rtol=1e-12)
+    assert water.energy_for_range(0.004) == water.energy_for_range("4 mg/cm2")
 
 
 def test_units_as_worked_by_hand(water):

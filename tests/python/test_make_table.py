@@ -76,7 +76,40 @@ def test_a_bad_description_is_refused(description, exception, message):
 
 
 def test_an_unwritable_output_leaves_nothing(tmp_path):
-    target = tmp_path / "missing-folder" / "w.qec"
-    with pytest.raises(OSError, match="missing-folder"):
+    # A missing folder is made, as the command makes it; one below a plain file cannot be.
+    (tmp_path / "plain-file").write_text("keep me")
+    target = tmp_path / "plain-file" / "w.qec"
+    with pytest.raises(OSError, match="plain-file: cannot create folder"):
         alpharange.make_table(formula="H2O", **WATER, output=target)
-    assert not (tmp_path / "missing-folder").exists()
+    assert (tmp_path / "plain-file").read_text() == "keep me"
+    made = alpharange.make_table(formula="H2O", **WATER, output=tmp_path / "new" / "w.qec")
+    assert made.path == str(tmp_path / "new" / "w.qec")
+
+
+def test_it_writes_where_the_command_writes_and_replaces_only_with_force(tmp_path, monkeypatch):
+    monkeypatch.setenv("XDG_DATA_HOME", str(tmp_path / "data"))
+    description = dict(formula="C9H10", density=1.032, title="Scintillator")
+    assert alpharange.make_table(**description).path is None  # neither output nor save
+    assert not (tmp_path / "data").exists()
+
+    saved = alpharange.make_table(**description, save=True)
+    expected = tmp_path / "data" / "alpharange" / "tables" / "qec" / "Scintillator.qec"
+    assert saved.path == str(expected)
+    by_command = tmp_path / "command"
+    subprocess.run([os.environ["ALPHARANGE_TABLES_TOOL"], "--formula", "C9H10", "--density",
+                    "1.032", "--title", "Scintillator"], check=True, capture_output=True,
+                   env=dict(os.environ, XDG_DATA_HOME=str(by_command)))
+    assert (by_command / "alpharange" / "tables" / "qec" / "Scintillator.qec").read_bytes() == (
+        expected.read_bytes())
+
+    output = tmp_path / "mine.qec"
+    output.write_text("keep me")
+    for where in (dict(save=True), dict(output=output), dict(output=str(output), save=True)):
+        before = {p: p.read_bytes() for p in (expected, output)}
+        with pytest.raises(OSError, match=r": exists and is left alone; give force=True"):
+            alpharange.make_table(**description, **where)
+        assert {p: p.read_bytes() for p in (expected, output)} == before
+    replaced = alpharange.make_table(**description, output=output, force=True)
+    assert replaced.path == str(output) and output.read_bytes() == expected.read_bytes()
+    with pytest.raises(OSError, match=r"is a folder"):
+        alpharange.make_table(**description, output=tmp_path, force=True)

@@ -2,6 +2,7 @@
 
 import ast
 import gc
+import inspect
 import os
 import re
 import shutil
@@ -63,8 +64,8 @@ def test_materials_are_the_listed_tables(built_tables):
     listed = alpharange.materials()
     assert len(listed) == 74
     assert sum(m.kind == "element" for m in listed) == 26
-    water = next(m for m in listed if m.title == "WATER, LIQUID")
-    assert water.kind == "compound" and water.density == 1.0
+    water = next(m for m in listed if m.material == "WATER, LIQUID")
+    assert water.kind == "compound" and water.density == 1.0 and water.source == "bundled"
     assert os.path.samefile(water.file, built_tables / "qec" / "Water, liquid.qec")
     assert os.path.samefile(alpharange.tables_folder(), built_tables)
 
@@ -72,7 +73,7 @@ def test_materials_are_the_listed_tables(built_tables):
 def test_working_directory_tables_come_first(built_tables, empty_working_directory):
     (empty_working_directory / "qec").mkdir()
     shutil.copy(built_tables / "qec" / "Polyethylene.qec", empty_working_directory / "qec")
-    assert [m.title for m in alpharange.materials()] == ["POLYETHYLENE"]
+    assert [(m.material, m.source) for m in alpharange.materials()] == [("POLYETHYLENE", "folder")]
     assert alpharange.tables_folder() == "."
     with pytest.raises(LookupError):
         alpharange.Table("water")
@@ -97,10 +98,22 @@ def test_importable_from_the_build_tree(empty_working_directory):
 
 
 def runtime_parameters(function):
-    """The parameter names of a compiled function, from the signature line of its docstring, with
-    "*" where the keyword-only ones begin."""
-    line = function.__doc__.splitlines()[0]
-    inside = line[line.index("(") + 1 : line.rindex(") ->")]
+    """The parameter names of a function, with "*" where the keyword-only ones begin: from its
+    signature, or for a compiled one from the signature line of its docstring."""
+    try:
+        signature = inspect.signature(function)
+    except ValueError:
+        signature = None
+    if signature is not None:
+        names, star = [], False
+        for p in signature.parameters.values():
+            if p.kind is p.KEYWORD_ONLY and not star:
+                names.append("*")
+                star = True
+            names.append(p.name)
+        return [n for n in names if n != "self"]
+    line = function.__doc__.strip().splitlines()[0]
+    inside = line[line.index("(") + 1 : line.rindex(")")]
     names = [part.split(":")[0].strip() for part in re.split(r", (?=\w+:|\*)", inside)]
     return [n for n in names if n and n != "self"]
 

@@ -7,6 +7,7 @@
 
 #include "calc/energy_for_range.h"
 #include "calc/quantity.h"
+#include "calc/table_catalogue.h"
 #include "calc/units.h"
 
 namespace alpharange {
@@ -35,7 +36,9 @@ std::string WithUnit(std::string_view text, std::string_view unit) {
 TableShelf::TableShelf(std::vector<calc::TableEntry> entries) : entries_(std::move(entries)) {}
 
 TableShelf TableShelf::Listed() {
-    return TableShelf(calc::ListTables(calc::TablesFolder(calc::ExecutableFolder())));
+    return TableShelf(
+        calc::CatalogueOf(calc::PlacesFor(calc::BundledBesideProgram(calc::ExecutableFolder())))
+            .tables);
 }
 
 calc::Result<calc::Table*> TableShelf::Get(const std::string& path) {

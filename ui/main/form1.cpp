@@ -21,10 +21,25 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+QString& TablesFolder() {
+    static QString folder = QStringLiteral(".");
+    return folder;
+}
+
+// The folder sub (qe or qec) of the listed tables folder: as it is for the working directory's.
+QString ListedFolder(const QString& sub) {
+    const QString& root = TablesFolder();
+    return root.isEmpty() || root == QLatin1String(".") ? sub : root + QLatin1Char('/') + sub;
+}
+
 // A row click moves the vertical marker only for rows up to this energy (MeV), itself included.
 constexpr double MarkerEnergyLimit = 100.0;
 
 }  // namespace
+
+void SetListedTablesFolder(const QString& folder) { TablesFolder() = folder; }
+
+QString ListedTablesFolder() { return TablesFolder(); }
 
 Form1::Form1() {
     BuildControls();
@@ -54,8 +69,8 @@ void Form1::Form_Load() {
     Text4->setText(QString());
     Text3->setEnabled(false);
     Text4->setEnabled(false);
-    File1->SetPath(QStringLiteral("qe"));
-    File2->SetPath(QStringLiteral("qec"));
+    File1->SetPath(ListedFolder(QStringLiteral("qe")));
+    File2->SetPath(ListedFolder(QStringLiteral("qec")));
     // The chart's cursor readout picks rows here; the list's Click then shows them.
     QPointer<Form1> self(this);
     SetRowSelector([self](int listIndex) {
@@ -73,9 +88,9 @@ void Form1::ChooseFile(const QString& folder, const QString& fileName) {
     Text1->home(false);  // a title longer than the box shows its start
 }
 
-void Form1::File1_Click() { ChooseFile(QStringLiteral("qe"), File1->FileName()); }
+void Form1::File1_Click() { ChooseFile(File1->Path(), File1->FileName()); }
 
-void Form1::File2_Click() { ChooseFile(QStringLiteral("qec"), File2->FileName()); }
+void Form1::File2_Click() { ChooseFile(File2->Path(), File2->FileName()); }
 
 void Form1::FillRowList() {
     List1->Clear();

@@ -16,6 +16,11 @@
 
 namespace alpharange {
 
+// The folder whose qe and qec the file lists show, from the next Load on: "." (the working
+// directory's, as at first) or the one the program's start chose.
+void SetListedTablesFolder(const QString& folder);
+QString ListedTablesFolder();
+
 class Form1 : public QWidget {
     Q_OBJECT
   public:
