@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "physics/constants.h"
+#include "transport/collision.h"
 #include "transport/random.h"
 
 namespace alpharange::transport {
@@ -67,12 +68,9 @@ class Ion {
 
 void Ion::Collide(const TargetLayer& layer, double pMaxCm) {
     const TargetElement& el = layer.Partner(random_.Uniform());
-    const double b = pMaxCm * std::sqrt(random_.Uniform()) / el.screeningCm;
-    const double theta = angles_.CentreOfMass(el.epsPerMeV * e_, b);
-    const double s = std::sin(0.5 * theta);
-    const double transfer = std::min(e_, el.gamma * e_ * s * s);
+    const Collision c = transport::Collide(angles_, el, e_, pMaxCm, random_.Uniform());
     const double before = e_;
-    e_ -= transfer;
+    e_ -= c.transfer;
     const double given = before - e_;
     tally_.nuclear.Add(given);
     tally_.nuclearDepth.Add(z_, given);
@@ -83,9 +81,7 @@ void Ion::Collide(const TargetLayer& layer, double pMaxCm) {
     tally_.vacancies.Add(displaced);
     tally_.vacancyDepth.Add(z_, displaced);
     ++tally_.collisions;
-    // the ion's angle in the laboratory
-    const double psi = std::atan2(std::sin(theta), std::cos(theta) + el.massRatio);
-    Deflect(d_, std::cos(psi), std::sin(psi), 2 * physics::Pi * random_.Uniform());
+    Deflect(d_, c.cosPsi, c.sinPsi, 2 * physics::Pi * random_.Uniform());
 }
 
 void Ion::Stop() {
