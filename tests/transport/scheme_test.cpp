@@ -47,6 +47,33 @@ TEST(FlightScheme, MeanNuclearLossIsTheTablesFrom1keV) {
     }
 }
 
+// The kinematics of one collision, by hand: helium on hydrogen is turned through at most
+// arcsin(M2 / M1) in the laboratory, on gold a head-on collision turns it back; the transfer of a
+// head-on collision is gamma E, and the transfer and the deflection fall as p grows.
+TEST(Collision, LaboratoryKinematics) {
+    const TargetLayer water = testing::Layer("qec/Water, liquid.qec");
+    const TargetLayer gold = testing::Layer("qe/79-Au.qe");
+    const TargetElement& hydrogen =
+        water.elements()[0].z == 1 ? water.elements()[0] : water.elements()[1];
+    ASSERT_EQ(hydrogen.z, 1);
+    const double pMax = 1e-8;
+    double largest = 0;
+    for (double u = 1e-12; u < 1; u *= 1.5)
+        largest = std::max(largest, Collide(testing::Angles(), hydrogen, 0.01, pMax, u).sinPsi);
+    EXPECT_NEAR(largest, 1 / hydrogen.massRatio, 2e-3);
+    const TargetElement& au = gold.elements()[0];
+    const Collision headOn = Collide(testing::Angles(), au, 0.01, pMax, 1e-16);
+    EXPECT_NEAR(headOn.cosPsi, -1, 1e-6);
+    EXPECT_NEAR(headOn.transfer / (au.gamma * 0.01), 1, 1e-6);
+    double previous = 1;
+    for (double u : {1e-6, 1e-4, 1e-2, 0.5}) {
+        const Collision c = Collide(testing::Angles(), au, 0.01, pMax, u);
+        EXPECT_LT(c.transfer, previous);
+        EXPECT_NEAR(c.cosPsi * c.cosPsi + c.sinPsi * c.sinPsi, 1, 1e-12);
+        previous = c.transfer;
+    }
+}
+
 // A material of no elements cannot be followed; a constituent that is not an element is refused.
 TEST(FlightScheme, CompositionRequired) {
     const TargetLayer water = testing::Layer("qec/Water, liquid.qec");
