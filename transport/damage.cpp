@@ -6,17 +6,22 @@
 
 namespace alpharange::transport {
 
+RecoilSpecies MakeRecoilSpecies(int z, double massU, double displacementEv) {
+    const double zz = z;
+    const double screeningCm = 0.8853 * physics::BohrRadius / std::sqrt(2 * std::cbrt(zz * zz));
+    // e^2 in eV cm; the mass factor (A1 + A2) / A2 is 2 for a recoil in its own kind
+    const double lindhardEv = zz * zz * (physics::CoulombE2 * 1e6) / screeningCm * 2;
+    const double k = 0.1337 * std::pow(zz, 1.0 / 6) * std::sqrt(zz / massU);
+    return {z, massU, displacementEv, lindhardEv, k};
+}
+
 double DamageEnergyEv(const RecoilSpecies& r, double t) {
     if (!(t > 0)) return 0;
-    const double z = r.z;
-    const double z23 = std::cbrt(z * z);
-    const double screeningCm = 0.8853 * physics::BohrRadius / std::sqrt(2 * z23);
-    // e^2 in eV cm; the mass factor (A1 + A2) / A2 is 2 for a recoil in its own kind
-    const double lindhardEv = z * z * (physics::CoulombE2 * 1e6) / screeningCm * 2;
-    const double eps = t / lindhardEv;
-    const double k = 0.1337 * std::pow(z, 1.0 / 6) * std::sqrt(z / r.massU);
-    const double g = 3.4008 * std::pow(eps, 1.0 / 6) + 0.40244 * std::pow(eps, 0.75) + eps;
-    return t / (1 + k * g);
+    const double eps = t / r.lindhardEv;
+    const double root = std::sqrt(eps);
+    // eps^(1/6) and eps^(3/4) without pow
+    const double g = 3.4008 * std::cbrt(root) + 0.40244 * root * std::sqrt(root) + eps;
+    return t / (1 + r.k * g);
 }
 
 double NrtDisplacements(const RecoilSpecies& r, double damage) {

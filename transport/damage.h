@@ -11,10 +11,14 @@
 namespace alpharange::transport {
 
 struct RecoilSpecies {
-    int z;
-    double massU;
-    double displacementEv;  // the threshold displacement energy E_d
+    int z = 0;
+    double massU = 0;
+    double displacementEv = 0;  // the threshold displacement energy E_d
+    double lindhardEv = 0;      // E_L, worked out once by MakeRecoilSpecies
+    double k = 0;               // Lindhard's k
 };
+
+RecoilSpecies MakeRecoilSpecies(int z, double massU, double displacementEv);
 
 // The damage energy (eV) of a recoil of kinetic energy recoilEv.
 double DamageEnergyEv(const RecoilSpecies& recoil, double recoilEv);

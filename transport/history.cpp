@@ -18,19 +18,34 @@ struct Direction {
     double u, v, w;  // direction cosines; w along the depth
 };
 
-// Turns d by the polar angle psi (given as its cosine and sine) at azimuth phi.
-void Deflect(Direction& d, double cosPsi, double sinPsi, double phi) {
-    const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
-    const double s = std::sqrt(std::max(0.0, 1 - d.w * d.w));
-    Direction n;
-    if (s < 1e-10) {
-        n = {sinPsi * cosPhi, sinPsi * sinPhi, (d.w > 0 ? 1 : -1) * cosPsi};
-    } else {
-        n.u = d.u * cosPsi + sinPsi * (d.u * d.w * cosPhi - d.v * sinPhi) / s;
-        n.v = d.v * cosPsi + sinPsi * (d.v * d.w * cosPhi + d.u * sinPhi) / s;
-        n.w = d.w * cosPsi - s * sinPsi * cosPhi;
+// An azimuth uniform on the circle, as its cosine and sine, without trigonometry: the doubled
+// angle of a point drawn uniformly in the unit disc.
+struct Azimuth {
+    double cosPhi, sinPhi;
+};
+
+Azimuth RandomAzimuth(IonRandom& random) {
+    for (;;) {
+        const double x = random.Next() * 0x1p-31 - 1, y = random.Next() * 0x1p-31 - 1;
+        const double r2 = x * x + y * y;
+        if (r2 < 1 && r2 > 1e-12) return {(x * x - y * y) / r2, 2 * x * y / r2};
     }
-    const double norm = 1 / std::sqrt(n.u * n.u + n.v * n.v + n.w * n.w);
+}
+
+// Turns d by the polar angle psi (given as its cosine and sine) at azimuth a. The result is
+// brought back to unit length by one Newton step of 1 / sqrt (rounding moves it by 1e-16 only).
+void Deflect(Direction& d, double cosPsi, double sinPsi, Azimuth a) {
+    const double s2 = 1 - d.w * d.w;
+    Direction n;
+    if (s2 < 1e-20) {
+        n = {sinPsi * a.cosPhi, sinPsi * a.sinPhi, (d.w > 0 ? 1 : -1) * cosPsi};
+    } else {
+        const double s = std::sqrt(s2), k = sinPsi / s;
+        n.u = d.u * cosPsi + k * (d.u * d.w * a.cosPhi - d.v * a.sinPhi);
+        n.v = d.v * cosPsi + k * (d.v * d.w * a.cosPhi + d.u * a.sinPhi);
+        n.w = d.w * cosPsi - s * sinPsi * a.cosPhi;
+    }
+    const double norm = 1.5 - 0.5 * (n.u * n.u + n.v * n.v + n.w * n.w);
     d = {n.u * norm, n.v * norm, n.w * norm};
 }
 
@@ -38,6 +53,28 @@ double Normal(IonRandom& random) {
     const double r = std::sqrt(-2 * std::log(random.Uniform()));
     return r * std::cos(2 * physics::Pi * random.Uniform());
 }
+
+// A depth profile's sum over a run of consecutive deposits in one bin, added to the histogram when
+// the bin changes: an ion crosses the bins in order, so a few exact additions serve many flights.
+class DepthRun {
+  public:
+    void Add(SumHistogram& h, double z, double value) {
+        const int bin = h.bins.Index(z);
+        if (bin != bin_) {
+            Flush(h);
+            bin_ = bin;
+        }
+        sum_ += value;
+    }
+    void Flush(SumHistogram& h) {
+        if (sum_ != 0) h.sums[static_cast<std::size_t>(bin_ + 1)].Add(sum_);
+        sum_ = 0;
+    }
+
+  private:
+    int bin_ = -1;
+    double sum_ = 0;
+};
 
 class Ion {
   public:
@@ -52,6 +89,7 @@ class Ion {
     void Follow();
 
   private:
+    void Fly();
     void Collide(const TargetLayer& layer, double pMaxCm);
     void Stop();
     void Leave(bool back);
@@ -64,24 +102,32 @@ class Ion {
     double e_ = 0;
     double x_ = 0, y_ = 0, z_ = 0, path_ = 0;
     Direction d_{0, 0, 1};
+    // the ion's own sums, added to the tally's exact sums once at its end: an ion's doubles are
+    // the same on any thread, so the tally stays independent of the threads and the split
+    double electronic_ = 0, nuclear_ = 0, damage_ = 0, vacancies_ = 0;
+    double pendingAngle2_ = 0;  // mean square angle of left-out collisions not yet given
+    DepthRun electronicDepth_, nuclearDepth_, damageDepth_, vacancyDepth_;
 };
 
 void Ion::Collide(const TargetLayer& layer, double pMaxCm) {
-    const TargetElement& el = layer.Partner(random_.Uniform());
+    const std::vector<TargetElement>& elements = layer.elements();
+    const TargetElement& el = elements.size() == 1 ? elements[0] : layer.Partner(random_.Uniform());
     const Collision c = transport::Collide(angles_, el, e_, pMaxCm, random_.Uniform());
     const double before = e_;
     e_ -= c.transfer;
     const double given = before - e_;
-    tally_.nuclear.Add(given);
-    tally_.nuclearDepth.Add(z_, given);
+    nuclear_ += given;
+    nuclearDepth_.Add(tally_.nuclearDepth, z_, given);
     const double damageEv = DamageEnergyEv(el.recoil, given * 1e6);
     const double displaced = NrtDisplacements(el.recoil, damageEv);
-    tally_.damageEnergy.Add(damageEv * 1e-6);
-    tally_.damageDepth.Add(z_, damageEv * 1e-6);
-    tally_.vacancies.Add(displaced);
-    tally_.vacancyDepth.Add(z_, displaced);
+    damage_ += damageEv * 1e-6;
+    damageDepth_.Add(tally_.damageDepth, z_, damageEv * 1e-6);
+    if (displaced > 0) {
+        vacancies_ += displaced;
+        vacancyDepth_.Add(tally_.vacancyDepth, z_, displaced);
+    }
     ++tally_.collisions;
-    Deflect(d_, c.cosPsi, c.sinPsi, 2 * physics::Pi * random_.Uniform());
+    Deflect(d_, c.cosPsi, c.sinPsi, RandomAzimuth(random_));
 }
 
 void Ion::Stop() {
@@ -114,6 +160,18 @@ void Ion::Leave(bool back) {
 }
 
 void Ion::Follow() {
+    Fly();
+    tally_.electronic.Add(electronic_);
+    tally_.nuclear.Add(nuclear_);
+    tally_.damageEnergy.Add(damage_);
+    tally_.vacancies.Add(vacancies_);
+    electronicDepth_.Flush(tally_.electronicDepth);
+    nuclearDepth_.Flush(tally_.nuclearDepth);
+    damageDepth_.Flush(tally_.damageDepth);
+    vacancyDepth_.Flush(tally_.vacancyDepth);
+}
+
+void Ion::Fly() {
     const Beam& beam = settings_.beam;
     const double cutoff = settings_.cutoffMeV;
     const std::vector<TargetLayer>& layers = target_.layers;
@@ -134,14 +192,13 @@ void Ion::Follow() {
         const TargetLayer& layer = layers[k];
         const TargetLayer::Flight f = layer.FlightAt(e_);
         ++tally_.flights;
-        const double c = f.continuousNuclear;
-        const double eMid = std::max(0.5 * e_, e_ - 0.5 * (layer.Electronic(e_) + c) * f.length);
+        const double eMid = std::max(0.5 * e_, e_ - 0.5 * f.startLoss * f.length);
         double lossE = layer.Electronic(eMid) * f.length;
         if (settings_.electronicStraggling) {
             lossE += std::sqrt(layer.StragglingRate(e_) * f.length) * Normal(random_);
             lossE = std::max(0.0, lossE);
         }
-        const double lossN = c * f.length;
+        const double lossN = f.continuousNuclear * f.length;
         double share = 1;  // of the flight flown
         bool stops = false;
         if (e_ - (lossE + lossN) <= cutoff) {
@@ -160,18 +217,35 @@ void Ion::Follow() {
         const double zMid = z_ + 0.5 * step * d_.w;
         double afterElectronic = e_ - share * lossE;
         if (stops) afterElectronic = std::max(afterElectronic, cutoff);
-        tally_.electronic.Add(e_ - afterElectronic);
-        tally_.electronicDepth.Add(zMid, e_ - afterElectronic);
+        electronic_ += e_ - afterElectronic;
+        electronicDepth_.Add(tally_.electronicDepth, zMid, e_ - afterElectronic);
         e_ = afterElectronic;
         const double afterNuclear = stops ? cutoff : e_ - share * lossN;
-        tally_.nuclear.Add(e_ - afterNuclear);
-        tally_.nuclearDepth.Add(zMid, e_ - afterNuclear);
+        nuclear_ += e_ - afterNuclear;
+        nuclearDepth_.Add(tally_.nuclearDepth, zMid, e_ - afterNuclear);
         e_ = afterNuclear;
+        if (f.leftOutDamageMeV > 0) {
+            damage_ += share * f.leftOutDamageMeV;
+            damageDepth_.Add(tally_.damageDepth, zMid, share * f.leftOutDamageMeV);
+        }
+        if (f.leftOutVacancies > 0) {
+            vacancies_ += share * f.leftOutVacancies;
+            vacancyDepth_.Add(tally_.vacancyDepth, zMid, share * f.leftOutVacancies);
+        }
         x_ += step * d_.u;
         y_ += step * d_.v;
         z_ += step * d_.w;
         path_ += step;
         if (stops) return Stop();
+        // the collisions left out along the share flown turn the ion by a Gaussian angle of their
+        // mean square (its square is exponential with that mean), gathered over flights until
+        // it reaches 1e-4 rad^2 or the ion meets an edge: small turns add as their squares
+        pendingAngle2_ += f.leftOutAngle2 * share;
+        if (pendingAngle2_ > 1e-4 || (atEdge && pendingAngle2_ > 0)) {
+            const double psi = std::sqrt(-pendingAngle2_ * std::log(random_.Uniform()));
+            Deflect(d_, std::cos(psi), std::sin(psi), RandomAzimuth(random_));
+            pendingAngle2_ = 0;
+        }
         if (atEdge) {
             z_ = d_.w > 0 ? end : start;
             // the collision this flight was flying to, with the share of it flown

@@ -171,9 +171,11 @@ ScatteringAngle::ScatteringAngle() {
     lnBMin_ = kLnBMin;
     lnBStep_ = (kLnBMax - kLnBMin) / (kImpulsePoints - 1);
     lnF_.resize(kImpulsePoints);
-    for (int k = 0; k < kImpulsePoints; ++k)
-        lnF_[static_cast<std::size_t>(k)] =
-            std::log(ExactImpulseNumerator(std::exp(lnBMin_ + k * lnBStep_)));
+    f_.resize(kImpulsePoints);
+    for (int k = 0; k < kImpulsePoints; ++k) {
+        f_[static_cast<std::size_t>(k)] = ExactImpulseNumerator(std::exp(lnBMin_ + k * lnBStep_));
+        lnF_[static_cast<std::size_t>(k)] = std::log(f_[static_cast<std::size_t>(k)]);
+    }
 }
 
 double ScatteringAngle::ImpulseNumerator(double b) const {
@@ -188,14 +190,13 @@ double ScatteringAngle::ImpulseNumerator(double b) const {
     }
     const auto k = static_cast<std::size_t>(s);
     const double f = s - static_cast<double>(k);
-    // cubic through the four nearest points where they exist, else linear
-    if (k >= 1 && k + 2 < lnF_.size()) {
-        const double p0 = lnF_[k - 1], p1 = lnF_[k], p2 = lnF_[k + 1], p3 = lnF_[k + 2];
-        const double v =
-            p1 +
-            0.5 * f *
-                (p2 - p0 + f * (2 * p0 - 5 * p1 + 4 * p2 - p3 + f * (3 * (p1 - p2) + p3 - p0)));
-        return std::exp(v);
+    // cubic in ln b through the four nearest values of F where they exist (F changes by half a
+    // per cent a step, so the cubic's error is some 1e-9), else linear in ln F
+    if (k >= 1 && k + 2 < f_.size()) {
+        const double p0 = f_[k - 1], p1 = f_[k], p2 = f_[k + 1], p3 = f_[k + 2];
+        return p1 +
+               0.5 * f *
+                   (p2 - p0 + f * (2 * p0 - 5 * p1 + 4 * p2 - p3 + f * (3 * (p1 - p2) + p3 - p0)));
     }
     return std::exp(lnF_[k] + f * (lnF_[k + 1] - lnF_[k]));
 }

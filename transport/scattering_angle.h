@@ -37,7 +37,7 @@ class ScatteringAngle {
 
   private:
     double lnBMin_ = 0, lnBStep_ = 0;
-    std::vector<double> lnF_;                    // ln F at ln b = lnBMin_ + k lnBStep_
+    std::vector<double> lnF_, f_;                // ln F and F at ln b = lnBMin_ + k lnBStep_
     const std::vector<double>* grid_ = nullptr;  // ln theta, built once for the process
 };
 

@@ -28,6 +28,44 @@ double ExplicitIntegral(const ScatteringAngle& angles, double eps, double bMax) 
     return sum * h / 3 + bLow * bLow;
 }
 
+// integral_bMax^inf theta^2 d(b^2): the mean square angle of the collisions left out, by
+// Simpson's rule over ln b from bMax to bMax + 80 reduced units (the screening makes the rest
+// negligible: the slowest exponential of F^2 falls by e^-32 there).
+double LeftOutAngleIntegral(const ScatteringAngle& angles, double eps, double bMax) {
+    constexpr int n = 400;
+    const double lnLow = std::log(bMax), lnHigh = std::log(bMax + 80), h = (lnHigh - lnLow) / n;
+    double sum = 0;
+    for (int k = 0; k <= n; ++k) {
+        const double b = std::exp(lnLow + k * h);
+        const double theta = angles.CentreOfMass(eps, b);
+        sum += 2 * b * b * theta * theta * (k == 0 || k == n ? 1 : (k % 2 ? 4 : 2));
+    }
+    return sum * h / 3;
+}
+
+// integral_bMax^inf X(T(b)) d(b^2) of the left-out collisions' damage energy (eV) and NRT
+// displacements, X their value for the transfer T(b) at e MeV, by the trapezoidal rule over ln b
+// on a fine step (the displacements jump where T crosses E_d).
+struct LeftOutDamage {
+    double damageEv = 0, displacements = 0;
+};
+
+LeftOutDamage LeftOutDamageIntegral(const ScatteringAngle& angles, const TargetElement& el,
+                                    double e, double bMax) {
+    constexpr int n = 1000;
+    const double lnLow = std::log(bMax), lnHigh = std::log(bMax + 80), h = (lnHigh - lnLow) / n;
+    LeftOutDamage sum;
+    for (int k = 0; k <= n; ++k) {
+        const double b = std::exp(lnLow + k * h);
+        const double s = std::sin(0.5 * angles.CentreOfMass(el.epsPerMeV * e, b));
+        const double damage = DamageEnergyEv(el.recoil, el.gamma * e * s * s * 1e6);
+        const double w = 2 * b * b * h * (k == 0 || k == n ? 0.5 : 1);
+        sum.damageEv += w * damage;
+        sum.displacements += w * NrtDisplacements(el.recoil, damage);
+    }
+    return sum;
+}
+
 double ModelNuclear(const std::vector<physics::Constituent>& composition, double e) {
     double sum = 0;
     for (const physics::Constituent& c : composition)
@@ -59,7 +97,7 @@ calc::Result<TargetLayer> TargetLayer::Make(const LayerSpec& spec, const SchemeS
         el.epsPerMeV = physics::ReducedEnergy(c.z, 1.0);
         const double ed = k < spec.displacementEv.size() ? spec.displacementEv[k]
                                                          : DefaultDisplacementEnergyEv(c.z);
-        el.recoil = RecoilSpecies{c.z, el.massU, ed};
+        el.recoil = MakeRecoilSpecies(c.z, el.massU, ed);
         layer.atomsPerGram_ += el.atomFraction;
         layer.elements_.push_back(el);
     }
@@ -83,9 +121,10 @@ calc::Result<TargetLayer> TargetLayer::Make(const LayerSpec& spec, const SchemeS
     layer.lnEStep_ = std::log(10.0) / FlightGridPerDecade;
     const int points =
         static_cast<int>(std::ceil((std::log(t.MaxEnergy()) - layer.lnEMin_) / layer.lnEStep_)) + 1;
-    const double cutMeV = settings.transferCutEv * 1e-6;
     for (int k = 0; k < points; ++k) {
         const double e = std::exp(layer.lnEMin_ + k * layer.lnEStep_);
+        const double cutMeV =
+            std::max(settings.transferCutEv * 1e-6, settings.transferCutShare * e);
         double pCut = 0;  // the impact parameter whose transfer is the cut, largest over elements
         for (const TargetElement& el : layer.elements_) {
             if (el.gamma * e <= cutMeV) continue;
@@ -99,13 +138,26 @@ calc::Result<TargetLayer> TargetLayer::Make(const LayerSpec& spec, const SchemeS
         const double byLoss = settings.flightLossShare * e / stopping;
         const double length = std::max(spacing, std::min(byCut, byLoss));
         const double pMax = 1 / std::sqrt(physics::Pi * n * length);
-        double explicitPart = 0;
+        double explicitPart = 0, leftOut = 0, leftOutDamage = 0, leftOutVacancies = 0;
         for (const TargetElement& el : layer.elements_) {
             const double a = el.screeningCm;
             explicitPart += el.atomFraction * n * el.gamma * e * physics::Pi * a * a *
                             ExplicitIntegral(angles, el.epsPerMeV * e, pMax / a);
+            // small angles: the laboratory angle is the centre-of-mass angle times M2 / (M1 + M2)
+            const double lab = 1 / (1 + el.massRatio);
+            const double perFlight = el.atomFraction * n * length * physics::Pi * a * a;
+            leftOut +=
+                perFlight * lab * lab * LeftOutAngleIntegral(angles, el.epsPerMeV * e, pMax / a);
+            const LeftOutDamage d = LeftOutDamageIntegral(angles, el, e, pMax / a);
+            leftOutDamage += perFlight * d.damageEv * 1e-6;
+            leftOutVacancies += perFlight * d.displacements;
         }
-        layer.lnLength_.push_back(std::log(length));
+        layer.length_.push_back(length);
+        layer.leftOutAngle2_.push_back(leftOut);
+        layer.leftOutDamage_.push_back(leftOutDamage);
+        layer.leftOutVacancies_.push_back(leftOutVacancies);
+        layer.startLoss_.push_back(layer.Electronic(e) +
+                                   std::max(0.0, layer.TargetNuclear(e) - explicitPart));
         layer.explicit_.push_back(explicitPart);
         layer.continuous_.push_back(std::max(0.0, layer.TargetNuclear(e) - explicitPart));
     }
@@ -148,10 +200,18 @@ GridPlace Place(double lnE, double lnEMin, double step, std::size_t size) {
 }  // namespace
 
 TargetLayer::Flight TargetLayer::FlightAt(double e) const {
-    const GridPlace g = Place(std::log(e), lnEMin_, lnEStep_, lnLength_.size());
-    const double length = std::exp(lnLength_[g.k] + g.f * (lnLength_[g.k + 1] - lnLength_[g.k]));
-    const double continuous = continuous_[g.k] + g.f * (continuous_[g.k + 1] - continuous_[g.k]);
-    return {length, 1 / std::sqrt(physics::Pi * atomsPerGram_ * length), continuous};
+    const GridPlace g = Place(std::log(e), lnEMin_, lnEStep_, length_.size());
+    const auto at = [&](const std::vector<double>& v) {
+        return v[g.k] + g.f * (v[g.k + 1] - v[g.k]);
+    };
+    const double length = at(length_);
+    return {length,
+            1 / std::sqrt(physics::Pi * atomsPerGram_ * length),
+            at(continuous_),
+            at(startLoss_),
+            at(leftOutAngle2_),
+            at(leftOutDamage_),
+            at(leftOutVacancies_)};
 }
 
 double TargetLayer::ExplicitNuclear(double e) const {

@@ -5,8 +5,13 @@
 // continuously, then meets one atom at an impact parameter drawn uniformly in area up to p_max,
 // with n pi p_max^2 L = 1 (n atoms per gram), the partner drawn by atom fraction. L is the mean
 // atomic spacing N^(-1/3) at low energy; at higher energy it grows so that the collisions left out
-// (p > p_max) each transfer less than a set energy (5 eV by default), but never so far that the
-// continuous loss along one flight exceeds a set share of the energy (5 %). Transfers from
+// (p > p_max) each transfer less than a set energy (the larger of 5 eV and 1e-3 E by default), but
+// never so far that the continuous loss along one flight exceeds a set share of the energy (10 %).
+// The left-out collisions also turn the ion a little: their mean square angle per flight,
+// n L sum_i f_i integral_(p > p_max) psi_i^2 2 pi p dp, is given to the ion as a Gaussian
+// deflection, so that growing flights do not narrow the angular spread, and their mean damage
+// energy and displacements are counted along the flight, so that the damage does not depend on
+// the cut. Transfers from
 // p > p_max are taken continuously: at each energy the continuous nuclear stopping is the table's
 // nuclear stopping less the mean of the explicit collisions, n sum_i f_i gamma_i E pi a_i^2
 // integral_0^(p_max / a_i) sin^2(theta / 2) d(b^2), so that the mean nuclear loss per unit path
@@ -31,8 +36,10 @@
 namespace alpharange::transport {
 
 struct SchemeSettings {
-    double transferCutEv = 5;       // collisions left out transfer less than this
-    double flightLossShare = 0.05;  // the continuous loss along one flight, at most this share of E
+    // collisions left out transfer less than the larger of these two
+    double transferCutEv = 5;
+    double transferCutShare = 1e-3;  // of the ion's energy
+    double flightLossShare = 0.1;  // the continuous loss along one flight, at most this share of E
 };
 
 struct TargetElement {
@@ -74,6 +81,10 @@ class TargetLayer {
         double length;             // g/cm2
         double pMaxCm;             // cm
         double continuousNuclear;  // MeV cm2/g
+        double startLoss;          // electronic and continuous nuclear stopping here, MeV cm2/g
+        double leftOutAngle2;      // mean square laboratory angle of the left-out collisions, rad^2
+        double leftOutDamageMeV;   // their mean damage energy along the flight
+        double leftOutVacancies;   // and their mean NRT displacements
     };
     Flight FlightAt(double e) const;
 
@@ -100,7 +111,8 @@ class TargetLayer {
     calc::StragglingRate rate_;
     // the flight grid, log-spaced in energy
     double lnEMin_ = 0, lnEStep_ = 0;
-    std::vector<double> lnLength_, continuous_, explicit_;
+    std::vector<double> length_, continuous_, explicit_, startLoss_, leftOutAngle2_;
+    std::vector<double> leftOutDamage_, leftOutVacancies_;
 };
 
 // The grid's span: from 1e-7 MeV to the table's last energy.
