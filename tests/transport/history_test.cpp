@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "calc/columns.h"
 #include "tests/transport/transport_fixture.h"
@@ -14,6 +16,7 @@ namespace {
 
 using testing::Angles;
 using testing::Layer;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 double Balance(const Tally& t) {
     return t.incident.Value() - t.electronic.Value() - t.nuclear.Value() -
@@ -119,6 +122,34 @@ TEST(Run, MeanPathAndDepthAgainstTheTable) {
                 << c.table << " " << c.energyMeV;
         }
     }
+}
+
+// The collisions the scheme leaves out still turn the ion: with the default transfer cut
+// (1e-3 E), the median angle behind a gold foil stays near that of a cut of 5 eV alone (a Gaussian
+// of their full mean square widens the core: +5 % measured here), and a deflection ten times too
+// large or too small would not.
+TEST(Run, AngularSpreadDoesNotDependOnTheCut) {
+    SchemeSettings fine;
+    fine.transferCutShare = 0;
+    const auto medianAngle = [](const SchemeSettings& scheme) {
+        const Target foil{{Layer("qe/79-Au.qe", 1e-3, scheme)}, Geometry::Stack};
+        HistorySettings settings;
+        settings.beam.energyMeV = 2;
+        RunRequest request;
+        request.ions = 4000;
+        request.threads = 8;
+        request.histograms.angle = {600, 30};
+        const Tally t = RunIons(foil, Angles(), settings, request).tally;
+        const double half = 0.5 * static_cast<double>(t.transmitted);
+        double below = 0;
+        for (std::size_t k = 0; k < 600; ++k) {
+            const auto c = static_cast<double>(t.transmittedAngleBins.counts[k + 1]);
+            if (below + c >= half) return 0.05 * (static_cast<double>(k) + (half - below) / c);
+            below += c;
+        }
+        return 30.0;
+    };
+    EXPECT_NEAR(medianAngle(SchemeSettings{}) / medianAngle(fine), 1, 0.08);
 }
 
 }  // namespace

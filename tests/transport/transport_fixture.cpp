@@ -12,14 +12,14 @@ const ScatteringAngle& Angles() {
     return angles;
 }
 
-TargetLayer Layer(const std::string& relative, double massThickness) {
+TargetLayer Layer(const std::string& relative, double massThickness, const SchemeSettings& scheme) {
     const calc::Table& table = calc::testing::Built(relative);
     const auto composition = calc::MaterialComposition(table, std::nullopt);
     if (!composition) {
         ADD_FAILURE() << composition.error();
         std::abort();
     }
-    auto layer = TargetLayer::Make({&table, massThickness, *composition, {}}, {}, Angles());
+    auto layer = TargetLayer::Make({&table, massThickness, *composition, {}}, scheme, Angles());
     if (!layer) {
         ADD_FAILURE() << layer.error();
         std::abort();
