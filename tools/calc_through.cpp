@@ -10,7 +10,7 @@
 #include "calc/stack.h"
 #include "calc/stack_straggling.h"
 #include "tools/calc_subcommands.h"
-#include "tools/line_reader.h"
+#include "tools/layer_file.h"
 
 namespace alpharange::tools {
 namespace {
@@ -56,31 +56,6 @@ std::string SpreadJson(std::optional<double> sigma, std::optional<double> stop,
            ", \"stop_depth_sigma_g_cm2\": " + field(stop) + ", \"stop_depth_sigma_um\": " +
            field(stop && rho ? std::optional(calc::LengthOf(*stop, *rho, calc::units::Micrometre))
                              : std::nullopt);
-}
-
-// The layers of a file, one "MATERIAL THICKNESS" a line; blank lines and lines that begin with "#"
-// are left out. Gives the message on failure.
-std::string ReadLayerFile(const std::string& file, std::vector<calc::LayerSpec>& asked) {
-    LineReader in;
-    std::string error;
-    const std::string name = file == "-" ? "standard input" : file;
-    if (!in.Open(file, error)) return name + ": " + error;
-    std::string_view line;
-    for (;;) {
-        const LineReader::Status status = in.Next(line);
-        if (status == LineReader::Status::End) break;
-        if (status == LineReader::Status::Error) return name + ": " + in.error();
-        const std::string where = name + ": line " + std::to_string(in.LineNumber()) + ": ";
-        if (status == LineReader::Status::TooLong)
-            return where + "longer than " + std::to_string(LineReader::MaxLine) + " bytes";
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string_view::npos || line[first] == '#') continue;
-        calc::Result<calc::LayerSpec> layer = calc::ParseLayerLine(line);
-        if (!layer) return where + layer.error();
-        asked.push_back(std::move(layer).value());
-    }
-    if (asked.empty()) return name + ": no layers (one MATERIAL THICKNESS a line)";
-    return "";
 }
 
 }  // namespace

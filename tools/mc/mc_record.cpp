@@ -1,0 +1,134 @@
+#include "tools/mc/mc_record.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "tools/calc_output.h"
+
+namespace alpharange::tools::mc {
+namespace {
+
+constexpr std::string_view kMagic = "alpharange-mc-record-1";
+
+std::string Hex(std::string_view text) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+bool FromHex(std::string_view hex, std::string& out) {
+    if (hex.size() % 2 != 0) return false;
+    out.clear();
+    const auto digit = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        out += static_cast<char>(hi * 16 + lo);
+    }
+    return true;
+}
+
+template <class T>
+bool Number(std::string_view text, T& v) {
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    return r.ec == std::errc{} && r.ptr == text.data() + text.size();
+}
+
+std::vector<std::string_view> Split(std::string_view text, char by) {
+    std::vector<std::string_view> parts;
+    for (std::size_t pos = 0; pos <= text.size();) {
+        const std::size_t end = std::min(text.find(by, pos), text.size());
+        parts.push_back(text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return parts;
+}
+
+}  // namespace
+
+std::string WriteRecord(const RunRecord& r) {
+    std::string slices;
+    for (const Slice& s : r.slices)
+        slices +=
+            (slices.empty() ? "" : ",") + std::to_string(s.first) + "+" + std::to_string(s.count);
+    return std::string(kMagic) + "|" + Hex(r.config) + "|" + std::to_string(r.seed) + "|" +
+           (r.infinite ? "infinite" : "stack") + "|" + (r.density ? Shortest(*r.density) : "-") +
+           "|" + slices + "|" + (r.partial ? "1" : "0") + "|" + Shortest(r.seconds) + "|" +
+           r.tally.Serialise();
+}
+
+bool ReadRecord(std::string_view text, RunRecord& out) {
+    const std::vector<std::string_view> f = Split(text, '|');
+    if (f.size() != 9 || f[0] != kMagic) return false;
+    RunRecord r;
+    if (!FromHex(f[1], r.config) || !Number(f[2], r.seed)) return false;
+    if (f[3] != "stack" && f[3] != "infinite") return false;
+    r.infinite = f[3] == "infinite";
+    if (f[4] != "-") {
+        double d = 0;
+        if (!Number(f[4], d) || !(d > 0 && d < 1e300)) return false;
+        r.density = d;
+    }
+    for (std::string_view s : Split(f[5], ',')) {
+        const std::vector<std::string_view> p = Split(s, '+');
+        Slice slice{};
+        if (p.size() != 2 || !Number(p[0], slice.first) || !Number(p[1], slice.count) ||
+            slice.count == 0 || slice.first > UINT64_MAX - slice.count)
+            return false;
+        if (!r.slices.empty() && slice.first < r.slices.back().first + r.slices.back().count)
+            return false;
+        r.slices.push_back(slice);
+    }
+    if (f[6] != "0" && f[6] != "1") return false;
+    r.partial = f[6] == "1";
+    if (!Number(f[7], r.seconds) || !(r.seconds >= 0 && r.seconds < 1e300)) return false;
+    if (!r.tally.Deserialise(f[8])) return false;
+    out = std::move(r);
+    return true;
+}
+
+std::string RecordFromJson(std::string_view json, RunRecord& record) {
+    constexpr std::string_view key = "\"record\": \"";
+    const std::size_t at = json.rfind(key);
+    if (at == std::string_view::npos) return "no run record: not written by alpharange-mc --json";
+    const std::size_t begin = at + key.size();
+    const std::size_t end = json.find('"', begin);
+    if (end == std::string_view::npos || !ReadRecord(json.substr(begin, end - begin), record))
+        return "its run record is damaged";
+    return "";
+}
+
+std::string MergeRecords(RunRecord& a, const RunRecord& b) {
+    if (a.partial || b.partial) return "an interrupted run (partial) does not merge";
+    if (a.config != b.config || a.infinite != b.infinite || a.density != b.density)
+        return "the runs are of different targets, beams or settings";
+    if (a.seed != b.seed) return "the runs have different seeds";
+    std::vector<Slice> slices = a.slices;
+    slices.insert(slices.end(), b.slices.begin(), b.slices.end());
+    std::sort(slices.begin(), slices.end(),
+              [](const Slice& x, const Slice& y) { return x.first < y.first; });
+    std::vector<Slice> joined;
+    for (const Slice& s : slices) {
+        if (!joined.empty() && s.first < joined.back().first + joined.back().count)
+            return "the runs share ions (slices " + std::to_string(s.first) + " overlap)";
+        if (!joined.empty() && s.first == joined.back().first + joined.back().count)
+            joined.back().count += s.count;
+        else
+            joined.push_back(s);
+    }
+    transport::Tally merged = a.tally;
+    if (!merged.Merge(b.tally)) return "the runs' histograms have different bins";
+    a.tally = std::move(merged);
+    a.slices = std::move(joined);
+    a.seconds += b.seconds;
+    return "";
+}
+
+}  // namespace alpharange::tools::mc

@@ -1,0 +1,43 @@
+// The record a run carries in its JSON, from which runs merge exactly: the settings that make the
+// physics, the seed, the slices of ion indices followed, and the tally's exact state. One line
+// of printable text without quotes or backslashes, so that it stands in a JSON string as it is.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "transport/tally.h"
+
+namespace alpharange::tools::mc {
+
+struct Slice {
+    std::uint64_t first, count;  // ions first to first + count - 1
+};
+
+struct RunRecord {
+    std::string config;  // as LoadTarget writes it
+    std::uint64_t seed = 0;
+    bool infinite = false;          // the geometry
+    std::optional<double> density;  // g/cm3 of the one material, for lengths
+    std::vector<Slice> slices;      // in order of first, none overlapping
+    bool partial = false;           // interrupted: the slices were not all followed
+    double seconds = 0;             // wall time of the ions, summed over the runs
+    transport::Tally tally;
+};
+
+std::string WriteRecord(const RunRecord& record);
+// Reads a record back; false for text that is not one.
+bool ReadRecord(std::string_view text, RunRecord& record);
+
+// The record of one JSON output of alpharange-mc: the string of its "record" field. Gives the
+// message when there is none ("no run record: not written by alpharange-mc --json").
+std::string RecordFromJson(std::string_view json, RunRecord& record);
+
+// Adds b to a: the same config and seed, no partial run, no overlapping slices. Gives "" or the
+// reason they do not merge.
+std::string MergeRecords(RunRecord& a, const RunRecord& b);
+
+}  // namespace alpharange::tools::mc
