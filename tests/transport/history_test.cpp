@@ -127,7 +127,7 @@ TEST(Run, MeanPathAndDepthAgainstTheTable) {
 // The collisions the scheme leaves out still turn the ion: with the default transfer cut
 // (1e-3 E), the median angle behind a gold foil stays near that of a cut of 5 eV alone (a Gaussian
 // of their full mean square widens the core: +5 % measured here), and a deflection ten times too
-// large or too small would not.
+// large would not.
 TEST(Run, AngularSpreadDoesNotDependOnTheCut) {
     SchemeSettings fine;
     fine.transferCutShare = 0;

@@ -13,7 +13,6 @@
 #include "tools/layer_file.h"
 #include "tools/mc/mc_options.h"
 #include "tools/mc/mc_progress.h"
-#include "tools/mc/mc_record.h"
 #include "tools/mc/mc_report.h"
 #include "tools/mc/mc_target.h"
 #include "transport/run.h"
@@ -99,7 +98,7 @@ bool WriteFile(const std::string& path, const std::string& text) {
     return std::fclose(f) == 0 && ok;
 }
 
-int Emit(const tools::CommandLine& line, const tools::mc::RunRecord& record,
+int Emit(const tools::CommandLine& line, const transport::RunRecord& record,
          tools::OutputFormat format, const std::optional<std::string>& histograms,
          const tools::mc::ReportExtras& extras) {
     if (histograms && !WriteFile(*histograms, tools::mc::HistogramsCsv(record)))
@@ -121,21 +120,21 @@ int Merge(tools::CommandLine& line) {
     if (files.empty()) return line.Fail(ExitUsage, "merge: give the JSON files of the runs");
     if (line.Has("--csv") && line.Has("--json"))
         return line.Fail(ExitUsage, "give --csv or --json, not both");
-    tools::mc::RunRecord merged;
+    transport::RunRecord merged;
     for (std::size_t k = 0; k < files.size(); ++k) {
         std::string text;
         const std::string name = calc::Quoted(files[k], 200);
         if (std::string error = ReadWhole(files[k], text); !error.empty())
             return line.Fail(ExitRefused, name + ": " + error);
-        tools::mc::RunRecord record;
-        if (std::string error = tools::mc::RecordFromJson(text, record); !error.empty())
+        transport::RunRecord record;
+        if (std::string error = transport::RecordFromJson(text, record); !error.empty())
             return line.Fail(ExitRefused, name + ": " + error);
         if (k == 0) {
             if (record.partial)
                 return line.Fail(ExitRefused,
                                  name + ": an interrupted run (partial) does not merge");
             merged = std::move(record);
-        } else if (std::string error = tools::mc::MergeRecords(merged, record); !error.empty()) {
+        } else if (std::string error = transport::MergeRecords(merged, record); !error.empty()) {
             return line.Fail(ExitRefused, name + ": " + error);
         }
     }
@@ -220,7 +219,7 @@ int main(int argc, char** argv) {
     transport::RunOutcome outcome = transport::RunIons(target.target, angles, settings, request);
     tools::mc::ClearProgress();
 
-    tools::mc::RunRecord record;
+    transport::RunRecord record;
     record.config = target.config;
     record.seed = o.seed;
     record.infinite = o.geometry == transport::Geometry::Infinite;

@@ -8,11 +8,6 @@
 namespace alpharange::tools::mc {
 namespace {
 
-std::optional<double> Finite(double v) {
-    if (!std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
 std::string JsonNumber(std::optional<double> v) { return v ? Shortest(*v) : "null"; }
 std::string CsvNumber(std::optional<double> v) { return v ? Shortest(*v) : ""; }
 std::string TextNumber(std::optional<double> v) { return v ? FourFigures(*v) : "-"; }
@@ -67,7 +62,7 @@ std::vector<Field> Balance(const Statistics& s) {
 
 std::string SliceText(const RunRecord& r) {
     std::string out;
-    for (const Slice& s : r.slices)
+    for (const transport::Slice& s : r.slices)
         out += (out.empty() ? "" : ",") + std::to_string(s.first) + "-" +
                std::to_string(s.first + s.count - 1);
     return out;
@@ -89,49 +84,6 @@ std::string JsonSums(const transport::SumHistogram& h, double perIon) {
 }
 
 }  // namespace
-
-Statistics StatisticsOf(const RunRecord& r) {
-    const transport::Tally& t = r.tally;
-    Statistics s;
-    s.ions = static_cast<double>(t.ions);
-    const double per = t.ions > 0 ? 1 / s.ions : 0;
-    s.stopped = static_cast<double>(t.stopped) * per;
-    s.backscattered = static_cast<double>(t.backscattered) * per;
-    s.transmitted = static_cast<double>(t.transmitted) * per;
-    const double n = static_cast<double>(t.stopped);
-    if (t.stopped > 0) {
-        const double m1 = t.depth1.Value() / n, a2 = t.depth2.Value() / n,
-                     a3 = t.depth3.Value() / n, a4 = t.depth4.Value() / n;
-        const double mu2 = std::max(0.0, a2 - m1 * m1);
-        const double mu3 = a3 - 3 * m1 * a2 + 2 * m1 * m1 * m1;
-        const double mu4 =
-            std::max(0.0, a4 - 4 * m1 * a3 + 6 * m1 * m1 * a2 - 3 * m1 * m1 * m1 * m1);
-        s.mean = m1;
-        s.meanStderr = std::sqrt(mu2 / n);
-        s.sigma = std::sqrt(mu2);
-        // the standard error of sigma from the fourth moment; those of the shape, normal theory
-        if (mu2 > 0)
-            s.sigmaStderr = Finite(std::sqrt(std::max(0.0, mu4 - mu2 * mu2) / n) / (2 * *s.sigma));
-        if (mu2 > 0 && t.stopped > 2) {
-            s.skewness = Finite(mu3 / (mu2 * std::sqrt(mu2)));
-            s.kurtosis = Finite(mu4 / (mu2 * mu2));
-            s.skewnessStderr = std::sqrt(6 / n);
-            s.kurtosisStderr = std::sqrt(24 / n);
-        }
-        s.lateralSigma = std::sqrt(t.lateral2.Value() / n / 2);
-        s.pathMean = t.path1.Value() / n;
-    }
-    s.vacanciesPerIon = t.vacancies.Value() * per;
-    s.damageMeVPerIon = t.damageEnergy.Value() * per;
-    s.incident = t.incident.Value() * per;
-    s.electronic = t.electronic.Value() * per;
-    s.nuclear = t.nuclear.Value() * per;
-    s.backscatteredMeV = t.backscatteredEnergy.Value() * per;
-    s.transmittedMeV = t.transmittedEnergy.Value() * per;
-    s.cutoff = t.cutoff.Value() * per;
-    s.ionsPerSecond = r.seconds > 0 ? s.ions / r.seconds : 0;
-    return s;
-}
 
 std::string Report(const RunRecord& r, OutputFormat format, const ReportExtras& extras) {
     const Statistics s = StatisticsOf(r);

@@ -9,25 +9,13 @@
 #include <vector>
 
 #include "tools/calc_output.h"
-#include "tools/mc/mc_record.h"
+#include "transport/run_record.h"
 
 namespace alpharange::tools::mc {
 
-struct Statistics {
-    double ions = 0;
-    double stopped = 0, backscattered = 0, transmitted = 0;  // fractions
-    // of the stopped ions (none without any): g/cm2 but for the skewness and kurtosis
-    std::optional<double> mean, meanStderr, sigma, sigmaStderr, skewness, skewnessStderr, kurtosis,
-        kurtosisStderr, lateralSigma, pathMean;
-    double vacanciesPerIon = 0;
-    double damageMeVPerIon = 0;
-    // the energy balance, MeV per ion
-    double incident = 0, electronic = 0, nuclear = 0, backscatteredMeV = 0, transmittedMeV = 0,
-           cutoff = 0;
-    double ionsPerSecond = 0;
-};
-
-Statistics StatisticsOf(const RunRecord& record);
+using transport::RunRecord;
+using transport::Statistics;
+using transport::StatisticsOf;
 
 struct ReportExtras {
     std::vector<std::string> layers;  // "gold 1.93e-3 g/cm2", for the text output

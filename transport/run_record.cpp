@@ -1,12 +1,18 @@
-#include "tools/mc/mc_record.h"
+#include "transport/run_record.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
-#include "tools/calc_output.h"
-
-namespace alpharange::tools::mc {
+namespace alpharange::transport {
 namespace {
+
+// The shortest text that reads back as the same double.
+std::string Shortest(double v) {
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, r.ptr);
+}
 
 constexpr std::string_view kMagic = "alpharange-mc-record-1";
 
@@ -49,6 +55,11 @@ std::vector<std::string_view> Split(std::string_view text, char by) {
         pos = end + 1;
     }
     return parts;
+}
+
+std::optional<double> Finite(double v) {
+    if (!std::isfinite(v)) return std::nullopt;
+    return v;
 }
 
 }  // namespace
@@ -123,7 +134,7 @@ std::string MergeRecords(RunRecord& a, const RunRecord& b) {
         else
             joined.push_back(s);
     }
-    transport::Tally merged = a.tally;
+    Tally merged = a.tally;
     if (!merged.Merge(b.tally)) return "the runs' histograms have different bins";
     a.tally = std::move(merged);
     a.slices = std::move(joined);
@@ -131,4 +142,47 @@ std::string MergeRecords(RunRecord& a, const RunRecord& b) {
     return "";
 }
 
-}  // namespace alpharange::tools::mc
+Statistics StatisticsOf(const RunRecord& r) {
+    const Tally& t = r.tally;
+    Statistics s;
+    s.ions = static_cast<double>(t.ions);
+    const double per = t.ions > 0 ? 1 / s.ions : 0;
+    s.stopped = static_cast<double>(t.stopped) * per;
+    s.backscattered = static_cast<double>(t.backscattered) * per;
+    s.transmitted = static_cast<double>(t.transmitted) * per;
+    const double n = static_cast<double>(t.stopped);
+    if (t.stopped > 0) {
+        const double m1 = t.depth1.Value() / n, a2 = t.depth2.Value() / n,
+                     a3 = t.depth3.Value() / n, a4 = t.depth4.Value() / n;
+        const double mu2 = std::max(0.0, a2 - m1 * m1);
+        const double mu3 = a3 - 3 * m1 * a2 + 2 * m1 * m1 * m1;
+        const double mu4 =
+            std::max(0.0, a4 - 4 * m1 * a3 + 6 * m1 * m1 * a2 - 3 * m1 * m1 * m1 * m1);
+        s.mean = m1;
+        s.meanStderr = std::sqrt(mu2 / n);
+        s.sigma = std::sqrt(mu2);
+        // the standard error of sigma from the fourth moment; those of the shape, normal theory
+        if (mu2 > 0)
+            s.sigmaStderr = Finite(std::sqrt(std::max(0.0, mu4 - mu2 * mu2) / n) / (2 * *s.sigma));
+        if (mu2 > 0 && t.stopped > 2) {
+            s.skewness = Finite(mu3 / (mu2 * std::sqrt(mu2)));
+            s.kurtosis = Finite(mu4 / (mu2 * mu2));
+            s.skewnessStderr = std::sqrt(6 / n);
+            s.kurtosisStderr = std::sqrt(24 / n);
+        }
+        s.lateralSigma = std::sqrt(t.lateral2.Value() / n / 2);
+        s.pathMean = t.path1.Value() / n;
+    }
+    s.vacanciesPerIon = t.vacancies.Value() * per;
+    s.damageMeVPerIon = t.damageEnergy.Value() * per;
+    s.incident = t.incident.Value() * per;
+    s.electronic = t.electronic.Value() * per;
+    s.nuclear = t.nuclear.Value() * per;
+    s.backscatteredMeV = t.backscatteredEnergy.Value() * per;
+    s.transmittedMeV = t.transmittedEnergy.Value() * per;
+    s.cutoff = t.cutoff.Value() * per;
+    s.ionsPerSecond = r.seconds > 0 ? s.ions / r.seconds : 0;
+    return s;
+}
+
+}  // namespace alpharange::transport
