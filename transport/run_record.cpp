@@ -64,6 +64,20 @@ std::optional<double> Finite(double v) {
 
 }  // namespace
 
+std::string ConfigOf(const Target& target, const HistorySettings& s) {
+    std::string config = "energy " + Shortest(s.beam.energyMeV) + " spread " +
+                         Shortest(s.beam.energySigmaMeV) + " angle " +
+                         Shortest(s.beam.angleDegrees) + " cutoff " + Shortest(s.cutoffMeV) +
+                         " straggling " + (s.electronicStraggling ? "1" : "0") + " geometry " +
+                         (target.geometry == Geometry::Infinite ? "infinite" : "stack");
+    for (const TargetLayer& layer : target.layers) {
+        config += " layer " + Shortest(layer.massThickness()) + " " + layer.table().title();
+        for (const TargetElement& el : layer.elements())
+            config += " " + std::to_string(el.z) + ":" + Shortest(el.atomFraction);
+    }
+    return config;
+}
+
 std::string WriteRecord(const RunRecord& r) {
     std::string slices;
     for (const Slice& s : r.slices)

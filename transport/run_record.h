@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "transport/history.h"
 #include "transport/tally.h"
 
 namespace alpharange::transport {
@@ -27,6 +28,10 @@ struct RunRecord {
     double seconds = 0;             // wall time of the ions, summed over the runs
     Tally tally;
 };
+
+// The settings of a run that make its physics, as text: the beam, the cut-off, the geometry, each
+// layer's thickness, material and atoms. Runs merge only when theirs are the same.
+std::string ConfigOf(const Target& target, const HistorySettings& settings);
 
 std::string WriteRecord(const RunRecord& record);
 // Reads a record back; false for text that is not one.

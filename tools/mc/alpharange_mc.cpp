@@ -16,6 +16,7 @@
 #include "tools/mc/mc_report.h"
 #include "tools/mc/mc_target.h"
 #include "transport/run.h"
+#include "transport/run_record.h"
 
 namespace {
 
@@ -220,7 +221,7 @@ int main(int argc, char** argv) {
     tools::mc::ClearProgress();
 
     transport::RunRecord record;
-    record.config = target.config;
+    record.config = transport::ConfigOf(target.target, settings);
     record.seed = o.seed;
     record.infinite = o.geometry == transport::Geometry::Infinite;
     record.density = target.density;

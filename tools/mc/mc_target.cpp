@@ -30,10 +30,6 @@ LoadedTarget LoadTarget(const McOptions& o, const transport::ScatteringAngle& an
     for (const calc::LayerSpec& l : o.layers) asked.push_back({l.material, l.thickness});
     asked.push_back({o.material, o.thickness});
     const double infinity = std::numeric_limits<double>::infinity();
-    t.config = "energy " + Shortest(o.energyMeV) + " spread " + Shortest(o.energySpreadMeV) +
-               " angle " + Shortest(o.angleDegrees) + " cutoff " + Shortest(o.cutoffMeV) +
-               " straggling " + (o.straggling ? "1" : "0") + " geometry " +
-               (o.geometry == transport::Geometry::Infinite ? "infinite" : "stack");
     t.target.geometry = o.geometry;
     for (std::size_t k = 0; k < asked.size(); ++k) {
         const std::string where =
@@ -63,9 +59,6 @@ LoadedTarget LoadTarget(const McOptions& o, const transport::ScatteringAngle& an
         if (!layer) return fail(ExitRefused, where + layer.error());
         t.target.layers.push_back(std::move(layer).value());
         t.shown.push_back({tab.title(), massThickness});
-        t.config += " layer " + Shortest(massThickness) + " " + tab.title();
-        for (const physics::Constituent& c : *composition)
-            t.config += " " + std::to_string(c.z) + ":" + Shortest(c.weight);
     }
     if (t.tables.size() == 1) t.density = t.tables.front()->density();
     return t;

@@ -24,7 +24,6 @@ struct LoadedTarget {
     transport::Target target;
     std::vector<LayerShown> shown;
     std::optional<double> density;  // g/cm3, when the target is one material that states one
-    std::string config;             // every setting that makes the physics, as text
     std::string error;              // "" when loaded
     int code = 0;
 };
