@@ -237,6 +237,8 @@ void Ion::Fly() {
         z_ += step * d_.w;
         path_ += step;
         if (stops) return Stop();
+        // the face reached, before anything turns the ion
+        if (atEdge) z_ = d_.w > 0 ? end : start;
         // the collisions left out along the share flown turn the ion by a Gaussian angle of their
         // mean square (its square is exponential with that mean), gathered over flights until
         // it reaches 1e-4 rad^2 or the ion meets an edge: small turns add as their squares
@@ -247,7 +249,6 @@ void Ion::Fly() {
             pendingAngle2_ = 0;
         }
         if (atEdge) {
-            z_ = d_.w > 0 ? end : start;
             // the collision this flight was flying to, with the share of it flown
             if (random_.Uniform() < share) Collide(layer, f.pMaxCm);
             if (e_ <= cutoff) return Stop();

@@ -48,7 +48,7 @@ TEST(History, EnergyBalanceOfEveryIon) {
         s.electronicStraggling = true;
         Tally all;
         double worst = 0;
-        for (std::uint64_t ion = 0; ion < 200; ++ion) {
+        for (std::uint64_t ion = 0; ion < 1000; ++ion) {
             Tally one;
             FollowIon(c.target, Angles(), s, ion, one);
             worst = std::max(worst, std::abs(Balance(one)));
@@ -60,9 +60,11 @@ TEST(History, EnergyBalanceOfEveryIon) {
         EXPECT_EQ(all.stopped + all.backscattered + all.transmitted, all.ions) << c.name;
         const std::string name = c.name;
         if (name == "foil") {
-            EXPECT_EQ(all.transmitted, all.ions);
+            EXPECT_EQ(all.stopped, 0u);  // a rare hard collision may send one back
+            EXPECT_GT(all.transmitted, all.ions * 99 / 100);
         } else if (name == "backscatter") {
             EXPECT_GT(all.backscattered, 20u);
+            EXPECT_EQ(all.transmitted, 0u);  // a semi-infinite target has no back
         } else {
             EXPECT_EQ(all.stopped, all.ions);
         }

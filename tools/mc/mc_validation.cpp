@@ -13,6 +13,8 @@
 #include "calc/composition.h"
 #include "calc/table.h"
 #include "tools/reference_tables.h"
+#include "calc/columns.h"
+#include "transport/collision.h"
 #include "transport/run.h"
 
 namespace {
@@ -80,6 +82,27 @@ transport::RunOutcome Run(const transport::Target& target, const transport::Scat
     return transport::RunIons(target, angles, s, r);
 }
 
+// The scheme's mean nuclear loss per unit path at e against the table's nuclear column: the
+// continuous part plus the collisions' mean transfer over u (Simpson's rule in ln u) per flight.
+double SchemeNuclearRatio(const transport::TargetLayer& layer,
+                          const transport::ScatteringAngle& angles, double e) {
+    const transport::TargetLayer::Flight f = layer.FlightAt(e);
+    constexpr int n = 3000;
+    constexpr double span = 60;
+    const double h = span / n;
+    double mean = 0;
+    for (const transport::TargetElement& el : layer.elements()) {
+        double sum = 0;
+        for (int k = 0; k <= n; ++k) {
+            const double u = std::exp(-span + k * h);
+            sum += transport::Collide(angles, el, e, f.pMaxCm, u).transfer * u *
+                   (k == 0 || k == n ? 1 : (k % 2 ? 4 : 2));
+        }
+        mean += el.atomFraction * sum * h / 3;
+    }
+    return (f.continuousNuclear + mean / f.length) / calc::StoppingPowerAt(layer.table(), 2, e);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,6 +150,23 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("points outside their tolerance: %d\n\n", outside);
+
+    std::printf("The scheme's mean nuclear loss per unit path / the table's nuclear stopping, 1 keV to 10 MeV\n");
+    for (const Material& m : kMaterials) {
+        Loaded l = Load(m.built);
+        auto layer = transport::TargetLayer::Make({&l.table, infinity, l.composition, {}}, {}, angles);
+        double worst = 0, at = 0;
+        for (double lg = -3; lg <= 1.0001; lg += 0.1) {
+            const double e = std::pow(10.0, lg);
+            const double d = SchemeNuclearRatio(*layer, angles, e) - 1;
+            if (std::abs(d) > std::abs(worst)) {
+                worst = d;
+                at = e;
+            }
+        }
+        std::printf("  %-34s worst %+.3f %% at %.3g MeV\n", m.key, 100 * worst, at);
+    }
+    std::printf("\n");
 
     std::printf("Backscattered fraction, semi-infinite target, normal incidence, 20000 ions\n");
     for (const char* built : {"qe/06-C.qe", "qe/14-Si.qe", "qe/79-Au.qe"}) {
