@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "calc/columns.h"
 #include "calc/composition.h"
 #include "calc/table.h"
 #include "tools/reference_tables.h"
-#include "calc/columns.h"
 #include "transport/collision.h"
 #include "transport/run.h"
 
@@ -151,10 +151,13 @@ int main(int argc, char** argv) {
     }
     std::printf("points outside their tolerance: %d\n\n", outside);
 
-    std::printf("The scheme's mean nuclear loss per unit path / the table's nuclear stopping, 1 keV to 10 MeV\n");
+    std::printf(
+        "The scheme's mean nuclear loss per unit path / the table's nuclear stopping, 1 keV to 10 "
+        "MeV\n");
     for (const Material& m : kMaterials) {
         Loaded l = Load(m.built);
-        auto layer = transport::TargetLayer::Make({&l.table, infinity, l.composition, {}}, {}, angles);
+        auto layer =
+            transport::TargetLayer::Make({&l.table, infinity, l.composition, {}}, {}, angles);
         double worst = 0, at = 0;
         for (double lg = -3; lg <= 1.0001; lg += 0.1) {
             const double e = std::pow(10.0, lg);
