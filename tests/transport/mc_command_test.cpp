@@ -197,4 +197,17 @@ TEST_F(McCommand, InterruptEndsWithAPartialResult) {
     EXPECT_TRUE(std::isfinite(Number(r.out, "projected_range_mean_g_cm2")));
 }
 
+// An MPI launch of three ranks, each a slice, merged on rank 0: the single process's result.
+TEST_F(McCommand, MpiLaunchGivesTheSingleProcessResult) {
+    const std::string mpiexec = ALPHARANGE_MPIEXEC;
+    if (mpiexec.empty()) GTEST_SKIP() << "built without MPI";
+    const std::string run = "silicon 50keV --ions 300 --seed 9 --json --threads 1";
+    const McRun one = Mc(run);
+    ASSERT_EQ(one.code, 0) << one.err;
+    const McRun launched = Mc(run, "OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 '" +
+                                       mpiexec + "' --oversubscribe -n 3");
+    ASSERT_EQ(launched.code, 0) << launched.err;
+    EXPECT_EQ(WithoutClock(launched.out), WithoutClock(one.out));
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // alpharange-mc: helium ions followed one by one through a material or a stack of layers by the
 // transport Monte Carlo, and the merge of runs.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -13,6 +14,7 @@
 #include "tools/layer_file.h"
 #include "tools/mc/mc_options.h"
 #include "tools/mc/mc_progress.h"
+#include "tools/mc/mc_ranks.h"
 #include "tools/mc/mc_report.h"
 #include "tools/mc/mc_target.h"
 #include "transport/run.h"
@@ -171,9 +173,25 @@ transport::HistogramSettings BinsFor(const tools::mc::McOptions& o,
     return h;
 }
 
-}  // namespace
+// The records of the ranks merged on rank 0; an interrupted rank makes the whole partial.
+std::string MergeRanks(const std::vector<std::string>& texts, transport::RunRecord& merged) {
+    bool partial = false;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        transport::RunRecord r;
+        if (!transport::ReadRecord(texts[k], r)) return "rank " + std::to_string(k) + ": no record";
+        partial = partial || r.partial;
+        r.partial = false;
+        if (k == 0) {
+            merged = std::move(r);
+        } else if (std::string error = transport::MergeRecords(merged, r); !error.empty()) {
+            return "rank " + std::to_string(k) + ": " + error;
+        }
+    }
+    merged.partial = partial;
+    return "";
+}
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv, const tools::mc::Ranks& ranks) {
     tools::CommandLine line("alpharange-mc", tools::mc::RunOptionSpecs());
     if (!line.Parse(argc, argv))
         return line.Fail(ExitUsage, line.error() + " (alpharange-mc --help lists the options)");
@@ -185,10 +203,24 @@ int main(int argc, char** argv) {
         std::printf("alpharange-mc %s\n", ALPHARANGE_VERSION);
         return 0;
     }
-    if (!line.Words().empty() && line.Words().front() == "merge") return Merge(line);
+    if (!line.Words().empty() && line.Words().front() == "merge")
+        return ranks.rank == 0 ? Merge(line) : 0;
     tools::mc::OptionsRead read = tools::mc::ReadRunOptions(line);
     if (!read.error.empty()) return line.Fail(read.code, read.error);
     tools::mc::McOptions& o = read.options;
+    if (ranks.size > 1) {
+        // each rank a slice of the ions, rank 0 the first
+        if (o.ions < static_cast<std::uint64_t>(ranks.size))
+            return line.Fail(ExitRefused, "give at least as many ions as ranks (" +
+                                              std::to_string(ranks.size) + ")");
+        const auto size = static_cast<std::uint64_t>(ranks.size);
+        const auto part = [&](int r) {
+            const auto k = static_cast<std::uint64_t>(r);
+            return o.ions / size * k + std::min(k, o.ions % size);
+        };
+        o.firstIon += part(ranks.rank);
+        o.ions = part(ranks.rank + 1) - part(ranks.rank);
+    }
     if (o.layerFile) {
         if (std::string error = tools::ReadLayerFile(*o.layerFile, o.layers); !error.empty())
             return line.Fail(ExitUsage, error);
@@ -214,7 +246,7 @@ int main(int argc, char** argv) {
     request.firstIon = o.firstIon;
     request.threads = o.threads;
     request.histograms = BinsFor(o, target, depthMax);
-    request.progress = tools::mc::ProgressBar(o.ions);
+    if (ranks.rank == 0) request.progress = tools::mc::ProgressBar(o.ions);
     tools::mc::Interruptible();
     request.cancel = &tools::mc::InterruptFlag();
     transport::RunOutcome outcome = transport::RunIons(target.target, angles, settings, request);
@@ -229,6 +261,13 @@ int main(int argc, char** argv) {
     record.partial = outcome.partial;
     record.seconds = outcome.seconds;
     record.tally = std::move(outcome.tally);
+    if (ranks.size > 1) {
+        const std::vector<std::string> texts =
+            tools::mc::GatherOnFirst(ranks, transport::WriteRecord(record));
+        if (ranks.rank != 0) return 0;
+        if (std::string error = MergeRanks(texts, record); !error.empty())
+            return line.Fail(ExitRefused, error);
+    }
     tools::mc::ReportExtras extras;
     extras.withHistograms = o.histogramsFile.has_value();
     for (const tools::mc::LayerShown& l : target.shown)
@@ -239,4 +278,15 @@ int main(int argc, char** argv) {
     const int code = Emit(line, record, o.format, o.histogramsFile, extras);
     if (code != 0) return code;
     return record.partial ? ExitInterrupted : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const tools::mc::Ranks ranks = tools::mc::StartRanks(argc, argv);
+    // the other ranks say nothing: rank 0 speaks for the launch
+    if (ranks.rank != 0) std::freopen("/dev/null", "w", stderr);
+    const int code = Main(argc, argv, ranks);
+    tools::mc::EndRanks(ranks);
+    return code;
 }
