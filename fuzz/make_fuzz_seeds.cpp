@@ -103,6 +103,30 @@ int main(int argc, char** argv) {
     Write(layerLists, "bare",
           "water\0"
           "12"s);
+    const fs::path mcOptions = root / "mc_options";
+    Write(mcOptions, "run",
+          "water\0"
+          "5.3\0"
+          "--ions\0"
+          "100\0"
+          "--seed\0"
+          "1\0"
+          "--cutoff\0"
+          "10eV"s);
+    Write(mcOptions, "stack",
+          "water\0"
+          "5.3\0"
+          "mylar\0"
+          "12um\0"
+          "--ions=10\0"
+          "--seed=2\0"
+          "--geometry\0"
+          "stack\0"
+          "--angle\0"
+          "30\0"
+          "--thickness\0"
+          "1mm"s);
+    Write(mcOptions, "record", "alpharange-mc-record-1|61|7|stack|1|0+10,20+5|0|0.5|tally1"s);
     const fs::path compositions = root / "composition";
     k = 0;
     for (const char* t :

@@ -9,6 +9,7 @@
 #include "python/table_binding.h"
 #include "python/tables_folder.h"
 #include "python/unit_docs.h"
+#include "python/transport_binding.h"
 
 PYBIND11_MODULE(_alpharange, m) {
     m.doc() = "Helium-ion stopping powers and ranges: the tables and the calculations.";
@@ -29,4 +30,5 @@ PYBIND11_MODULE(_alpharange, m) {
     alpharange::python::BindCalculations(m);
     alpharange::python::BindTablesFolder(m);
     alpharange::python::BindMakeTable(m);
+    alpharange::python::BindTransport(m);
 }

@@ -28,7 +28,16 @@ __doc__ += "\n" + _alpharange._units_doc + "\n"
 
 _signatures.install(_alpharange.Table, _alpharange)
 
-from alpharange._alpharange import Table, __version__, make_table, materials, tables_folder, through
+from alpharange._alpharange import (
+    Table,
+    __version__,
+    make_table,
+    materials,
+    merge_transport,
+    tables_folder,
+    through,
+    transport,
+)
 
 
 class Columns(_NamedTuple):
@@ -81,4 +90,15 @@ class Material(_NamedTuple):
 _alpharange._set_result_types(Columns, LayerResult, Material)
 _alpharange._set_package_folder(_os.path.dirname(_os.path.abspath(__file__)))
 
-__all__ = ["Columns", "LayerResult", "Material", "Table", "make_table", "materials", "tables_folder", "through"]
+__all__ = [
+    "Columns",
+    "LayerResult",
+    "Material",
+    "Table",
+    "make_table",
+    "materials",
+    "merge_transport",
+    "tables_folder",
+    "through",
+    "transport",
+]

@@ -178,3 +178,19 @@ def make_table(
     save: bool = False,
     force: bool = False,
 ) -> Table: ...
+def transport(
+    material_or_layers: Union[_Material, Iterable[Tuple[_Material, Optional[str]]]],
+    energy: _Energy,
+    *,
+    ions: int,
+    seed: int,
+    threads: int = 0,
+    geometry: str = "stack",
+    angle: float = 0.0,
+    cutoff: Optional[_Energy] = None,
+    first_ion: int = 0,
+    straggling: bool = False,
+    bins: int = 100,
+    composition: Optional[str] = None,
+) -> dict[str, Any]: ...
+def merge_transport(results: Iterable[Mapping[str, Any]]) -> dict[str, Any]: ...

@@ -13,7 +13,7 @@
 #include "calc/table.h"
 #include "calc/table_catalogue.h"
 #include "calc/units.h"
-#include "tools/calc/calc_output.h"
+#include "tools/common/text_output.h"
 #include "tools/common/command_line.h"
 
 namespace alpharange::tools {

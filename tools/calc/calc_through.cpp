@@ -14,6 +14,7 @@
 #include "calc/quantity.h"
 #include "calc/stack_evaluation.h"
 #include "tools/calc/calc_subcommands.h"
+#include "tools/common/layer_source.h"
 #include "tools/common/line_reader.h"
 
 namespace alpharange::tools {
@@ -76,76 +77,6 @@ class RegimeNotes {
     static constexpr std::size_t kShown = 20;
     std::vector<std::string> notes_;
     std::size_t more_ = 0;
-};
-
-// The layers of a stack as they come: all of them from the command line, or a block at a time
-// from a file (one "MATERIAL THICKNESS" a line; blank lines and lines that begin with "#" left
-// out), so that a stack of any length is held a block at a time.
-class LayerSource {
-  public:
-    static constexpr std::size_t BlockSize = 4096;
-
-    // From the command line: every word read now. Fails like ParseLayerList.
-    std::string FromWords(const std::vector<std::string>& words) {
-        std::vector<std::string_view> rest(words.begin() + 1, words.end());
-        calc::Result<std::vector<calc::LayerSpec>> all = calc::ParseLayerList(rest);
-        if (!all) return all.error();
-        words_ = std::move(all).value();
-        return "";
-    }
-    std::string FromFile(const std::string& file) {
-        name_ = file == "-" ? "standard input" : TerminalText(file);
-        std::string error;
-        if (!in_.Open(file, error)) return name_ + ": " + error;
-        file_ = true;
-        return "";
-    }
-    bool IsFile() const { return file_; }
-
-    // The next block of layers into block (empty at the end of the stack); the layers before a
-    // bad line are given with its message, the refusal.
-    void Next(std::vector<calc::LayerSpec>& block, std::string& refusal) {
-        block.clear();
-        if (!file_) {
-            if (!given_) block = std::move(words_);
-            given_ = true;
-            return;
-        }
-        std::string_view line;
-        while (block.size() < BlockSize) {
-            const LineReader::Status status = in_.Next(line);
-            if (status == LineReader::Status::End) break;
-            if (status == LineReader::Status::Error) {
-                refusal = name_ + ": " + in_.error();
-                return;
-            }
-            const auto where = [&] {
-                return name_ + ": line " + std::to_string(in_.LineNumber()) + ": ";
-            };
-            if (status == LineReader::Status::TooLong) {
-                refusal = where() + "longer than " + std::to_string(LineReader::MaxLine) + " bytes";
-                return;
-            }
-            const std::size_t first = line.find_first_not_of(" \t");
-            if (first == std::string_view::npos || line[first] == '#') continue;
-            calc::Result<calc::LayerSpec> layer = calc::ParseLayerLine(line);
-            if (!layer) {
-                refusal = where() + layer.error();
-                return;
-            }
-            block.push_back(std::move(layer).value());
-        }
-        if (block.empty() && !any_) refusal = name_ + ": no layers (one MATERIAL THICKNESS a line)";
-        any_ = any_ || !block.empty();
-    }
-
-  private:
-    bool file_ = false;
-    std::vector<calc::LayerSpec> words_;
-    bool given_ = false;
-    LineReader in_;
-    std::string name_;
-    bool any_ = false;
 };
 
 // A refusal and its exit code.

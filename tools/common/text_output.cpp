@@ -1,5 +1,5 @@
 // How alpharange-calc writes numbers and rows.
-#include "tools/calc/calc_output.h"
+#include "tools/common/text_output.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,0 +1,273 @@
+#include "python/transport_binding.h"
+
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calc/columns.h"
+#include "calc/composition.h"
+#include "calc/quantity.h"
+#include "python/elementwise.h"
+#include "python/errors.h"
+#include "python/table_object.h"
+#include "python/unit_arguments.h"
+#include "transport/run.h"
+#include "transport/run_record.h"
+
+namespace py = pybind11;
+
+namespace alpharange::python {
+namespace {
+
+double EnergyOf(py::handle value, const char* what) {
+    if (py::isinstance<py::str>(value))
+        return calc::InBase(QuantityOf(value.cast<std::string>(), calc::QuantityKind::Energy));
+    if (const std::optional<double> e = ScalarNumber(value)) return *e;
+    throw py::type_error(std::string(what) +
+                         " is a number in MeV or a string with its unit, e.g. '5.3 MeV'");
+}
+
+std::shared_ptr<TableObject> TableOf(py::handle material) {
+    if (py::isinstance<TableObject>(material)) return material.cast<std::shared_ptr<TableObject>>();
+    if (py::isinstance<py::str>(material))
+        return OpenTable(material.cast<std::string>(), std::nullopt);
+    throw py::type_error("a material is a table's name or an alpharange.Table");
+}
+
+const transport::ScatteringAngle& Angles() {
+    static const transport::ScatteringAngle angles;
+    return angles;
+}
+
+py::object Optional(const std::optional<double>& v) {
+    return v ? py::object(py::float_(*v)) : py::object(py::none());
+}
+
+py::array Array(const std::vector<double>& v) { return py::array_t<double>(v.size(), v.data()); }
+
+std::vector<double> Edges(const transport::Bins& b) {
+    std::vector<double> e(static_cast<std::size_t>(b.count) + 1);
+    for (std::size_t k = 0; k < e.size(); ++k) e[k] = b.top * static_cast<double>(k) / b.count;
+    return e;
+}
+
+// The bins' contents per ion, the out-of-range ends left out.
+std::vector<double> PerIon(const transport::CountHistogram& h, double per) {
+    std::vector<double> v;
+    for (std::size_t k = 1; k + 1 < h.counts.size(); ++k)
+        v.push_back(static_cast<double>(h.counts[k]) * per);
+    return v;
+}
+std::vector<double> PerIon(const transport::SumHistogram& h, double per) {
+    std::vector<double> v;
+    for (std::size_t k = 1; k + 1 < h.sums.size(); ++k) v.push_back(h.sums[k].Value() * per);
+    return v;
+}
+
+// The result as a dict: the statistics under the names of alpharange-mc --json, the histograms
+// as numpy arrays, and the record that merges.
+py::dict ResultOf(const transport::RunRecord& r) {
+    const transport::Statistics s = transport::StatisticsOf(r);
+    py::dict d;
+    d["ions"] = r.tally.ions;
+    d["seed"] = r.seed;
+    d["geometry"] = r.infinite ? "infinite" : "stack";
+    d["partial"] = r.partial;
+    d["stopped_fraction"] = s.stopped;
+    d["backscattered_fraction"] = s.backscattered;
+    d["transmitted_fraction"] = s.transmitted;
+    d["projected_range_mean_g_cm2"] = Optional(s.mean);
+    d["projected_range_mean_stderr_g_cm2"] = Optional(s.meanStderr);
+    d["projected_range_sigma_g_cm2"] = Optional(s.sigma);
+    d["projected_range_sigma_stderr_g_cm2"] = Optional(s.sigmaStderr);
+    d["projected_range_skewness"] = Optional(s.skewness);
+    d["projected_range_skewness_stderr"] = Optional(s.skewnessStderr);
+    d["projected_range_kurtosis"] = Optional(s.kurtosis);
+    d["projected_range_kurtosis_stderr"] = Optional(s.kurtosisStderr);
+    d["lateral_sigma_g_cm2"] = Optional(s.lateralSigma);
+    d["path_length_mean_g_cm2"] = Optional(s.pathMean);
+    d["vacancies_per_ion"] = s.vacanciesPerIon;
+    d["damage_energy_MeV_per_ion"] = s.damageMeVPerIon;
+    py::dict balance;
+    balance["incident_MeV"] = s.incident;
+    balance["electronic_MeV"] = s.electronic;
+    balance["nuclear_MeV"] = s.nuclear;
+    balance["backscattered_MeV"] = s.backscatteredMeV;
+    balance["transmitted_MeV"] = s.transmittedMeV;
+    balance["cutoff_MeV"] = s.cutoff;
+    d["energy_balance"] = balance;
+    d["ions_per_second"] = s.ionsPerSecond;
+    const transport::Tally& t = r.tally;
+    const double per = t.ions > 0 ? 1 / static_cast<double>(t.ions) : 0;
+    py::dict h;
+    h["depth_edges_g_cm2"] = Array(Edges(t.implanted.bins));
+    h["implanted"] = Array(PerIon(t.implanted, per));
+    h["electronic_MeV"] = Array(PerIon(t.electronicDepth, per));
+    h["nuclear_MeV"] = Array(PerIon(t.nuclearDepth, per));
+    h["damage_MeV"] = Array(PerIon(t.damageDepth, per));
+    h["vacancies"] = Array(PerIon(t.vacancyDepth, per));
+    h["energy_edges_MeV"] = Array(Edges(t.backscatteredEnergyBins.bins));
+    h["backscattered_energy"] = Array(PerIon(t.backscatteredEnergyBins, per));
+    h["transmitted_energy"] = Array(PerIon(t.transmittedEnergyBins, per));
+    h["angle_edges_deg"] = Array(Edges(t.backscatteredAngleBins.bins));
+    h["backscattered_angle"] = Array(PerIon(t.backscatteredAngleBins, per));
+    h["transmitted_angle"] = Array(PerIon(t.transmittedAngleBins, per));
+    d["histograms"] = h;
+    d["record"] = transport::WriteRecord(r);
+    return d;
+}
+
+py::dict Transport(py::handle materialOrLayers, py::handle energy, std::uint64_t ions,
+                   std::uint64_t seed, int threads, const std::string& geometry, double angle,
+                   py::handle cutoff, std::uint64_t firstIon, bool straggling, int bins,
+                   std::optional<std::string> composition) {
+    const double e0 = EnergyOf(energy, "energy");
+    if (!(e0 >= 1e-5 && e0 <= 100)) Raise(Refusal::Value, "the energy is outside 10 eV to 100 MeV");
+    if (ions < 1) Raise(Refusal::Value, "ions: give at least 1");
+    if (firstIon > std::numeric_limits<std::uint64_t>::max() - ions)
+        Raise(Refusal::Value, "first_ion: the ion indices run past the last");
+    if (threads < 0 || threads > 1024)
+        Raise(Refusal::Value, "threads: give 0 (every core) to 1024");
+    if (!(angle >= 0 && angle < 90))
+        Raise(Refusal::Value, "angle: give degrees from 0 to less than 90");
+    if (bins < 1 || bins > 100000) Raise(Refusal::Value, "bins: give 1 to 100000");
+    const double cut = cutoff.is_none() ? 5e-6 : EnergyOf(cutoff, "cutoff");
+    if (!(cut > 0 && cut < e0))
+        Raise(Refusal::Value, "cutoff: give an energy above 0 and below the beam's");
+    transport::Target target;
+    if (geometry == "infinite") {
+        target.geometry = transport::Geometry::Infinite;
+    } else if (geometry != "stack") {
+        Raise(Refusal::Value, "geometry: give 'stack' or 'infinite'");
+    }
+    // one material (semi-infinite), or (material, thickness) pairs, a thickness of None for a
+    // semi-infinite last layer
+    struct Asked {
+        std::shared_ptr<TableObject> table;
+        std::optional<calc::Quantity> thickness;
+    };
+    std::vector<Asked> asked;
+    if (py::isinstance<py::str>(materialOrLayers) ||
+        py::isinstance<TableObject>(materialOrLayers)) {
+        asked.push_back({TableOf(materialOrLayers), std::nullopt});
+    } else {
+        for (py::handle item : py::reinterpret_borrow<py::iterable>(materialOrLayers)) {
+            if (!py::isinstance<py::sequence>(item) || py::isinstance<py::str>(item) ||
+                py::len(item) != 2)
+                throw py::type_error(
+                    "a layer is a pair (material, thickness), e.g. ('mylar', '12 um')");
+            const py::sequence pair = py::reinterpret_borrow<py::sequence>(item);
+            std::optional<calc::Quantity> thickness;
+            if (!pair[1].is_none())
+                thickness =
+                    QuantityOf(py::str(pair[1]).cast<std::string>(), calc::QuantityKind::Thickness);
+            asked.push_back({TableOf(pair[0]), thickness});
+        }
+        if (asked.empty()) Raise(Refusal::Value, "no layers");
+    }
+    if (target.geometry == transport::Geometry::Infinite &&
+        (asked.size() != 1 || asked[0].thickness))
+        Raise(Refusal::Value, "geometry 'infinite' takes one material, without a thickness");
+    for (std::size_t k = 0; k < asked.size(); ++k) {
+        const std::string where = asked.size() > 1 ? "layer " + std::to_string(k + 1) + ": " : "";
+        const calc::Table& table = asked[k].table->table;
+        if (e0 > table.MaxEnergy())
+            Raise(Refusal::Value, where + calc::EnergyOutsideMessage(table, e0));
+        double thickness = std::numeric_limits<double>::infinity();
+        if (asked[k].thickness) {
+            const calc::Result<double> m =
+                calc::ToMassThickness(*asked[k].thickness, table.density(), table.title());
+            if (!m) Raise(Refusal::Value, where + m.error());
+            if (!(*m > 0)) Raise(Refusal::Value, where + "give a thickness above 0");
+            thickness = *m;
+        } else if (k + 1 < asked.size()) {
+            Raise(Refusal::Value,
+                  where + "only the last layer may be semi-infinite (thickness None)");
+        }
+        std::optional<std::string_view> text;
+        if (composition && !calc::CompositionFromHeader(table.value())) text = *composition;
+        const auto elements = calc::MaterialComposition(table, text);
+        if (!elements) Raise(Refusal::Value, where + elements.error());
+        auto layer = transport::TargetLayer::Make({&table, thickness, *elements, {}}, {}, Angles());
+        if (!layer) Raise(Refusal::Value, where + layer.error());
+        target.layers.push_back(std::move(layer).value());
+    }
+
+    transport::HistorySettings settings;
+    settings.beam = {e0, 0, angle};
+    settings.cutoffMeV = cut;
+    settings.electronicStraggling = straggling;
+    settings.seed = seed;
+    transport::RunRequest request;
+    request.ions = ions;
+    request.firstIon = firstIon;
+    request.threads = threads;
+    double top = 0, front = 0;
+    for (std::size_t k = 0; k < target.layers.size(); ++k) {
+        const transport::TargetLayer& l = target.layers[k];
+        top = std::max(top,
+                       front + 1.5 * calc::RangeAt(l.table(), std::min(e0, l.table().MaxEnergy())));
+        front += l.massThickness();
+    }
+    request.histograms.depth = {bins, std::min(top, front)};
+    request.histograms.energy = {bins, e0 * 1.0001};
+    transport::RunOutcome outcome;
+    {
+        py::gil_scoped_release unlocked;
+        outcome = transport::RunIons(target, Angles(), settings, request);
+    }
+    transport::RunRecord record;
+    record.config = transport::ConfigOf(target, settings);
+    record.seed = seed;
+    record.infinite = target.geometry == transport::Geometry::Infinite;
+    if (asked.size() == 1) record.density = asked[0].table->table.density();
+    record.slices = {{firstIon, ions}};
+    record.partial = outcome.partial;
+    record.seconds = outcome.seconds;
+    record.tally = std::move(outcome.tally);
+    return ResultOf(record);
+}
+
+py::dict Merge(py::iterable results) {
+    std::optional<transport::RunRecord> merged;
+    std::size_t k = 0;
+    for (py::handle item : results) {
+        ++k;
+        if (!py::isinstance<py::dict>(item) || !item.cast<py::dict>().contains("record"))
+            throw py::type_error("merge_transport takes the results of transport()");
+        transport::RunRecord r;
+        if (!transport::ReadRecord(item.cast<py::dict>()["record"].cast<std::string>(), r))
+            Raise(Refusal::Value, "result " + std::to_string(k) + ": its record is damaged");
+        if (!merged) {
+            if (r.partial)
+                Raise(Refusal::Value, "result 1: an interrupted run (partial) does not merge");
+            merged = std::move(r);
+        } else if (std::string error = transport::MergeRecords(*merged, r); !error.empty()) {
+            Raise(Refusal::Value, "result " + std::to_string(k) + ": " + error);
+        }
+    }
+    if (!merged) Raise(Refusal::Value, "merge_transport: no results");
+    return ResultOf(*merged);
+}
+
+}  // namespace
+
+void BindTransport(py::module_& m) {
+    m.def("transport", &Transport, py::arg("material_or_layers"), py::arg("energy"), py::kw_only(),
+          py::arg("ions"), py::arg("seed"), py::arg("threads") = 0, py::arg("geometry") = "stack",
+          py::arg("angle") = 0.0, py::arg("cutoff") = py::none(), py::arg("first_ion") = 0,
+          py::arg("straggling") = false, py::arg("bins") = 100, py::arg("composition") = py::none(),
+          "Helium ions followed through a material (semi-infinite) or a stack of (material, "
+          "thickness) layers by the transport Monte Carlo; the statistics, the histograms as "
+          "numpy arrays and a record that merge_transport() merges exactly.");
+    m.def("merge_transport", &Merge, py::arg("results"),
+          "The results of transport() over different ions (first_ion) of one seed and one "
+          "target, merged exactly.");
+}
+
+}  // namespace alpharange::python

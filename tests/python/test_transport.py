@@ -1,0 +1,94 @@
+"""alpharange.transport() and merge_transport(): the statistics and histograms, the same result
+for any threads and split, agreement with alpharange-mc, and the refusals."""
+
+import json
+import math
+import os
+import subprocess
+
+import numpy
+import pytest
+
+import alpharange
+
+
+def test_statistics_and_histograms_are_consistent():
+    r = alpharange.transport("gold", "10 keV", ions=400, seed=5, bins=40)
+    assert r["ions"] == 400 and r["geometry"] == "stack" and not r["partial"]
+    assert r["stopped_fraction"] + r["backscattered_fraction"] + r["transmitted_fraction"] == pytest.approx(1)
+    assert r["backscattered_fraction"] > 0.2  # helium reflected from gold at 10 keV
+    b = r["energy_balance"]
+    assert b["incident_MeV"] == pytest.approx(0.01)
+    parts = b["electronic_MeV"] + b["nuclear_MeV"] + b["backscattered_MeV"] + b["transmitted_MeV"] + b["cutoff_MeV"]
+    assert abs(parts - b["incident_MeV"]) < 1e-12
+    h = r["histograms"]
+    assert h["depth_edges_g_cm2"].shape == (41,) and h["implanted"].shape == (40,)
+    assert isinstance(h["vacancies"], numpy.ndarray)
+    # every stopped ion lies in a bin (the bins reach 1.5 CSDA ranges), and the damage profile
+    # adds up to the displacements per ion
+    assert h["implanted"].sum() == pytest.approx(r["stopped_fraction"])
+    assert h["vacancies"].sum() == pytest.approx(r["vacancies_per_ion"], rel=1e-9)
+    assert h["backscattered_angle"].sum() == pytest.approx(r["backscattered_fraction"])
+    for key, value in r.items():
+        if isinstance(value, float):
+            assert math.isfinite(value), key
+
+
+def test_foil_transmits_and_has_no_depth():
+    r = alpharange.transport([("gold", "1 um")], 5, ions=50, seed=1)
+    assert r["transmitted_fraction"] == 1
+    assert r["projected_range_mean_g_cm2"] is None
+    assert r["energy_balance"]["transmitted_MeV"] < 5
+
+
+def test_threads_and_slices_give_the_same_bits():
+    whole = alpharange.transport("silicon", 0.05, ions=300, seed=4, threads=1)
+    assert alpharange.transport("silicon", 0.05, ions=300, seed=4, threads=4)["record"].split("|")[-1] == whole["record"].split("|")[-1]
+    a = alpharange.transport("silicon", 0.05, ions=100, seed=4, threads=2)
+    b = alpharange.transport("silicon", 0.05, ions=200, seed=4, first_ion=100)
+    merged = alpharange.merge_transport([b, a])
+    assert merged["record"].split("|")[-1] == whole["record"].split("|")[-1]
+    assert merged["projected_range_mean_g_cm2"] == whole["projected_range_mean_g_cm2"]
+    with pytest.raises(ValueError, match="share ions"):
+        alpharange.merge_transport([a, a])
+    other = alpharange.transport("silicon", 0.05, ions=10, seed=5, first_ion=300)
+    with pytest.raises(ValueError, match="seeds"):
+        alpharange.merge_transport([whole, other])
+
+
+def test_agrees_with_the_command(built_tables):
+    r = alpharange.transport("water, liquid", 2, ions=100, seed=11, geometry="infinite")
+    out = subprocess.run(
+        [os.environ["ALPHARANGE_MC"], "water, liquid", "2", "--ions", "100", "--seed", "11",
+         "--geometry", "infinite", "--json", "--tables", str(built_tables)],
+        capture_output=True, text=True, check=True).stdout
+    command = json.loads(out)
+    assert command["projected_range_mean_g_cm2"] == r["projected_range_mean_g_cm2"]
+    assert command["vacancies_per_ion"] == r["vacancies_per_ion"]
+    assert command["record"].split("|")[-1] == r["record"].split("|")[-1]
+
+
+@pytest.mark.parametrize("call, error, says", [
+    (lambda: alpharange.transport("water, liquid", 5.3, ions=0, seed=1), ValueError, "ions"),
+    (lambda: alpharange.transport("water, liquid", 200, ions=1, seed=1), ValueError, "100 MeV"),
+    (lambda: alpharange.transport("water, liquid", "5 eV", ions=1, seed=1), ValueError, "10 eV"),
+    (lambda: alpharange.transport("water, liquid", 5.3, ions=1, seed=1, cutoff="6 MeV"), ValueError, "cutoff"),
+    (lambda: alpharange.transport("water, liquid", 5.3, ions=1, seed=1, geometry="round"), ValueError, "geometry"),
+    (lambda: alpharange.transport("no such thing", 5.3, ions=1, seed=1), LookupError, "no such thing"),
+    (lambda: alpharange.transport([("mylar", "12")], 5.3, ions=1, seed=1), ValueError, "unit"),
+    (lambda: alpharange.transport([("gold", None), ("mylar", "1 um")], 5.3, ions=1, seed=1), ValueError, "last layer"),
+    (lambda: alpharange.transport("water, liquid", 5.3, ions=-1, seed=1), TypeError, ""),
+    (lambda: alpharange.merge_transport([{"record": "x"}]), ValueError, "damaged"),
+])
+def test_refusals(call, error, says):
+    with pytest.raises(error, match=says):
+        call()
+
+
+def test_material_without_composition_is_refused(built_tables, tmp_path):
+    lines = (built_tables / "qec" / "Water, liquid.qec").read_text(encoding="utf-8").splitlines()
+    lines[2] = "no composition here"
+    bare = tmp_path / "bare.qec"
+    bare.write_text("\n".join(lines) + "\n", encoding="utf-8")
+    with pytest.raises(ValueError, match="composition"):
+        alpharange.transport(str(bare), 5.3, ions=1, seed=1)

@@ -1,0 +1,158 @@
+// Whole histories and runs: the energy balance, the independence of threads and splits, and the
+// mean path and depth against the table's ranges.
+#include "transport/history.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "calc/columns.h"
+#include "tests/transport/transport_fixture.h"
+
+namespace alpharange::transport {
+namespace {
+
+using testing::Angles;
+using testing::Layer;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+double Balance(const Tally& t) {
+    return t.incident.Value() - t.electronic.Value() - t.nuclear.Value() -
+           t.backscatteredEnergy.Value() - t.transmittedEnergy.Value() - t.cutoff.Value();
+}
+
+// Every ion's energy is found again, to rounding, in what it lost and what it carried out, in a
+// stack (edges crossed both ways), a foil (transmitted) and a heavy target at low energy
+// (backscattered), with straggling, an energy spread and oblique incidence.
+TEST(History, EnergyBalanceOfEveryIon) {
+    struct Case {
+        const char* name;
+        Target target;
+        double energyMeV;
+        double angleDegrees;
+    };
+    const Case cases[] = {
+        {"stack",
+         {{Layer("qec/Water, liquid.qec", 2e-3), Layer("qe/79-Au.qe", 1e-3), Layer("qe/14-Si.qe")},
+          Geometry::Stack},
+         5,
+         30},
+        {"foil", {{Layer("qe/79-Au.qe", 1.93e-3)}, Geometry::Stack}, 5, 0},
+        {"backscatter", {{Layer("qe/79-Au.qe")}, Geometry::Stack}, 0.01, 60},
+    };
+    for (const Case& c : cases) {
+        HistorySettings s;
+        s.beam = {c.energyMeV, 0.01 * c.energyMeV, c.angleDegrees};
+        s.electronicStraggling = true;
+        Tally all;
+        double worst = 0;
+        for (std::uint64_t ion = 0; ion < 1000; ++ion) {
+            Tally one;
+            FollowIon(c.target, Angles(), s, ion, one);
+            worst = std::max(worst, std::abs(Balance(one)));
+            all.Merge(one);
+        }
+        EXPECT_LT(worst, 1e-9) << c.name;
+        EXPECT_GT(all.electronic.Value(), 0) << c.name;
+        EXPECT_GT(all.nuclear.Value(), 0) << c.name;
+        EXPECT_EQ(all.stopped + all.backscattered + all.transmitted, all.ions) << c.name;
+        const std::string name = c.name;
+        if (name == "foil") {
+            EXPECT_EQ(all.stopped, 0u);  // a rare hard collision may send one back
+            EXPECT_GT(all.transmitted, all.ions * 99 / 100);
+        } else if (name == "backscatter") {
+            EXPECT_GT(all.backscattered, 20u);
+            EXPECT_EQ(all.transmitted, 0u);  // a semi-infinite target has no back
+        } else {
+            EXPECT_EQ(all.stopped, all.ions);
+        }
+    }
+}
+
+// The same seed gives the same tally bit for bit on 1, 4 and 15 threads and when the ions are
+// split into two runs merged (at an index that is not a multiple of the threads' chunk).
+TEST(Run, SameTallyForAnyThreadsAndSplit) {
+    const Target target{{Layer("qe/79-Au.qe")}, Geometry::Stack};
+    const std::string one = testing::Run(target, 0.01, 301, 1).tally.Serialise();
+    EXPECT_EQ(testing::Run(target, 0.01, 301, 4).tally.Serialise(), one);
+    EXPECT_EQ(testing::Run(target, 0.01, 301, 15).tally.Serialise(), one);
+    Tally split = testing::Run(target, 0.01, 141, 3).tally;
+    ASSERT_TRUE(split.Merge(testing::Run(target, 0.01, 160, 2, 141).tally));
+    EXPECT_EQ(split.Serialise(), one);
+    EXPECT_NE(testing::Run(target, 0.01, 301, 1, 1).tally.Serialise(), one);
+}
+
+struct Moments {
+    double mean, stderrOfMean;
+};
+
+Moments Depth(const Tally& t) {
+    const double n = static_cast<double>(t.stopped);
+    const double mean = t.depth1.Value() / n;
+    return {mean, std::sqrt((t.depth2.Value() / n - mean * mean) / n)};
+}
+
+// In an infinite medium every ion stops: the mean path against the table's CSDA range (1.5 %, and
+// 0.6 % from 50 keV), the mean projected depth against its projected range (1 % from 0.5 MeV).
+TEST(Run, MeanPathAndDepthAgainstTheTable) {
+    struct Case {
+        const char* table;
+        double energyMeV;
+        std::uint64_t ions;
+        double pathTolerance, depthTolerance;  // 0: not checked
+    };
+    const Case cases[] = {
+        {"qe/06-C.qe", 0.02, 2000, 0.015, 0},
+        {"qe/14-Si.qe", 0.1, 2000, 0.006, 0},
+        {"qe/79-Au.qe", 0.3, 2000, 0.006, 0},
+        {"qe/14-Si.qe", 1, 1000, 0.006, 0.01},
+        {"qec/Water, liquid.qec", 5.3, 500, 0.006, 0.01},
+    };
+    for (const Case& c : cases) {
+        const Target target{{Layer(c.table)}, Geometry::Infinite};
+        const Tally t = testing::Run(target, c.energyMeV, c.ions, 4).tally;
+        ASSERT_EQ(t.stopped, t.ions);
+        const calc::Columns columns = *calc::ColumnsAt(Layer(c.table).table(), c.energyMeV);
+        const double path = t.path1.Value() / static_cast<double>(t.stopped);
+        EXPECT_NEAR(path / columns.csda, 1, c.pathTolerance) << c.table << " " << c.energyMeV;
+        if (c.depthTolerance > 0) {
+            const Moments d = Depth(t);
+            EXPECT_LT(5 * d.stderrOfMean / columns.projected, c.depthTolerance);
+            EXPECT_NEAR(d.mean / columns.projected, 1, c.depthTolerance)
+                << c.table << " " << c.energyMeV;
+        }
+    }
+}
+
+// The collisions the scheme leaves out still turn the ion: with the default transfer cut
+// (1e-3 E), the median angle behind a gold foil stays near that of a cut of 5 eV alone (a Gaussian
+// of their full mean square widens the core: +5 % measured here), and a deflection ten times too
+// large would not.
+TEST(Run, AngularSpreadDoesNotDependOnTheCut) {
+    SchemeSettings fine;
+    fine.transferCutShare = 0;
+    const auto medianAngle = [](const SchemeSettings& scheme) {
+        const Target foil{{Layer("qe/79-Au.qe", 1e-3, scheme)}, Geometry::Stack};
+        HistorySettings settings;
+        settings.beam.energyMeV = 2;
+        RunRequest request;
+        request.ions = 4000;
+        request.threads = 8;
+        request.histograms.angle = {600, 30};
+        const Tally t = RunIons(foil, Angles(), settings, request).tally;
+        const double half = 0.5 * static_cast<double>(t.transmitted);
+        double below = 0;
+        for (std::size_t k = 0; k < 600; ++k) {
+            const auto c = static_cast<double>(t.transmittedAngleBins.counts[k + 1]);
+            if (below + c >= half) return 0.05 * (static_cast<double>(k) + (half - below) / c);
+            below += c;
+        }
+        return 30.0;
+    };
+    EXPECT_NEAR(medianAngle(SchemeSettings{}) / medianAngle(fine), 1, 0.08);
+}
+
+}  // namespace
+}  // namespace alpharange::transport

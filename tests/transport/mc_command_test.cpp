@@ -1,0 +1,213 @@
+// The alpharange-mc command run as a program: its refusals (one line, exit code, nothing
+// written), its JSON, the same result on any threads, exact merges of slices, and Ctrl+C.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct McRun {
+    int code;
+    std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+fs::path TestDir() {
+    const fs::path dir =
+        fs::temp_directory_path() /
+        ("alpharange_mc_" +
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+class McCommand : public ::testing::Test {
+  protected:
+    void TearDown() override { fs::remove_all(TestDir()); }
+};
+
+// Runs the command with args (shell words) in the built tables' folder; prefix comes before the
+// program (timeout ...).
+McRun Mc(const std::string& args, const std::string& prefix = "") {
+    const fs::path dir = TestDir();
+    const std::string command = "cd '" + std::string(ALPHARANGE_BUILT_TABLES_DIR) + "' && " +
+                                prefix + " '" + ALPHARANGE_MC_TOOL + "' " + args +
+                                " </dev/null >'" + (dir / "out.txt").string() + "' 2>'" +
+                                (dir / "err.txt").string() + "'";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out.txt"),
+            Slurp(dir / "err.txt")};
+}
+
+// The number of a top-level or nested JSON field (NaN when absent or null).
+double Number(const std::string& json, const std::string& field) {
+    const std::regex re("\"" + field + "\": (-?[0-9.eE+-]+)");
+    std::smatch m;
+    if (!std::regex_search(json, m, re)) return NAN;
+    return std::stod(m[1]);
+}
+
+// The JSON without what depends on the clock (the speed, and the seconds in the record).
+std::string WithoutClock(const std::string& json) {
+    std::string s = std::regex_replace(json, std::regex("\"ions_per_second\": [^,}]*"), "");
+    return std::regex_replace(s, std::regex("\\|[0-9.e+-]+\\|tally1"), "|tally1");
+}
+
+TEST_F(McCommand, RefusalsAreOneLineWithTheirCode) {
+    const fs::path dir = TestDir();
+    // a table whose line 3 states no composition
+    {
+        std::ifstream in(std::string(ALPHARANGE_BUILT_TABLES_DIR) + "/qec/Water, liquid.qec");
+        std::ofstream out(dir / "bare.qec");
+        int n = 0;
+        for (std::string l; std::getline(in, l); ++n)
+            out << (n == 2 ? "no composition here" : l) << "\n";
+    }
+    std::ofstream(dir / "layers.txt") << "mylar 12um\nair three\n";
+    std::ofstream(dir / "not.json") << "{\"ions\": 3}\n";
+    const std::string ok = " --ions 10 --seed 1";
+    struct Case {
+        std::string args;
+        int code;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"water 5.3" + ok + " --bogus", 2, "unknown option '--bogus'"},
+        {"water 5.3 --seed 1", 2, "give --ions"},
+        {"water 5.3 --ions 10", 2, "give --seed"},
+        {"water 5.3 --ions 0 --seed 1", 1, "--ions '0'"},
+        {"water 5.3 --ions=-5 --seed 1", 1, "--ions '-5'"},
+        {"water 5.3 --ions 1.5 --seed 1", 1, "--ions '1.5'"},
+        {"water 200MeV" + ok, 1, "outside 10 eV to 100 MeV"},
+        {"water 5eV" + ok, 1, "outside 10 eV to 100 MeV"},
+        {"water nan" + ok, 2, ""},
+        {"water 1keV --cutoff 2keV" + ok, 1, "cut-off"},
+        {"'" + (dir / "bare.qec").string() + "' 5.3" + ok, 1, "composition"},
+        {"nosuchthing 5.3" + ok, 2, "nosuchthing"},
+        {"water 5.3 mylar" + ok, 2, "MATERIAL ENERGY"},
+        {"water 5.3 mylar 12" + ok, 2, "give a unit"},
+        {"water 5.3 --layers '" + (dir / "layers.txt").string() + "'" + ok, 2, "line 2"},
+        {"water 5.3 --geometry sideways" + ok, 2, "--geometry 'sideways'"},
+        {"water 5.3 mylar 12um --geometry infinite" + ok, 2, "infinite"},
+        {"water 5.3 --angle 90" + ok, 1, "--angle"},
+        {"water 5.3 --threads 5000" + ok, 1, "--threads"},
+        {"water 5.3 --csv --json" + ok, 2, "not both"},
+        {"water 5.3 --histograms /nonexistent/h.csv" + ok, 1, "cannot write"},
+        {"merge '" + (dir / "not.json").string() + "'", 1, "no run record"},
+        {"merge", 2, "give the JSON files"},
+    };
+    for (const Case& c : cases) {
+        const McRun r = Mc(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << c.args;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find("alpharange-mc: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << "\n" << r.err;
+    }
+    EXPECT_FALSE(fs::exists("/nonexistent/h.csv"));
+}
+
+TEST_F(McCommand, HelpAndVersion) {
+    const McRun help = Mc("--help");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("usage: alpharange-mc"), std::string::npos);
+    const McRun version = Mc("--version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out.rfind("alpharange-mc ", 0), 0u);
+}
+
+// Every field the result promises, every number finite, the energy balance closed, the
+// fractions adding up to 1; the same bytes on 1, 4 and 15 threads.
+TEST_F(McCommand, JsonFieldsAndThreads) {
+    const std::string args = "gold 10keV --ions 500 --seed 3 --json --histograms h.csv";
+    const McRun one = Mc(args + " --threads 1");
+    ASSERT_EQ(one.code, 0) << one.err;
+    EXPECT_EQ(one.out.find("nan"), std::string::npos);
+    EXPECT_EQ(one.out.find("inf"), std::string::npos);
+    for (const char* field :
+         {"stopped_fraction", "backscattered_fraction", "transmitted_fraction",
+          "projected_range_mean_g_cm2", "projected_range_mean_stderr_g_cm2",
+          "projected_range_sigma_g_cm2", "projected_range_skewness", "projected_range_kurtosis",
+          "lateral_sigma_g_cm2", "path_length_mean_g_cm2", "projected_range_mean_um",
+          "vacancies_per_ion", "incident_MeV", "electronic_MeV", "nuclear_MeV", "backscattered_MeV",
+          "transmitted_MeV", "cutoff_MeV", "ions_per_second"})
+        EXPECT_TRUE(std::isfinite(Number(one.out, field))) << field;
+    EXPECT_EQ(Number(one.out, "ions"), 500);
+    EXPECT_NE(one.out.find("\"geometry\": \"stack\""), std::string::npos);
+    EXPECT_NE(one.out.find("\"histograms\": {"), std::string::npos);
+    EXPECT_NEAR(Number(one.out, "stopped_fraction") + Number(one.out, "backscattered_fraction") +
+                    Number(one.out, "transmitted_fraction"),
+                1, 1e-12);
+    EXPECT_NEAR(Number(one.out, "incident_MeV"),
+                Number(one.out, "electronic_MeV") + Number(one.out, "nuclear_MeV") +
+                    Number(one.out, "backscattered_MeV") + Number(one.out, "transmitted_MeV") +
+                    Number(one.out, "cutoff_MeV"),
+                1e-12);
+    EXPECT_GT(Number(one.out, "backscattered_fraction"), 0.2);
+    for (const char* threads : {" --threads 4", " --threads 15"})
+        EXPECT_EQ(WithoutClock(Mc(args + threads).out), WithoutClock(one.out)) << threads;
+}
+
+// Two slices of a seed merged are the whole run, to the bit; an overlap or another seed is
+// refused.
+TEST_F(McCommand, SlicesMergeExactly) {
+    const fs::path dir = TestDir();
+    const std::string run = "silicon 50keV --seed 9 --json --threads 3";
+    const McRun whole = Mc(run + " --ions 300");
+    ASSERT_EQ(whole.code, 0) << whole.err;
+    std::ofstream(dir / "a.json") << Mc(run + " --ions 130").out;
+    std::ofstream(dir / "b.json") << Mc(run + " --ions 170 --first-ion 130").out;
+    std::ofstream(dir / "c.json") << Mc(run + " --ions 10 --first-ion 125").out;
+    std::ofstream(dir / "d.json")
+        << Mc("silicon 50keV --seed 8 --json --ions 10 --first-ion 300").out;
+    const std::string a = "'" + (dir / "a.json").string() + "' ";
+    const McRun merged = Mc("merge " + a + "'" + (dir / "b.json").string() + "' --json");
+    ASSERT_EQ(merged.code, 0) << merged.err;
+    EXPECT_EQ(WithoutClock(merged.out), WithoutClock(whole.out));
+    const McRun overlap = Mc("merge " + a + "'" + (dir / "c.json").string() + "'");
+    EXPECT_EQ(overlap.code, 1);
+    EXPECT_NE(overlap.err.find("share ions"), std::string::npos) << overlap.err;
+    const McRun seeds = Mc("merge " + a + "'" + (dir / "d.json").string() + "'");
+    EXPECT_EQ(seeds.code, 1);
+    EXPECT_NE(seeds.err.find("seeds"), std::string::npos) << seeds.err;
+}
+
+// Ctrl+C ends the run with what was followed, marked partial, exit code 130.
+TEST_F(McCommand, InterruptEndsWithAPartialResult) {
+    const McRun r = Mc("water 5.3 --ions 1000000000 --seed 1 --json --threads 2",
+                       "timeout --preserve-status -s INT 1.5");
+    EXPECT_EQ(r.code, 130) << r.err;
+    EXPECT_NE(r.out.find("\"partial\": true"), std::string::npos);
+    EXPECT_GT(Number(r.out, "ions"), 0);
+    EXPECT_LT(Number(r.out, "ions"), 1e9);
+    EXPECT_TRUE(std::isfinite(Number(r.out, "projected_range_mean_g_cm2")));
+}
+
+// An MPI launch of three ranks, each a slice, merged on rank 0: the single process's result.
+TEST_F(McCommand, MpiLaunchGivesTheSingleProcessResult) {
+    const std::string mpiexec = ALPHARANGE_MPIEXEC;
+    if (mpiexec.empty()) GTEST_SKIP() << "built without MPI";
+    const std::string run = "silicon 50keV --ions 300 --seed 9 --json --threads 1";
+    const McRun one = Mc(run);
+    ASSERT_EQ(one.code, 0) << one.err;
+    const McRun launched = Mc(run, "OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 '" +
+                                       mpiexec + "' --oversubscribe -n 3");
+    ASSERT_EQ(launched.code, 0) << launched.err;
+    EXPECT_EQ(WithoutClock(launched.out), WithoutClock(one.out));
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// The layers of a stack as a command reads them: all of them from its command line, or a block at
+// a time from a file or standard input (one "MATERIAL THICKNESS" a line; blank lines and lines
+// that begin with "#" left out), so that a stack of any length is held a block at a time.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "calc/layer_list.h"
+#include "tools/common/line_reader.h"
+
+namespace alpharange::tools {
+
+class LayerSource {
+  public:
+    static constexpr std::size_t BlockSize = 4096;
+
+    // From the command line: words[1] on (words[0] is the entry energy). Fails like
+    // ParseLayerList: "" when read, else the message.
+    std::string FromWords(const std::vector<std::string>& words);
+    // From a file ("-": standard input): "" when it opens, else the message naming it.
+    std::string FromFile(const std::string& file);
+    bool IsFile() const { return file_; }
+
+    // The next block of layers into block (empty at the end of the stack); the layers before a
+    // bad line are given with its message, the refusal, naming the file and the line.
+    void Next(std::vector<calc::LayerSpec>& block, std::string& refusal);
+
+    // Every layer left, into layers (for a stack that must be held whole); "" or the refusal.
+    std::string ReadAll(std::vector<calc::LayerSpec>& layers);
+
+  private:
+    bool file_ = false;
+    std::vector<calc::LayerSpec> words_;
+    bool given_ = false;
+    LineReader in_;
+    std::string name_;
+    bool any_ = false;
+};
+
+}  // namespace alpharange::tools

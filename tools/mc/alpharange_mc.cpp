@@ -1,0 +1,294 @@
+// alpharange-mc: helium ions followed one by one through a material or a stack of layers by the
+// transport Monte Carlo, and the merge of runs.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "calc/columns.h"
+#include "calc/message_text.h"
+#include "tools/common/command_line.h"
+#include "tools/common/layer_source.h"
+#include "tools/mc/mc_options.h"
+#include "tools/mc/mc_progress.h"
+#include "tools/mc/mc_ranks.h"
+#include "tools/mc/mc_report.h"
+#include "tools/mc/mc_target.h"
+#include "transport/run.h"
+#include "transport/run_record.h"
+
+namespace {
+
+using namespace alpharange;
+using tools::ExitRefused;
+using tools::ExitUsage;
+
+constexpr int ExitInterrupted = 130;
+
+constexpr const char* kHelp =
+    R"(usage: alpharange-mc MATERIAL ENERGY [MATERIAL THICKNESS ...] --ions N --seed S [OPTIONS]
+       alpharange-mc MATERIAL ENERGY --layers FILE --ions N --seed S [OPTIONS]
+       alpharange-mc merge RUN.json RUN.json ... [--csv | --json] [--histograms FILE]
+
+Helium ions followed one by one through amorphous matter by binary collisions: the universal
+screened potential of the tables' nuclear stopping, the tables' electronic stopping along each
+flight. Where the ions stop, what they deposit and displace, and what comes back out.
+
+The target is MATERIAL, semi-infinite (or --thickness T thick), behind any layers given: the
+ions enter the first of MATERIAL THICKNESS ... (or of the lines "MATERIAL THICKNESS" of FILE)
+and go on into MATERIAL. An ion that comes back out through the entry face is backscattered;
+one that leaves through the back of a finite target is transmitted.
+  implantation:  alpharange-mc tungsten 10keV --ions 100000 --seed 1
+  a foil:        alpharange-mc gold 5MeV --thickness 1um --ions 20000 --seed 1 --histograms h.csv
+  behind a window: alpharange-mc water 5.3 mylar 12um air 3mm --ions 10000 --seed 1
+
+A seed gives the same result, bit for bit, on any number of threads. Runs of one seed over
+different ions (--first-ion K) merge exactly: alpharange-mc merge a.json b.json.
+
+Options:
+  --ions N              ions to follow (1 to 1e12)
+  --seed S              seed of the random numbers (a whole number)
+  --first-ion K         follow ions K to K + N - 1 of the seed (default 0), for a run in slices
+  --threads T           worker threads (default 0: every core)
+  --angle DEG           incidence from the surface's normal (default 0)
+  --energy-spread E     Gaussian sigma of the beam energy (default 0)
+  --cutoff E            an ion stops below this energy (default 5 eV)
+  --geometry G          stack (default) or infinite: the one MATERIAL on both sides of the
+                        entry plane, as the tables' projected ranges are defined
+  --thickness T         the target's thickness (default semi-infinite)
+  --layers FILE         the layers in front of the target, one MATERIAL THICKNESS a line
+  --straggling          Gaussian electronic straggling along each flight
+  --composition C       the composition of tables that state none: a formula (H2O) or weight
+                        fractions (H:0.111894,O:0.888106)
+  --histograms FILE     write the depth profiles and the energy and angle distributions as CSV
+                        (and add them to --json)
+  --bins N              bins of the depth histograms (default 100)
+  --depth-max D         depth of the last bin's end (default: the target, or 1.5 CSDA ranges)
+  --tables DIR          look up tables in DIR/qe and DIR/qec only
+  --csv, --json         the result as CSV or JSON (numbers in shortest round-trip form)
+  --help, --version
+
+Results: the stopped, backscattered and transmitted fractions; the stopped ions' projected depth
+(mean, sigma, skewness, kurtosis, with standard errors), lateral sigma (along one axis) and mean
+path, in g/cm2 and, for one material of known density, in um; NRT displacements and damage
+energy per ion; the energy balance per ion. Not modelled: channelling, recoil cascades,
+sputtering, charge states. Ctrl+C ends the run with the ions followed so far, marked partial
+(exit code 130).
+
+Exit codes: 0 done; 1 a value refused (ions, energy outside 10 eV to 100 MeV or the table, a
+cut-off not below the energy, a material without composition, a file not written); 2 bad usage
+(an unknown option or material, a missing value, a number without its unit).
+)";
+
+std::string ReadWhole(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "cannot open";
+    constexpr std::size_t limit = std::size_t{1} << 30;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    if (text.size() > limit) return "larger than 1 GiB";
+    return "";
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+int Emit(const tools::CommandLine& line, const transport::RunRecord& record,
+         tools::OutputFormat format, const std::optional<std::string>& histograms,
+         const tools::mc::ReportExtras& extras) {
+    if (histograms && !WriteFile(*histograms, tools::mc::HistogramsCsv(record)))
+        return line.Fail(ExitRefused, calc::Quoted(*histograms, 200) + ": cannot write");
+    tools::Output out;
+    out.Write(tools::mc::Report(record, format, extras));
+    if (!out.Flush()) return line.Fail(ExitRefused, "standard output: the write failed");
+    return 0;
+}
+
+int Merge(tools::CommandLine& line) {
+    std::vector<std::string> files(line.Words().begin() + 1, line.Words().end());
+    for (const char* option : {"--ions", "--seed", "--threads", "--angle", "--cutoff", "--geometry",
+                               "--layers", "--thickness", "--bins", "--depth-max", "--first-ion",
+                               "--energy-spread", "--straggling", "--composition", "--tables"}) {
+        if (line.Has(option))
+            return line.Fail(ExitUsage, std::string(option) + " belongs to a run, not to merge");
+    }
+    if (files.empty()) return line.Fail(ExitUsage, "merge: give the JSON files of the runs");
+    if (line.Has("--csv") && line.Has("--json"))
+        return line.Fail(ExitUsage, "give --csv or --json, not both");
+    transport::RunRecord merged;
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        std::string text;
+        const std::string name = calc::Quoted(files[k], 200);
+        if (std::string error = ReadWhole(files[k], text); !error.empty())
+            return line.Fail(ExitRefused, name + ": " + error);
+        transport::RunRecord record;
+        if (std::string error = transport::RecordFromJson(text, record); !error.empty())
+            return line.Fail(ExitRefused, name + ": " + error);
+        if (k == 0) {
+            if (record.partial)
+                return line.Fail(ExitRefused,
+                                 name + ": an interrupted run (partial) does not merge");
+            merged = std::move(record);
+        } else if (std::string error = transport::MergeRecords(merged, record); !error.empty()) {
+            return line.Fail(ExitRefused, name + ": " + error);
+        }
+    }
+    const tools::OutputFormat format = line.Has("--csv")    ? tools::OutputFormat::Csv
+                                       : line.Has("--json") ? tools::OutputFormat::Json
+                                                            : tools::OutputFormat::Text;
+    const std::optional<std::string> histograms = line.Value("--histograms");
+    tools::mc::ReportExtras extras;
+    extras.withHistograms = histograms.has_value();
+    return Emit(line, merged, format, histograms, extras);
+}
+
+// The bins of the histograms: depths to the target's end or 1.5 CSDA ranges (whichever is less),
+// energies to a little above the beam's, angles by degree.
+transport::HistogramSettings BinsFor(const tools::mc::McOptions& o,
+                                     const tools::mc::LoadedTarget& t, double depthMax) {
+    transport::HistogramSettings h;
+    double top = depthMax;
+    if (!(top > 0)) {
+        double front = 0, range = 0, total = 0;
+        for (std::size_t k = 0; k < t.target.layers.size(); ++k) {
+            const transport::TargetLayer& l = t.target.layers[k];
+            range = std::max(
+                range, calc::RangeAt(l.table(), std::min(o.energyMeV, l.table().MaxEnergy())));
+            total += l.massThickness();
+            if (k + 1 < t.target.layers.size()) front += l.massThickness();
+        }
+        top = std::min(total, front + 1.5 * range);
+    }
+    h.depth = {o.bins, top};
+    h.energy = {o.bins, (o.energyMeV + 5 * o.energySpreadMeV) * 1.0001};
+    h.angle = {90, 90};
+    return h;
+}
+
+// The records of the ranks merged on rank 0; an interrupted rank makes the whole partial.
+std::string MergeRanks(const std::vector<std::string>& texts, transport::RunRecord& merged) {
+    bool partial = false;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        transport::RunRecord r;
+        if (!transport::ReadRecord(texts[k], r)) return "rank " + std::to_string(k) + ": no record";
+        partial = partial || r.partial;
+        r.partial = false;
+        if (k == 0) {
+            merged = std::move(r);
+        } else if (std::string error = transport::MergeRecords(merged, r); !error.empty()) {
+            return "rank " + std::to_string(k) + ": " + error;
+        }
+    }
+    merged.partial = partial;
+    return "";
+}
+
+int Main(int argc, char** argv, const tools::mc::Ranks& ranks) {
+    tools::CommandLine line("alpharange-mc", tools::mc::RunOptionSpecs());
+    if (!line.Parse(argc, argv))
+        return line.Fail(ExitUsage, line.error() + " (alpharange-mc --help lists the options)");
+    if (line.Has("--help") || line.Has("-h")) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (line.Has("--version")) {
+        std::printf("alpharange-mc %s\n", ALPHARANGE_VERSION);
+        return 0;
+    }
+    if (!line.Words().empty() && line.Words().front() == "merge")
+        return ranks.rank == 0 ? Merge(line) : 0;
+    tools::mc::OptionsRead read = tools::mc::ReadRunOptions(line);
+    if (!read.error.empty()) return line.Fail(read.code, read.error);
+    tools::mc::McOptions& o = read.options;
+    if (ranks.size > 1) {
+        // each rank a slice of the ions, rank 0 the first
+        if (o.ions < static_cast<std::uint64_t>(ranks.size))
+            return line.Fail(ExitRefused, "give at least as many ions as ranks (" +
+                                              std::to_string(ranks.size) + ")");
+        const auto size = static_cast<std::uint64_t>(ranks.size);
+        const auto part = [&](int r) {
+            const auto k = static_cast<std::uint64_t>(r);
+            return o.ions / size * k + std::min(k, o.ions % size);
+        };
+        o.firstIon += part(ranks.rank);
+        o.ions = part(ranks.rank + 1) - part(ranks.rank);
+    }
+    if (o.layerFile) {
+        tools::LayerSource source;
+        std::string error = source.FromFile(*o.layerFile);
+        if (error.empty()) error = source.ReadAll(o.layers);
+        if (!error.empty()) return line.Fail(ExitUsage, error);
+    }
+    const transport::ScatteringAngle angles;
+    tools::mc::LoadedTarget target = tools::mc::LoadTarget(o, angles);
+    if (!target.error.empty()) return line.Fail(target.code, target.error);
+    double depthMax = 0;
+    if (o.depthMax) {
+        const calc::Result<double> d = calc::ToMassThickness(
+            *o.depthMax, target.tables.back()->density(), target.tables.back()->title());
+        if (!d) return line.Fail(ExitRefused, "--depth-max: " + d.error());
+        depthMax = *d;
+    }
+
+    transport::HistorySettings settings;
+    settings.beam = {o.energyMeV, o.energySpreadMeV, o.angleDegrees};
+    settings.cutoffMeV = o.cutoffMeV;
+    settings.electronicStraggling = o.straggling;
+    settings.seed = o.seed;
+    transport::RunRequest request;
+    request.ions = o.ions;
+    request.firstIon = o.firstIon;
+    request.threads = o.threads;
+    request.histograms = BinsFor(o, target, depthMax);
+    if (ranks.rank == 0) request.progress = tools::mc::ProgressBar(o.ions);
+    tools::mc::Interruptible();
+    request.cancel = &tools::mc::InterruptFlag();
+    transport::RunOutcome outcome = transport::RunIons(target.target, angles, settings, request);
+    tools::mc::ClearProgress();
+
+    transport::RunRecord record;
+    record.config = transport::ConfigOf(target.target, settings);
+    record.seed = o.seed;
+    record.infinite = o.geometry == transport::Geometry::Infinite;
+    record.density = target.density;
+    record.slices = {{o.firstIon, o.ions}};
+    record.partial = outcome.partial;
+    record.seconds = outcome.seconds;
+    record.tally = std::move(outcome.tally);
+    if (ranks.size > 1) {
+        const std::vector<std::string> texts =
+            tools::mc::GatherOnFirst(ranks, transport::WriteRecord(record));
+        if (ranks.rank != 0) return 0;
+        if (std::string error = MergeRanks(texts, record); !error.empty())
+            return line.Fail(ExitRefused, error);
+    }
+    tools::mc::ReportExtras extras;
+    extras.withHistograms = o.histogramsFile.has_value();
+    for (const tools::mc::LayerShown& l : target.shown)
+        extras.layers.push_back(l.title + " " +
+                                (std::isfinite(l.massThickness)
+                                     ? tools::FourFigures(l.massThickness) + " g/cm2"
+                                     : std::string("semi-infinite")));
+    const int code = Emit(line, record, o.format, o.histogramsFile, extras);
+    if (code != 0) return code;
+    return record.partial ? ExitInterrupted : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const tools::mc::Ranks ranks = tools::mc::StartRanks(argc, argv);
+    // the other ranks say nothing: rank 0 speaks for the launch
+    if (ranks.rank != 0) std::freopen("/dev/null", "w", stderr);
+    const int code = Main(argc, argv, ranks);
+    tools::mc::EndRanks(ranks);
+    return code;
+}

@@ -1,0 +1,177 @@
+#include "tools/mc/mc_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "calc/composition.h"
+#include "calc/message_text.h"
+
+namespace alpharange::tools::mc {
+namespace {
+
+// A whole number from min to max, all of text; none for anything else.
+std::optional<std::uint64_t> WholeNumber(const std::string& text, std::uint64_t min,
+                                         std::uint64_t max) {
+    std::uint64_t v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || v < min || v > max)
+        return std::nullopt;
+    return v;
+}
+
+struct Fail {
+    std::string error;
+    int code;
+};
+
+}  // namespace
+
+std::vector<OptionSpec> RunOptionSpecs() {
+    return {{"--ions", true},          {"--seed", true},        {"--threads", true},
+            {"--angle", true},         {"--cutoff", true},      {"--geometry", true},
+            {"--layers", true},        {"--thickness", true},   {"--histograms", true},
+            {"--bins", true},          {"--depth-max", true},   {"--first-ion", true},
+            {"--energy-spread", true}, {"--straggling", false}, {"--composition", true},
+            {"--tables", true},        {"--csv", false},        {"--json", false},
+            {"--help", false},         {"-h", false},           {"--version", false}};
+}
+
+OptionsRead ReadRunOptions(const CommandLine& line) {
+    OptionsRead read;
+    McOptions& o = read.options;
+    const auto fail = [&](int code, std::string message) {
+        read.error = std::move(message);
+        read.code = code;
+        return read;
+    };
+    const std::vector<std::string>& words = line.Words();
+    o.layerFile = line.Value("--layers");
+    if (words.size() < 2 || (o.layerFile && words.size() != 2) || words.size() % 2 != 0)
+        return fail(
+            ExitUsage,
+            "give MATERIAL ENERGY [MATERIAL THICKNESS ...] or MATERIAL ENERGY --layers FILE");
+    o.material = words[0];
+    const calc::Result<calc::Quantity> energy =
+        calc::ParseQuantity(words[1], calc::QuantityKind::Energy);
+    if (!energy) return fail(ExitUsage, energy.error());
+    o.energyMeV = calc::InBase(*energy);
+    if (!(o.energyMeV >= MinBeamMeV && o.energyMeV <= MaxBeamMeV))
+        return fail(ExitRefused,
+                    "the energy " + calc::Shown(o.energyMeV) + " MeV is outside 10 eV to 100 MeV");
+    if (words.size() > 2) {
+        std::vector<std::string_view> rest(words.begin() + 2, words.end());
+        calc::Result<std::vector<calc::LayerSpec>> layers = calc::ParseLayerList(rest);
+        if (!layers) return fail(ExitUsage, layers.error());
+        o.layers = std::move(layers).value();
+    }
+
+    const auto ions = line.Value("--ions");
+    const auto seed = line.Value("--seed");
+    if (!ions) return fail(ExitUsage, "give --ions N, the number of ions to follow");
+    if (!seed) return fail(ExitUsage, "give --seed S, the seed of the random numbers");
+    constexpr std::uint64_t maxIons = 1'000'000'000'000ull;
+    const auto n = WholeNumber(*ions, 1, maxIons);
+    if (!n)
+        return fail(ExitRefused,
+                    "--ions '" + calc::Quoted(*ions) + "': give a whole number from 1 to 1e12");
+    o.ions = *n;
+    const auto s = WholeNumber(*seed, 0, std::numeric_limits<std::uint64_t>::max());
+    if (!s)
+        return fail(ExitRefused, "--seed '" + calc::Quoted(*seed) +
+                                     "': give a whole number from 0 to 18446744073709551615");
+    o.seed = *s;
+    if (const auto k = line.Value("--first-ion")) {
+        const auto first = WholeNumber(*k, 0, std::numeric_limits<std::uint64_t>::max() - o.ions);
+        if (!first)
+            return fail(ExitRefused, "--first-ion '" + calc::Quoted(*k) +
+                                         "': give a whole number of at least 0");
+        o.firstIon = *first;
+    }
+    if (const auto t = line.Value("--threads")) {
+        const auto threads = WholeNumber(*t, 0, 1024);
+        if (!threads)
+            return fail(ExitRefused, "--threads '" + calc::Quoted(*t) +
+                                         "': give a whole number from 0 (every core) to 1024");
+        o.threads = static_cast<int>(*threads);
+    }
+    if (const auto a = line.Value("--angle")) {
+        const Result<double> angle = ReadNumber(*a);
+        if (!angle || !(*angle >= 0 && *angle < 90))
+            return fail(ExitRefused, "--angle '" + calc::Quoted(*a) +
+                                         "': give degrees from the normal, 0 to less than 90");
+        o.angleDegrees = *angle;
+    }
+    if (const auto c = line.Value("--cutoff")) {
+        const calc::Result<calc::Quantity> cut =
+            calc::ParseQuantity(*c, calc::QuantityKind::Energy);
+        if (!cut) return fail(ExitUsage, "--cutoff: " + cut.error());
+        o.cutoffMeV = calc::InBase(*cut);
+    }
+    if (!(o.cutoffMeV < o.energyMeV))
+        return fail(ExitRefused, "the cut-off " + calc::Shown(o.cutoffMeV * 1e6) +
+                                     " eV is not below the energy " + calc::Shown(o.energyMeV) +
+                                     " MeV");
+    if (const auto e = line.Value("--energy-spread")) {
+        const calc::Result<calc::Quantity> spread =
+            calc::ParseQuantity(*e, calc::QuantityKind::Energy);
+        if (!spread) return fail(ExitUsage, "--energy-spread: " + spread.error());
+        o.energySpreadMeV = calc::InBase(*spread);
+        if (!(o.energySpreadMeV < o.energyMeV))
+            return fail(ExitRefused, "--energy-spread: give a sigma below the energy");
+    }
+    o.straggling = line.Has("--straggling");
+    if (const auto g = line.Value("--geometry")) {
+        if (*g == "stack") {
+            o.geometry = transport::Geometry::Stack;
+        } else if (*g == "infinite") {
+            o.geometry = transport::Geometry::Infinite;
+        } else {
+            return fail(ExitUsage, "--geometry '" + calc::Quoted(*g) + "': give stack or infinite");
+        }
+    }
+    if (const auto t = line.Value("--thickness")) {
+        const calc::Result<calc::Quantity> q =
+            calc::ParseQuantity(*t, calc::QuantityKind::Thickness);
+        if (!q) return fail(ExitUsage, "--thickness: " + q.error());
+        if (!(q->value > 0)) return fail(ExitRefused, "--thickness: give a thickness above 0");
+        o.thickness = *q;
+    }
+    if (o.geometry == transport::Geometry::Infinite &&
+        (o.thickness || o.layers.size() > 0 || o.layerFile))
+        return fail(ExitUsage,
+                    "--geometry infinite takes one material, without layers or --thickness");
+    if (const auto b = line.Value("--bins")) {
+        const auto bins = WholeNumber(*b, 1, 100000);
+        if (!bins)
+            return fail(ExitRefused,
+                        "--bins '" + calc::Quoted(*b) + "': give a whole number from 1 to 100000");
+        o.bins = static_cast<int>(*bins);
+    }
+    if (const auto d = line.Value("--depth-max")) {
+        const calc::Result<calc::Quantity> q =
+            calc::ParseQuantity(*d, calc::QuantityKind::Thickness);
+        if (!q) return fail(ExitUsage, "--depth-max: " + q.error());
+        if (!(q->value > 0)) return fail(ExitRefused, "--depth-max: give a depth above 0");
+        o.depthMax = *q;
+    }
+    o.histogramsFile = line.Value("--histograms");
+    if (o.histogramsFile && o.histogramsFile->empty())
+        return fail(ExitUsage, "--histograms: give a file name");
+    if (line.Has("--csv") && line.Has("--json"))
+        return fail(ExitUsage, "give --csv or --json, not both");
+    o.format = line.Has("--csv")    ? OutputFormat::Csv
+               : line.Has("--json") ? OutputFormat::Json
+                                    : OutputFormat::Text;
+    o.composition = line.Value("--composition");
+    if (o.composition) {
+        const physics::CompositionResult elements = calc::CompositionFromText(*o.composition);
+        if (!elements)
+            return fail(ExitUsage, "--composition '" + calc::Quoted(*o.composition) +
+                                       "': " + elements.error());
+    }
+    o.tables = line.Value("--tables");
+    return read;
+}
+
+}  // namespace alpharange::tools::mc

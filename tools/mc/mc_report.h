@@ -1,0 +1,33 @@
+// What a run reports, from its record alone (so that a merge reports the same way): the
+// fractions, the stopped ions' projected depth and its moments with their standard errors, the
+// lateral spread, the path, the displacements, the energy balance per ion; as text, CSV or JSON,
+// and the histograms as CSV.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/common/text_output.h"
+#include "transport/run_record.h"
+
+namespace alpharange::tools::mc {
+
+using transport::RunRecord;
+using transport::Statistics;
+using transport::StatisticsOf;
+
+struct ReportExtras {
+    std::vector<std::string> layers;  // "gold 1.93e-3 g/cm2", for the text output
+    bool withHistograms = false;      // JSON: add the histograms
+};
+
+// The report in format, one document.
+std::string Report(const RunRecord& record, OutputFormat format, const ReportExtras& extras);
+
+// The histograms as CSV: the depth profiles (implanted ions, electronic and nuclear deposition,
+// damage energy and displacements, per ion per g/cm2 bin), then the energy and angle
+// distributions of the ions that leave.
+std::string HistogramsCsv(const RunRecord& record);
+
+}  // namespace alpharange::tools::mc

@@ -1,0 +1,221 @@
+// alpharange-mc-validation: the transport Monte Carlo against the published tables (never the
+// program's own): the mean projected depth in an infinite medium against the published projected
+// range, the mean path against the published CSDA range, with standard errors; and, for the
+// record, the backscattered fractions and the angular spread behind two foils.
+// Usage: alpharange-mc-validation [PUBLISHED_DIR] [--threads T]
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "calc/columns.h"
+#include "calc/composition.h"
+#include "calc/table.h"
+#include "tools/reference/reference_tables.h"
+#include "transport/collision.h"
+#include "transport/run.h"
+
+namespace {
+
+using namespace alpharange;
+
+struct Material {
+    const char* key;    // the published table, DIR/<key>.csv
+    const char* built;  // the program's table, under the built tables
+};
+
+constexpr Material kMaterials[] = {
+    {"water_liquid", "qec/Water, liquid.qec"},
+    {"polyethylene", "qec/Polyethylene.qec"},
+    {"polyethylene_terephthalate_mylar", "qec/Mylar (PET).qec"},
+    {"air_dry_near_sea_level", "qec/Air, dry.qec"},
+    {"carbon_graphite", "qe/06-C.qe"},
+    {"aluminum", "qe/13-Al.qe"},
+    {"silicon", "qe/14-Si.qe"},
+    {"copper", "qe/29-Cu.qe"},
+    {"silver", "qe/47-Ag.qe"},
+    {"gold", "qe/79-Au.qe"},
+};
+
+// The published column at e by log-log interpolation between its rows.
+double Published(const MaterialTableData& t, int column, double e) {
+    for (int i = 1; i < TableRows; ++i) {
+        if (e <= t.Energy[i + 1]) {
+            const double f = std::log(e / t.Energy[i]) / std::log(t.Energy[i + 1] / t.Energy[i]);
+            return std::exp(std::log(t.Range[column][i]) +
+                            f * std::log(t.Range[column][i + 1] / t.Range[column][i]));
+        }
+    }
+    return t.Range[column][TableRows];
+}
+
+struct Loaded {
+    calc::Table table;
+    std::vector<physics::Constituent> composition;
+};
+
+Loaded Load(const std::string& built) {
+    auto t = calc::LoadTable(std::string(ALPHARANGE_BUILT_TABLES_DIR) + "/" + built);
+    if (!t) {
+        std::fprintf(stderr, "alpharange-mc-validation: %s\n", t.error().c_str());
+        std::exit(1);
+    }
+    auto c = calc::MaterialComposition(*t, std::nullopt);
+    if (!c) {
+        std::fprintf(stderr, "alpharange-mc-validation: %s\n", c.error().c_str());
+        std::exit(1);
+    }
+    return {std::move(t).value(), std::move(c).value()};
+}
+
+transport::RunOutcome Run(const transport::Target& target, const transport::ScatteringAngle& angles,
+                          double energy, std::uint64_t ions, int threads) {
+    transport::HistorySettings s;
+    s.beam.energyMeV = energy;
+    s.seed = 2026;
+    transport::RunRequest r;
+    r.ions = ions;
+    r.threads = threads;
+    r.histograms.angle = {900, 90};
+    return transport::RunIons(target, angles, s, r);
+}
+
+// The scheme's mean nuclear loss per unit path at e against the table's nuclear column: the
+// continuous part plus the collisions' mean transfer over u (Simpson's rule in ln u) per flight.
+double SchemeNuclearRatio(const transport::TargetLayer& layer,
+                          const transport::ScatteringAngle& angles, double e) {
+    const transport::TargetLayer::Flight f = layer.FlightAt(e);
+    constexpr int n = 3000;
+    constexpr double span = 60;
+    const double h = span / n;
+    double mean = 0;
+    for (const transport::TargetElement& el : layer.elements()) {
+        double sum = 0;
+        for (int k = 0; k <= n; ++k) {
+            const double u = std::exp(-span + k * h);
+            sum += transport::Collide(angles, el, e, f.pMaxCm, u).transfer * u *
+                   (k == 0 || k == n ? 1 : (k % 2 ? 4 : 2));
+        }
+        mean += el.atomFraction * sum * h / 3;
+    }
+    return (f.continuousNuclear + mean / f.length) / calc::StoppingPowerAt(layer.table(), 2, e);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string dir = ALPHARANGE_DEFAULT_REFERENCE_DIR;
+    int threads = 0;
+    for (int k = 1; k < argc; ++k) {
+        const std::string a = argv[k];
+        if (a == "--threads" && k + 1 < argc) {
+            threads = std::atoi(argv[++k]);
+        } else {
+            dir = a;
+        }
+    }
+    const transport::ScatteringAngle angles;
+    const double infinity = std::numeric_limits<double>::infinity();
+    std::printf(
+        "Mean projected depth in an infinite medium against the published projected range\n");
+    std::printf("%-34s %8s %7s %12s %9s %12s %8s %5s %10s\n", "material", "E_MeV", "ions",
+                "depth_g_cm2", "stderr_%", "published", "diff_%", "tol", "path_diff_%");
+    int outside = 0;
+    for (const Material& m : kMaterials) {
+        const tools::ReferenceTable ref = tools::ReadReferenceTable(dir, m.key);
+        if (!ref.error.empty()) {
+            std::fprintf(stderr, "alpharange-mc-validation: %s\n", ref.error.c_str());
+            return 1;
+        }
+        Loaded l = Load(m.built);
+        auto layer =
+            transport::TargetLayer::Make({&l.table, infinity, l.composition, {}}, {}, angles);
+        const transport::Target target{{std::move(layer).value()}, transport::Geometry::Infinite};
+        for (double e : {0.01, 0.05, 0.5, 2.0, 5.0}) {
+            const double tolerance = e >= 0.5 ? 1 : e >= 0.05 ? 3 : 7;
+            const std::uint64_t ions = e < 0.5 ? 30000 : 10000;
+            const transport::Tally t = Run(target, angles, e, ions, threads).tally;
+            const double n = static_cast<double>(t.stopped);
+            const double mean = t.depth1.Value() / n;
+            const double stderrOfMean = std::sqrt((t.depth2.Value() / n - mean * mean) / n);
+            const double published = Published(ref.rows, 2, e);
+            const double diff = 100 * (mean / published - 1);
+            const double path = 100 * (t.path1.Value() / n / Published(ref.rows, 1, e) - 1);
+            if (std::abs(diff) > tolerance) ++outside;
+            std::printf("%-34s %8.3g %7llu %12.5e %9.3f %12.5e %+8.2f %5.0f %+10.2f\n", m.key, e,
+                        static_cast<unsigned long long>(ions), mean, 100 * stderrOfMean / mean,
+                        published, diff, tolerance, path);
+        }
+    }
+    std::printf("points outside their tolerance: %d\n\n", outside);
+
+    std::printf(
+        "The scheme's mean nuclear loss per unit path / the table's nuclear stopping, 1 keV to 10 "
+        "MeV\n");
+    for (const Material& m : kMaterials) {
+        Loaded l = Load(m.built);
+        auto layer =
+            transport::TargetLayer::Make({&l.table, infinity, l.composition, {}}, {}, angles);
+        double worst = 0, at = 0;
+        for (double lg = -3; lg <= 1.0001; lg += 0.1) {
+            const double e = std::pow(10.0, lg);
+            const double d = SchemeNuclearRatio(*layer, angles, e) - 1;
+            if (std::abs(d) > std::abs(worst)) {
+                worst = d;
+                at = e;
+            }
+        }
+        std::printf("  %-34s worst %+.3f %% at %.3g MeV\n", m.key, 100 * worst, at);
+    }
+    std::printf("\n");
+
+    std::printf("Backscattered fraction, semi-infinite target, normal incidence, 20000 ions\n");
+    for (const char* built : {"qe/06-C.qe", "qe/14-Si.qe", "qe/79-Au.qe"}) {
+        Loaded l = Load(built);
+        auto layer =
+            transport::TargetLayer::Make({&l.table, infinity, l.composition, {}}, {}, angles);
+        const transport::Target target{{std::move(layer).value()}, transport::Geometry::Stack};
+        for (double e : {0.001, 0.01, 0.1}) {
+            const transport::Tally t = Run(target, angles, e, 20000, threads).tally;
+            const double r = static_cast<double>(t.backscattered) / static_cast<double>(t.ions);
+            std::printf("  %-12s %6.3g keV: %.4f +- %.4f\n", built, e * 1e3, r,
+                        std::sqrt(r * (1 - r) / static_cast<double>(t.ions)));
+        }
+    }
+
+    std::printf("\nAngles behind foils at 5 MeV (transmitted ions, 20000)\n");
+    struct Foil {
+        const char* built;
+        double gPerCm2;
+        const char* what;
+    };
+    for (const Foil& f : {Foil{"qe/79-Au.qe", 1.932e-3, "gold 1 um"},
+                          Foil{"qec/Mylar (PET).qec", 1.4e-3, "Mylar 10 um"}}) {
+        Loaded l = Load(f.built);
+        auto layer =
+            transport::TargetLayer::Make({&l.table, f.gPerCm2, l.composition, {}}, {}, angles);
+        const transport::Target target{{std::move(layer).value()}, transport::Geometry::Stack};
+        const transport::Tally t = Run(target, angles, 5, 20000, threads).tally;
+        const auto& h = t.transmittedAngleBins;
+        double sum2 = 0, below = 0, median = 0;
+        const double half = 0.5 * static_cast<double>(t.transmitted);
+        for (std::size_t k = 1; k + 1 < h.counts.size(); ++k) {
+            const double c = static_cast<double>(h.counts[k]),
+                         a = (static_cast<double>(k) - 0.5) * 0.1;
+            sum2 += a * a * c;
+            if (median == 0 && below + c >= half)
+                median = 0.1 * (static_cast<double>(k) - 1 + (half - below) / c);
+            below += c;
+        }
+        // the projected (one-plane) angle's 1/e width of a Gaussian is sqrt(2) sigma; the polar
+        // angle's median is sigma sqrt(2 ln 2) for a Gaussian in two dimensions
+        std::printf(
+            "  %-12s: polar angle rms %.3f deg, median %.3f deg (Gaussian plane sigma from the "
+            "median %.3f deg)\n",
+            f.what, std::sqrt(sum2 / static_cast<double>(t.transmitted)), median,
+            median / std::sqrt(2 * std::log(2.0)));
+    }
+    return 0;
+}

@@ -1,0 +1,21 @@
+#include "transport/collision.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace alpharange::transport {
+
+Collision Collide(const ScatteringAngle& angles, const TargetElement& el, double e, double pMaxCm,
+                  double u) {
+    const double b = pMaxCm * std::sqrt(u) / el.screeningCm;
+    const double theta = angles.CentreOfMass(el.epsPerMeV * e, b);
+    const double s = std::sin(0.5 * theta), c = std::sqrt(std::max(0.0, 1 - s * s));
+    const double transfer = std::min(e, el.gamma * e * s * s);
+    // the laboratory angle: tan psi = sin theta / (cos theta + M1 / M2)
+    const double sinT = 2 * s * c, cosT = 1 - 2 * s * s + el.massRatio;
+    const double r = std::sqrt(sinT * sinT + cosT * cosT);
+    if (r == 0) return {transfer, 0, 1};
+    return {transfer, cosT / r, sinT / r};
+}
+
+}  // namespace alpharange::transport

@@ -1,0 +1,79 @@
+#include "transport/damage.h"
+
+#include <cmath>
+
+#include "physics/constants.h"
+
+namespace alpharange::transport {
+
+RecoilSpecies MakeRecoilSpecies(int z, double massU, double displacementEv) {
+    const double zz = z;
+    const double screeningCm = 0.8853 * physics::BohrRadius / std::sqrt(2 * std::cbrt(zz * zz));
+    // e^2 in eV cm; the mass factor (A1 + A2) / A2 is 2 for a recoil in its own kind
+    const double lindhardEv = zz * zz * (physics::CoulombE2 * 1e6) / screeningCm * 2;
+    const double k = 0.1337 * std::pow(zz, 1.0 / 6) * std::sqrt(zz / massU);
+    return {z, massU, displacementEv, lindhardEv, k};
+}
+
+double DamageEnergyEv(const RecoilSpecies& r, double t) {
+    if (!(t > 0)) return 0;
+    const double eps = t / r.lindhardEv;
+    const double root = std::sqrt(eps);
+    // eps^(1/6) and eps^(3/4) without pow
+    const double g = 3.4008 * std::cbrt(root) + 0.40244 * root * std::sqrt(root) + eps;
+    return t / (1 + r.k * g);
+}
+
+double NrtDisplacements(const RecoilSpecies& r, double damage) {
+    const double ed = r.displacementEv;
+    if (!(damage >= ed)) return 0;
+    if (damage < 2 * ed / 0.8) return 1;
+    return 0.8 * damage / (2 * ed);
+}
+
+double DefaultDisplacementEnergyEv(int z) {
+    switch (z) {
+        case 4:
+            return 31;  // Be
+        case 6:
+            return 31;  // C, graphite
+        case 12:
+            return 25;  // Mg
+        case 13:
+            return 27;  // Al
+        case 14:
+            return 15;  // Si
+        case 22:
+            return 30;  // Ti
+        case 23:
+            return 40;  // V
+        case 24:
+            return 40;  // Cr
+        case 25:
+            return 40;  // Mn
+        case 26:
+            return 40;  // Fe
+        case 27:
+            return 40;  // Co
+        case 28:
+            return 40;  // Ni
+        case 29:
+            return 30;  // Cu
+        case 40:
+            return 40;  // Zr
+        case 41:
+            return 40;  // Nb
+        case 42:
+            return 60;  // Mo
+        case 73:
+            return 90;  // Ta
+        case 74:
+            return 90;  // W
+        case 82:
+            return 25;  // Pb
+        default:
+            return 25;
+    }
+}
+
+}  // namespace alpharange::transport

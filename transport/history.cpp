@@ -1,0 +1,280 @@
+#include "transport/history.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "physics/constants.h"
+#include "transport/collision.h"
+#include "transport/random.h"
+
+namespace alpharange::transport {
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kDegrees = 180 / physics::Pi;
+
+struct Direction {
+    double u, v, w;  // direction cosines; w along the depth
+};
+
+// An azimuth uniform on the circle, as its cosine and sine, without trigonometry: the doubled
+// angle of a point drawn uniformly in the unit disc.
+struct Azimuth {
+    double cosPhi, sinPhi;
+};
+
+Azimuth RandomAzimuth(IonRandom& random) {
+    for (;;) {
+        const double x = random.Next() * 0x1p-31 - 1, y = random.Next() * 0x1p-31 - 1;
+        const double r2 = x * x + y * y;
+        if (r2 < 1 && r2 > 1e-12) return {(x * x - y * y) / r2, 2 * x * y / r2};
+    }
+}
+
+// Turns d by the polar angle psi (given as its cosine and sine) at azimuth a. The result is
+// brought back to unit length by one Newton step of 1 / sqrt (rounding moves it by 1e-16 only).
+void Deflect(Direction& d, double cosPsi, double sinPsi, Azimuth a) {
+    const double s2 = 1 - d.w * d.w;
+    Direction n;
+    if (s2 < 1e-20) {
+        n = {sinPsi * a.cosPhi, sinPsi * a.sinPhi, (d.w > 0 ? 1 : -1) * cosPsi};
+    } else {
+        const double s = std::sqrt(s2), k = sinPsi / s;
+        n.u = d.u * cosPsi + k * (d.u * d.w * a.cosPhi - d.v * a.sinPhi);
+        n.v = d.v * cosPsi + k * (d.v * d.w * a.cosPhi + d.u * a.sinPhi);
+        n.w = d.w * cosPsi - s * sinPsi * a.cosPhi;
+    }
+    const double norm = 1.5 - 0.5 * (n.u * n.u + n.v * n.v + n.w * n.w);
+    d = {n.u * norm, n.v * norm, n.w * norm};
+}
+
+double Normal(IonRandom& random) {
+    const double r = std::sqrt(-2 * std::log(random.Uniform()));
+    return r * std::cos(2 * physics::Pi * random.Uniform());
+}
+
+// A depth profile's sum over a run of consecutive deposits in one bin, added to the histogram when
+// the bin changes: an ion crosses the bins in order, so a few exact additions serve many flights.
+class DepthRun {
+  public:
+    void Add(SumHistogram& h, double z, double value) {
+        const int bin = h.bins.Index(z);
+        if (bin != bin_) {
+            Flush(h);
+            bin_ = bin;
+        }
+        sum_ += value;
+    }
+    void Flush(SumHistogram& h) {
+        if (sum_ != 0) h.sums[static_cast<std::size_t>(bin_ + 1)].Add(sum_);
+        sum_ = 0;
+    }
+
+  private:
+    int bin_ = -1;
+    double sum_ = 0;
+};
+
+class Ion {
+  public:
+    Ion(const Target& target, const ScatteringAngle& angles, const HistorySettings& settings,
+        std::uint64_t index, Tally& tally)
+        : target_(target),
+          angles_(angles),
+          settings_(settings),
+          random_(settings.seed, index),
+          tally_(tally) {}
+
+    void Follow();
+
+  private:
+    void Fly();
+    void Collide(const TargetLayer& layer, double pMaxCm);
+    void Stop();
+    void Leave(bool back);
+
+    const Target& target_;
+    const ScatteringAngle& angles_;
+    const HistorySettings& settings_;
+    IonRandom random_;
+    Tally& tally_;
+    double e_ = 0;
+    double x_ = 0, y_ = 0, z_ = 0, path_ = 0;
+    Direction d_{0, 0, 1};
+    // the ion's own sums, added to the tally's exact sums once at its end: an ion's doubles are
+    // the same on any thread, so the tally stays independent of the threads and the split
+    double electronic_ = 0, nuclear_ = 0, damage_ = 0, vacancies_ = 0;
+    double pendingAngle2_ = 0;  // mean square angle of left-out collisions not yet given
+    DepthRun electronicDepth_, nuclearDepth_, damageDepth_, vacancyDepth_;
+};
+
+void Ion::Collide(const TargetLayer& layer, double pMaxCm) {
+    const std::vector<TargetElement>& elements = layer.elements();
+    const TargetElement& el = elements.size() == 1 ? elements[0] : layer.Partner(random_.Uniform());
+    const Collision c = transport::Collide(angles_, el, e_, pMaxCm, random_.Uniform());
+    const double before = e_;
+    e_ -= c.transfer;
+    const double given = before - e_;
+    nuclear_ += given;
+    nuclearDepth_.Add(tally_.nuclearDepth, z_, given);
+    const double damageEv = DamageEnergyEv(el.recoil, given * 1e6);
+    const double displaced = NrtDisplacements(el.recoil, damageEv);
+    damage_ += damageEv * 1e-6;
+    damageDepth_.Add(tally_.damageDepth, z_, damageEv * 1e-6);
+    if (displaced > 0) {
+        vacancies_ += displaced;
+        vacancyDepth_.Add(tally_.vacancyDepth, z_, displaced);
+    }
+    ++tally_.collisions;
+    Deflect(d_, c.cosPsi, c.sinPsi, RandomAzimuth(random_));
+}
+
+void Ion::Stop() {
+    ++tally_.stopped;
+    tally_.cutoff.Add(e_);
+    const double z2 = z_ * z_;
+    tally_.depth1.Add(z_);
+    tally_.depth2.Add(z2);
+    tally_.depth3.Add(z2 * z_);
+    tally_.depth4.Add(z2 * z2);
+    tally_.lateral2.Add(x_ * x_ + y_ * y_);
+    tally_.path1.Add(path_);
+    tally_.path2.Add(path_ * path_);
+    tally_.implanted.Add(z_);
+}
+
+void Ion::Leave(bool back) {
+    const double angle = std::acos(std::clamp(back ? -d_.w : d_.w, -1.0, 1.0)) * kDegrees;
+    if (back) {
+        ++tally_.backscattered;
+        tally_.backscatteredEnergy.Add(e_);
+        tally_.backscatteredEnergyBins.Add(e_);
+        tally_.backscatteredAngleBins.Add(angle);
+    } else {
+        ++tally_.transmitted;
+        tally_.transmittedEnergy.Add(e_);
+        tally_.transmittedEnergyBins.Add(e_);
+        tally_.transmittedAngleBins.Add(angle);
+    }
+}
+
+void Ion::Follow() {
+    Fly();
+    tally_.electronic.Add(electronic_);
+    tally_.nuclear.Add(nuclear_);
+    tally_.damageEnergy.Add(damage_);
+    tally_.vacancies.Add(vacancies_);
+    electronicDepth_.Flush(tally_.electronicDepth);
+    nuclearDepth_.Flush(tally_.nuclearDepth);
+    damageDepth_.Flush(tally_.damageDepth);
+    vacancyDepth_.Flush(tally_.vacancyDepth);
+}
+
+void Ion::Fly() {
+    const Beam& beam = settings_.beam;
+    const double cutoff = settings_.cutoffMeV;
+    const std::vector<TargetLayer>& layers = target_.layers;
+    e_ = beam.energyMeV;
+    if (beam.energySigmaMeV > 0) e_ += beam.energySigmaMeV * Normal(random_);
+    e_ = std::clamp(e_, cutoff, layers.front().table().MaxEnergy());
+    ++tally_.ions;
+    tally_.incident.Add(e_);
+    const double angle = beam.angleDegrees / kDegrees;
+    d_ = {std::sin(angle), 0, std::cos(angle)};
+    if (e_ <= cutoff) return Stop();
+
+    const bool infinite = target_.geometry == Geometry::Infinite;
+    std::size_t k = 0;
+    double start = infinite ? -kInfinity : 0;
+    double end = infinite ? kInfinity : layers.front().massThickness();
+    for (;;) {
+        const TargetLayer& layer = layers[k];
+        const TargetLayer::Flight f = layer.FlightAt(e_);
+        ++tally_.flights;
+        const double eMid = std::max(0.5 * e_, e_ - 0.5 * f.startLoss * f.length);
+        double lossE = layer.Electronic(eMid) * f.length;
+        if (settings_.electronicStraggling) {
+            lossE += std::sqrt(layer.StragglingRate(e_) * f.length) * Normal(random_);
+            lossE = std::max(0.0, lossE);
+        }
+        const double lossN = f.continuousNuclear * f.length;
+        double share = 1;  // of the flight flown
+        bool stops = false;
+        if (e_ - (lossE + lossN) <= cutoff) {
+            share = (e_ - cutoff) / (lossE + lossN);
+            stops = true;
+        }
+        double toEdge = kInfinity;
+        if (d_.w > 0 && end < kInfinity) toEdge = (end - z_) / (d_.w * f.length);
+        if (d_.w < 0 && start > -kInfinity) toEdge = (start - z_) / (d_.w * f.length);
+        const bool atEdge = toEdge < share;
+        if (atEdge) {
+            share = std::max(0.0, toEdge);
+            stops = false;
+        }
+        const double step = share * f.length;
+        const double zMid = z_ + 0.5 * step * d_.w;
+        double afterElectronic = e_ - share * lossE;
+        if (stops) afterElectronic = std::max(afterElectronic, cutoff);
+        electronic_ += e_ - afterElectronic;
+        electronicDepth_.Add(tally_.electronicDepth, zMid, e_ - afterElectronic);
+        e_ = afterElectronic;
+        const double afterNuclear = stops ? cutoff : e_ - share * lossN;
+        nuclear_ += e_ - afterNuclear;
+        nuclearDepth_.Add(tally_.nuclearDepth, zMid, e_ - afterNuclear);
+        e_ = afterNuclear;
+        if (f.leftOutDamageMeV > 0) {
+            damage_ += share * f.leftOutDamageMeV;
+            damageDepth_.Add(tally_.damageDepth, zMid, share * f.leftOutDamageMeV);
+        }
+        if (f.leftOutVacancies > 0) {
+            vacancies_ += share * f.leftOutVacancies;
+            vacancyDepth_.Add(tally_.vacancyDepth, zMid, share * f.leftOutVacancies);
+        }
+        x_ += step * d_.u;
+        y_ += step * d_.v;
+        z_ += step * d_.w;
+        path_ += step;
+        if (stops) return Stop();
+        // the face reached, before anything turns the ion
+        if (atEdge) z_ = d_.w > 0 ? end : start;
+        // the collisions left out along the share flown turn the ion by a Gaussian angle of their
+        // mean square (its square is exponential with that mean), gathered over flights until
+        // it reaches 1e-4 rad^2 or the ion meets an edge: small turns add as their squares
+        pendingAngle2_ += f.leftOutAngle2 * share;
+        if (pendingAngle2_ > 1e-4 || (atEdge && pendingAngle2_ > 0)) {
+            const double psi = std::sqrt(-pendingAngle2_ * std::log(random_.Uniform()));
+            Deflect(d_, std::cos(psi), std::sin(psi), RandomAzimuth(random_));
+            pendingAngle2_ = 0;
+        }
+        if (atEdge) {
+            // the collision this flight was flying to, with the share of it flown
+            if (random_.Uniform() < share) Collide(layer, f.pMaxCm);
+            if (e_ <= cutoff) return Stop();
+            if (d_.w > 0 && z_ >= end) {
+                if (k + 1 == layers.size()) return Leave(false);
+                ++k;
+                start = end;
+                end = start + layers[k].massThickness();
+            } else if (d_.w < 0 && z_ <= start) {
+                if (k == 0) return Leave(true);
+                --k;
+                end = start;
+                start = end - layers[k].massThickness();
+            }
+            continue;
+        }
+        Collide(layer, f.pMaxCm);
+        if (e_ <= cutoff) return Stop();
+    }
+}
+
+}  // namespace
+
+void FollowIon(const Target& target, const ScatteringAngle& angles, const HistorySettings& settings,
+               std::uint64_t ion, Tally& tally) {
+    Ion(target, angles, settings, ion, tally).Follow();
+}
+
+}  // namespace alpharange::transport

@@ -1,0 +1,48 @@
+// One helium ion followed through a target from its entry to its end: stopped below the
+// cut-off energy, or gone out through the entry face (backscattered) or the back (transmitted).
+//
+// Along each flight the ion loses its electronic and continuous nuclear energy, the electronic
+// stopping taken at the flight's midpoint energy (optionally with a Gaussian electronic
+// straggling of variance rate x flight), then meets one atom (target.h). A flight that reaches a
+// layer's edge ends there; the collision it was flying to happens with the share of the flight
+// flown, so that collisions keep their rate per unit path. Every energy the ion loses is counted
+// where it goes, from the very doubles subtracted, so that the energy balance holds to rounding.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "transport/scattering_angle.h"
+#include "transport/tally.h"
+#include "transport/target.h"
+
+namespace alpharange::transport {
+
+enum class Geometry {
+    Stack,     // the layers from the entry face; an ion that comes back out is backscattered
+    Infinite,  // the first layer's material on both sides of the entry plane, without end
+};
+
+struct Beam {
+    double energyMeV = 1;
+    double energySigmaMeV = 0;  // Gaussian spread of the entry energy
+    double angleDegrees = 0;    // from the surface's normal
+};
+
+struct Target {
+    std::vector<TargetLayer> layers;  // at least one; the last may be infinitely thick
+    Geometry geometry = Geometry::Stack;
+};
+
+struct HistorySettings {
+    Beam beam;
+    double cutoffMeV = 5e-6;
+    bool electronicStraggling = false;
+    std::uint64_t seed = 1;
+};
+
+// Follows ion number `ion` of the run and adds it to tally.
+void FollowIon(const Target& target, const ScatteringAngle& angles, const HistorySettings& settings,
+               std::uint64_t ion, Tally& tally);
+
+}  // namespace alpharange::transport

@@ -1,0 +1,47 @@
+// The centre-of-mass scattering angle in the universal screened potential, fast enough to be
+// evaluated at every collision of a Monte Carlo history.
+//
+// The same potential and reduced units as the nuclear stopping (physics/nuclear_scattering.h):
+// reduced energy eps = a E_cm / (Z1 Z2 e^2), reduced impact parameter b = p / a. Glancing
+// collisions take the impulse approximation theta = F(b) / eps with
+// F(b) = sum_i c_i d_i K1(d_i b), read from a table of ln F over ln b; the others solve the
+// scattering integral, the distance of closest approach by a safeguarded Newton iteration and the
+// integral by Gauss-Legendre quadrature in t (u = cos t), whose integrand is smooth at the turning
+// point. The angles of the other collisions are stored once for the process on a grid in ln eps
+// and ln(eps b) and read by bilinear interpolation of ln theta; the tests hold every angle to the
+// reference integral of physics/ within 1e-3.
+#pragma once
+
+#include <vector>
+
+namespace alpharange::transport {
+
+class ScatteringAngle {
+  public:
+    // Builds the impulse table (a few thousand Bessel evaluations).
+    ScatteringAngle();
+
+    // Centre-of-mass angle (radians, 0 to pi) at reduced energy eps > 0 and reduced impact
+    // parameter b >= 0.
+    double CentreOfMass(double eps, double b) const;
+
+    // The same from the scattering integral itself, never the stored grid (for tests and the
+    // grid's own build).
+    double IntegratedCentreOfMass(double eps, double b) const;
+
+    // The impulse-approximation numerator F(b) (theta = F(b) / eps for glancing collisions).
+    double ImpulseNumerator(double b) const;
+
+    // The reduced impact parameter at which F(b) = f (f > 0): the inverse of ImpulseNumerator.
+    double ImpactParameterForNumerator(double f) const;
+
+  private:
+    double lnBMin_ = 0, lnBStep_ = 0;
+    std::vector<double> lnF_, f_;                // ln F and F at ln b = lnBMin_ + k lnBStep_
+    const std::vector<double>* grid_ = nullptr;  // ln theta, built once for the process
+};
+
+// The angle below which the impulse approximation is used, as the nuclear stopping does.
+inline constexpr double ImpulseAngleLimit = 0.05;
+
+}  // namespace alpharange::transport

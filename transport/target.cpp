@@ -1,0 +1,233 @@
+#include "transport/target.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "calc/columns.h"
+#include "physics/constants.h"
+#include "physics/elements.h"
+#include "physics/nuclear_stopping.h"
+
+namespace alpharange::transport {
+namespace {
+
+// integral_0^bMax sin^2(theta / 2) d(b^2), by Simpson's rule over ln b (the integrand 2 b^2
+// sin^2(theta / 2) is smooth there); below e^-20 bMax the angle is pi and the rest is b^2.
+double ExplicitIntegral(const ScatteringAngle& angles, double eps, double bMax) {
+    constexpr int n = 200;
+    constexpr double span = 20;
+    const double lnTop = std::log(bMax), h = span / n;
+    double sum = 0;
+    for (int k = 0; k <= n; ++k) {
+        const double b = std::exp(lnTop - span + k * h);
+        const double s = std::sin(0.5 * angles.CentreOfMass(eps, b));
+        sum += 2 * b * b * s * s * (k == 0 || k == n ? 1 : (k % 2 ? 4 : 2));
+    }
+    const double bLow = bMax * std::exp(-span);
+    return sum * h / 3 + bLow * bLow;
+}
+
+// integral_bMax^inf theta^2 d(b^2): the mean square angle of the collisions left out, by
+// Simpson's rule over ln b from bMax to bMax + 80 reduced units (the screening makes the rest
+// negligible: the slowest exponential of F^2 falls by e^-32 there).
+double LeftOutAngleIntegral(const ScatteringAngle& angles, double eps, double bMax) {
+    constexpr int n = 400;
+    const double lnLow = std::log(bMax), lnHigh = std::log(bMax + 80), h = (lnHigh - lnLow) / n;
+    double sum = 0;
+    for (int k = 0; k <= n; ++k) {
+        const double b = std::exp(lnLow + k * h);
+        const double theta = angles.CentreOfMass(eps, b);
+        sum += 2 * b * b * theta * theta * (k == 0 || k == n ? 1 : (k % 2 ? 4 : 2));
+    }
+    return sum * h / 3;
+}
+
+// integral_bMax^inf X(T(b)) d(b^2) of the left-out collisions' damage energy (eV) and NRT
+// displacements, X their value for the transfer T(b) at e MeV, by the trapezoidal rule over ln b
+// on a fine step (the displacements jump where T crosses E_d).
+struct LeftOutDamage {
+    double damageEv = 0, displacements = 0;
+};
+
+LeftOutDamage LeftOutDamageIntegral(const ScatteringAngle& angles, const TargetElement& el,
+                                    double e, double bMax) {
+    constexpr int n = 1000;
+    const double lnLow = std::log(bMax), lnHigh = std::log(bMax + 80), h = (lnHigh - lnLow) / n;
+    LeftOutDamage sum;
+    for (int k = 0; k <= n; ++k) {
+        const double b = std::exp(lnLow + k * h);
+        const double s = std::sin(0.5 * angles.CentreOfMass(el.epsPerMeV * e, b));
+        const double damage = DamageEnergyEv(el.recoil, el.gamma * e * s * s * 1e6);
+        const double w = 2 * b * b * h * (k == 0 || k == n ? 0.5 : 1);
+        sum.damageEv += w * damage;
+        sum.displacements += w * NrtDisplacements(el.recoil, damage);
+    }
+    return sum;
+}
+
+double ModelNuclear(const std::vector<physics::Constituent>& composition, double e) {
+    double sum = 0;
+    for (const physics::Constituent& c : composition)
+        sum += c.weight * physics::ElementNuclearStopping(c.z, e);
+    return sum;
+}
+
+}  // namespace
+
+calc::Result<TargetLayer> TargetLayer::Make(const LayerSpec& spec, const SchemeSettings& settings,
+                                            const ScatteringAngle& angles) {
+    if (spec.composition.empty())
+        return calc::Error{spec.table->title() + ": no composition to follow the ions in"};
+    TargetLayer layer;
+    layer.table_ = spec.table;
+    layer.massThickness_ = spec.massThickness;
+    const double m1 = physics::AlphaMassU;
+    for (std::size_t k = 0; k < spec.composition.size(); ++k) {
+        const physics::Constituent& c = spec.composition[k];
+        if (c.z < 1 || c.z > physics::MaxAtomicNumber || !(c.weight > 0))
+            return calc::Error{spec.table->title() + ": a constituent is not an element 1 to 92"};
+        TargetElement el;
+        el.z = c.z;
+        el.massU = physics::Element(c.z).atomicWeight;
+        el.atomFraction = physics::AvogadroNumber * c.weight / el.massU;  // atoms per gram, for now
+        el.screeningCm = physics::ScreeningLength(c.z);
+        el.gamma = 4 * m1 * el.massU / ((m1 + el.massU) * (m1 + el.massU));
+        el.massRatio = m1 / el.massU;
+        el.epsPerMeV = physics::ReducedEnergy(c.z, 1.0);
+        const double ed = k < spec.displacementEv.size() ? spec.displacementEv[k]
+                                                         : DefaultDisplacementEnergyEv(c.z);
+        el.recoil = MakeRecoilSpecies(c.z, el.massU, ed);
+        layer.atomsPerGram_ += el.atomFraction;
+        layer.elements_.push_back(el);
+    }
+    double cumulative = 0;
+    for (TargetElement& el : layer.elements_) {
+        el.atomFraction /= layer.atomsPerGram_;
+        cumulative += el.atomFraction;
+        layer.cumulative_.push_back(cumulative);
+    }
+    layer.cumulative_.back() = 1;
+    layer.rate_ = calc::StragglingRate(spec.composition);
+    const calc::Table& t = *spec.table;
+    layer.modelNuclearAtFirst_ = ModelNuclear(spec.composition, t.MinEnergy());
+    layer.composition_ = spec.composition;
+
+    // the flight grid
+    const double density = t.density().value_or(1.0);
+    const double n = layer.atomsPerGram_;
+    const double spacing = std::pow(density, 2.0 / 3) / std::cbrt(n);  // N^(-1/3), in g/cm2
+    layer.lnEMin_ = std::log(FlightGridMinMeV);
+    layer.lnEStep_ = std::log(10.0) / FlightGridPerDecade;
+    const int points =
+        static_cast<int>(std::ceil((std::log(t.MaxEnergy()) - layer.lnEMin_) / layer.lnEStep_)) + 1;
+    for (int k = 0; k < points; ++k) {
+        const double e = std::exp(layer.lnEMin_ + k * layer.lnEStep_);
+        const double cutMeV =
+            std::max(settings.transferCutEv * 1e-6, settings.transferCutShare * e);
+        double pCut = 0;  // the impact parameter whose transfer is the cut, largest over elements
+        for (const TargetElement& el : layer.elements_) {
+            if (el.gamma * e <= cutMeV) continue;
+            const double eps = el.epsPerMeV * e;
+            const double angle = 2 * std::sqrt(cutMeV / (el.gamma * e));
+            pCut = std::max(pCut, el.screeningCm * angles.ImpactParameterForNumerator(eps * angle));
+        }
+        const double byCut = pCut > 0 ? 1 / (physics::Pi * n * pCut * pCut)
+                                      : std::numeric_limits<double>::infinity();
+        const double stopping = layer.Electronic(e) + layer.TargetNuclear(e);
+        const double byLoss = settings.flightLossShare * e / stopping;
+        const double length = std::max(spacing, std::min(byCut, byLoss));
+        const double pMax = 1 / std::sqrt(physics::Pi * n * length);
+        double explicitPart = 0, leftOut = 0, leftOutDamage = 0, leftOutVacancies = 0;
+        for (const TargetElement& el : layer.elements_) {
+            const double a = el.screeningCm;
+            explicitPart += el.atomFraction * n * el.gamma * e * physics::Pi * a * a *
+                            ExplicitIntegral(angles, el.epsPerMeV * e, pMax / a);
+            // small angles: the laboratory angle is the centre-of-mass angle times M2 / (M1 + M2)
+            const double lab = 1 / (1 + el.massRatio);
+            const double perFlight = el.atomFraction * n * length * physics::Pi * a * a;
+            leftOut +=
+                perFlight * lab * lab * LeftOutAngleIntegral(angles, el.epsPerMeV * e, pMax / a);
+            const LeftOutDamage d = LeftOutDamageIntegral(angles, el, e, pMax / a);
+            leftOutDamage += perFlight * d.damageEv * 1e-6;
+            leftOutVacancies += perFlight * d.displacements;
+        }
+        layer.length_.push_back(length);
+        layer.leftOutAngle2_.push_back(leftOut);
+        layer.leftOutDamage_.push_back(leftOutDamage);
+        layer.leftOutVacancies_.push_back(leftOutVacancies);
+        layer.startLoss_.push_back(layer.Electronic(e) +
+                                   std::max(0.0, layer.TargetNuclear(e) - explicitPart));
+        layer.explicit_.push_back(explicitPart);
+        layer.continuous_.push_back(std::max(0.0, layer.TargetNuclear(e) - explicitPart));
+    }
+    return layer;
+}
+
+const TargetElement& TargetLayer::Partner(double u) const {
+    const auto it = std::lower_bound(cumulative_.begin(), cumulative_.end(), u);
+    return elements_[static_cast<std::size_t>(
+        std::min<std::ptrdiff_t>(it - cumulative_.begin(), std::ssize(elements_) - 1))];
+}
+
+double TargetLayer::Electronic(double e) const {
+    const calc::Table& t = *table_;
+    if (e >= t.MinEnergy()) return calc::StoppingPowerAt(t, 1, std::min(e, t.MaxEnergy()));
+    return calc::StoppingPowerAt(t, 1, t.MinEnergy()) * std::sqrt(e / t.MinEnergy());
+}
+
+double TargetLayer::TargetNuclear(double e) const {
+    const calc::Table& t = *table_;
+    if (e >= t.MinEnergy()) return calc::StoppingPowerAt(t, 2, std::min(e, t.MaxEnergy()));
+    return calc::StoppingPowerAt(t, 2, t.MinEnergy()) * ModelNuclear(composition_, e) /
+           modelNuclearAtFirst_;
+}
+
+namespace {
+
+// Position on the grid: index and weight of linear interpolation in ln E.
+struct GridPlace {
+    std::size_t k;
+    double f;
+};
+
+GridPlace Place(double lnE, double lnEMin, double step, std::size_t size) {
+    const double s = std::clamp((lnE - lnEMin) / step, 0.0, static_cast<double>(size - 1));
+    const auto k = std::min(static_cast<std::size_t>(s), size - 2);
+    return {k, s - static_cast<double>(k)};
+}
+
+}  // namespace
+
+TargetLayer::Flight TargetLayer::FlightAt(double e) const {
+    const GridPlace g = Place(std::log(e), lnEMin_, lnEStep_, length_.size());
+    const auto at = [&](const std::vector<double>& v) {
+        return v[g.k] + g.f * (v[g.k + 1] - v[g.k]);
+    };
+    const double length = at(length_);
+    return {length,
+            1 / std::sqrt(physics::Pi * atomsPerGram_ * length),
+            at(continuous_),
+            at(startLoss_),
+            at(leftOutAngle2_),
+            at(leftOutDamage_),
+            at(leftOutVacancies_)};
+}
+
+double TargetLayer::ExplicitNuclear(double e) const {
+    const GridPlace g = Place(std::log(e), lnEMin_, lnEStep_, explicit_.size());
+    return explicit_[g.k] + g.f * (explicit_[g.k + 1] - explicit_[g.k]);
+}
+
+double TargetLayer::NuclearExcess(double fromMeV) const {
+    double worst = 0;
+    for (std::size_t k = 0; k < explicit_.size(); ++k) {
+        const double e = std::exp(lnEMin_ + static_cast<double>(k) * lnEStep_);
+        if (e < fromMeV) continue;
+        const double target = TargetNuclear(e);
+        worst = std::max(worst, (explicit_[k] - target) / target);
+    }
+    return worst;
+}
+
+}  // namespace alpharange::transport
