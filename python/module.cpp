@@ -8,8 +8,8 @@
 #include "python/result_types.h"
 #include "python/table_binding.h"
 #include "python/tables_folder.h"
-#include "python/unit_docs.h"
 #include "python/transport_binding.h"
+#include "python/unit_docs.h"
 
 PYBIND11_MODULE(_alpharange, m) {
     m.doc() = "Helium-ion stopping powers and ranges: the tables and the calculations.";

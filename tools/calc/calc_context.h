@@ -13,8 +13,8 @@
 #include "calc/table.h"
 #include "calc/table_catalogue.h"
 #include "calc/units.h"
-#include "tools/common/text_output.h"
 #include "tools/common/command_line.h"
+#include "tools/common/text_output.h"
 
 namespace alpharange::tools {
 
