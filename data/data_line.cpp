@@ -80,8 +80,8 @@ bool ReadUsualDataLine(std::string_view line, DataLineValues& values) {
 
 }  // namespace
 
-bool ReadDataLine(std::string_view line, DataLineValues& values, std::string& error) {
-    if (ReadUsualDataLine(line, values)) return true;
+Result<void> ReadDataLine(std::string_view line, DataLineValues& values) {
+    if (ReadUsualDataLine(line, values)) return {};
 
     std::array<std::string_view, FieldsPerDataLine> fields;
     int count = 0;
@@ -98,31 +98,27 @@ bool ReadDataLine(std::string_view line, DataLineValues& values, std::string& er
         if (i < n && line[i] == ',') ++i;
     }
     if (count != FieldsPerDataLine) {
-        error = "expected " + std::to_string(FieldsPerDataLine) + " numbers, found " +
-                std::to_string(count);
-        return false;
+        return Error{"expected " + std::to_string(FieldsPerDataLine) + " numbers, found " +
+                     std::to_string(count)};
     }
     for (int f = 0; f < FieldsPerDataLine; ++f) {
         const std::string_view field = fields[f];
         if (field.empty()) {
-            error = "field " + std::to_string(f + 1) + " is empty";
-            return false;
+            return Error{"field " + std::to_string(f + 1) + " is empty"};
         }
         const bool keep = f < FieldsPerDataLine - 1;  // the seventh number is not kept
         double value = 0;
         const FieldForm form = ReadField(field, keep, value);
         if (form == FieldForm::NotANumber) {
-            error = Quoted(field) + " is not a number";
-            return false;
+            return Error{Quoted(field) + " is not a number"};
         }
         if (form == FieldForm::OutOfRange) {
-            error = Quoted(field) + " is out of range";
-            return false;
+            return Error{Quoted(field) + " is out of range"};
         }
         if (!keep) break;
         values[f] = value;
     }
-    return true;
+    return {};
 }
 
 }  // namespace alpharange

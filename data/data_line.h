@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/result.h"
+
 namespace alpharange {
 
 inline constexpr int FieldsPerDataLine = 7;
@@ -16,8 +18,8 @@ using DataLineValues = std::array<double, FieldsPerDataLine - 1>;
 // Reads line into values. Fields are separated by spaces or tabs, or by a comma with or
 // without blanks around it; each must be a decimal number (optional sign, digits with an
 // optional ".", optional exponent "E"/"e" with optional sign and digits) that fits in a
-// finite double. On failure returns false and sets error, e.g. "expected 7 numbers, found 6"
-// or "'abc' is not a number".
-bool ReadDataLine(std::string_view line, DataLineValues& values, std::string& error);
+// finite double. A refusal says why, e.g. "expected 7 numbers, found 6" or "'abc' is not a
+// number". (The values go to an out-parameter: this is the path of every row of every table.)
+Result<void> ReadDataLine(std::string_view line, DataLineValues& values);
 
 }  // namespace alpharange

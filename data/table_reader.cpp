@@ -66,23 +66,15 @@ ReadStatus ReadFailure(const std::string& file, const TableFile& in, TableFile::
 }
 
 // Checks the properties every reader of the table relies on.
-bool CheckRow(const MaterialTableData& t, int i, std::string& error) {
+Result<void> CheckRow(const MaterialTableData& t, int i) {
     static constexpr const char* powerNames[] = {"", "electronic", "nuclear", "total"};
-    if (!(t.Energy[i] > 0)) {
-        error = "energy not above 0";
-        return false;
-    }
-    if (i > 1 && !(t.Energy[i] > t.Energy[i - 1])) {
-        error = "energy not above the row before";
-        return false;
-    }
+    if (!(t.Energy[i] > 0)) return Error{"energy not above 0"};
+    if (i > 1 && !(t.Energy[i] > t.Energy[i - 1])) return Error{"energy not above the row before"};
     for (int c = 1; c <= 3; ++c) {
-        if (!(t.StoppingPower[c][i] > 0)) {
-            error = std::string(powerNames[c]) + " stopping power not above 0";
-            return false;
-        }
+        if (!(t.StoppingPower[c][i] > 0))
+            return Error{std::string(powerNames[c]) + " stopping power not above 0"};
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -121,7 +113,6 @@ ReadStatus ReadInto(const std::string& file, Staging& staging, std::string& titl
     std::string& firstPass = staging.lines;
     firstPass.clear();
     TableFile in;
-    std::string error;
     std::string_view line;
 
     // First pass: the title and the numbers.
@@ -138,14 +129,16 @@ ReadStatus ReadInto(const std::string& file, Staging& staging, std::string& titl
         }
         const int i = n - HeaderLines;
         DataLineValues v;
-        if (!ReadDataLine(line, v, error)) return LineFailure(file, n, error);
+        if (const Result<void> read = ReadDataLine(line, v); !read)
+            return LineFailure(file, n, read.error());
         staged.Energy[i] = v[0];
         staged.StoppingPower[1][i] = v[1];
         staged.StoppingPower[2][i] = v[2];
         staged.StoppingPower[3][i] = v[3];
         staged.Range[1][i] = v[4];
         staged.Range[2][i] = v[5];
-        if (!CheckRow(staged, i, error)) return LineFailure(file, n, error);
+        if (const Result<void> row = CheckRow(staged, i); !row)
+            return LineFailure(file, n, row.error());
     }
     in.Close();
 

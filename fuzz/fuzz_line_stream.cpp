@@ -76,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::vector<std::string> expected = SplitLines(bytes);
     tools::LineReader in;
-    std::string error;
-    if (!in.Open(InputPath(), error)) Fail("a regular file not opened: " + error);
+    if (const Result<void> opened = in.Open(InputPath()); !opened)
+        Fail("a regular file not opened: " + opened.error());
     std::string_view line;
     std::size_t n = 0;
     for (;; ++n) {

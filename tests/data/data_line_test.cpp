@@ -35,8 +35,8 @@ TEST(DataLine, NumberFormsReadAsStrtodReadsThem) {
              "3.14159265358979323846 2.5 0",
          }) {
         DataLineValues values{};
-        std::string error;
-        ASSERT_TRUE(ReadDataLine(line, values, error)) << line << ": " << error;
+        const Result<void> read = ReadDataLine(line, values);
+        ASSERT_TRUE(read) << line << ": " << read.error();
         EXPECT_EQ(values, ByStrtod(line)) << line;
     }
 }
@@ -62,8 +62,8 @@ TEST(DataLine, RandomDecimalsReadAsStrtodReadsThem) {
             line += (f ? (next() % 3 == 0 ? " , " : "  ") : "") + field;
         }
         DataLineValues values{};
-        std::string error;
-        ASSERT_TRUE(ReadDataLine(line, values, error)) << line << ": " << error;
+        const Result<void> read = ReadDataLine(line, values);
+        ASSERT_TRUE(read) << line << ": " << read.error();
         ASSERT_EQ(values, ByStrtod(line)) << line;
     }
 }

@@ -76,15 +76,11 @@ Deviation LargestDeviation(const MaterialTableData& c, const MaterialTableData& 
     return d;
 }
 
-std::vector<MaterialDeviations> CompareCatalogue(const std::string& referenceDir,
-                                                 std::string& error) {
+Result<std::vector<MaterialDeviations>> CompareCatalogue(const std::string& referenceDir) {
     std::vector<MaterialDeviations> out;
     for (const Material& m : MaterialCatalogue()) {
         const ReferenceTable ref = ReadReferenceTable(referenceDir, m.key);
-        if (!ref.error.empty()) {
-            error = ref.error;
-            return {};
-        }
+        if (!ref.error.empty()) return Error{ref.error};
         MaterialDeviations d;
         d.key = m.key;
         d.fileName = m.fileName;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/result.h"
 #include "physics/material.h"
 #include "physics/table_model.h"
 
@@ -41,8 +42,7 @@ struct MaterialDeviations {
 Deviation LargestDeviation(const MaterialTableData& computed, const MaterialTableData& published,
                            Quantity q);
 
-// Every catalogue material against DIR/<key>.csv. error is set when a table cannot be read.
-std::vector<MaterialDeviations> CompareCatalogue(const std::string& referenceDir,
-                                                 std::string& error);
+// Every catalogue material against DIR/<key>.csv; refused when a table cannot be read.
+Result<std::vector<MaterialDeviations>> CompareCatalogue(const std::string& referenceDir);
 
 }  // namespace alpharange::tools

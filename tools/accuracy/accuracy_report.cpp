@@ -333,10 +333,10 @@ int main(int argc, char** argv) {
         return line.Fail(ExitRefused, "published tables not found at " + reference +
                                           " (give their folder with --reference DIR)");
     }
-    std::string error;
-    const auto all = CompareCatalogue(reference, error);
-    if (!error.empty())
-        return line.Fail(ExitRefused, "published tables at " + reference + ": " + error);
+    const Result<std::vector<MaterialDeviations>> compared = CompareCatalogue(reference);
+    if (!compared)
+        return line.Fail(ExitRefused, "published tables at " + reference + ": " + compared.error());
+    const std::vector<MaterialDeviations>& all = *compared;
     Tables tables;
     for (const auto& m : physics::MaterialCatalogue())
         tables[m.key] = ReadReferenceTable(reference, m.key).rows;

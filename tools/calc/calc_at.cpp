@@ -556,9 +556,9 @@ struct Refusals {
 
 int StreamEnergies(CalcContext& c, const calc::Table& t, const std::string& file) {
     LineReader in;
-    std::string error;
     const std::string name = file == "-" ? "standard input" : TerminalText(file);
-    if (!in.Open(file, error)) return c.line->Fail(ExitUsage, name + ": " + error);
+    if (const Result<void> opened = in.Open(file); !opened)
+        return c.line->Fail(ExitUsage, name + ": " + opened.error());
     Output out;
     AtWriter writer(c, t, out);
     if (std::string units = writer.CheckUnits(); !units.empty())

@@ -17,8 +17,7 @@ std::string LayerSource::FromWords(const std::vector<std::string>& words) {
 
 std::string LayerSource::FromFile(const std::string& file) {
     name_ = file == "-" ? "standard input" : TerminalText(file);
-    std::string error;
-    if (!in_.Open(file, error)) return name_ + ": " + error;
+    if (const Result<void> opened = in_.Open(file); !opened) return name_ + ": " + opened.error();
     file_ = true;
     return "";
 }

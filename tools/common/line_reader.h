@@ -16,12 +16,8 @@ class LineReader {
     enum class Status { Line, End, TooLong, Error };
     static constexpr std::size_t MaxLine = 4096;
 
-    // path "-" is standard input. False with error set ("cannot open: No such file or directory").
-    bool Open(const std::string& path, std::string& error) {
-        const Result<void> opened = in_.OpenStream(path);
-        error = opened.error();
-        return opened.ok();
-    }
+    // path "-" is standard input. A refusal says why ("cannot open: No such file or directory").
+    Result<void> Open(const std::string& path) { return in_.OpenStream(path); }
 
     // The next line without its end; valid until the next call.
     Status Next(std::string_view& line);

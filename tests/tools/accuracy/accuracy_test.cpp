@@ -27,9 +27,9 @@ class Accuracy : public ::testing::Test {
     static void SetUpTestSuite() {
         const std::string dir = ReferenceDirOrEmpty();
         if (dir.empty()) return;
-        std::string error;
-        deviations_ = CompareCatalogue(dir, error);
-        error_ = error;
+        alpharange::Result<std::vector<MaterialDeviations>> compared = CompareCatalogue(dir);
+        error_ = compared.error();
+        if (compared) deviations_ = std::move(compared).value();
     }
     void SetUp() override {
         if (ReferenceDirOrEmpty().empty()) {
