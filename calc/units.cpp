@@ -2,11 +2,11 @@
 #include "calc/units.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 #include "calc/message_text.h"
+#include "data/number_format.h"
 
 namespace alpharange::calc {
 namespace {
@@ -164,10 +164,8 @@ std::string UnitNames(QuantityKind kind, std::optional<Dimension> only, std::str
 std::string Described(const Unit& unit) {
     const UnitEntry& e = EntryOf(unit);
     if (e.note.empty()) return std::string(unit.symbol);
-    char factor[32];
-    const auto end = std::to_chars(factor, factor + sizeof factor, unit.toBase).ptr;
-    return std::string(unit.symbol) + " (" + std::string(e.note) + ", " + std::string(factor, end) +
-           " " + std::string(BaseUnit(unit.dimension).symbol) + ")";
+    return std::string(unit.symbol) + " (" + std::string(e.note) + ", " +
+           FormatShortest(unit.toBase) + " " + std::string(BaseUnit(unit.dimension).symbol) + ")";
 }
 
 std::string_view SpellingRules() {
