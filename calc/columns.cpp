@@ -45,8 +45,9 @@ std::string EnergyOutsideMessage(const Table& table, double e, std::string_view 
            " to " + Shown(table.MaxEnergy()) + " MeV)";
 }
 
-Result<Columns> ColumnsAt(const Table& t, double e) {
-    if (!(e >= t.MinEnergy() && e <= t.MaxEnergy())) return Error{EnergyOutsideMessage(t, e)};
+Result<Columns> ColumnsAt(const Table& t, double e, std::string_view typed) {
+    if (!(e >= t.MinEnergy() && e <= t.MaxEnergy()))
+        return Error{EnergyOutsideMessage(t, e, typed)};
     const double f = std::log(e);
     const int i = TableCaches::Bracket(t, e, f);
     const TableColumn& lnT = TableCaches::logEnergy(t);

@@ -33,7 +33,7 @@ struct Columns {
 // Every column at e MeV, with one bracket search. Fails for an energy that is not a number in
 // Energy(1) to Energy(122): "5000 MeV is outside the table of WATER, LIQUID (0.001 to 1000 MeV)",
 // and for a column that is not finite there (a table with extreme ranges).
-Result<Columns> ColumnsAt(const Table& table, double e);
+Result<Columns> ColumnsAt(const Table& table, double e, std::string_view typed = {});
 
 // Stopping power column c (1 electronic, 2 nuclear, 3 total) at e MeV, the very double ColumnsAt
 // gives. Not checked: the caller keeps e from Energy(1) to Energy(122).

@@ -10,6 +10,7 @@
 
 #include "calc/composition.h"
 #include "calc/layer_list.h"
+#include "calc/material_word.h"
 #include "calc/message_text.h"
 #include "calc/quantity.h"
 #include "calc/stack_evaluation.h"
@@ -23,28 +24,6 @@ namespace {
 constexpr const char* kNote =
     "residual range method with CSDA ranges; energy-loss straggling as a Gaussian (Bohr's variance "
     "with the Lindhard-Scharff correction); path-length effects are not included";
-
-// "air@0.0009": a material with the density it has here (g/cm3). A word whose "@" is not followed
-// by a number is a name as it stands.
-struct MaterialWord {
-    std::string name;
-    std::optional<double> density;
-    std::string error;
-};
-
-MaterialWord SplitDensity(const std::string& word) {
-    const std::size_t at = word.rfind('@');
-    if (at == std::string::npos) return {word, std::nullopt, ""};
-    const Result<double> rho = ReadNumber(word.substr(at + 1));
-    if (!rho && rho.error() == NotANumber) return {word, std::nullopt, ""};  // an "@" in a name
-    if (!rho || !(*rho > 0)) {
-        return {word, std::nullopt,
-                "'" + calc::Quoted(word) + "': " +
-                    NumberRefusal(rho ? "" : rho.error(),
-                                  "after '@' give the density in g/cm3, e.g. air@0.0009")};
-    }
-    return {word.substr(0, at), *rho, ""};
-}
 
 // A length for people with its unit: four figures, "0" for nothing ("0 um").
 std::string LengthText(double value, const calc::Unit& unit) {
@@ -318,7 +297,7 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
         const std::size_t before = evaluation.Summary().layers;
         for (std::size_t j = 0; j < asked.size() && refusal.message.empty(); ++j) {
             const auto where = [&] { return "layer " + std::to_string(before + j + 1) + ": "; };
-            const MaterialWord m = SplitDensity(asked[j].material);
+            const calc::MaterialWord m = calc::SplitMaterialDensity(asked[j].material);
             if (!m.error.empty()) {
                 refusal = {where() + m.error, ExitUsage};
                 break;

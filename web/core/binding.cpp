@@ -16,17 +16,23 @@
 #include <vector>
 
 #include "calc/beam_curve.h"
+#include "calc/bragg_curve.h"
 #include "calc/columns.h"
 #include "calc/composition.h"
 #include "calc/energy_for_range.h"
 #include "calc/layer_list.h"
+#include "calc/material_word.h"
 #include "calc/quantity.h"
 #include "calc/stack.h"
+#include "calc/stack_evaluation.h"
 #include "calc/stack_straggling.h"
 #include "calc/straggling.h"
+#include "calc/straggling_regime.h"
 #include "calc/table.h"
 #include "calc/table_catalogue.h"
+#include "data/density_line.h"
 #include "data/number_format.h"
+#include "data/read_decimal.h"
 #include "data/user_tables_folder.h"
 #include "physics/material_description.h"
 #include "physics/table_header.h"
@@ -86,13 +92,17 @@ val Materials() {
 
 std::optional<double> DensityFrom(const std::string& text, std::string& error) {
     if (text.empty()) return std::nullopt;
-    double v = 0;
-    const auto r = ReadDouble(text.data(), text.data() + text.size(), v);
-    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v) || v <= 0) {
-        error = "density '" + text + "' must be a number above 0 (g/cm3)";
+    const Result<DecimalRead> read = ReadDecimal(text);
+    if (!read || !(read->value > 0)) {
+        error = "density '" + text +
+                "': " + NumberRefusal(read ? "" : read.error(), "must be a number above 0 (g/cm3)");
         return std::nullopt;
     }
-    return v;
+    if (const std::string why = DensityRefusal(read->value); !why.empty()) {
+        error = "density '" + text + "': " + why;
+        return std::nullopt;
+    }
+    return read->value;
 }
 
 // Every column at the energy text gives, as one row of "at --json" (with the material's
@@ -107,13 +117,13 @@ val At(const std::string& material, const std::string& energyText, const std::st
     const Session::Loaded loaded = TheSession().Load(material, rho);
     if (!loaded.table) return Failure(loaded.error);
     const calc::Table& t = *loaded.table;
-    const calc::Result<calc::Columns> c = calc::ColumnsAt(t, calc::InBase(*q));
+    const calc::Result<calc::Columns> c = calc::ColumnsAt(t, calc::InBase(*q), energyText);
     if (!c) return Failure(c.error());
     const Session::StragglingFound s = TheSession().StragglingOf(t);
 
     val v = val::object();
-    v.set("material", t.name());
-    v.set("title", t.title());
+    v.set("material", t.title());
+    v.set("file", t.name());
     v.set("density_g_cm3", Number(t.density()));
     if (!s.straggling) v.set("no_straggling", s.why);
     v.set("energy_MeV", c->energy);
@@ -134,6 +144,8 @@ val At(const std::string& material, const std::string& energyText, const std::st
         v.set("projected_range_um", calc::LengthOf(c->projected, *d, um));
     }
     if (s.straggling) {
+        if (const std::string note = calc::RangeStragglingTailNote(t, *s.straggling); !note.empty())
+            v.set("range_straggling_note", note);
         const double sigma = std::sqrt(s.straggling->RangeVarianceG2PerCm4(c->energy));
         v.set("range_straggling_g_cm2", sigma);
         if (const std::optional<double> d = t.density())
@@ -156,11 +168,11 @@ val RangeToEnergy(const std::string& material, const std::string& rangeText, boo
     const calc::Table& t = *loaded.table;
     const calc::Result<double> r = calc::ToMassThickness(*q, t.density(), calc::TableLabel(t));
     if (!r) return Failure(r.error());
-    const calc::Result<double> e = calc::EnergyForRange(t, *r, projected);
+    const calc::Result<double> e = calc::EnergyForRange(t, *r, projected, rangeText);
     if (!e) return Failure(e.error());
     val v = val::object();
-    v.set("material", t.name());
-    v.set("title", t.title());
+    v.set("material", t.title());
+    v.set("file", t.name());
     v.set("range", projected ? "projected" : "CSDA");
     v.set("range_g_cm2", *r);
     v.set("energy_MeV", *e);
@@ -181,7 +193,7 @@ calc::Result<std::vector<calc::Layer>> LayersOf(const std::string& layerLines) {
         const std::string where = "layer " + std::to_string(layers.size() + 1) + ": ";
         calc::Result<calc::LayerSpec> spec = calc::ParseLayerLine(line);
         if (!spec) return calc::Error{where + spec.error()};
-        const Session::MaterialWord m = SplitDensity(spec->material);
+        const calc::MaterialWord m = calc::SplitMaterialDensity(spec->material);
         if (!m.error.empty()) return calc::Error{where + m.error};
         const Session::Loaded loaded = TheSession().Load(m.name, m.density);
         if (!loaded.table) return calc::Error{where + loaded.error};
@@ -202,127 +214,73 @@ val Through(const std::string& energyText, const std::string& layerLines) {
     if (!parsed) return Failure(parsed.error());
     const std::vector<calc::Layer>& layers = *parsed;
     const double energy = calc::InBase(*entry);
-    const calc::Result<std::vector<calc::LayerResult>> results = calc::PassStack(energy, layers);
-    if (!results) return Failure(results.error());
-
-    std::vector<const calc::Straggling*> straggling;
-    std::string noStraggling;
-    for (const calc::Layer& l : layers) {
-        const Session::StragglingFound s = TheSession().StragglingOf(*l.table);
-        if (!s.straggling) {
-            noStraggling = "layer " + std::to_string(straggling.size() + 1) + " on: " + s.why;
-            break;
-        }
-        straggling.push_back(s.straggling);
-    }
-    const std::vector<calc::LayerSpread> spreads = calc::StackSpread(*results, straggling);
+    // the stack's one evaluation, as the command, the module and the window have it
+    std::vector<const calc::StragglingCache*> caches;
+    for (const calc::Layer& l : layers) caches.push_back(&TheSession().CacheOf(*l.table));
+    const calc::Result<calc::EvaluatedStack> evaluated =
+        calc::EvaluateStack(energy, layers, caches);
+    if (!evaluated) return Failure(evaluated.error());
 
     val out = val::object();
     out.set("energy_MeV", energy);
     val list = val::array();
-    std::optional<std::size_t> stoppedIn;
-    for (std::size_t k = 0; k < results->size(); ++k) {
-        const calc::LayerResult& r = (*results)[k];
-        const calc::Table& t = *layers[k].table;
-        const std::optional<double> rho = t.density();
-        if (r.stopped) stoppedIn = k;
-        const bool spread = k < straggling.size();
+    for (const calc::LayerOutcome& o : evaluated->layers) {
+        const calc::LayerResult& r = o.pass;
+        const calc::Table& t = *o.layer.table;
         val v = val::object();
-        v.set("layer", static_cast<int>(k + 1));
-        v.set("material", t.name());
-        v.set("title", t.title());
-        v.set("density_g_cm3", Number(rho));
-        v.set("thickness_g_cm2", layers[k].massThickness);
+        v.set("layer", static_cast<int>(o.number));
+        v.set("material", t.title());
+        v.set("file", t.name());
+        v.set("thickness_g_cm2", o.layer.massThickness);
         v.set("energy_in_MeV", r.energyIn);
         v.set("energy_out_MeV", r.energyOut);
         v.set("energy_deposited_MeV", r.deposited);
         v.set("reached", r.reached);
         v.set("stopped", r.stopped);
         v.set("stop_depth_g_cm2", r.stopped ? val(r.stopDepth) : val::null());
-        v.set("stop_depth_um", r.stopped && rho
-                                   ? val(calc::LengthOf(r.stopDepth, *rho, calc::units::Micrometre))
-                                   : val::null());
-        const bool sigmaOut = spread && r.reached && !r.stopped;
-        const double sigma = spreads[k].energyOutSigma;
-        v.set("energy_out_sigma_MeV", sigmaOut ? val(sigma) : val::null());
-        v.set("energy_out_fwhm_MeV", sigmaOut ? val(sigma * calc::FwhmPerSigma) : val::null());
-        const bool stopSigma = spread && r.stopped;
-        const double stop = spreads[k].stopDepthSigma;
-        v.set("stop_depth_sigma_g_cm2", stopSigma ? val(stop) : val::null());
-        v.set("stop_depth_sigma_um", stopSigma && rho
-                                         ? val(calc::LengthOf(stop, *rho, calc::units::Micrometre))
-                                         : val::null());
+        v.set("stop_depth_um", Number(o.stopDepthUm));
+        v.set("energy_out_sigma_MeV", Number(o.energyOutSigma));
+        v.set("energy_out_fwhm_MeV",
+              Number(o.energyOutSigma ? std::optional(*o.energyOutSigma * calc::FwhmPerSigma)
+                                      : std::nullopt));
+        v.set("stop_depth_sigma_g_cm2", Number(o.stopDepthSigma));
+        v.set("stop_depth_sigma_um", Number(o.stopDepthSigmaUm));
+        v.set("straggling_regime",
+              o.regime ? val(std::string(calc::RegimeName(o.regime->regime))) : val::null());
         list.call<void>("push", v);
     }
+    const calc::StackSummary& summary = evaluated->summary;
     out.set("layers", list);
-    out.set("stopped_in_layer", stoppedIn ? val(static_cast<int>(*stoppedIn + 1)) : val::null());
-    out.set("exit_energy_MeV", results->empty() ? 0.0 : results->back().energyOut);
-    if (!noStraggling.empty()) out.set("no_straggling", noStraggling);
+    out.set("stopped_in_layer",
+            summary.stopsIn ? val(static_cast<int>(*summary.stopsIn)) : val::null());
+    out.set("exit_energy_MeV", summary.exitEnergy);
+    if (summary.noStragglingFrom) {
+        out.set("no_straggling", "layer " + std::to_string(*summary.noStragglingFrom) +
+                                     " on: " + summary.noStragglingWhy);
+    }
+    if (!summary.rangeTailNote.empty()) out.set("range_straggling_note", summary.rangeTailNote);
     return out;
 }
 
-// The Bragg curve of the stack: the total stopping power (keV/um) against depth (um), sampled at
-// steps equal depths and at both sides of every boundary. The energy at a depth is the exit
-// energy of the stack cut off there, as the stack computes it; with the spread of the stopping
-// depth known, also the curve of a beam of ions (calc/beam_curve.h). Every layer needs a density.
-val BraggCurve(const std::string& energyText, const std::string& layerLines, int steps) {
+// The Bragg curve of the stack, sampled by the core as the window samples it (calc/bragg_curve.h),
+// and with the spread of the stopping depth known, the curve of a beam of ions
+// (calc/beam_curve.h). Every layer needs a density.
+val BraggCurve(const std::string& energyText, const std::string& layerLines, int /*steps*/) {
     const calc::Result<calc::Quantity> entry =
         calc::ParseQuantity(energyText, calc::QuantityKind::Energy);
     if (!entry) return Failure(entry.error());
     const calc::Result<std::vector<calc::Layer>> parsed = LayersOf(layerLines);
     if (!parsed) return Failure(parsed.error());
     const std::vector<calc::Layer>& layers = *parsed;
-    const double energy = calc::InBase(*entry);
-    const calc::Result<std::vector<calc::LayerResult>> results = calc::PassStack(energy, layers);
-    if (!results) return Failure(results.error());
-
-    std::vector<double> front(layers.size() + 1, 0.0);  // um
-    for (std::size_t k = 0; k < layers.size(); ++k) {
-        const std::optional<double> rho = layers[k].table->density();
-        if (!rho)
-            return Failure(calc::NoDensityMessage(calc::TableLabel(*layers[k].table),
-                                                  calc::units::Micrometre));
-        front[k + 1] =
-            front[k] + calc::LengthOf(layers[k].massThickness, *rho, calc::units::Micrometre);
-    }
-    std::optional<std::size_t> stopLayer;
-    double end = front.back();
-    for (std::size_t k = 0; k < results->size(); ++k) {
-        if ((*results)[k].stopped) {
-            stopLayer = k;
-            end = front[k] + calc::LengthOf((*results)[k].stopDepth, *layers[k].table->density(),
-                                            calc::units::Micrometre);
-            break;
-        }
-    }
-
-    std::vector<double> depth, stopping;
-    // The energy at depth um inside layer k: the stack's exit energy with layer k cut there.
-    const auto sample = [&](std::size_t k, double um) {
-        std::vector<calc::Layer> cut(layers.begin(), layers.begin() + static_cast<long>(k) + 1);
-        const calc::Table& t = *layers[k].table;
-        cut.back().massThickness = (um - front[k]) * 1e-4 * *t.density();
-        const calc::Result<std::vector<calc::LayerResult>> r = calc::PassStack(energy, cut);
-        if (!r || r->back().stopped || !r->back().reached) return;
-        const double e = std::clamp(r->back().energyOut, t.MinEnergy(), t.MaxEnergy());
-        const calc::Result<calc::Columns> c = calc::ColumnsAt(t, e);
-        if (!c) return;
-        depth.push_back(um);
-        stopping.push_back(
-            calc::LinearStoppingOf(c->total, *t.density(), calc::units::KeVPerMicrometre));
-    };
-    const double step = end / std::max(1, steps);
-    for (std::size_t k = 0; k < layers.size() && front[k] < end; ++k) {
-        const double back = std::min(front[k + 1], end);
-        sample(k, front[k]);
-        for (double n = std::floor(front[k] / step) + 1; n * step < back; n += 1)
-            sample(k, n * step);
-        if (!stopLayer || k != *stopLayer) sample(k, back);
-    }
-    if (stopLayer && !depth.empty()) {
-        depth.push_back(end);  // the ion's end: the table's lowest energy and below, then nothing
-        stopping.push_back(0.0);
-    }
+    std::vector<const calc::StragglingCache*> caches;
+    for (const calc::Layer& l : layers) caches.push_back(&TheSession().CacheOf(*l.table));
+    const calc::Result<calc::EvaluatedStack> evaluated =
+        calc::EvaluateStack(calc::InBase(*entry), layers, caches);
+    if (!evaluated) return Failure(evaluated.error());
+    std::vector<calc::LayerResult> passed;
+    for (const calc::LayerOutcome& o : evaluated->layers) passed.push_back(o.pass);
+    const calc::Result<calc::BraggCurve> curve = calc::BraggCurveThrough(layers, passed);
+    if (!curve) return Failure(curve.error());
 
     val v = val::object();
     const auto array = [](const std::vector<double>& a) {
@@ -330,41 +288,33 @@ val BraggCurve(const std::string& energyText, const std::string& layerLines, int
         for (const double x : a) out.call<void>("push", x);
         return out;
     };
-    v.set("depth_um", array(depth));
-    v.set("stopping_keV_um", array(stopping));
-    v.set("stop_um", stopLayer ? val(end) : val::null());
+    v.set("depth_um", array(curve->depthUm));
+    v.set("stopping_keV_um", array(curve->stoppingKeVPerUm));
+    v.set("stop_um", curve->stopUm ? val(*curve->stopUm) : val::null());
     val spans = val::array();
-    for (std::size_t k = 0; k < layers.size() && front[k] < end; ++k) {
+    for (const calc::BraggLayerSpan& l : curve->layers) {
         val span = val::object();
-        span.set("title", layers[k].table->title());
-        span.set("front_um", front[k]);
-        span.set("back_um", std::min(front[k + 1], end));
+        span.set("title", l.name);
+        span.set("front_um", l.startUm);
+        span.set("back_um", l.endUm);
         spans.call<void>("push", span);
     }
     v.set("layers", spans);
 
     // The beam: from the front of the layer where the ions stop, convolved with their spread.
-    if (stopLayer) {
-        const Session::StragglingFound s = TheSession().StragglingOf(*layers[*stopLayer].table);
-        std::vector<const calc::Straggling*> straggling;
-        for (const calc::Layer& l : layers) {
-            const Session::StragglingFound f = TheSession().StragglingOf(*l.table);
-            if (!f.straggling) break;
-            straggling.push_back(f.straggling);
-        }
-        if (s.straggling && straggling.size() > *stopLayer) {
-            const std::vector<calc::LayerSpread> spreads = calc::StackSpread(*results, straggling);
-            const double sigma =
-                calc::LengthOf(spreads[*stopLayer].stopDepthSigma,
-                               *layers[*stopLayer].table->density(), calc::units::Micrometre);
-            std::vector<double> beamDepth = depth, beamValue = stopping;
+    const calc::StackSummary& summary = evaluated->summary;
+    if (summary.stopsIn && curve->stopUm) {
+        const calc::LayerOutcome& stop = evaluated->layers[*summary.stopsIn - 1];
+        if (stop.stopDepthSigmaUm && *summary.stopsIn <= curve->layers.size()) {
+            const double sigma = *stop.stopDepthSigmaUm;
+            std::vector<double> beamDepth = curve->depthUm, beamValue = curve->stoppingKeVPerUm;
             for (int n = 1; n <= 50; ++n) {
-                beamDepth.push_back(end + 5.0 * sigma * n / 50);
+                beamDepth.push_back(*curve->stopUm + 5.0 * sigma * n / 50);
                 beamValue.push_back(0.0);
             }
+            const double front = curve->layers[*summary.stopsIn - 1].startUm;
             auto from = static_cast<std::size_t>(
-                std::lower_bound(beamDepth.begin(), beamDepth.end(), front[*stopLayer]) -
-                beamDepth.begin());
+                std::lower_bound(beamDepth.begin(), beamDepth.end(), front) - beamDepth.begin());
             if (from + 1 < beamDepth.size() && beamDepth[from + 1] == beamDepth[from]) ++from;
             v.set("beam_depth_um", array(beamDepth));
             v.set("beam_keV_um",
@@ -382,8 +332,8 @@ val Rows(const std::string& material) {
     const calc::Table& t = *loaded.table;
     const MaterialTableData& d = t.rows();
     val v = val::object();
-    v.set("material", t.name());
-    v.set("title", t.title());
+    v.set("material", t.title());
+    v.set("file", t.name());
     v.set("density_g_cm3", Number(t.density()));
     val header = val::array();
     for (const std::string& line : t.value().header) header.call<void>("push", line);
@@ -458,11 +408,11 @@ val UserMaterial(val d) {
     m.density = *rho;
     const std::string ivalue = text("ivalue");
     if (!ivalue.empty()) {
-        double i = 0;
-        const auto r = ReadDouble(ivalue.data(), ivalue.data() + ivalue.size(), i);
-        if (r.ec != std::errc() || r.ptr != ivalue.data() + ivalue.size() || !std::isfinite(i))
-            return Failure("mean excitation energy \"" + ivalue +
-                           "\" must be a number from 10 to 2000 (eV)");
+        const Result<DecimalRead> read = ReadDecimal(ivalue);
+        if (!read)
+            return Failure("mean excitation energy \"" + ivalue + "\": " +
+                           NumberRefusal(read.error(), "must be a number from 10 to 2000 (eV)"));
+        const double i = read->value;
         m.meanExcitationEnergy = i;
     }
     m.meanExcitationByRule = ivalue.empty();
@@ -470,21 +420,23 @@ val UserMaterial(val d) {
     if (m.title.empty()) return Failure("the title is missing");
     m.gas = d["gas"].isTrue();
     const physics::MaterialResult result = physics::MaterialFromDescription(m);
-    if (!result.error.empty()) return Failure(result.error);
-    const physics::UserTable table = physics::ComputeUserTable(result);
-    if (!table.problem.empty())
-        return Failure("the model gives no usable table for " + result.material.title + ": " +
-                       table.problem);
-    const UserTableFile file = UserTableFileFor(result.material.title, result.material.isElement);
-    if (!file.error.empty()) return Failure(file.error);
-    const std::string& path = file.path;
-    if (std::string e = WriteTableFile(path, table.text); !e.empty()) return Failure(e);
+    if (!result) return Failure(result.error());
+    const physics::DescribedMaterial& described = *result;
+    const physics::UserTable table = physics::ComputeUserTable(described);
+    if (!table.text)
+        return Failure("the model gives no usable table for " + described.material.title + ": " +
+                       table.text.error());
+    const Result<std::string> file =
+        UserTableFileFor(described.material.title, described.material.isElement);
+    if (!file) return Failure(file.error());
+    const std::string& path = *file;
+    if (const std::string e = WriteTableFile(path, *table.text); !e.empty()) return Failure(e);
     val v = val::object();
     v.set("file", path);
-    v.set("title", result.material.title);
-    v.set("text", table.text);
-    v.set("method", physics::MethodNote(false, result.material.phase));
-    v.set("note", physics::CompositionNote(result.material, result.meanExcitationSource));
+    v.set("material", described.material.title);
+    v.set("text", *table.text);
+    v.set("method", physics::MethodNote(false, described.material.phase));
+    v.set("note", physics::CompositionNote(described.material, described.meanExcitationSource));
     return v;
 }
 

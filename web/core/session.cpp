@@ -38,39 +38,22 @@ Session::Loaded Session::Load(const std::string& name, std::optional<double> den
     return {slot.get(), ""};
 }
 
+const calc::StragglingCache& Session::CacheOf(const calc::Table& table) {
+    std::unique_ptr<calc::StragglingCache>& cache = straggling_[&table];
+    if (!cache) cache = std::make_unique<calc::StragglingCache>(std::nullopt);
+    return *cache;
+}
+
 Session::StragglingFound Session::StragglingOf(const calc::Table& table) {
-    auto it = straggling_.find(&table);
-    if (it == straggling_.end()) {
-        const auto elements = calc::MaterialComposition(table, std::nullopt);
-        calc::Result<calc::Straggling> built =
-            elements ? calc::Straggling::Build(table, elements.value())
-                     : calc::Result<calc::Straggling>(calc::Error{elements.error()});
-        it = straggling_.emplace(&table, std::move(built)).first;
-    }
-    if (!it->second) return {nullptr, it->second.error()};
-    return {&it->second.value(), ""};
+    const calc::Result<calc::Straggling>& s = CacheOf(table).Of(table);
+    if (!s) return {nullptr, s.error()};
+    return {&s.value(), ""};
 }
 
 void Session::Forget() {
     straggling_.clear();
     loaded_.clear();
     catalogue_.reset();
-}
-
-Session::MaterialWord SplitDensity(const std::string& word) {
-    const std::size_t at = word.rfind('@');
-    if (at == std::string::npos) return {word, std::nullopt, ""};
-    const std::string number = word.substr(at + 1);
-    double rho = 0;
-    const auto r = ReadDouble(number.data(), number.data() + number.size(), rho);
-    if (number.empty() || r.ec != std::errc() || r.ptr != number.data() + number.size())
-        return {word, std::nullopt, ""};  // an "@" in a name
-    if (!(rho > 0) || !std::isfinite(rho)) {
-        return {
-            word, std::nullopt,
-            "'" + calc::Quoted(word) + "': after '@' give the density in g/cm3, e.g. air@0.0009"};
-    }
-    return {word.substr(0, at), rho, ""};
 }
 
 }  // namespace alpharange::web

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "calc/straggling.h"
+#include "calc/straggling_cache.h"
 #include "calc/table.h"
 #include "calc/table_catalogue.h"
 
@@ -36,23 +37,16 @@ class Session {
         std::string why;
     };
     StragglingFound StragglingOf(const calc::Table& table);
+    // The table's straggling cache, the one a stack's evaluation reads.
+    const calc::StragglingCache& CacheOf(const calc::Table& table);
 
     // After a table file was written or removed: everything is read anew.
     void Forget();
 
-    // "air@0.0009": a material with the density it has in a layer (g/cm3).
-    struct MaterialWord {
-        std::string name;
-        std::optional<double> density;
-        std::string error;
-    };
-
   private:
     std::optional<calc::TableCatalogue> catalogue_;
     std::map<std::string, std::unique_ptr<calc::Table>> loaded_;
-    std::map<const calc::Table*, calc::Result<calc::Straggling>> straggling_;
+    std::map<const calc::Table*, std::unique_ptr<calc::StragglingCache>> straggling_;
 };
-
-Session::MaterialWord SplitDensity(const std::string& word);
 
 }  // namespace alpharange::web

@@ -117,13 +117,13 @@ function showMaterial() {
     setText('material-note', '');
     return false;
   }
-  const changed = !current || current.material !== rows.material;
+  const changed = !current || current.file !== rows.file;
   current = rows;
-  setText('Text1', rows.title);
+  setText('Text1', rows.material);
   const density = rows.density_g_cm3 === null ? 'no density stated' : `density ${num(rows.density_g_cm3)} g/cm3`;
-  setText('material-note', `${rows.material.replace(/^\/tables\//, '')}, ${density}. ${rows.header[1]} ${rows.header[5]}`.trim());
+  setText('material-note', `${rows.file.replace(/^\/tables\//, '')}, ${density}. ${rows.header[1]} ${rows.header[5]}`.trim());
   for (const id of ['File1', 'File2']) {
-    for (const o of $(id).options) o.selected = o.value === state.material || rows.material.endsWith(`/${o.value}.qe`) || rows.material.endsWith(`/${o.value}.qec`);
+    for (const o of $(id).options) o.selected = o.value === state.material || rows.file.endsWith(`/${o.value}.qe`) || rows.file.endsWith(`/${o.value}.qec`);
   }
   if (changed) {
     renderRows();
@@ -174,8 +174,8 @@ function computeOwn(event) {
   list.push({ file, text: r.text });
   setText('own-error', keepOwn(list));
   listMaterials();
-  chooseMaterial(materials.find((m) => m.file === r.file)?.stem ?? r.title);
-  announce(`${r.title} computed. ${r.method}`);
+  chooseMaterial(materials.find((m) => m.file === r.file)?.stem ?? r.material);
+  announce(`${r.material} computed. ${r.method}`);
 }
 
 function renderOwnList() {
@@ -358,7 +358,7 @@ function updateStack() {
       ? (l.stop_depth_um !== null ? `${num(l.stop_depth_um)} µm` : `${num(l.stop_depth_g_cm2)} g/cm2`) +
         (l.stop_depth_sigma_um !== null ? ` ± ${num(l.stop_depth_sigma_um)} µm` : '')
       : (l.reached ? '' : '(stopped before)');
-    tr.append(cell(String(l.layer)), cell(l.title), cell(num(l.energy_in_MeV), l.energy_in_MeV),
+    tr.append(cell(String(l.layer)), cell(l.material), cell(num(l.energy_in_MeV), l.energy_in_MeV),
       cell(num(l.energy_out_MeV), l.energy_out_MeV), cell(num(l.energy_out_sigma_MeV), l.energy_out_sigma_MeV ?? undefined),
       cell(num(l.energy_deposited_MeV), l.energy_deposited_MeV), cell(stop));
     return tr;
@@ -399,7 +399,7 @@ function renderChart() {
   const data = [current.energy_MeV, current.electronic_MeV_cm2_g, current.nuclear_MeV_cm2_g, current.total_MeV_cm2_g];
   chart = new uPlot({
     ...chartSize(el),
-    title: current.title,
+    title: current.material,
     scales: { x: { time: false, distr: 3 }, y: { distr: 3 } },
     axes: [axis('Kinetic energy (MeV)', c), axis('Stopping power (MeV cm2/g)', c)],
     series: [
@@ -489,7 +489,7 @@ function drawBragg(curve, message) {
 function renderRows() {
   const tbody = $('List1').tBodies[0];
   selectedRow = -1;
-  setText('rows-caption', `The 122 rows of ${current.title}`);
+  setText('rows-caption', `The 122 rows of ${current.material}`);
   const keys = ['energy_MeV', 'electronic_MeV_cm2_g', 'nuclear_MeV_cm2_g', 'total_MeV_cm2_g', 'csda_range_g_cm2', 'projected_range_g_cm2'];
   tbody.replaceChildren(...current.energy_MeV.map((_, i) => {
     const tr = document.createElement('tr');
@@ -509,7 +509,7 @@ function renderRows() {
 function tableCsv() {
   const keys = ['energy_MeV', 'electronic_MeV_cm2_g', 'nuclear_MeV_cm2_g', 'total_MeV_cm2_g', 'csda_range_g_cm2', 'projected_range_g_cm2'];
   const lines = [
-    `# material: ${current.title} (${current.material.replace(/^\/tables\//, '')})`,
+    `# material: ${current.material} (${current.file.replace(/^\/tables\//, '')})`,
     `# density: ${current.density_g_cm3 === null ? 'none stated' : `${core.shortest(current.density_g_cm3)} g/cm3`}`,
     '# units: energy MeV; stopping powers MeV cm2/g; ranges g/cm2',
     keys.join(','),
@@ -589,7 +589,7 @@ function updateAll({ lists = true } = {}) {
   times.lastUpdate = t1 - t0;
   if (at && times.firstAnswer === undefined) times.firstAnswer = t1;
   if (at) {
-    announce(`${at.title} at ${num(at.energy_MeV)} MeV: total stopping power ${num(at.total_MeV_cm2_g)} MeV cm2/g, CSDA range ` +
+    announce(`${at.material} at ${num(at.energy_MeV)} MeV: total stopping power ${num(at.total_MeV_cm2_g)} MeV cm2/g, CSDA range ` +
       (at.csda_range_um !== undefined ? `${num(at.csda_range_um)} µm` : `${num(at.csda_range_g_cm2)} g/cm2`) +
       (stack ? (stack.stopped_in_layer !== null ? `; stops in layer ${stack.stopped_in_layer}` : `; leaves the stack with ${num(stack.exit_energy_MeV)} MeV`) : ''));
   }
@@ -613,11 +613,11 @@ function bind() {
   $('own-form').addEventListener('submit', computeOwn);
   $('bragg-logx').addEventListener('change', () => drawBragg(braggData, ''));
   $('bragg-logy').addEventListener('change', () => drawBragg(braggData, ''));
-  $('table-csv').addEventListener('click', () => current && download(`${current.title}.csv`, new Blob([tableCsv()], { type: 'text/csv' })));
+  $('table-csv').addEventListener('click', () => current && download(`${current.material}.csv`, new Blob([tableCsv()], { type: 'text/csv' })));
   $('table-copy').addEventListener('click', () => current && copy(tableCsv(), 'The table was copied.'));
-  $('chart-png').addEventListener('click', () => pngOf(chart, current?.title ?? 'chart'));
-  $('chart-svg').addEventListener('click', () => current && download(`${current.title}.svg`, new Blob([chartSvg({
-    title: current.title, xLabel: 'Kinetic energy (MeV)', yLabel: 'Stopping power (MeV cm2/g)', logX: true, logY: true,
+  $('chart-png').addEventListener('click', () => pngOf(chart, current?.material ?? 'chart'));
+  $('chart-svg').addEventListener('click', () => current && download(`${current.material}.svg`, new Blob([chartSvg({
+    title: current.material, xLabel: 'Kinetic energy (MeV)', yLabel: 'Stopping power (MeV cm2/g)', logX: true, logY: true,
     series: [
       { name: 'Electronic', colour: '#0550ae', x: current.energy_MeV, y: current.electronic_MeV_cm2_g },
       { name: 'Nuclear', colour: '#9a3d00', x: current.energy_MeV, y: current.nuclear_MeV_cm2_g, dash: '6 4' },

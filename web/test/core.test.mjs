@@ -160,7 +160,7 @@ test("a user's material: the same table file, then the same columns", { skip: no
     for (let k = 0; k < 30; ++k) {
       const e = `${logUniform(0.001, 1000)}MeV`;
       const out = JSON.parse(native(['at', file, e, '--json']).out);
-      assertSameFields({ ...out.rows[0], material: undefined }, core.at(wasm.title, e, ''), `${c.title} ${e}`);
+      assertSameFields({ ...out.rows[0], material: undefined }, core.at(wasm.material, e, ''), `${c.title} ${e}`);
     }
   }
   // Refusals in the library's words.

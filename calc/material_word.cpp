@@ -1,0 +1,22 @@
+#include "calc/material_word.h"
+
+#include "calc/message_text.h"
+#include "data/read_decimal.h"
+
+namespace alpharange::calc {
+
+MaterialWord SplitMaterialDensity(const std::string& word) {
+    const std::size_t at = word.rfind('@');
+    if (at == std::string::npos) return {word, std::nullopt, ""};
+    const Result<DecimalRead> rho = ReadDecimal(std::string_view(word).substr(at + 1));
+    if (!rho && rho.error() == NotANumber) return {word, std::nullopt, ""};
+    if (!rho || !(rho->value > 0)) {
+        return {word, std::nullopt,
+                "'" + Quoted(word) + "': " +
+                    NumberRefusal(rho ? "" : rho.error(),
+                                  "after '@' give the density in g/cm3, e.g. air@0.0009")};
+    }
+    return {word.substr(0, at), rho->value, ""};
+}
+
+}  // namespace alpharange::calc
