@@ -47,7 +47,7 @@ const TableValue& Good() {
         const std::string path = InputPath() + ".good";
         testing::WriteFile(path, testing::JoinLines(lines));
         const TableReadResult read = ReadTableFile(path);
-        if (!read.status.ok) Fail("the good table does not load: " + read.status.message);
+        if (!read.status.ok()) Fail("the good table does not load: " + read.status.error());
         return read.table;
     }();
     return value;

@@ -65,21 +65,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     d.meanExcitationByRule = true;
     d.title = "FUZZED MATTER";
     const physics::MaterialResult m = physics::MaterialFromDescription(d);
-    if (!m.error.empty()) {
-        if (m.error.find_first_of("\r\n") != std::string::npos)
-            Fail("a refusal that is not one line: " + m.error);
+    if (!m) {
+        if (m.error().find_first_of("\r\n") != std::string::npos)
+            Fail("a refusal that is not one line: " + m.error());
         return 0;
     }
     double sum = 0;
-    for (const auto& c : m.material.composition) {
+    for (const auto& c : m->material.composition) {
         if (c.z < 1 || c.z > 92 || !(c.weight > 0) || !(c.weight <= 1))
             Fail("an element or weight out of its domain accepted");
         sum += c.weight;
     }
     if (std::abs(sum - 1) > 1e-9) Fail("weights that do not add up to 1");
-    const physics::UserTable table = physics::ComputeUserTable(m);
-    if (!table.problem.empty()) return 0;
-    testing::WriteFile(TablePath(), table.text);
+    const physics::UserTable table = physics::ComputeUserTable(*m);
+    if (!table.text) return 0;
+    testing::WriteFile(TablePath(), *table.text);
     const calc::Result<calc::Table> read = calc::LoadTable(TablePath());
     if (!read) Fail("a user table the calculations refuse: " + read.error());
     for (int i = 1; i <= TableRows; ++i) {
