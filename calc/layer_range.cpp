@@ -32,11 +32,16 @@ double EnergyForLayerRange(const Table& t, double r) {
                          range.begin()),
         2, TableRows);
     const MaterialTableData& rows = t.rows();
-    const double scale = rows.Energy[i - 1] / rows.StoppingPower[3][i - 1];
-    const double y = (r - range[i - 1]) / scale;
+    // The interval's share w of its range step is expm1(g x) / expm1(g span), so
+    // x = log1p(w expm1(g span)) / g, without multiplying back by g: a steep interval (expm1 near
+    // -1) keeps w = 1 at the row above rather than falling to a log of a negative number.
+    const TableColumn& lnT = TableCaches::logEnergy(t);
+    const double span = lnT[i] - lnT[i - 1];
+    const double w = (r - range[i - 1]) / (range[i] - range[i - 1]);
     const double g = TableCaches::oneMinusK(t, i);
-    const double x = g == 0 ? y : LogOnePlus(g * y) / g;
-    return std::min(rows.Energy[i - 1] * std::exp(x), rows.Energy[i]);
+    const double x = g == 0 ? w * span : LogOnePlus(w * ExpMinusOne(g * span)) / g;
+    const double e = rows.Energy[i - 1] * std::exp(x);
+    return std::clamp(std::isnan(e) ? rows.Energy[i - 1] : e, rows.Energy[i - 1], rows.Energy[i]);
 }
 
 }  // namespace alpharange::calc

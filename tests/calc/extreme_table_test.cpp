@@ -6,6 +6,8 @@
 
 #include "calc/columns.h"
 #include "calc/energy_for_range.h"
+#include "calc/internal/table_caches.h"
+#include "calc/layer_range.h"
 #include "calc/straggling.h"
 #include "tests/calc/built_tables.h"
 
@@ -38,6 +40,28 @@ TEST(ExtremeTable, EnergyForRangeStaysBetweenTheRows) {
                 // a row's own range may fall to the interval below it: an ulp or so either way
                 EXPECT_GE(*energy, e[i - 1] * (1 - 1e-12)) << spike << " row " << i << " w " << w;
                 EXPECT_LE(*energy, e[i] * (1 + 1e-12)) << spike << " row " << i << " w " << w;
+            }
+        }
+    }
+}
+
+// The same for the range layers take (Range(1) plus the integral of 1/S): its inverse is finite,
+// and between the rows of the interval however steep the stopping power rises there.
+TEST(ExtremeTable, LayerRangeInverseStaysBetweenTheRows) {
+    for (const double spike : {1e300, 1e307, 1e-300}) {
+        const calc::Table t = WaterWithStopping(2, spike);
+        const auto& e = t.rows().Energy;
+        const auto& r = calc::internal::TableCaches::integratedRange(t);
+        for (std::size_t i = 2; i <= static_cast<std::size_t>(TableRows); ++i) {
+            for (const double w : {0.0, 0.25, 0.5, 1.0}) {
+                const double range = r[i - 1] + w * (r[i] - r[i - 1]);
+                const double energy = calc::EnergyForLayerRange(t, range);
+                ASSERT_TRUE(std::isfinite(energy)) << spike << " row " << i << " w " << w;
+                // a tiny stopping power makes the ranges of the rows above it equal to rounding,
+                // and then the energy may lie in any of those rows' intervals
+                if (spike < 1) continue;
+                EXPECT_GE(energy, e[i - 1] * (1 - 1e-12)) << spike << " row " << i << " w " << w;
+                EXPECT_LE(energy, e[i] * (1 + 1e-12)) << spike << " row " << i << " w " << w;
             }
         }
     }
