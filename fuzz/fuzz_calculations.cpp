@@ -172,16 +172,8 @@ void CheckStraggling(const calc::Table& t, const std::vector<double>& energies) 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
-                                           ? "/dev/shm"
-                                           : std::filesystem::temp_directory_path();
-    const auto dir = base / ("alpharange-fuzz-calc-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = fuzz::ScratchFolder("calc");
     InputPath() = (dir / "x.qec").string();
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(std::filesystem::path(InputPath()).parent_path(), ec);
-    });
     return 0;
 }
 

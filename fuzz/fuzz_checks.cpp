@@ -1,5 +1,7 @@
 #include "fuzz/fuzz_checks.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -12,6 +14,20 @@
 #include "data/text_decoding.h"
 
 namespace alpharange::fuzz {
+
+std::filesystem::path ScratchFolder(std::string_view target) {
+    static std::filesystem::path folder;
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                           ? "/dev/shm"
+                                           : std::filesystem::temp_directory_path();
+    folder = base / ("alpharange-fuzz-" + std::string(target) + "-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    });
+    return folder;
+}
 
 void Fail(const std::string& what) {
     std::fprintf(stderr, "fuzz check failed: %s\n", what.c_str());

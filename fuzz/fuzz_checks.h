@@ -1,6 +1,7 @@
 // Checks shared by the fuzz targets: plain statements of the rules, to compare against.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,10 @@ using alpharange::rules::FormatByTheRule;
 
 // Stops the run with a message (libFuzzer then saves the input).
 [[noreturn]] void Fail(const std::string& what);
+
+// A folder of this process's own for a target's files, in memory where the system has one
+// ("alpharange-fuzz-<target>-<pid>"), made now and removed with everything in it at exit.
+std::filesystem::path ScratchFolder(std::string_view target);
 
 bool IsValidUtf8(std::string_view text);
 

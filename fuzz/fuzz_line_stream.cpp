@@ -53,16 +53,8 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
-                                           ? "/dev/shm"
-                                           : std::filesystem::temp_directory_path();
-    const auto dir = base / ("alpharange-fuzz-stream-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = fuzz::ScratchFolder("stream");
     InputPath() = (dir / "stream.txt").string();
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(std::filesystem::path(InputPath()).parent_path(), ec);
-    });
     return 0;
 }
 

@@ -49,17 +49,8 @@ void CheckInvariants(const std::string& title) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // A folder of this process's own, in memory where the system has one.
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
-                                           ? "/dev/shm"
-                                           : std::filesystem::temp_directory_path();
-    const auto dir = base / ("alpharange-fuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = fuzz::ScratchFolder("table");
     InputPath() = (dir / "x.qe").string();
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(std::filesystem::path(InputPath()).parent_path(), ec);
-    });
     // The table in use before every input: a good synthetic one.
     const std::string good = (dir / "good.qe").string();
     testing::WriteFile(good, testing::JoinLines(testing::SyntheticTableLines("GOOD", 3)));

@@ -41,16 +41,8 @@ int Nesting(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
-                                           ? "/dev/shm"
-                                           : std::filesystem::temp_directory_path();
-    const auto dir = base / ("alpharange-fuzz-user-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = fuzz::ScratchFolder("user");
     TablePath() = (dir / "user.qec").string();
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(std::filesystem::path(TablePath()).parent_path(), ec);
-    });
     return 0;
 }
 

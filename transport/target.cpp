@@ -75,18 +75,19 @@ double ModelNuclear(const std::vector<physics::Constituent>& composition, double
 
 }  // namespace
 
-calc::Result<TargetLayer> TargetLayer::Make(const LayerSpec& spec, const SchemeSettings& settings,
+calc::Result<TargetLayer> TargetLayer::Make(const LayerMaterial& given,
+                                            const SchemeSettings& settings,
                                             const ScatteringAngle& angles) {
-    if (spec.composition.empty())
-        return calc::Error{spec.table->title() + ": no composition to follow the ions in"};
+    if (given.composition.empty())
+        return calc::Error{given.table->title() + ": no composition to follow the ions in"};
     TargetLayer layer;
-    layer.table_ = spec.table;
-    layer.massThickness_ = spec.massThickness;
+    layer.table_ = given.table;
+    layer.massThickness_ = given.massThickness;
     const double m1 = physics::AlphaMassU;
-    for (std::size_t k = 0; k < spec.composition.size(); ++k) {
-        const physics::Constituent& c = spec.composition[k];
+    for (std::size_t k = 0; k < given.composition.size(); ++k) {
+        const physics::Constituent& c = given.composition[k];
         if (c.z < 1 || c.z > physics::MaxAtomicNumber || !(c.weight > 0))
-            return calc::Error{spec.table->title() + ": a constituent is not an element 1 to 92"};
+            return calc::Error{given.table->title() + ": a constituent is not an element 1 to 92"};
         TargetElement el;
         el.z = c.z;
         el.massU = physics::Element(c.z).atomicWeight;
@@ -95,8 +96,8 @@ calc::Result<TargetLayer> TargetLayer::Make(const LayerSpec& spec, const SchemeS
         el.gamma = 4 * m1 * el.massU / ((m1 + el.massU) * (m1 + el.massU));
         el.massRatio = m1 / el.massU;
         el.epsPerMeV = physics::ReducedEnergy(c.z, 1.0);
-        const double ed = k < spec.displacementEv.size() ? spec.displacementEv[k]
-                                                         : DefaultDisplacementEnergyEv(c.z);
+        const double ed = k < given.displacementEv.size() ? given.displacementEv[k]
+                                                          : DefaultDisplacementEnergyEv(c.z);
         el.recoil = MakeRecoilSpecies(c.z, el.massU, ed);
         layer.atomsPerGram_ += el.atomFraction;
         layer.elements_.push_back(el);
@@ -108,10 +109,10 @@ calc::Result<TargetLayer> TargetLayer::Make(const LayerSpec& spec, const SchemeS
         layer.cumulative_.push_back(cumulative);
     }
     layer.cumulative_.back() = 1;
-    layer.rate_ = calc::StragglingRate(spec.composition);
-    const calc::Table& t = *spec.table;
-    layer.modelNuclearAtFirst_ = ModelNuclear(spec.composition, t.MinEnergy());
-    layer.composition_ = spec.composition;
+    layer.rate_ = calc::StragglingRate(given.composition);
+    const calc::Table& t = *given.table;
+    layer.modelNuclearAtFirst_ = ModelNuclear(given.composition, t.MinEnergy());
+    layer.composition_ = given.composition;
 
     // the flight grid
     const double density = t.density().value_or(1.0);

@@ -53,7 +53,7 @@ struct TargetElement {
     RecoilSpecies recoil;
 };
 
-struct LayerSpec {
+struct LayerMaterial {
     const calc::Table* table = nullptr;             // never null; outlives the layer
     double massThickness = 0;                       // g/cm2; infinity for a semi-infinite layer
     std::vector<physics::Constituent> composition;  // by weight, adding up to 1
@@ -63,7 +63,8 @@ struct LayerSpec {
 class TargetLayer {
   public:
     // Fails for a composition that is empty or not made of elements 1 to 92.
-    static calc::Result<TargetLayer> Make(const LayerSpec& spec, const SchemeSettings& settings,
+    static calc::Result<TargetLayer> Make(const LayerMaterial& given,
+                                          const SchemeSettings& settings,
                                           const ScatteringAngle& angles);
 
     const calc::Table& table() const { return *table_; }

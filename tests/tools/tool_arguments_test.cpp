@@ -12,21 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/command_run.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-    int code;
-    std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using ToolRun = alpharange::testing::CommandRun;
+using alpharange::testing::Slurp;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -59,13 +52,11 @@ class ToolArguments : public ::testing::Test {
     ToolRun Start(const std::string& tool, std::string args) const {
         for (std::size_t at; (at = args.find("WORK")) != std::string::npos;)
             args.replace(at, 4, Work().string());
-        const fs::path out = Root() / "capture" / "out", err = Root() / "capture" / "err";
         const std::string w = "'" + Work().string() + "'";
-        const std::string command = "cd " + w + " && HOME=" + w + " XDG_DATA_HOME=" + w +
-                                    " QT_QPA_PLATFORM=offscreen '" + tool + "' " + args + " >'" +
-                                    out.string() + "' 2>'" + err.string() + "' </dev/null";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+        return alpharange::testing::RunShell("cd " + w + " && HOME=" + w + " XDG_DATA_HOME=" + w +
+                                                 " QT_QPA_PLATFORM=offscreen '" + tool + "' " +
+                                                 args + " </dev/null",
+                                             Root() / "capture");
     }
 };
 

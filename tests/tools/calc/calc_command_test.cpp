@@ -13,29 +13,17 @@
 
 #include "data/table_reader.h"
 #include "tests/calc/built_tables.h"
+#include "tests/tools/command_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct CalcRun {
-    int code;
-    std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using CalcRun = alpharange::testing::CommandRun;
+using alpharange::testing::Slurp;
 
 // A folder of this test's own (the tests run side by side), removed after the test.
-fs::path TestDirPath() {
-    return fs::temp_directory_path() /
-           ("alpharange_calc_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-}
+fs::path TestDirPath() { return alpharange::testing::TestFolder("alpharange_calc_"); }
 
 fs::path TestDir() {
     fs::create_directories(TestDirPath());
@@ -52,13 +40,10 @@ class CalcCommand : public ::testing::Test {
 CalcRun Calc(const std::string& args, const std::string& input = "") {
     const fs::path dir = TestDir();
     const std::string in = input.empty() ? "/dev/null" : (dir / "in.txt").string();
-    const std::string command = "cd '" + std::string(ALPHARANGE_BUILT_TABLES_DIR) + "' && '" +
-                                ALPHARANGE_CALC_TOOL + "' " + args + " <'" + in + "' >'" +
-                                (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() +
-                                "'";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out.txt"),
-            Slurp(dir / "err.txt")};
+    return alpharange::testing::RunShell("cd '" + std::string(ALPHARANGE_BUILT_TABLES_DIR) +
+                                             "' && '" + ALPHARANGE_CALC_TOOL + "' " + args + " <'" +
+                                             in + "'",
+                                         dir);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

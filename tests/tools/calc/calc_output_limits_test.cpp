@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/calc/built_tables.h"
+#include "tests/tools/command_run.h"
 
 namespace fs = std::filesystem;
 
@@ -29,23 +30,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct CalcRun {
-    int code;
-    std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using CalcRun = alpharange::testing::CommandRun;
+using alpharange::testing::Slurp;
 
 fs::path Dir() {
-    const fs::path dir =
-        fs::temp_directory_path() /
-        ("alpharange_calc_limits_" +
-         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const fs::path dir = alpharange::testing::TestFolder("alpharange_calc_limits_");
     fs::create_directories(dir);
     return dir;
 }
@@ -60,13 +49,10 @@ class CalcOutput : public ::testing::Test {
 CalcRun Calc(const std::string& args, const std::string& input = "") {
     const fs::path dir = Dir();
     std::ofstream(dir / "in.txt", std::ios::binary) << input;
-    const std::string command = "cd '" + std::string(ALPHARANGE_BUILT_TABLES_DIR) + "' && '" +
-                                ALPHARANGE_CALC_TOOL + "' " + args + " <'" +
-                                (dir / "in.txt").string() + "' >'" + (dir / "out.txt").string() +
-                                "' 2>'" + (dir / "err.txt").string() + "'";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out.txt"),
-            Slurp(dir / "err.txt")};
+    return alpharange::testing::RunShell("cd '" + std::string(ALPHARANGE_BUILT_TABLES_DIR) +
+                                             "' && '" + ALPHARANGE_CALC_TOOL + "' " + args + " <'" +
+                                             (dir / "in.txt").string() + "'",
+                                         dir);
 }
 
 // "" when text is one JSON value in UTF-8 (Python's strict decoder and parser), else why not.

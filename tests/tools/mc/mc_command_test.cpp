@@ -10,27 +10,17 @@
 #include <regex>
 #include <sstream>
 
+#include "tests/tools/command_run.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct McRun {
-    int code;
-    std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using McRun = alpharange::testing::CommandRun;
+using alpharange::testing::Slurp;
 
 fs::path TestDir() {
-    const fs::path dir =
-        fs::temp_directory_path() /
-        ("alpharange_mc_" +
-         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const fs::path dir = alpharange::testing::TestFolder("alpharange_mc_");
     fs::create_directories(dir);
     return dir;
 }
@@ -44,13 +34,10 @@ class McCommand : public ::testing::Test {
 // program (timeout ...).
 McRun Mc(const std::string& args, const std::string& prefix = "") {
     const fs::path dir = TestDir();
-    const std::string command = "cd '" + std::string(ALPHARANGE_BUILT_TABLES_DIR) + "' && " +
-                                prefix + " '" + ALPHARANGE_MC_TOOL + "' " + args +
-                                " </dev/null >'" + (dir / "out.txt").string() + "' 2>'" +
-                                (dir / "err.txt").string() + "'";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out.txt"),
-            Slurp(dir / "err.txt")};
+    return alpharange::testing::RunShell("cd '" + std::string(ALPHARANGE_BUILT_TABLES_DIR) +
+                                             "' && " + prefix + " '" + ALPHARANGE_MC_TOOL + "' " +
+                                             args + " </dev/null",
+                                         dir);
 }
 
 // The number of a top-level or nested JSON field (NaN when absent or null).

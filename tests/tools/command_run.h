@@ -1,0 +1,27 @@
+// Running a built program as a user does, for the command tests: through the shell, its output
+// and its messages caught in files of the test's own folder.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace alpharange::testing {
+
+struct CommandRun {
+    int code;  // the exit code; -1 when the program did not exit normally
+    std::string out, err;
+};
+
+// The whole of a file ("" when it cannot be read).
+std::string Slurp(const std::filesystem::path& path);
+
+// The folder of the running test's own (the tests run side by side):
+// temp/<prefix><the test's name>. Not made; RunShell makes it.
+std::filesystem::path TestFolder(std::string_view prefix);
+
+// Runs a shell command line with its standard output and error sent to out.txt and err.txt of
+// folder (made when missing), and gives what it wrote.
+CommandRun RunShell(const std::string& command, const std::filesystem::path& folder);
+
+}  // namespace alpharange::testing
