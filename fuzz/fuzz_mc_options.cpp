@@ -11,6 +11,7 @@
 #include "fuzz/fuzz_checks.h"
 #include "tools/mc/mc_options.h"
 #include "transport/run_record.h"
+#include "transport/run_setup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace alpharange::tools;
@@ -34,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Fail("a refusal without its code");
         } else {
             const mc::McOptions& o = read.options;
-            if (!(o.energyMeV >= mc::MinBeamMeV && o.energyMeV <= mc::MaxBeamMeV))
+            if (!(o.energyMeV >= alpharange::transport::MinBeamMeV &&
+                  o.energyMeV <= alpharange::transport::MaxBeamMeV))
                 Fail("an energy outside the beam's domain");
             if (o.ions < 1 || !(o.cutoffMeV > 0 && o.cutoffMeV < o.energyMeV))
                 Fail("ions or cut-off outside their domain");

@@ -18,6 +18,7 @@
 #include "python/unit_arguments.h"
 #include "transport/run.h"
 #include "transport/run_record.h"
+#include "transport/run_setup.h"
 
 namespace py = pybind11;
 
@@ -127,21 +128,22 @@ py::dict Transport(py::handle materialOrLayers, py::handle energy, std::uint64_t
                    py::handle cutoff, std::uint64_t firstIon, bool straggling, int bins,
                    std::optional<std::string> composition) {
     const double e0 = EnergyOf(energy, "energy");
-    if (!(e0 >= 1e-5 && e0 <= 100)) Raise(Refusal::Value, "the energy is outside 10 eV to 100 MeV");
+    if (std::string refusal = transport::BeamEnergyRefusal(e0); !refusal.empty())
+        Raise(Refusal::Value, refusal);
     if (ions < 1) Raise(Refusal::Value, "ions: give at least 1");
     if (firstIon > std::numeric_limits<std::uint64_t>::max() - ions)
         Raise(Refusal::Value, "first_ion: the ion indices run past the last");
     if (threads < 0 || threads > 1024)
         Raise(Refusal::Value, "threads: give 0 (every core) to 1024");
-    if (!(angle >= 0 && angle < 90))
-        Raise(Refusal::Value, "angle: give degrees from 0 to less than 90");
+    if (std::string refusal = transport::AngleRefusal(angle); !refusal.empty())
+        Raise(Refusal::Value, "angle: " + refusal);
     if (bins < 1 || bins > 100000) Raise(Refusal::Value, "bins: give 1 to 100000");
     const double cut = cutoff.is_none() ? 5e-6 : EnergyOf(cutoff, "cutoff");
-    if (!(cut > 0 && cut < e0))
-        Raise(Refusal::Value, "cutoff: give an energy above 0 and below the beam's");
-    transport::Target target;
+    if (std::string refusal = transport::CutoffRefusal(cut, e0); !refusal.empty())
+        Raise(Refusal::Value, "cutoff: " + refusal);
+    transport::Geometry shape = transport::Geometry::Stack;
     if (geometry == "infinite") {
-        target.geometry = transport::Geometry::Infinite;
+        shape = transport::Geometry::Infinite;
     } else if (geometry != "stack") {
         Raise(Refusal::Value, "geometry: give 'stack' or 'infinite'");
     }
@@ -170,33 +172,13 @@ py::dict Transport(py::handle materialOrLayers, py::handle energy, std::uint64_t
         }
         if (asked.empty()) Raise(Refusal::Value, "no layers");
     }
-    if (target.geometry == transport::Geometry::Infinite &&
-        (asked.size() != 1 || asked[0].thickness))
-        Raise(Refusal::Value, "geometry 'infinite' takes one material, without a thickness");
-    for (std::size_t k = 0; k < asked.size(); ++k) {
-        const std::string where = asked.size() > 1 ? "layer " + std::to_string(k + 1) + ": " : "";
-        const calc::Table& table = asked[k].table->table;
-        if (e0 > table.MaxEnergy())
-            Raise(Refusal::Value, where + calc::EnergyOutsideMessage(table, e0));
-        double thickness = std::numeric_limits<double>::infinity();
-        if (asked[k].thickness) {
-            const calc::Result<double> m =
-                calc::ToMassThickness(*asked[k].thickness, table.density(), table.title());
-            if (!m) Raise(Refusal::Value, where + m.error());
-            if (!(*m > 0)) Raise(Refusal::Value, where + "give a thickness above 0");
-            thickness = *m;
-        } else if (k + 1 < asked.size()) {
-            Raise(Refusal::Value,
-                  where + "only the last layer may be semi-infinite (thickness None)");
-        }
-        std::optional<std::string_view> text;
-        if (composition && !calc::CompositionFromHeader(table.value())) text = *composition;
-        const auto elements = calc::MaterialComposition(table, text);
-        if (!elements) Raise(Refusal::Value, where + elements.error());
-        auto layer = transport::TargetLayer::Make({&table, thickness, *elements, {}}, {}, Angles());
-        if (!layer) Raise(Refusal::Value, where + layer.error());
-        target.layers.push_back(std::move(layer).value());
-    }
+    std::vector<transport::AskedLayer> layers;
+    for (const Asked& a : asked) layers.push_back({&a.table->table, a.thickness});
+    const std::optional<std::string_view> text =
+        composition ? std::optional<std::string_view>(*composition) : std::nullopt;
+    calc::Result<transport::Target> made = transport::MakeTarget(layers, shape, e0, text, Angles());
+    if (!made) Raise(Refusal::Value, made.error());
+    const transport::Target target = std::move(made).value();
 
     transport::HistorySettings settings;
     settings.beam = {e0, 0, angle};
@@ -207,30 +189,13 @@ py::dict Transport(py::handle materialOrLayers, py::handle energy, std::uint64_t
     request.ions = ions;
     request.firstIon = firstIon;
     request.threads = threads;
-    double top = 0, front = 0;
-    for (std::size_t k = 0; k < target.layers.size(); ++k) {
-        const transport::TargetLayer& l = target.layers[k];
-        top = std::max(top,
-                       front + 1.5 * calc::RangeAt(l.table(), std::min(e0, l.table().MaxEnergy())));
-        front += l.massThickness();
-    }
-    request.histograms.depth = {bins, std::min(top, front)};
-    request.histograms.energy = {bins, e0 * 1.0001};
+    request.histograms = transport::DefaultBins(target, settings.beam, bins);
     transport::RunOutcome outcome;
     {
         py::gil_scoped_release unlocked;
         outcome = transport::RunIons(target, Angles(), settings, request);
     }
-    transport::RunRecord record;
-    record.config = transport::ConfigOf(target, settings);
-    record.seed = seed;
-    record.infinite = target.geometry == transport::Geometry::Infinite;
-    if (asked.size() == 1) record.density = asked[0].table->table.density();
-    record.slices = {{firstIon, ions}};
-    record.partial = outcome.partial;
-    record.seconds = outcome.seconds;
-    record.tally = std::move(outcome.tally);
-    return ResultOf(record);
+    return ResultOf(transport::RecordOfRun(target, settings, request, std::move(outcome)));
 }
 
 py::dict Merge(py::iterable results) {

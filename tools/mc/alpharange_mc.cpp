@@ -19,6 +19,7 @@
 #include "tools/mc/mc_target.h"
 #include "transport/run.h"
 #include "transport/run_record.h"
+#include "transport/run_setup.h"
 
 namespace {
 
@@ -150,29 +151,6 @@ int Merge(tools::CommandLine& line) {
     return Emit(line, merged, format, histograms, extras);
 }
 
-// The bins of the histograms: depths to the target's end or 1.5 CSDA ranges (whichever is less),
-// energies to a little above the beam's, angles by degree.
-transport::HistogramSettings BinsFor(const tools::mc::McOptions& o,
-                                     const tools::mc::LoadedTarget& t, double depthMax) {
-    transport::HistogramSettings h;
-    double top = depthMax;
-    if (!(top > 0)) {
-        double front = 0, range = 0, total = 0;
-        for (std::size_t k = 0; k < t.target.layers.size(); ++k) {
-            const transport::TargetLayer& l = t.target.layers[k];
-            range = std::max(
-                range, calc::RangeAt(l.table(), std::min(o.energyMeV, l.table().MaxEnergy())));
-            total += l.massThickness();
-            if (k + 1 < t.target.layers.size()) front += l.massThickness();
-        }
-        top = std::min(total, front + 1.5 * range);
-    }
-    h.depth = {o.bins, top};
-    h.energy = {o.bins, (o.energyMeV + 5 * o.energySpreadMeV) * 1.0001};
-    h.angle = {90, 90};
-    return h;
-}
-
 // The records of the ranks merged on rank 0; an interrupted rank makes the whole partial.
 std::string MergeRanks(const std::vector<std::string>& texts, transport::RunRecord& merged) {
     bool partial = false;
@@ -247,22 +225,15 @@ int Main(int argc, char** argv, const tools::mc::Ranks& ranks) {
     request.ions = o.ions;
     request.firstIon = o.firstIon;
     request.threads = o.threads;
-    request.histograms = BinsFor(o, target, depthMax);
+    request.histograms = transport::DefaultBins(target.target, settings.beam, o.bins, depthMax);
     if (ranks.rank == 0) request.progress = tools::mc::ProgressBar(o.ions);
     tools::mc::Interruptible();
     request.cancel = &tools::mc::InterruptFlag();
     transport::RunOutcome outcome = transport::RunIons(target.target, angles, settings, request);
     tools::mc::ClearProgress();
 
-    transport::RunRecord record;
-    record.config = transport::ConfigOf(target.target, settings);
-    record.seed = o.seed;
-    record.infinite = o.geometry == transport::Geometry::Infinite;
-    record.density = target.density;
-    record.slices = {{o.firstIon, o.ions}};
-    record.partial = outcome.partial;
-    record.seconds = outcome.seconds;
-    record.tally = std::move(outcome.tally);
+    transport::RunRecord record =
+        transport::RecordOfRun(target.target, settings, request, std::move(outcome));
     if (ranks.size > 1) {
         const std::vector<std::string> texts =
             tools::mc::GatherOnFirst(ranks, transport::WriteRecord(record));

@@ -6,6 +6,7 @@
 
 #include "calc/composition.h"
 #include "calc/message_text.h"
+#include "transport/run_setup.h"
 
 namespace alpharange::tools::mc {
 namespace {
@@ -56,9 +57,8 @@ OptionsRead ReadRunOptions(const CommandLine& line) {
         calc::ParseQuantity(words[1], calc::QuantityKind::Energy);
     if (!energy) return fail(ExitUsage, energy.error());
     o.energyMeV = calc::InBase(*energy);
-    if (!(o.energyMeV >= MinBeamMeV && o.energyMeV <= MaxBeamMeV))
-        return fail(ExitRefused,
-                    "the energy " + calc::Shown(o.energyMeV) + " MeV is outside 10 eV to 100 MeV");
+    if (std::string refusal = transport::BeamEnergyRefusal(o.energyMeV); !refusal.empty())
+        return fail(ExitRefused, std::move(refusal));
     if (words.size() > 2) {
         std::vector<std::string_view> rest(words.begin() + 2, words.end());
         calc::Result<std::vector<calc::LayerSpec>> layers = calc::ParseLayerList(rest);
@@ -97,9 +97,10 @@ OptionsRead ReadRunOptions(const CommandLine& line) {
     }
     if (const auto a = line.Value("--angle")) {
         const Result<double> angle = ReadNumber(*a);
-        if (!angle || !(*angle >= 0 && *angle < 90))
-            return fail(ExitRefused, "--angle '" + calc::Quoted(*a) +
-                                         "': give degrees from the normal, 0 to less than 90");
+        const std::string refusal =
+            angle ? transport::AngleRefusal(*angle) : transport::AngleRefusal(std::nan(""));
+        if (!refusal.empty())
+            return fail(ExitRefused, "--angle '" + calc::Quoted(*a) + "': " + refusal);
         o.angleDegrees = *angle;
     }
     if (const auto c = line.Value("--cutoff")) {
@@ -108,10 +109,8 @@ OptionsRead ReadRunOptions(const CommandLine& line) {
         if (!cut) return fail(ExitUsage, "--cutoff: " + cut.error());
         o.cutoffMeV = calc::InBase(*cut);
     }
-    if (!(o.cutoffMeV < o.energyMeV))
-        return fail(ExitRefused, "the cut-off " + calc::Shown(o.cutoffMeV * 1e6) +
-                                     " eV is not below the energy " + calc::Shown(o.energyMeV) +
-                                     " MeV");
+    if (std::string refusal = transport::CutoffRefusal(o.cutoffMeV, o.energyMeV); !refusal.empty())
+        return fail(ExitRefused, std::move(refusal));
     if (const auto e = line.Value("--energy-spread")) {
         const calc::Result<calc::Quantity> spread =
             calc::ParseQuantity(*e, calc::QuantityKind::Energy);
@@ -137,10 +136,10 @@ OptionsRead ReadRunOptions(const CommandLine& line) {
         if (!(q->value > 0)) return fail(ExitRefused, "--thickness: give a thickness above 0");
         o.thickness = *q;
     }
-    if (o.geometry == transport::Geometry::Infinite &&
-        (o.thickness || o.layers.size() > 0 || o.layerFile))
-        return fail(ExitUsage,
-                    "--geometry infinite takes one material, without layers or --thickness");
+    if (std::string refusal = transport::GeometryRefusal(
+            o.geometry, o.layers.size() + (o.layerFile ? 2 : 1), o.thickness.has_value());
+        !refusal.empty())
+        return fail(ExitUsage, "--geometry: " + refusal);
     if (const auto b = line.Value("--bins")) {
         const auto bins = WholeNumber(*b, 1, 100000);
         if (!bins)

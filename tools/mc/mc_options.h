@@ -49,7 +49,4 @@ std::vector<OptionSpec> RunOptionSpecs();
 // Reads a parsed command line (not merge) into options.
 OptionsRead ReadRunOptions(const CommandLine& line);
 
-// The beam energies the command accepts (MeV).
-inline constexpr double MinBeamMeV = 1e-5, MaxBeamMeV = 100;
-
 }  // namespace alpharange::tools::mc

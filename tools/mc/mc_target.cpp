@@ -1,12 +1,9 @@
 #include "tools/mc/mc_target.h"
 
-#include <limits>
-
-#include "calc/columns.h"
-#include "calc/composition.h"
 #include "calc/table_catalogue.h"
 #include "calc/table_finder.h"
 #include "tools/common/text_output.h"
+#include "transport/run_setup.h"
 
 namespace alpharange::tools::mc {
 
@@ -29,8 +26,7 @@ LoadedTarget LoadTarget(const McOptions& o, const transport::ScatteringAngle& an
     std::vector<Asked> asked;
     for (const calc::LayerSpec& l : o.layers) asked.push_back({l.material, l.thickness});
     asked.push_back({o.material, o.thickness});
-    const double infinity = std::numeric_limits<double>::infinity();
-    t.target.geometry = o.geometry;
+    std::vector<transport::AskedLayer> layers;
     for (std::size_t k = 0; k < asked.size(); ++k) {
         const std::string where =
             asked.size() > 1 ? "layer " + std::to_string(k + 1) + ": " : std::string();
@@ -39,28 +35,16 @@ LoadedTarget LoadTarget(const McOptions& o, const transport::ScatteringAngle& an
         calc::Result<calc::Table> table = calc::LoadTable(*path);
         if (!table) return fail(ExitUsage, where + table.error());
         t.tables.push_back(std::make_unique<calc::Table>(std::move(table).value()));
-        const calc::Table& tab = *t.tables.back();
-        if (o.energyMeV > tab.MaxEnergy())
-            return fail(ExitRefused, where + calc::EnergyOutsideMessage(tab, o.energyMeV));
-        double massThickness = infinity;
-        if (asked[k].thickness) {
-            const calc::Result<double> m =
-                calc::ToMassThickness(*asked[k].thickness, tab.density(), tab.title());
-            if (!m) return fail(ExitRefused, where + m.error());
-            if (!(*m > 0)) return fail(ExitRefused, where + "give a thickness above 0");
-            massThickness = *m;
-        }
-        std::optional<std::string_view> text;
-        if (o.composition && !calc::CompositionFromHeader(tab.value())) text = *o.composition;
-        const auto composition = calc::MaterialComposition(tab, text);
-        if (!composition) return fail(ExitRefused, where + composition.error());
-        calc::Result<transport::TargetLayer> layer =
-            transport::TargetLayer::Make({&tab, massThickness, *composition, {}}, {}, angles);
-        if (!layer) return fail(ExitRefused, where + layer.error());
-        t.target.layers.push_back(std::move(layer).value());
-        t.shown.push_back({tab.title(), massThickness});
+        layers.push_back({t.tables.back().get(), asked[k].thickness});
     }
-    if (t.tables.size() == 1) t.density = t.tables.front()->density();
+    const std::optional<std::string_view> composition =
+        o.composition ? std::optional<std::string_view>(*o.composition) : std::nullopt;
+    calc::Result<transport::Target> target =
+        transport::MakeTarget(layers, o.geometry, o.energyMeV, composition, angles);
+    if (!target) return fail(ExitRefused, target.error());
+    t.target = std::move(target).value();
+    for (const transport::TargetLayer& l : t.target.layers)
+        t.shown.push_back({l.table().title(), l.massThickness()});
     return t;
 }
 

@@ -23,8 +23,7 @@ struct LoadedTarget {
     std::vector<std::unique_ptr<calc::Table>> tables;  // own what the layers point to
     transport::Target target;
     std::vector<LayerShown> shown;
-    std::optional<double> density;  // g/cm3, when the target is one material that states one
-    std::string error;              // "" when loaded
+    std::string error;  // "" when loaded
     int code = 0;
 };
 

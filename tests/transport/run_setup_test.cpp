@@ -1,0 +1,118 @@
+// Setting up a run, as every front end does: the target from tables and thicknesses, what is
+// refused and in which words, and the histograms' default bins.
+#include "transport/run_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "calc/columns.h"
+#include "calc/quantity.h"
+#include "tests/calc/built_tables.h"
+#include "tests/transport/transport_fixture.h"
+
+namespace alpharange::transport {
+namespace {
+
+using calc::testing::Built;
+using testing::Angles;
+
+calc::Quantity Thickness(const char* text) {
+    return calc::ParseQuantity(text, calc::QuantityKind::Thickness).value();
+}
+
+TEST(RunSetup, MakesTheLayersInG_cm2FromLengthsAndTheirComposition) {
+    const calc::Table& mylar = Built("qec/Mylar (PET).qec");
+    const calc::Table& water = Built("qec/Water, liquid.qec");
+    const calc::Result<Target> t = MakeTarget({{&mylar, Thickness("12um")}, {&water, std::nullopt}},
+                                              Geometry::Stack, 5.3, std::nullopt, Angles());
+    ASSERT_TRUE(t) << t.error();
+    ASSERT_EQ(t->layers.size(), 2u);
+    // 12 um of Mylar at its table's density
+    EXPECT_NEAR(t->layers[0].massThickness(), 12e-4 * *mylar.density(), 1e-15);
+    EXPECT_TRUE(std::isinf(t->layers[1].massThickness()));
+    // water: hydrogen and oxygen, two to one by atoms
+    ASSERT_EQ(t->layers[1].elements().size(), 2u);
+    const TargetElement& h =
+        t->layers[1].elements()[0].z == 1 ? t->layers[1].elements()[0] : t->layers[1].elements()[1];
+    EXPECT_NEAR(h.atomFraction, 2.0 / 3, 1e-4);
+}
+
+TEST(RunSetup, RefusesInTheWordsEveryFrontEndShows) {
+    const calc::Table& water = Built("qec/Water, liquid.qec");
+    const calc::Table& gold = Built("qe/79-Au.qe");
+    // a table whose line 3 states no composition
+    const std::filesystem::path bare =
+        std::filesystem::path(::testing::TempDir()) / "run_setup_bare.qec";
+    {
+        std::ifstream in(calc::testing::BuiltTable("qec/Water, liquid.qec"));
+        std::ofstream out(bare);
+        std::string l;
+        for (int n = 0; std::getline(in, l); ++n)
+            out << (n == 2 ? "no composition here" : l) << "\n";
+    }
+    const calc::Table bareTable = calc::LoadTable(bare.string()).value();
+    struct Case {
+        std::vector<AskedLayer> layers;
+        Geometry geometry;
+        double energy;
+        std::string words;
+    } cases[] = {
+        {{{&water, std::nullopt}}, Geometry::Stack, 2000, "outside the table"},
+        {{{&gold, Thickness("1um")}, {&water, Thickness("0um")}},
+         Geometry::Stack,
+         5,
+         "layer 2: give a thickness above 0"},
+        {{{&water, std::nullopt}, {&gold, std::nullopt}},
+         Geometry::Stack,
+         5,
+         "layer 1: only the last layer may be semi-infinite"},
+        {{{&water, Thickness("1um")}},
+         Geometry::Infinite,
+         5,
+         "the infinite geometry takes one material, without layers or a thickness"},
+        {{{&gold, Thickness("1um")}, {&bareTable, std::nullopt}}, Geometry::Stack, 5, "layer 2: "},
+    };
+    for (const Case& c : cases) {
+        const calc::Result<Target> t =
+            MakeTarget(c.layers, c.geometry, c.energy, std::nullopt, Angles());
+        ASSERT_FALSE(t) << c.words;
+        EXPECT_NE(t.error().find(c.words), std::string::npos) << t.error();
+    }
+    // the composition given stands in for the one the table lacks
+    EXPECT_TRUE(MakeTarget({{&bareTable, std::nullopt}}, Geometry::Stack, 5, "H2O", Angles()));
+
+    EXPECT_EQ(BeamEnergyRefusal(100.0001), "the energy 100.0001 MeV is outside 10 eV to 100 MeV");
+    EXPECT_EQ(BeamEnergyRefusal(1e-5), "");
+    EXPECT_EQ(CutoffRefusal(6, 5.3), "the cut-off 6e+06 eV is not below the energy 5.3 MeV");
+    EXPECT_NE(CutoffRefusal(0, 5.3), "");
+    EXPECT_NE(AngleRefusal(90), "");
+    EXPECT_NE(AngleRefusal(std::nan("")), "");
+    EXPECT_EQ(AngleRefusal(89.9), "");
+}
+
+TEST(RunSetup, DepthBinsReachOneAndAHalfRangesPastTheLastFrontOrTheTargetsEnd) {
+    const calc::Table& mylar = Built("qec/Mylar (PET).qec");
+    const calc::Table& water = Built("qec/Water, liquid.qec");
+    const Beam beam{5.3, 0.1, 0};
+    const Target foilOnWater = MakeTarget({{&mylar, Thickness("12um")}, {&water, std::nullopt}},
+                                          Geometry::Stack, 5.3, std::nullopt, Angles())
+                                   .value();
+    const double front = foilOnWater.layers[0].massThickness();
+    const double range = std::max(calc::RangeAt(mylar, 5.3), calc::RangeAt(water, 5.3));
+    const HistogramSettings h = DefaultBins(foilOnWater, beam, 50);
+    EXPECT_EQ(h.depth.count, 50);
+    EXPECT_DOUBLE_EQ(h.depth.top, front + 1.5 * range);
+    EXPECT_DOUBLE_EQ(h.energy.top, (5.3 + 5 * 0.1) * 1.0001);
+    // a foil thinner than the range: the bins end at its back face
+    const Target foil =
+        MakeTarget({{&mylar, Thickness("12um")}}, Geometry::Stack, 5.3, std::nullopt, Angles())
+            .value();
+    EXPECT_DOUBLE_EQ(DefaultBins(foil, beam, 10).depth.top, foil.layers[0].massThickness());
+    EXPECT_DOUBLE_EQ(DefaultBins(foil, beam, 10, 2e-4).depth.top, 2e-4);
+}
+
+}  // namespace
+}  // namespace alpharange::transport

@@ -1,0 +1,63 @@
+// What every front end does to set up a run, in one place: the beam's and the cut-off's domains,
+// the target from the tables and thicknesses asked for, the histograms' default bins, and the
+// record of a finished run. The command, the Python module and the range window call these, so
+// that they accept the same runs and refuse the others in the same words.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/quantity.h"
+#include "calc/result.h"
+#include "calc/table.h"
+#include "transport/history.h"
+#include "transport/run.h"
+#include "transport/run_record.h"
+
+namespace alpharange::transport {
+
+// The beam energies a run takes (MeV).
+inline constexpr double MinBeamMeV = 1e-5, MaxBeamMeV = 100;
+
+// "" for an accepted beam energy, else "the energy 200 MeV is outside 10 eV to 100 MeV".
+std::string BeamEnergyRefusal(double energyMeV);
+// "" for a cut-off above 0 and below the beam's energy, else the reason.
+std::string CutoffRefusal(double cutoffMeV, double energyMeV);
+
+// "" when the geometry takes that many layers, the last with or without a thickness: the infinite
+// geometry takes one material without a thickness; else the reason.
+std::string GeometryRefusal(Geometry geometry, std::size_t layers, bool lastHasThickness);
+// "" for a beam's angle from the surface's normal of 0 to less than 90 degrees, else the reason.
+std::string AngleRefusal(double degrees);
+
+// One layer asked for: its table (outliving the target) and its thickness; none for a
+// semi-infinite layer, which only the last may be.
+struct AskedLayer {
+    const calc::Table* table = nullptr;
+    std::optional<calc::Quantity> thickness;
+};
+
+// The target of a run: each layer's thickness in g/cm2 (a length through the table's density),
+// its composition from the table's line 3, else `composition` (a formula or weight fractions),
+// and the flight scheme over its table. Refuses a beam above a layer's table, a thickness that is
+// not above 0 or has no density to go by, a missing composition, a semi-infinite layer in front
+// of another, and an infinite geometry of more than one material or with a thickness; with more
+// than one layer the message begins "layer K: ".
+calc::Result<Target> MakeTarget(const std::vector<AskedLayer>& layers, Geometry geometry,
+                                double energyMeV, std::optional<std::string_view> composition,
+                                const ScatteringAngle& angles);
+
+// The histograms' bins by default: `bins` depth bins to the target's end or 1.5 CSDA ranges of
+// the beam past the last layer's front (whichever is less), or to depthTop g/cm2 when it is above
+// 0; energies to a little above the beam's highest (five sigmas of its spread); angles by degree.
+HistogramSettings DefaultBins(const Target& target, const Beam& beam, int bins,
+                              double depthTop = 0);
+
+// The record of a finished run of request over target, the outcome's tally moved into it; the
+// density (g/cm3) is the one material's, for lengths, when the target is one material.
+RunRecord RecordOfRun(const Target& target, const HistorySettings& settings,
+                      const RunRequest& request, RunOutcome&& outcome);
+
+}  // namespace alpharange::transport
