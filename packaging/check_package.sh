@@ -51,6 +51,7 @@ for page in "alpharange.1.gz:ALPHARANGE" "alpharange-calc.1.gz:range\\-to\\-ener
   fi
 done
 expect usr/share/bash-completion/completions/alpharange-calc
+expect usr/share/bash-completion/completions/alpharange-mc
 
 # Stripped: no program or library in the package carries its symbols or debug information.
 while IFS= read -r -d '' binary; do
@@ -99,6 +100,17 @@ if [ -e "$mc" ]; then
     else
       echo "packaged alpharange-mc: mean path $path g/cm2 of 5.3 MeV helium in water, CSDA range $csda g/cm2"
     fi
+  fi
+  # Its completion, loaded by its installed name, brings the calculation's from beside it: the
+  # table names the unpacked alpharange-calc lists.
+  completion=$work/root/usr/share/bash-completion/completions/alpharange-mc
+  if [ -e "$completion" ]; then
+    # shellcheck disable=SC2016  # expanded by the inner bash
+    names=$(alone env PATH="$work/root/usr/bin:$PATH" bash -c 'source "$1"
+      COMP_WORDS=(alpharange-mc myl); COMP_CWORD=1; _alpharange_mc; printf "%s\n" "${COMPREPLY[@]}"' \
+      _ "$completion" 2>&1)
+    [ "$names" = "$(printf '%q' 'Mylar (PET)')" ] || {
+      echo "the packaged completion of alpharange-mc offers '$names' for myl"; fail=1; }
   fi
 fi
 
