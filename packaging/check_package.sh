@@ -137,6 +137,9 @@ if [ -n "${PYTHON:-}" ]; then
     for p in python3-numpy python3 "alpharange (="; do
       case "$pydepends" in *"$p"*) ;; *) echo "python package does not depend on $p: $pydepends"; fail=1 ;; esac
     done
+    case "$(dpkg-deb -f "$pydeb" Suggests)" in
+      *openmpi*) echo "the python package suggests Open MPI, which only alpharange-mc uses"; fail=1 ;;
+    esac
     # and its transport, whose mean path is the range of the same table within 1.5 %
     out=$(cd "$work" && PYTHONPATH="$work/root/usr/lib/python3/dist-packages" "$PYTHON" -c "
 import alpharange
