@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The bash completion of alpharange-calc, loaded in a bash and asked as a user's TAB asks.
-# Usage: completion_test.sh COMPLETION_SCRIPT TOOLS_DIR (the folder of the built alpharange-calc)
+# The bash completions of alpharange-calc and alpharange-mc, loaded in a bash and asked as a
+# user's TAB asks. Usage: completion_test.sh CALC_COMPLETION TOOLS_DIR [MC_COMPLETION], TOOLS_DIR
+# the folder of the built commands.
 set -uo pipefail
-script=$(realpath "$1") tools=$(cd "$2" && pwd)
+script=$(realpath "$1") tools=$(cd "$2" && pwd) mc_script=${3:+$(realpath "$3")}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"  # no qe or qec here: the command's own tables
@@ -12,7 +13,7 @@ fail=0
 # COMPREPLY for the words of a command line, the last being the word at the cursor.
 complete_words() {
   COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMPREPLY=()
-  _alpharange_calc
+  "_${1//-/_}"
   printf '%s\n' "${COMPREPLY[@]}"
 }
 check() {  # what, expected (one candidate a line), words...
@@ -56,5 +57,28 @@ LIST
 chmod +x "$work/lister/alpharange-calc"
 PATH="$work/lister:$PATH" check "names from the list" "$(printf '%q\n%q' 'Water, warm' 'Watery gel')" \
   alpharange-calc at wat
+
+# alpharange-mc's, loaded alone: it brings alpharange-calc's table names and units itself.
+if [ -n "$mc_script" ]; then
+  mkdir -p runs/old
+  touch runs/a.json runs/notes.txt
+  (
+    unset -f _alpharange_calc _alpharange_calc_tables _alpharange_calc_offer _alpharange_calc_units
+    fail=0
+    source "$mc_script"
+    check "mc: material" "$water" alpharange-mc wat
+    check "mc: material or merge" $'merge\nMethane' alpharange-mc me
+    check "mc: energy's units" $'5eV\n5keV\n5MeV\n5GeV\n5MeV/u' alpharange-mc water 5
+    check "mc: material of a layer" "$(printf '%q' 'Mylar (PET)')" alpharange-mc water 5.3 myl
+    check "mc: thickness's units" $'12um\n12ug/cm2' alpharange-mc water 5.3 mylar 12u
+    check "mc: an option's value is no word" "$(printf '%q' 'Mylar (PET)')" \
+      alpharange-mc water 5.3 --ions 100 myl
+    check "mc: nothing for a number's option" "" alpharange-mc water 5.3 --ions ""
+    check "mc: options from --help" "--geometry" alpharange-mc water 5.3 --geo
+    check "mc: geometry" "infinite" alpharange-mc water 5.3 --geometry i
+    check "mc: runs to merge" $'runs/a.json\nruns/old' alpharange-mc merge runs/
+    exit "$fail"
+  ) || fail=1
+fi
 [ "$fail" -eq 0 ] && echo "completion: all cases pass"
 exit "$fail"

@@ -37,18 +37,20 @@ def test_installed_module_works_from_its_site_folder(tmp_path):
     code = (
         "import alpharange; print(alpharange.__file__); print(alpharange.tables_folder()); "
         "print(alpharange.Table('water, liquid').range(5.3, unit='um')); "
-        "print(alpharange.Table('water ice').title)"
+        "print(alpharange.Table('water ice').title); "
+        "print(alpharange.transport('water, liquid', 5.3, ions=20, seed=1)['stopped_fraction'])"
     )
     environment = dict(os.environ, PYTHONPATH=str(site), XDG_DATA_HOME=str(data))
     done = subprocess.run(
         [sys.executable, "-c", code], cwd=tmp_path, env=environment, capture_output=True, text=True
     )
     assert done.returncode == 0, done.stderr
-    module, folder, value, ice = done.stdout.split("\n")[:4]
+    module, folder, value, ice, stopped = done.stdout.split("\n")[:5]
     assert module.startswith(str(site))
     assert os.path.samefile(folder, prefix / "share" / "alpharange" / "tables")
     assert 30 < float(value) < 50
     assert ice == "WATER ICE"
+    assert float(stopped) == 1.0  # 5.3 MeV helium stays in semi-infinite water
 
 
 def project_version():
