@@ -13,9 +13,13 @@
 #include "calc/columns.h"
 #include "calc/composition.h"
 #include "calc/table.h"
+#include "physics/elements.h"
+#include "tools/mc/moliere_scattering.h"
+#include "tools/mc/reflection_fit.h"
 #include "tools/reference/reference_tables.h"
 #include "transport/collision.h"
 #include "transport/run.h"
+#include "transport/run_record.h"
 
 namespace {
 
@@ -71,14 +75,15 @@ Loaded Load(const std::string& built) {
 }
 
 transport::RunOutcome Run(const transport::Target& target, const transport::ScatteringAngle& angles,
-                          double energy, std::uint64_t ions, int threads) {
+                          double energy, std::uint64_t ions, int threads,
+                          std::uint64_t seed = 2026) {
     transport::HistorySettings s;
     s.beam.energyMeV = energy;
-    s.seed = 2026;
+    s.seed = seed;
     transport::RunRequest r;
     r.ions = ions;
     r.threads = threads;
-    r.histograms.angle = {900, 90};
+    r.histograms.angle = {4500, 90};
     return transport::RunIons(target, angles, s, r);
 }
 
@@ -101,6 +106,23 @@ double SchemeNuclearRatio(const transport::TargetLayer& layer,
         mean += el.atomFraction * sum * h / 3;
     }
     return (f.continuousNuclear + mean / f.length) / calc::StoppingPowerAt(layer.table(), 2, e);
+}
+
+constexpr double kDegrees = 180 / 3.14159265358979323846;
+
+// The angle (degrees) below which the share q of a histogram's counts lies, linear within a bin.
+double Quantile(const transport::CountHistogram& h, double q) {
+    double total = 0;
+    for (const std::uint64_t c : h.counts) total += static_cast<double>(c);
+    const double width = h.bins.top / h.bins.count, wanted = q * total;
+    double below = static_cast<double>(h.counts.front());
+    for (std::size_t k = 1; k + 1 < h.counts.size(); ++k) {
+        const double c = static_cast<double>(h.counts[k]);
+        if (c > 0 && below + c >= wanted)
+            return width * (static_cast<double>(k) - 1 + (wanted - below) / c);
+        below += c;
+    }
+    return h.bins.top;
 }
 
 }  // namespace
@@ -171,26 +193,48 @@ int main(int argc, char** argv) {
     }
     std::printf("\n");
 
-    std::printf("Backscattered fraction, semi-infinite target, normal incidence, 20000 ions\n");
-    for (const char* built : {"qe/06-C.qe", "qe/14-Si.qe", "qe/79-Au.qe"}) {
-        Loaded l = Load(built);
+    std::printf(
+        "Backscattered fraction, semi-infinite target, normal incidence, against the fit of "
+        "Thomas, Janev and Smith (1992)\n");
+    std::printf("  %-6s %7s %7s %8s %10s %9s %8s %8s\n", "target", "E_keV", "eps_L", "ions",
+                "MC", "stderr", "fit", "MC/fit");
+    struct Reflector {
+        const char* built;
+        const char* name;
+    };
+    for (const Reflector& m : {Reflector{"qe/06-C.qe", "carbon"}, Reflector{"qe/14-Si.qe", "silicon"},
+                               Reflector{"qe/79-Au.qe", "gold"}}) {
+        Loaded l = Load(m.built);
         auto layer =
             transport::TargetLayer::Make({&l.table, infinity, l.composition, {}}, {}, angles);
         const transport::Target target{{std::move(layer).value()}, transport::Geometry::Stack};
+        const int z = l.composition.front().z;
+        const double mass = physics::Element(z).atomicWeight;
         for (double e : {0.001, 0.01, 0.1}) {
-            const transport::Tally t = Run(target, angles, e, 20000, threads).tally;
-            const double r = static_cast<double>(t.backscattered) / static_cast<double>(t.ions);
-            std::printf("  %-12s %6.3g keV: %.4f +- %.4f\n", built, e * 1e3, r,
-                        std::sqrt(r * (1 - r) / static_cast<double>(t.ions)));
+            // enough ions for a few hundred reflected where the fraction is small
+            const std::uint64_t ions = z == 6 && e > 0.01 ? 400000 : z == 6 ? 100000 : 20000;
+            const transport::Tally t = Run(target, angles, e, ions, threads).tally;
+            const double n = static_cast<double>(t.ions);
+            const double r = static_cast<double>(t.backscattered) / n;
+            const double fit = tools::ThomasJanevSmithReflection(z, mass, e * 1e3).value_or(NAN);
+            std::printf("  %-6s %7.4g %7.4f %8llu %10.5f %9.5f %8.5f %8.2f\n", m.name, e * 1e3,
+                        tools::LindhardReducedEnergy(z, mass, e * 1e3),
+                        static_cast<unsigned long long>(ions), r, std::sqrt(r * (1 - r) / n), fit,
+                        r / fit);
         }
     }
 
-    std::printf("\nAngles behind foils at 5 MeV (transmitted ions, 20000)\n");
+    std::printf(
+        "\nPolar angle behind foils at 5 MeV (transmitted ions, 20000) against Moliere's theory "
+        "in Bethe's form\n");
+    std::printf("  %-12s %9s %9s %7s %7s %9s %9s %9s %8s\n", "foil", "exit_MeV", "chi_c_deg", "B",
+                "", "MC_med", "stderr", "Mol_med", "diff_%");
     struct Foil {
         const char* built;
         double gPerCm2;
         const char* what;
     };
+    int foilsOutside = 0;
     for (const Foil& f : {Foil{"qe/79-Au.qe", 1.932e-3, "gold 1 um"},
                           Foil{"qec/Mylar (PET).qec", 1.4e-3, "Mylar 10 um"}}) {
         Loaded l = Load(f.built);
@@ -198,24 +242,54 @@ int main(int argc, char** argv) {
             transport::TargetLayer::Make({&l.table, f.gPerCm2, l.composition, {}}, {}, angles);
         const transport::Target target{{std::move(layer).value()}, transport::Geometry::Stack};
         const transport::Tally t = Run(target, angles, 5, 20000, threads).tally;
-        const auto& h = t.transmittedAngleBins;
-        double sum2 = 0, below = 0, median = 0;
-        const double half = 0.5 * static_cast<double>(t.transmitted);
-        for (std::size_t k = 1; k + 1 < h.counts.size(); ++k) {
-            const double c = static_cast<double>(h.counts[k]),
-                         a = (static_cast<double>(k) - 0.5) * 0.1;
-            sum2 += a * a * c;
-            if (median == 0 && below + c >= half)
-                median = 0.1 * (static_cast<double>(k) - 1 + (half - below) / c);
-            below += c;
+        const double n = static_cast<double>(t.transmitted);
+        const double median = Quantile(t.transmittedAngleBins, 0.5);
+        // the median's standard error from the quantiles one binomial standard error either side
+        const double spread = 0.5 / std::sqrt(n);
+        const double medianStderr = 0.5 * (Quantile(t.transmittedAngleBins, 0.5 + spread) -
+                                           Quantile(t.transmittedAngleBins, 0.5 - spread));
+        const tools::MoliereFoil m = tools::MoliereThroughFoil(l.table, l.composition, 5, f.gPerCm2);
+        const double theory = m.medianPolar * kDegrees;
+        const double diff = 100 * (median / theory - 1);
+        if (std::abs(diff) > 10) ++foilsOutside;
+        std::printf("  %-12s %9.3f %9.3f %7.2f %7s %9.3f %9.3f %9.3f %+8.1f\n", f.what, m.exitMeV,
+                    m.chiC * kDegrees, m.B, "", median, medianStderr, theory, diff);
+    }
+    std::printf("foils outside 10 %%: %d\n", foilsOutside);
+
+    std::printf(
+        "\nStandard errors against the number of ions: 10 keV helium in carbon, infinite medium; "
+        "16 seeds of each N\n");
+    std::printf("  %7s %12s %12s %14s %14s %8s\n", "N", "mean_g_cm2", "stderr", "stderr*sqrt(N)",
+                "seeds_spread", "ratio");
+    {
+        Loaded l = Load("qe/06-C.qe");
+        auto layer =
+            transport::TargetLayer::Make({&l.table, infinity, l.composition, {}}, {}, angles);
+        const transport::Target target{{std::move(layer).value()}, transport::Geometry::Infinite};
+        for (std::uint64_t ions : {1000, 4000, 16000, 64000}) {
+            constexpr int seeds = 16;
+            double sum = 0, sum2 = 0, stderrSum = 0;
+            double first = 0, firstStderr = 0;
+            for (int s = 0; s < seeds; ++s) {
+                transport::RunRecord record;
+                record.tally = Run(target, angles, 0.01, ions, threads, 100 + s).tally;
+                const transport::Statistics st = transport::StatisticsOf(record);
+                sum += *st.mean;
+                sum2 += *st.mean * *st.mean;
+                stderrSum += *st.meanStderr;
+                if (s == 0) {
+                    first = *st.mean;
+                    firstStderr = *st.meanStderr;
+                }
+            }
+            const double mean = sum / seeds;
+            const double spread = std::sqrt((sum2 - seeds * mean * mean) / (seeds - 1));
+            std::printf("  %7llu %12.5e %12.4e %14.4e %14.4e %8.3f\n",
+                        static_cast<unsigned long long>(ions), first, firstStderr,
+                        firstStderr * std::sqrt(static_cast<double>(ions)), spread,
+                        spread / (stderrSum / seeds));
         }
-        // the projected (one-plane) angle's 1/e width of a Gaussian is sqrt(2) sigma; the polar
-        // angle's median is sigma sqrt(2 ln 2) for a Gaussian in two dimensions
-        std::printf(
-            "  %-12s: polar angle rms %.3f deg, median %.3f deg (Gaussian plane sigma from the "
-            "median %.3f deg)\n",
-            f.what, std::sqrt(sum2 / static_cast<double>(t.transmitted)), median,
-            median / std::sqrt(2 * std::log(2.0)));
     }
     return 0;
 }
