@@ -126,17 +126,16 @@ TEST(Run, MeanPathAndDepthAgainstTheTable) {
     }
 }
 
-// The collisions the scheme leaves out still turn the ion: with the default transfer cut
-// (1e-3 E), the median angle behind a gold foil stays near that of a cut of 5 eV alone (a Gaussian
-// of their full mean square widens the core: +5 % measured here), and a deflection ten times too
-// large would not.
+// The collisions the scheme leaves out still turn the ion, and by the right amount: with the
+// default transfer cut (1e-3 E), the median angle behind a gold foil at 5 MeV stays near that of a
+// cut of 5 eV alone, behind 2.5 um and behind 1 um, which one flight crossed whole when the
+// flights were bounded by the energy loss alone (a Gaussian of its left-out collisions' full mean
+// square made the core 7 % wider than the fine cut's).
 TEST(Run, AngularSpreadDoesNotDependOnTheCut) {
-    SchemeSettings fine;
-    fine.transferCutShare = 0;
-    const auto medianAngle = [](const SchemeSettings& scheme) {
-        const Target foil{{Layer("qe/79-Au.qe", 1e-3, scheme)}, Geometry::Stack};
+    const auto medianAngle = [](double gPerCm2, const SchemeSettings& scheme) {
+        const Target foil{{Layer("qe/79-Au.qe", gPerCm2, scheme)}, Geometry::Stack};
         HistorySettings settings;
-        settings.beam.energyMeV = 2;
+        settings.beam.energyMeV = 5;
         RunRequest request;
         request.ions = 4000;
         request.threads = 8;
@@ -151,7 +150,12 @@ TEST(Run, AngularSpreadDoesNotDependOnTheCut) {
         }
         return 30.0;
     };
-    EXPECT_NEAR(medianAngle(SchemeSettings{}) / medianAngle(fine), 1, 0.08);
+    SchemeSettings fine;
+    fine.transferCutShare = 0;
+    for (const double gPerCm2 : {4.83e-3, 1.932e-3}) {
+        EXPECT_NEAR(medianAngle(gPerCm2, SchemeSettings{}) / medianAngle(gPerCm2, fine), 1, 0.04)
+            << gPerCm2 << " g/cm2";
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // alpharange-mc-validation: the transport Monte Carlo against the published tables (never the
 // program's own): the mean projected depth in an infinite medium against the published projected
-// range, the mean path against the published CSDA range, with standard errors; and, for the
-// record, the backscattered fractions and the angular spread behind two foils.
+// range, the mean path against the published CSDA range, with standard errors; the backscattered
+// fractions against a published fit of reflection coefficients; the polar angle behind two thin
+// foils against Molière's multiple-scattering theory; and the standard error against the number
+// of ions and the scatter of independent seeds.
 // Usage: alpharange-mc-validation [PUBLISHED_DIR] [--threads T]
 #include <cmath>
 #include <cstdio>
@@ -195,40 +197,51 @@ int main(int argc, char** argv) {
 
     std::printf(
         "Backscattered fraction, semi-infinite target, normal incidence, against the fit of "
-        "Thomas, Janev and Smith (1992)\n");
-    std::printf("  %-6s %7s %7s %8s %10s %9s %8s %8s\n", "target", "E_keV", "eps_L", "ions",
-                "MC", "stderr", "fit", "MC/fit");
+        "Thomas, Janev and Smith (1992);\n  MC_fine: every collision above 0.05 eV followed\n");
+    std::printf("  %-6s %7s %7s %8s %9s %8s %8s %7s %9s %7s\n", "target", "E_keV", "eps_L", "ions",
+                "MC", "stderr", "fit", "MC/fit", "MC_fine", "fine/fit");
     struct Reflector {
         const char* built;
         const char* name;
     };
-    for (const Reflector& m : {Reflector{"qe/06-C.qe", "carbon"}, Reflector{"qe/14-Si.qe", "silicon"},
-                               Reflector{"qe/79-Au.qe", "gold"}}) {
+    // the scheme's own error: the same with every collision transferring more than 0.05 eV
+    // followed (the default leaves out those below the larger of 5 eV and 1e-3 E)
+    transport::SchemeSettings fineCut;
+    fineCut.transferCutEv = 0.05;
+    fineCut.transferCutShare = 0;
+    for (const Reflector& m :
+         {Reflector{"qe/06-C.qe", "carbon"}, Reflector{"qe/14-Si.qe", "silicon"},
+          Reflector{"qe/79-Au.qe", "gold"}}) {
         Loaded l = Load(m.built);
-        auto layer =
-            transport::TargetLayer::Make({&l.table, infinity, l.composition, {}}, {}, angles);
-        const transport::Target target{{std::move(layer).value()}, transport::Geometry::Stack};
+        const auto reflected = [&](const transport::SchemeSettings& scheme, double e,
+                                   std::uint64_t ions) {
+            auto layer = transport::TargetLayer::Make({&l.table, infinity, l.composition, {}},
+                                                      scheme, angles);
+            const transport::Target target{{std::move(layer).value()}, transport::Geometry::Stack};
+            const transport::Tally t = Run(target, angles, e, ions, threads).tally;
+            return static_cast<double>(t.backscattered) / static_cast<double>(t.ions);
+        };
         const int z = l.composition.front().z;
         const double mass = physics::Element(z).atomicWeight;
         for (double e : {0.001, 0.01, 0.1}) {
             // enough ions for a few hundred reflected where the fraction is small
             const std::uint64_t ions = z == 6 && e > 0.01 ? 400000 : z == 6 ? 100000 : 20000;
-            const transport::Tally t = Run(target, angles, e, ions, threads).tally;
-            const double n = static_cast<double>(t.ions);
-            const double r = static_cast<double>(t.backscattered) / n;
+            const double r = reflected({}, e, ions), fine = reflected(fineCut, e, ions);
             const double fit = tools::ThomasJanevSmithReflection(z, mass, e * 1e3).value_or(NAN);
-            std::printf("  %-6s %7.4g %7.4f %8llu %10.5f %9.5f %8.5f %8.2f\n", m.name, e * 1e3,
-                        tools::LindhardReducedEnergy(z, mass, e * 1e3),
-                        static_cast<unsigned long long>(ions), r, std::sqrt(r * (1 - r) / n), fit,
-                        r / fit);
+            std::printf("  %-6s %7.4g %7.4f %8llu %9.5f %8.5f %8.5f %7.2f %9.5f %7.2f\n", m.name,
+                        e * 1e3, tools::LindhardReducedEnergy(z, mass, e * 1e3),
+                        static_cast<unsigned long long>(ions), r,
+                        std::sqrt(r * (1 - r) / static_cast<double>(ions)), fit, r / fit, fine,
+                        fine / fit);
         }
     }
 
     std::printf(
-        "\nPolar angle behind foils at 5 MeV (transmitted ions, 20000) against Moliere's theory "
-        "in Bethe's form\n");
-    std::printf("  %-12s %9s %9s %7s %7s %9s %9s %9s %8s\n", "foil", "exit_MeV", "chi_c_deg", "B",
-                "", "MC_med", "stderr", "Mol_med", "diff_%");
+        "\nPolar angle behind foils at 5 MeV (transmitted ions, 20000): the Monte Carlo's median "
+        "against Moliere's theory in Bethe's form;\n  Mol_univ: the theory with the universal "
+        "screening length, MC_100fl: the Monte Carlo with 100 flights across the foil\n");
+    std::printf("  %-12s %8s %9s %5s %8s %7s %8s %8s %9s %8s\n", "foil", "exit_MeV", "chi_c_deg",
+                "B", "MC_med", "stderr", "Mol_med", "diff_%", "Mol_univ", "MC_100fl");
     struct Foil {
         const char* built;
         double gPerCm2;
@@ -238,37 +251,48 @@ int main(int argc, char** argv) {
     for (const Foil& f : {Foil{"qe/79-Au.qe", 1.932e-3, "gold 1 um"},
                           Foil{"qec/Mylar (PET).qec", 1.4e-3, "Mylar 10 um"}}) {
         Loaded l = Load(f.built);
-        auto layer =
-            transport::TargetLayer::Make({&l.table, f.gPerCm2, l.composition, {}}, {}, angles);
-        const transport::Target target{{std::move(layer).value()}, transport::Geometry::Stack};
-        const transport::Tally t = Run(target, angles, 5, 20000, threads).tally;
-        const double n = static_cast<double>(t.transmitted);
-        const double median = Quantile(t.transmittedAngleBins, 0.5);
-        // the median's standard error from the quantiles one binomial standard error either side
-        const double spread = 0.5 / std::sqrt(n);
-        const double medianStderr = 0.5 * (Quantile(t.transmittedAngleBins, 0.5 + spread) -
-                                           Quantile(t.transmittedAngleBins, 0.5 - spread));
-        const tools::MoliereFoil m = tools::MoliereThroughFoil(l.table, l.composition, 5, f.gPerCm2);
+        const auto median = [&](const transport::SchemeSettings& scheme, double* stderrOut) {
+            auto layer = transport::TargetLayer::Make({&l.table, f.gPerCm2, l.composition, {}},
+                                                      scheme, angles);
+            const transport::Target target{{std::move(layer).value()}, transport::Geometry::Stack};
+            const transport::Tally t = Run(target, angles, 5, 20000, threads).tally;
+            const auto& h = t.transmittedAngleBins;
+            // the median's standard error from the quantiles one binomial standard error either
+            // side
+            const double s = 0.5 / std::sqrt(static_cast<double>(t.transmitted));
+            if (stderrOut) *stderrOut = 0.5 * (Quantile(h, 0.5 + s) - Quantile(h, 0.5 - s));
+            return Quantile(h, 0.5);
+        };
+        double mcStderr = 0;
+        const double mc = median({}, &mcStderr);
+        transport::SchemeSettings manyFlights;
+        manyFlights.flightsPerLayer = 100;
+        const double mcMany = median(manyFlights, nullptr);
+        const tools::MoliereFoil m =
+            tools::MoliereThroughFoil(l.table, l.composition, 5, f.gPerCm2);
+        const tools::MoliereFoil u =
+            tools::MoliereThroughFoil(l.table, l.composition, 5, f.gPerCm2, true);
         const double theory = m.medianPolar * kDegrees;
-        const double diff = 100 * (median / theory - 1);
+        const double diff = 100 * (mc / theory - 1);
         if (std::abs(diff) > 10) ++foilsOutside;
-        std::printf("  %-12s %9.3f %9.3f %7.2f %7s %9.3f %9.3f %9.3f %+8.1f\n", f.what, m.exitMeV,
-                    m.chiC * kDegrees, m.B, "", median, medianStderr, theory, diff);
+        std::printf("  %-12s %8.3f %9.3f %5.2f %8.3f %7.3f %8.3f %+8.1f %9.3f %8.3f\n", f.what,
+                    m.exitMeV, m.chiC * kDegrees, m.B, mc, mcStderr, theory, diff,
+                    u.medianPolar * kDegrees, mcMany);
     }
     std::printf("foils outside 10 %%: %d\n", foilsOutside);
 
     std::printf(
         "\nStandard errors against the number of ions: 10 keV helium in carbon, infinite medium; "
-        "16 seeds of each N\n");
+        "32 seeds of each N\n");
     std::printf("  %7s %12s %12s %14s %14s %8s\n", "N", "mean_g_cm2", "stderr", "stderr*sqrt(N)",
-                "seeds_spread", "ratio");
+                "seeds_spread", "spread/stderr");
     {
         Loaded l = Load("qe/06-C.qe");
         auto layer =
             transport::TargetLayer::Make({&l.table, infinity, l.composition, {}}, {}, angles);
         const transport::Target target{{std::move(layer).value()}, transport::Geometry::Infinite};
         for (std::uint64_t ions : {1000, 4000, 16000, 64000}) {
-            constexpr int seeds = 16;
+            constexpr int seeds = 32;
             double sum = 0, sum2 = 0, stderrSum = 0;
             double first = 0, firstStderr = 0;
             for (int s = 0; s < seeds; ++s) {

@@ -6,6 +6,7 @@
 #include "calc/columns.h"
 #include "physics/constants.h"
 #include "physics/elements.h"
+#include "physics/nuclear_stopping.h"
 
 namespace alpharange::tools {
 namespace {
@@ -48,7 +49,7 @@ double MoliereCumulative(double v, double B) {
 
 MoliereFoil MoliereThroughFoil(const calc::Table& table,
                                const std::vector<physics::Constituent>& composition,
-                               double energyMeV, double gPerCm2) {
+                               double energyMeV, double gPerCm2, bool universalScreening) {
     // per gram: sum_i w_i Z_i^2 / A_i (moles), and the Z^2-weighted elements for chi_a
     double z2PerGram = 0;
     for (const physics::Constituent& c : composition)
@@ -57,11 +58,13 @@ MoliereFoil MoliereThroughFoil(const calc::Table& table,
         const Kinematics k = At(t);
         double sum = 0;
         for (const physics::Constituent& c : composition) {
-            const double chi0 =
-                kHbarC / (k.pc * 0.8853 * physics::BohrRadius * std::pow(c.z, -1.0 / 3));
-            const double a = physics::AlphaCharge * c.z * physics::FineStructure / k.beta;
+            const double a = universalScreening
+                                 ? physics::ScreeningLength(c.z)
+                                 : 0.8853 * physics::BohrRadius * std::pow(c.z, -1.0 / 3);
+            const double chi0 = kHbarC / (k.pc * a);
+            const double born = physics::AlphaCharge * c.z * physics::FineStructure / k.beta;
             sum += c.weight * c.z * c.z / physics::Element(c.z).atomicWeight *
-                   std::log(chi0 * chi0 * (1.13 + 3.76 * a * a));
+                   std::log(chi0 * chi0 * (1.13 + 3.76 * born * born));
         }
         return sum / z2PerGram;
     };
@@ -80,8 +83,8 @@ MoliereFoil MoliereThroughFoil(const calc::Table& table,
     MoliereFoil f;
     f.exitMeV = t;
     const double z = physics::AlphaCharge, e2 = physics::CoulombE2;
-    const double chiC2 = 4 * physics::Pi * physics::AvogadroNumber * e2 * e2 * z * z * z2PerGram *
-                         inversePv2;
+    const double chiC2 =
+        4 * physics::Pi * physics::AvogadroNumber * e2 * e2 * z * z * z2PerGram * inversePv2;
     f.chiC = std::sqrt(chiC2);
     f.chiA = std::exp(0.5 * lnChiA2Sum / inversePv2);
     const double b = std::log(chiC2 / (1.167 * f.chiA * f.chiA));

@@ -31,9 +31,11 @@ struct MoliereFoil {
     double medianPolar = 0;  // rad, the median of the polar angle behind the foil
 };
 
+// With universalScreening, chi_0 takes the universal screening length of the Monte Carlo's
+// potential for a = 0.8853 a0 Z^(-1/3): a measure of what the screening alone changes.
 MoliereFoil MoliereThroughFoil(const calc::Table& table,
                                const std::vector<physics::Constituent>& composition,
-                               double energyMeV, double gPerCm2);
+                               double energyMeV, double gPerCm2, bool universalScreening = false);
 
 // The share of ions behind the foil with reduced polar angle below v.
 double MoliereCumulative(double v, double B);
