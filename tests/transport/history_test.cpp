@@ -128,9 +128,9 @@ TEST(Run, MeanPathAndDepthAgainstTheTable) {
 
 // The collisions the scheme leaves out still turn the ion, and by the right amount: with the
 // default transfer cut (1e-3 E), the median angle behind a gold foil at 5 MeV stays near that of a
-// cut of 5 eV alone, behind 2.5 um and behind 1 um, which one flight crossed whole when the
-// flights were bounded by the energy loss alone (a Gaussian of its left-out collisions' full mean
-// square made the core 7 % wider than the fine cut's).
+// cut of 5 eV alone, behind 2.5 um and behind 1 um (a foil that flights bounded by the energy
+// loss alone would cross in one: a Gaussian of its left-out collisions' full mean square makes
+// the core 7 % wider than the fine cut's).
 TEST(Run, AngularSpreadDoesNotDependOnTheCut) {
     const auto medianAngle = [](double gPerCm2, const SchemeSettings& scheme) {
         const Target foil{{Layer("qe/79-Au.qe", gPerCm2, scheme)}, Geometry::Stack};
