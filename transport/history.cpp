@@ -188,19 +188,9 @@ void Ion::Fly() {
     std::size_t k = 0;
     double start = infinite ? -kInfinity : 0;
     double end = infinite ? kInfinity : layers.front().massThickness();
-    // the first flight is a uniform share of a whole one, so that the collisions lie at random
-    // phase along the path and the entry face has no layer of depth L that none of them reaches
-    double phase = random_.Uniform();
     for (;;) {
         const TargetLayer& layer = layers[k];
-        TargetLayer::Flight f = layer.FlightAt(e_);
-        if (phase < 1) {
-            f.length *= phase;
-            f.leftOutAngle2 *= phase;
-            f.leftOutDamageMeV *= phase;
-            f.leftOutVacancies *= phase;
-            phase = 1;
-        }
+        const TargetLayer::Flight f = layer.FlightAt(e_);
         ++tally_.flights;
         const double eMid = std::max(0.5 * e_, e_ - 0.5 * f.startLoss * f.length);
         double lossE = layer.Electronic(eMid) * f.length;

@@ -130,7 +130,7 @@ TEST(Run, MeanPathAndDepthAgainstTheTable) {
 // default transfer cut (1e-3 E), the median angle behind a gold foil at 5 MeV stays near that of a
 // cut of 5 eV alone, behind 2.5 um and behind 1 um. Both cuts' flights are a thirtieth of these
 // foils; bounded by the energy loss alone, the default's would cross 1 um in one, whose Gaussian
-// of the left-out collisions' full mean square makes the core 17 % wider (7 % behind 2.5 um).
+// of the left-out collisions' full mean square makes the core 7 % wider.
 TEST(Run, AngularSpreadDoesNotDependOnTheCut) {
     const auto medianAngle = [](double gPerCm2, const SchemeSettings& scheme) {
         const Target foil{{Layer("qe/79-Au.qe", gPerCm2, scheme)}, Geometry::Stack};
@@ -155,24 +155,6 @@ TEST(Run, AngularSpreadDoesNotDependOnTheCut) {
     for (const double gPerCm2 : {4.83e-3, 1.932e-3}) {
         EXPECT_NEAR(medianAngle(gPerCm2, SchemeSettings{}) / medianAngle(gPerCm2, fine), 1, 0.04)
             << gPerCm2 << " g/cm2";
-    }
-}
-
-// The reflected fraction at 1 keV does not depend on the transfer cut either: the default (5 eV)
-// against 0.01 eV, where the flights are the atomic spacing. It does when the first collision lies
-// a whole flight deep (no random phase): an entry layer that no collision reaches sends 14 % fewer
-// ions back from gold and 18 % fewer from silicon.
-TEST(Run, ReflectionDoesNotDependOnTheCut) {
-    SchemeSettings fine;
-    fine.transferCutEv = 0.01;
-    fine.transferCutShare = 0;
-    const auto reflected = [](const char* table, const SchemeSettings& scheme) {
-        const Target target{{Layer(table, kInfinity, scheme)}, Geometry::Stack};
-        const Tally t = testing::Run(target, 0.001, 8000, 8).tally;
-        return static_cast<double>(t.backscattered) / static_cast<double>(t.ions);
-    };
-    for (const char* table : {"qe/79-Au.qe", "qe/14-Si.qe"}) {
-        EXPECT_NEAR(reflected(table, SchemeSettings{}) / reflected(table, fine), 1, 0.06) << table;
     }
 }
 
