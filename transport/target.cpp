@@ -137,7 +137,11 @@ calc::Result<TargetLayer> TargetLayer::Make(const LayerMaterial& given,
                                       : std::numeric_limits<double>::infinity();
         const double stopping = layer.Electronic(e) + layer.TargetNuclear(e);
         const double byLoss = settings.flightLossShare * e / stopping;
-        const double length = std::max(spacing, std::min(byCut, byLoss));
+        // a finite layer takes several flights: the left-out collisions' Gaussian stands for the
+        // sum of many flights' small turns, and a single flight across a thin foil would give it a
+        // Gaussian of its full mean square, too wide in the core
+        const double byLayer = given.massThickness / settings.flightsPerLayer;
+        const double length = std::max(spacing, std::min({byCut, byLoss, byLayer}));
         const double pMax = 1 / std::sqrt(physics::Pi * n * length);
         double explicitPart = 0, leftOut = 0, leftOutDamage = 0, leftOutVacancies = 0;
         for (const TargetElement& el : layer.elements_) {

@@ -6,7 +6,8 @@
 // with n pi p_max^2 L = 1 (n atoms per gram), the partner drawn by atom fraction. L is the mean
 // atomic spacing N^(-1/3) at low energy; at higher energy it grows so that the collisions left out
 // (p > p_max) each transfer less than a set energy (the larger of 5 eV and 1e-3 E by default), but
-// never so far that the continuous loss along one flight exceeds a set share of the energy (10 %).
+// never so far that the continuous loss along one flight exceeds a set share of the energy (10 %),
+// nor than a thirtieth of a finite layer's thickness.
 // The left-out collisions also turn the ion a little: their mean square angle per flight,
 // n L sum_i f_i integral_(p > p_max) psi_i^2 2 pi p dp, is given to the ion as a Gaussian
 // deflection, so that growing flights do not narrow the angular spread, and their mean damage
@@ -40,6 +41,7 @@ struct SchemeSettings {
     double transferCutEv = 5;
     double transferCutShare = 1e-3;  // of the ion's energy
     double flightLossShare = 0.1;  // the continuous loss along one flight, at most this share of E
+    double flightsPerLayer = 30;   // flights at least, across a layer of finite thickness
 };
 
 struct TargetElement {

@@ -126,17 +126,18 @@ TEST(Run, MeanPathAndDepthAgainstTheTable) {
     }
 }
 
-// The collisions the scheme leaves out still turn the ion: with the default transfer cut
-// (1e-3 E), the median angle behind a gold foil stays near that of a cut of 5 eV alone (a Gaussian
-// of their full mean square widens the core: +5 % measured here), and a deflection ten times too
-// large would not.
+// The collisions the scheme leaves out still turn the ion, and by the right amount: with the
+// default transfer cut (1e-3 E), the median angle behind a gold foil stays near that of a cut of
+// 5 eV alone. With one flight allowed across 1e-3 g/cm2 at 2 MeV the flights of the two cuts
+// differ (the Gaussian of the left-out collisions' full mean square widens the core: +5 %), and a
+// deflection ten times too large would not pass; with the default thirty flights across 1 um at
+// 5 MeV both cuts fly the same, where flights bounded by the energy loss alone would cross the
+// foil in one and make the core 7 % wider.
 TEST(Run, AngularSpreadDoesNotDependOnTheCut) {
-    SchemeSettings fine;
-    fine.transferCutShare = 0;
-    const auto medianAngle = [](const SchemeSettings& scheme) {
-        const Target foil{{Layer("qe/79-Au.qe", 1e-3, scheme)}, Geometry::Stack};
+    const auto medianAngle = [](double gPerCm2, double energyMeV, const SchemeSettings& scheme) {
+        const Target foil{{Layer("qe/79-Au.qe", gPerCm2, scheme)}, Geometry::Stack};
         HistorySettings settings;
-        settings.beam.energyMeV = 2;
+        settings.beam.energyMeV = energyMeV;
         RunRequest request;
         request.ions = 4000;
         request.threads = 8;
@@ -151,7 +152,19 @@ TEST(Run, AngularSpreadDoesNotDependOnTheCut) {
         }
         return 30.0;
     };
-    EXPECT_NEAR(medianAngle(SchemeSettings{}) / medianAngle(fine), 1, 0.08);
+    struct Case {
+        double gPerCm2, energyMeV, flightsPerLayer, tolerance;
+    };
+    for (const Case& c :
+         {Case{1e-3, 2, 1, 0.08}, Case{1.932e-3, 5, SchemeSettings{}.flightsPerLayer, 0.04}}) {
+        SchemeSettings coarse, fine;
+        coarse.flightsPerLayer = fine.flightsPerLayer = c.flightsPerLayer;
+        fine.transferCutShare = 0;
+        EXPECT_NEAR(
+            medianAngle(c.gPerCm2, c.energyMeV, coarse) / medianAngle(c.gPerCm2, c.energyMeV, fine),
+            1, c.tolerance)
+            << c.gPerCm2 << " g/cm2 at " << c.energyMeV << " MeV";
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // alpharange-mc-validation: the transport Monte Carlo against the published tables (never the
 // program's own): the mean projected depth in an infinite medium against the published projected
-// range, the mean path against the published CSDA range, with standard errors; and, for the
-// record, the backscattered fractions and the angular spread behind two foils.
+// range, the mean path against the published CSDA range, with standard errors; the backscattered
+// fractions against a published fit of reflection coefficients; the polar angle behind two thin
+// foils against Molière's multiple-scattering theory; and the standard error against the number
+// of ions and the scatter of independent seeds.
 // Usage: alpharange-mc-validation [PUBLISHED_DIR] [--threads T]
 #include <cmath>
 #include <cstdio>
@@ -13,9 +15,13 @@
 #include "calc/columns.h"
 #include "calc/composition.h"
 #include "calc/table.h"
+#include "physics/elements.h"
+#include "tools/mc/moliere_scattering.h"
+#include "tools/mc/reflection_fit.h"
 #include "tools/reference/reference_tables.h"
 #include "transport/collision.h"
 #include "transport/run.h"
+#include "transport/run_record.h"
 
 namespace {
 
@@ -71,14 +77,15 @@ Loaded Load(const std::string& built) {
 }
 
 transport::RunOutcome Run(const transport::Target& target, const transport::ScatteringAngle& angles,
-                          double energy, std::uint64_t ions, int threads) {
+                          double energy, std::uint64_t ions, int threads,
+                          std::uint64_t seed = 2026) {
     transport::HistorySettings s;
     s.beam.energyMeV = energy;
-    s.seed = 2026;
+    s.seed = seed;
     transport::RunRequest r;
     r.ions = ions;
     r.threads = threads;
-    r.histograms.angle = {900, 90};
+    r.histograms.angle = {4500, 90};
     return transport::RunIons(target, angles, s, r);
 }
 
@@ -101,6 +108,23 @@ double SchemeNuclearRatio(const transport::TargetLayer& layer,
         mean += el.atomFraction * sum * h / 3;
     }
     return (f.continuousNuclear + mean / f.length) / calc::StoppingPowerAt(layer.table(), 2, e);
+}
+
+constexpr double kDegrees = 180 / 3.14159265358979323846;
+
+// The angle (degrees) below which the share q of a histogram's counts lies, linear within a bin.
+double Quantile(const transport::CountHistogram& h, double q) {
+    double total = 0;
+    for (const std::uint64_t c : h.counts) total += static_cast<double>(c);
+    const double width = h.bins.top / h.bins.count, wanted = q * total;
+    double below = static_cast<double>(h.counts.front());
+    for (std::size_t k = 1; k + 1 < h.counts.size(); ++k) {
+        const double c = static_cast<double>(h.counts[k]);
+        if (c > 0 && below + c >= wanted)
+            return width * (static_cast<double>(k) - 1 + (wanted - below) / c);
+        below += c;
+    }
+    return h.bins.top;
 }
 
 }  // namespace
@@ -171,51 +195,125 @@ int main(int argc, char** argv) {
     }
     std::printf("\n");
 
-    std::printf("Backscattered fraction, semi-infinite target, normal incidence, 20000 ions\n");
-    for (const char* built : {"qe/06-C.qe", "qe/14-Si.qe", "qe/79-Au.qe"}) {
-        Loaded l = Load(built);
-        auto layer =
-            transport::TargetLayer::Make({&l.table, infinity, l.composition, {}}, {}, angles);
-        const transport::Target target{{std::move(layer).value()}, transport::Geometry::Stack};
+    std::printf(
+        "Backscattered fraction, semi-infinite target, normal incidence, against the fit of "
+        "Thomas, Janev and Smith (1992);\n  MC_fine: every collision above 0.05 eV followed\n");
+    std::printf("  %-6s %7s %7s %8s %9s %8s %8s %7s %9s %7s\n", "target", "E_keV", "eps_L", "ions",
+                "MC", "stderr", "fit", "MC/fit", "MC_fine", "fine/fit");
+    struct Reflector {
+        const char* built;
+        const char* name;
+    };
+    // the scheme's own error: the same with every collision transferring more than 0.05 eV
+    // followed (the default leaves out those below the larger of 5 eV and 1e-3 E)
+    transport::SchemeSettings fineCut;
+    fineCut.transferCutEv = 0.05;
+    fineCut.transferCutShare = 0;
+    for (const Reflector& m :
+         {Reflector{"qe/06-C.qe", "carbon"}, Reflector{"qe/14-Si.qe", "silicon"},
+          Reflector{"qe/79-Au.qe", "gold"}}) {
+        Loaded l = Load(m.built);
+        const auto reflected = [&](const transport::SchemeSettings& scheme, double e,
+                                   std::uint64_t ions) {
+            auto layer = transport::TargetLayer::Make({&l.table, infinity, l.composition, {}},
+                                                      scheme, angles);
+            const transport::Target target{{std::move(layer).value()}, transport::Geometry::Stack};
+            const transport::Tally t = Run(target, angles, e, ions, threads).tally;
+            return static_cast<double>(t.backscattered) / static_cast<double>(t.ions);
+        };
+        const int z = l.composition.front().z;
+        const double mass = physics::Element(z).atomicWeight;
         for (double e : {0.001, 0.01, 0.1}) {
-            const transport::Tally t = Run(target, angles, e, 20000, threads).tally;
-            const double r = static_cast<double>(t.backscattered) / static_cast<double>(t.ions);
-            std::printf("  %-12s %6.3g keV: %.4f +- %.4f\n", built, e * 1e3, r,
-                        std::sqrt(r * (1 - r) / static_cast<double>(t.ions)));
+            // enough ions for a few hundred reflected where the fraction is small
+            const std::uint64_t ions = z == 6 && e > 0.01 ? 400000 : z == 6 ? 100000 : 20000;
+            const double r = reflected({}, e, ions), fine = reflected(fineCut, e, ions);
+            const double fit = tools::ThomasJanevSmithReflection(z, mass, e * 1e3).value_or(NAN);
+            std::printf("  %-6s %7.4g %7.4f %8llu %9.5f %8.5f %8.5f %7.2f %9.5f %7.2f\n", m.name,
+                        e * 1e3, tools::LindhardReducedEnergy(z, mass, e * 1e3),
+                        static_cast<unsigned long long>(ions), r,
+                        std::sqrt(r * (1 - r) / static_cast<double>(ions)), fit, r / fit, fine,
+                        fine / fit);
         }
     }
 
-    std::printf("\nAngles behind foils at 5 MeV (transmitted ions, 20000)\n");
+    std::printf(
+        "\nPolar angle behind foils at 5 MeV (transmitted ions, 20000): the Monte Carlo's median "
+        "against Moliere's theory in Bethe's form;\n  Mol_univ: the theory with the universal "
+        "screening length, MC_100fl: the Monte Carlo with 100 flights across the foil\n");
+    std::printf("  %-12s %8s %9s %5s %8s %7s %8s %8s %9s %8s\n", "foil", "exit_MeV", "chi_c_deg",
+                "B", "MC_med", "stderr", "Mol_med", "diff_%", "Mol_univ", "MC_100fl");
     struct Foil {
         const char* built;
         double gPerCm2;
         const char* what;
     };
+    int foilsOutside = 0;
     for (const Foil& f : {Foil{"qe/79-Au.qe", 1.932e-3, "gold 1 um"},
                           Foil{"qec/Mylar (PET).qec", 1.4e-3, "Mylar 10 um"}}) {
         Loaded l = Load(f.built);
+        const auto median = [&](const transport::SchemeSettings& scheme, double* stderrOut) {
+            auto layer = transport::TargetLayer::Make({&l.table, f.gPerCm2, l.composition, {}},
+                                                      scheme, angles);
+            const transport::Target target{{std::move(layer).value()}, transport::Geometry::Stack};
+            const transport::Tally t = Run(target, angles, 5, 20000, threads).tally;
+            const auto& h = t.transmittedAngleBins;
+            // the median's standard error from the quantiles one binomial standard error either
+            // side
+            const double s = 0.5 / std::sqrt(static_cast<double>(t.transmitted));
+            if (stderrOut) *stderrOut = 0.5 * (Quantile(h, 0.5 + s) - Quantile(h, 0.5 - s));
+            return Quantile(h, 0.5);
+        };
+        double mcStderr = 0;
+        const double mc = median({}, &mcStderr);
+        transport::SchemeSettings manyFlights;
+        manyFlights.flightsPerLayer = 100;
+        const double mcMany = median(manyFlights, nullptr);
+        const tools::MoliereFoil m =
+            tools::MoliereThroughFoil(l.table, l.composition, 5, f.gPerCm2);
+        const tools::MoliereFoil u =
+            tools::MoliereThroughFoil(l.table, l.composition, 5, f.gPerCm2, true);
+        const double theory = m.medianPolar * kDegrees;
+        const double diff = 100 * (mc / theory - 1);
+        if (std::abs(diff) > 10) ++foilsOutside;
+        std::printf("  %-12s %8.3f %9.3f %5.2f %8.3f %7.3f %8.3f %+8.1f %9.3f %8.3f\n", f.what,
+                    m.exitMeV, m.chiC * kDegrees, m.B, mc, mcStderr, theory, diff,
+                    u.medianPolar * kDegrees, mcMany);
+    }
+    std::printf("foils outside 10 %%: %d\n", foilsOutside);
+
+    std::printf(
+        "\nStandard errors against the number of ions: 10 keV helium in carbon, infinite medium; "
+        "32 seeds of each N\n");
+    std::printf("  %7s %12s %12s %14s %14s %8s\n", "N", "mean_g_cm2", "stderr", "stderr*sqrt(N)",
+                "seeds_spread", "spread/stderr");
+    {
+        Loaded l = Load("qe/06-C.qe");
         auto layer =
-            transport::TargetLayer::Make({&l.table, f.gPerCm2, l.composition, {}}, {}, angles);
-        const transport::Target target{{std::move(layer).value()}, transport::Geometry::Stack};
-        const transport::Tally t = Run(target, angles, 5, 20000, threads).tally;
-        const auto& h = t.transmittedAngleBins;
-        double sum2 = 0, below = 0, median = 0;
-        const double half = 0.5 * static_cast<double>(t.transmitted);
-        for (std::size_t k = 1; k + 1 < h.counts.size(); ++k) {
-            const double c = static_cast<double>(h.counts[k]),
-                         a = (static_cast<double>(k) - 0.5) * 0.1;
-            sum2 += a * a * c;
-            if (median == 0 && below + c >= half)
-                median = 0.1 * (static_cast<double>(k) - 1 + (half - below) / c);
-            below += c;
+            transport::TargetLayer::Make({&l.table, infinity, l.composition, {}}, {}, angles);
+        const transport::Target target{{std::move(layer).value()}, transport::Geometry::Infinite};
+        for (std::uint64_t ions : {1000, 4000, 16000, 64000}) {
+            constexpr int seeds = 32;
+            double sum = 0, sum2 = 0, stderrSum = 0;
+            double first = 0, firstStderr = 0;
+            for (int s = 0; s < seeds; ++s) {
+                transport::RunRecord record;
+                record.tally = Run(target, angles, 0.01, ions, threads, 100 + s).tally;
+                const transport::Statistics st = transport::StatisticsOf(record);
+                sum += *st.mean;
+                sum2 += *st.mean * *st.mean;
+                stderrSum += *st.meanStderr;
+                if (s == 0) {
+                    first = *st.mean;
+                    firstStderr = *st.meanStderr;
+                }
+            }
+            const double mean = sum / seeds;
+            const double spread = std::sqrt((sum2 - seeds * mean * mean) / (seeds - 1));
+            std::printf("  %7llu %12.5e %12.4e %14.4e %14.4e %8.3f\n",
+                        static_cast<unsigned long long>(ions), first, firstStderr,
+                        firstStderr * std::sqrt(static_cast<double>(ions)), spread,
+                        spread / (stderrSum / seeds));
         }
-        // the projected (one-plane) angle's 1/e width of a Gaussian is sqrt(2) sigma; the polar
-        // angle's median is sigma sqrt(2 ln 2) for a Gaussian in two dimensions
-        std::printf(
-            "  %-12s: polar angle rms %.3f deg, median %.3f deg (Gaussian plane sigma from the "
-            "median %.3f deg)\n",
-            f.what, std::sqrt(sum2 / static_cast<double>(t.transmitted)), median,
-            median / std::sqrt(2 * std::log(2.0)));
     }
     return 0;
 }
