@@ -8,7 +8,8 @@
 //    water on every core but one: the longest gap between the ticks of a 10 ms timer and the
 //    longest wait of an event posted every 10 ms, over the whole run (counters, in ms).
 //
-// `bench_range_window --show [seconds]` shows the window with a three-layer stack, and
+// `bench_range_window --show [seconds]` shows the window with a three-layer stack (`--show
+// SECONDS water`: water alone, Run pressed after 3 s), and
 // `bench_range_window --show-chart-export TABLE PNG [seconds]` draws the chart of a table with
 // its markers, saves it as the chart's PNG export does and shows the file beside the chart
 // (screenshots).
@@ -25,6 +26,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -255,6 +257,13 @@ int main(int argc, char** argv) {
             w.AppendLayer(alpharange::Air, QStringLiteral("1"), QStringLiteral("cm"));
             w.LogDepth->setChecked(true);
             w.LogStopping->setChecked(true);
+        }
+        // "--show SECONDS water": water alone at 5.3 MeV, and Run pressed after 3 s.
+        if (argc >= 4 && std::strcmp(argv[3], "water") == 0) {
+            while (w.StackTable->rowCount() > 0) w.StackTable->removeRow(0);
+            w.Recompute();
+            w.EnergyBox->setText(QStringLiteral("5.3"));
+            QTimer::singleShot(3000, &w, [&w] { w.StopIons->RunButton->click(); });
         }
         const int seconds = argc >= 3 ? std::atoi(argv[2]) : 30;
         QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);

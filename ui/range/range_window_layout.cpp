@@ -276,16 +276,13 @@ void RangeWindow::BuildControls() {
     axes->addStretch();
     bl->addLayout(axes);
 
-    // Where ions stop: the run's controls below the stack, its profiles beside the Bragg curve.
-    StopIons = new StopView(this);
-    auto* profiles = new QGroupBox(QStringLiteral("Where ions stop, per ion"), this);
-    auto* pl = new QVBoxLayout(profiles);
-    pl->addWidget(StopIons->StopProfile, 1);
-    StopIons->StopProfile->setMinimumSize(240, 140);
+    // Where ions stop, beside the Bragg curve.
+    StopIons = new StopView;
+    StopIons->StopProfile->setMinimumSize(240, 100);
     auto* curves = new QSplitter(Qt::Horizontal);
     curves->setObjectName(QStringLiteral("RangeCurves"));
     curves->addWidget(bragg);
-    curves->addWidget(profiles);
+    curves->addWidget(StopIons);
     curves->setChildrenCollapsible(false);
     curves->setStretchFactor(0, 1);
     curves->setStretchFactor(1, 1);
@@ -313,7 +310,6 @@ void RangeWindow::BuildControls() {
     inputsLayout->setContentsMargins(0, 0, 0, 0);
     inputsLayout->addLayout(top);
     inputsLayout->addWidget(stack);
-    inputsLayout->addWidget(StopIons);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("RangeInputs"));
     scroll->setWidget(inputs);
@@ -335,8 +331,8 @@ void RangeWindow::BuildControls() {
                                curves->minimumSizeHint().height() +
                                    curvesPane->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     const int natural = inputs->sizeHint().height();
-    resize(std::max(980, inputs->sizeHint().width() + 40), natural + 270);
-    split->setSizes({natural, 250});
+    resize(std::max(980, inputs->sizeHint().width() + 40), natural + 340);
+    split->setSizes({natural, 320});
     platform::KeepOnScreen(this);
 
     // The keyboard: the boxes in reading order, the plot last.
@@ -353,15 +349,15 @@ void RangeWindow::BuildControls() {
     setTabOrder(AddLayer, RemoveLayer);
     setTabOrder(RemoveLayer, MoveLayerUp);
     setTabOrder(MoveLayerUp, MoveLayerDown);
-    setTabOrder(MoveLayerDown, StopIons->IonsBox);
-    setTabOrder(StopIons->IonsBox, StopIons->SeedBox);
-    setTabOrder(StopIons->SeedBox, StopIons->RunButton);
-    setTabOrder(StopIons->RunButton, StopIons->CancelButton);
-    setTabOrder(StopIons->CancelButton, BraggCurve);
+    setTabOrder(MoveLayerDown, BraggCurve);
     setTabOrder(BraggCurve, LogDepth);
     setTabOrder(LogDepth, LogStopping);
     setTabOrder(LogStopping, BeamStraggling);
-    setTabOrder(BeamStraggling, StopIons->StopProfile);
+    setTabOrder(BeamStraggling, StopIons->IonsBox);
+    setTabOrder(StopIons->IonsBox, StopIons->SeedBox);
+    setTabOrder(StopIons->SeedBox, StopIons->RunButton);
+    setTabOrder(StopIons->RunButton, StopIons->CancelButton);
+    setTabOrder(StopIons->CancelButton, StopIons->StopProfile);
     ConnectStopView();
 
     connect(MaterialSearch, &QLineEdit::textChanged, this, &RangeWindow::FilterMaterials);

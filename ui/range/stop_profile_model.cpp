@@ -15,11 +15,12 @@ StopProfileModel StopProfileOf(const transport::DepthProfiles& profiles, double 
         for (double x : v) s.values.push_back(x * scale / umPerGcm2);
         m.series.push_back(std::move(s));
     };
-    add("implanted ions (1/" + per + ")", profiles.implanted, 1);
-    add("electronic deposition (keV/" + per + ")", profiles.electronic, 1e3);
-    add("nuclear deposition (keV/" + per + ")", profiles.nuclear, 1e3);
-    add("damage energy (keV/" + per + ")", profiles.damage, 1e3);
-    add("NRT vacancies (1/" + per + ")", profiles.vacancies, 1);
+    m.valueTitle = "per ion per " + per + ", energies in keV";
+    add("implanted ions", profiles.implanted, 1);
+    add("electronic", profiles.electronic, 1e3);
+    add("nuclear", profiles.nuclear, 1e3);
+    add("damage energy", profiles.damage, 1e3);
+    add("NRT vacancies", profiles.vacancies, 1);
     return m;
 }
 

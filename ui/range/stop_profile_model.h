@@ -11,13 +11,14 @@
 namespace alpharange {
 
 struct StopProfileSeries {
-    std::string name;            // the legend's text, with the unit
+    std::string name;            // the legend's text
     std::vector<double> values;  // one a bin; 0 where nothing was counted
 };
 
 struct StopProfileModel {
     std::vector<double> edges;  // the bins' edges, ascending, in depthUnit
     std::string depthUnit;      // "µm" or "g/cm²"
+    std::string valueTitle;     // what the values are per, and their units
     std::vector<StopProfileSeries> series;
     int width = 480;  // logical pixels of the picture
     int height = 360;

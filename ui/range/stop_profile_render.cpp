@@ -11,7 +11,7 @@
 namespace alpharange {
 namespace {
 
-constexpr double LeftMargin = 64, RightMargin = 14, TopMargin = 12, BottomMargin = 46;
+constexpr double LeftMargin = 64, RightMargin = 14, BottomMargin = 46;
 // The decades the value axis spans below the largest value: the damage and the nuclear
 // deposition lie two to four decades under the electronic deposition of a MeV ion.
 constexpr double Decades = 6;
@@ -60,11 +60,42 @@ void RenderStopProfile(QPainter& p, const StopProfileModel& m) {
     p.setRenderHint(QPainter::TextAntialiasing, true);
     const QRectF all(0, 0, m.width, m.height);
     p.fillRect(all, QColor(255, 255, 255));
-    const QRectF plot = all.adjusted(LeftMargin, TopMargin, -RightMargin, -BottomMargin);
-    double top = 0;
+    const QFontMetricsF fm(p.font());
+    // The legend: a column at the right of a wide picture, else rows across the top, as many
+    // entries to a row as fit.
+    double legendWidth = 0;
     for (const StopProfileSeries& s : m.series)
-        for (double v : s.values)
-            if (std::isfinite(v)) top = std::max(top, v);
+        legendWidth =
+            std::max(legendWidth, 26 + fm.horizontalAdvance(QString::fromStdString(s.name)));
+    const bool column = m.height < 0.6 * m.width;
+    std::vector<QPointF> keys;
+    double topMargin = 10, rightMargin = RightMargin;
+    if (column) {
+        rightMargin += legendWidth + 8;
+        for (std::size_t s = 0; s < m.series.size(); ++s)
+            keys.emplace_back(m.width - legendWidth - 6, 10 + fm.height() * static_cast<double>(s));
+    } else {
+        double keyX = LeftMargin, keyY = 4;
+        for (const StopProfileSeries& s : m.series) {
+            const double w = 26 + fm.horizontalAdvance(QString::fromStdString(s.name)) + 12;
+            if (keyX + w > m.width - RightMargin && keyX > LeftMargin) {
+                keyX = LeftMargin;
+                keyY += fm.height();
+            }
+            keys.emplace_back(keyX, keyY);
+            keyX += w;
+        }
+        topMargin = keyY + fm.height() + 8;
+    }
+    const QRectF plot = all.adjusted(LeftMargin, topMargin, -rightMargin, -BottomMargin);
+    double top = 0;
+    std::size_t last = 0;  // bins to the last one with anything in it
+    for (const StopProfileSeries& s : m.series)
+        for (std::size_t k = 0; k < s.values.size(); ++k)
+            if (std::isfinite(s.values[k]) && s.values[k] > 0) {
+                top = std::max(top, s.values[k]);
+                last = std::max(last, k + 1);
+            }
     if (!m.message.empty() || m.edges.size() < 2 || !(top > 0) || plot.width() < 20 ||
         plot.height() < 20) {
         DrawMessage(p, all, m.message.empty() ? std::string("No profile") : m.message);
@@ -73,8 +104,9 @@ void RenderStopProfile(QPainter& p, const StopProfileModel& m) {
     }
     const double hi = std::pow(10.0, std::ceil(std::log10(top * 1.05)));
     const Scale y{hi / std::pow(10.0, Decades), hi, plot.bottom(), plot.top(), true};
-    const Scale x{m.edges.front(), m.edges.back(), plot.left(), plot.right(), false};
-    const QFontMetricsF fm(p.font());
+    const double deepest =
+        std::min(m.edges.back(), m.edges[std::min(last, m.edges.size() - 1)] * 1.05);
+    const Scale x{m.edges.front(), deepest, plot.left(), plot.right(), false};
 
     // The axes, their numbers and titles.
     p.setPen(QPen(QColor(0, 0, 0), 1));
@@ -105,7 +137,10 @@ void RenderStopProfile(QPainter& p, const StopProfileModel& m) {
     p.save();
     p.translate(14, plot.center().y());
     p.rotate(-90);
-    const QString valueTitle = QStringLiteral("per ion");
+    const QString fullTitle = QString::fromStdString(m.valueTitle);
+    const QString valueTitle = fm.horizontalAdvance(fullTitle) <= plot.height() - 4
+                                   ? fullTitle
+                                   : QStringLiteral("per ion");
     p.drawText(QPointF(-fm.horizontalAdvance(valueTitle) / 2, fm.ascent() / 2), valueTitle);
     p.restore();
 
@@ -129,24 +164,14 @@ void RenderStopProfile(QPainter& p, const StopProfileModel& m) {
     }
     p.restore();
 
-    // The legend, at the top right inside the plot.
-    double w = 0;
-    for (const StopProfileSeries& s : m.series)
-        w = std::max(w, fm.horizontalAdvance(QString::fromStdString(s.name)));
-    const double line = fm.height();
-    const QRectF box(plot.right() - w - 34, plot.top() + 4, w + 30,
-                     line * static_cast<double>(m.series.size()) + 6);
-    p.setPen(QPen(QColor(160, 160, 160), 1));
-    p.setBrush(QColor(255, 255, 255, 220));
-    p.drawRect(box);
+    // The legend.
     for (std::size_t s = 0; s < m.series.size(); ++s) {
-        const double base = box.top() + 3 + line * static_cast<double>(s);
-        const QColor c = Colours[s % std::size(Colours)];
-        p.setPen(QPen(c, 2));
-        p.drawLine(QPointF(box.left() + 4, base + line / 2),
-                   QPointF(box.left() + 22, base + line / 2));
+        const QPointF at = keys[s];
+        p.setPen(QPen(Colours[s % std::size(Colours)], 2));
+        p.drawLine(QPointF(at.x(), at.y() + fm.height() / 2),
+                   QPointF(at.x() + 20, at.y() + fm.height() / 2));
         p.setPen(QColor(0, 0, 0));
-        p.drawText(QPointF(box.left() + 26, base + fm.ascent()),
+        p.drawText(QPointF(at.x() + 26, at.y() + fm.ascent()),
                    QString::fromStdString(m.series[s].name));
     }
     p.restore();

@@ -78,8 +78,8 @@ StopView::StopView(QWidget* parent) : QGroupBox(QStringLiteral("Where ions stop"
     SeedBox = Named(new QLineEdit(QStringLiteral("1"), this), QStringLiteral("SeedBox"),
                     QStringLiteral("Random seed"));
     for (QLineEdit* box : {IonsBox, SeedBox})
-        box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) +
-                             16);
+        box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("000000000")) +
+                             12);
     RunButton = Named(new platform::CommandButton(QStringLiteral("Ru&n"), this),
                       QStringLiteral("RunButton"));
     CancelButton = Named(new platform::CommandButton(QStringLiteral("&Cancel"), this),
@@ -97,7 +97,7 @@ StopView::StopView(QWidget* parent) : QGroupBox(QStringLiteral("Where ions stop"
         Named(new StopProfilePlot, QStringLiteral("StopProfile"), QStringLiteral("Depth profiles"));
     auto* ionsLabel = new QLabel(QStringLiteral("&Ions"), this);
     ionsLabel->setBuddy(IonsBox);
-    auto* seedLabel = new QLabel(QStringLiteral("Rand&om seed"), this);
+    auto* seedLabel = new QLabel(QStringLiteral("Seed"), this);
     seedLabel->setBuddy(SeedBox);
     auto* row = new QHBoxLayout;
     row->addWidget(ionsLabel);
@@ -107,10 +107,12 @@ StopView::StopView(QWidget* parent) : QGroupBox(QStringLiteral("Where ions stop"
     row->addWidget(RunButton);
     row->addWidget(CancelButton);
     row->addWidget(Progress, 1);
+    Progress->setMinimumWidth(40);
     auto* all = new QVBoxLayout(this);
     all->addLayout(row);
     all->addWidget(StopMessage);
     all->addWidget(StopResult);
+    all->addWidget(StopProfile, 1);
     ClearResult(QStringLiteral("Press Run to follow the ions through the material or the layers."));
     SetRunning(false);
 
@@ -127,7 +129,6 @@ StopView::StopView(QWidget* parent) : QGroupBox(QStringLiteral("Where ions stop"
     connect(&run_, &StopRun::Finished, this, &StopView::Finished);
 }
 
-// The plot belongs to the window it is placed in.
 StopView::~StopView() { run_.Abandon(); }
 
 void StopView::SetRunning(bool running) {

@@ -1,6 +1,6 @@
-// The range window's "Where ions stop" view: the number of ions and the seed of a Monte Carlo
-// run over the window's material or stack, Run and Cancel, the run's progress, its result line
-// and its depth profiles (a plot the window places beside the Bragg curve).
+// The range window's "Where ions stop" view, beside the Bragg curve: the number of ions and the
+// seed of a Monte Carlo run over the window's material or stack, Run and Cancel, the run's
+// progress, its result line and its depth profiles.
 //
 // The window says what a run is over (Inputs) and what its boxes say now (Signature); a result
 // is shown only while the boxes still say what it was run for. An edit of the material, a
@@ -43,7 +43,7 @@ class StopView : public QGroupBox {
     QProgressBar* Progress = nullptr;
     platform::ResultLabel* StopMessage = nullptr;  // a refusal, or what the run is doing
     platform::ResultLabel* StopResult = nullptr;
-    StopProfilePlot* StopProfile = nullptr;  // without a parent: the window places it
+    StopProfilePlot* StopProfile = nullptr;
 
     // Set by the window: the run over its boxes, or why there is none; and what its boxes say.
     std::function<calc::Result<StopInputs>()> Inputs;

@@ -343,11 +343,11 @@ class RangeWindowTest : public QObject {
             visited << QApplication::focusWidget()->objectName();
         }
         const QStringList expected = {
-            "MaterialSearch", "MaterialList", "DensityBox",  "EnergyBox",      "EnergyUnit",
-            "AtResults",      "RangeBox",     "RangeUnit",   "ProjectedRange", "StackTable",
-            "AddLayer",       "RemoveLayer",  "MoveLayerUp", "MoveLayerDown",  "IonsBox",
-            "SeedBox",        "RunButton",    "BraggCurve",  "LogDepth",       "LogStopping",
-            "BeamStraggling", "StopProfile"};
+            "MaterialSearch", "MaterialList", "DensityBox",     "EnergyBox",      "EnergyUnit",
+            "AtResults",      "RangeBox",     "RangeUnit",      "ProjectedRange", "StackTable",
+            "AddLayer",       "RemoveLayer",  "MoveLayerUp",    "MoveLayerDown",  "BraggCurve",
+            "LogDepth",       "LogStopping",  "BeamStraggling", "IonsBox",        "SeedBox",
+            "RunButton",      "StopProfile"};
         QCOMPARE(visited, expected);
         // Every control the user reaches has a name a screen reader can say.
         for (const QString& name : expected) {

@@ -304,6 +304,7 @@ class StopViewTest : public QObject {
     void profilesExportAsThePlotOnTheScreen() {
         QVERIFY(window_->ChooseMaterial("qec/Water, liquid.qec"));
         QVERIFY(Run(QStringLiteral("200"), QStringLiteral("1")));
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();  // the layout settled
         saveTo_ = work_->path() + QStringLiteral("/profiles.png");
         bool found = false;
         platform::SetContextMenuHook([&](QMenu& menu) {
