@@ -77,9 +77,9 @@ StopView::StopView(QWidget* parent) : QGroupBox(QStringLiteral("Where ions stop"
                     QStringLiteral("Number of ions"));
     SeedBox = Named(new QLineEdit(QStringLiteral("1"), this), QStringLiteral("SeedBox"),
                     QStringLiteral("Random seed"));
+    // As wide as a billion, the most ions a run takes: the number is never cut short.
     for (QLineEdit* box : {IonsBox, SeedBox})
-        box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("000000000")) +
-                             12);
+        box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12);
     RunButton = Named(new platform::CommandButton(QStringLiteral("Ru&n"), this),
                       QStringLiteral("RunButton"));
     CancelButton = Named(new platform::CommandButton(QStringLiteral("&Cancel"), this),
@@ -91,7 +91,7 @@ StopView::StopView(QWidget* parent) : QGroupBox(QStringLiteral("Where ions stop"
     StopMessage = Named(new platform::ResultLabel(this), QStringLiteral("StopMessage"),
                         QStringLiteral("Run message"));
     StopResult = Named(new platform::ResultLabel(this), QStringLiteral("StopResult"),
-                       QStringLiteral("Where ions stop"));
+                       QStringLiteral("Run result"));
     StopResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
     StopProfile =
         Named(new StopProfilePlot, QStringLiteral("StopProfile"), QStringLiteral("Depth profiles"));
