@@ -49,7 +49,7 @@ QString ResultLine(const StopRunResult& r, bool lengths) {
     QString line =
         record.partial
             ? QStringLiteral("Partial (cancelled): %1 of %2 ions").arg(followed).arg(r.asked)
-            : QStringLiteral("%1 ions").arg(followed);
+            : QStringLiteral("%1 ion%2").arg(followed).arg(followed == 1 ? "" : "s");
     line += QStringLiteral(", seed %1: ").arg(record.seed);
     line += QStringLiteral("%1 stopped, %2 backscattered, %3 transmitted")
                 .arg(Percent(s.stopped), Percent(s.backscattered), Percent(s.transmitted));
@@ -59,9 +59,12 @@ QString ResultLine(const StopRunResult& r, bool lengths) {
     const QString unit = density ? QStringLiteral(" µm") : QStringLiteral(" g/cm²");
     if (s.mean) {
         line += QStringLiteral("; mean projected depth %1").arg(Shown(*s.mean * scale));
-        if (s.meanStderr) line += QStringLiteral(" ± %1").arg(Shown(*s.meanStderr * scale));
+        // one stopped ion has no spread to show, nor an error of its mean
+        const bool spread = record.tally.stopped > 1;
+        if (spread && s.meanStderr)
+            line += QStringLiteral(" ± %1").arg(Shown(*s.meanStderr * scale));
         line += unit;
-        if (s.sigma) line += QStringLiteral(", σ %1").arg(Shown(*s.sigma * scale)) + unit;
+        if (spread && s.sigma) line += QStringLiteral(", σ %1").arg(Shown(*s.sigma * scale)) + unit;
     } else {
         line += QStringLiteral("; no ion stopped");
     }
@@ -203,15 +206,17 @@ void StopView::Finished() {
 
 void StopView::InputsChanged() {
     if (!Signature || (!run_.Running() && !shown_) || Signature() == runSignature_) return;
-    const bool running = run_.Running();
-    EndRun(running ? QStringLiteral("The run ended: the material, the energy or the layers "
-                                    "changed. Press Run to follow the ions again.")
-                   : QStringLiteral("The material, the energy or the layers changed: press Run "
-                                    "to follow the ions through them."));
+    Drop(run_.Running() ? QStringLiteral("The run ended: the material, the energy or the layers "
+                                         "changed. Press Run to follow the ions again.")
+                        : QStringLiteral("The material, the energy or the layers changed: press "
+                                         "Run to follow the ions through them."));
 }
 
 void StopView::EndRun(const QString& why) {
-    if (!run_.Running() && !shown_) return;
+    if (run_.Running()) Drop(why);
+}
+
+void StopView::Drop(const QString& why) {
     run_.Abandon();
     SetRunning(false);
     Progress->setValue(0);

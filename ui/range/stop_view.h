@@ -53,7 +53,7 @@ class StopView : public QGroupBox {
     void StartRun();
     // The window's boxes may have changed: see the header's comment.
     void InputsChanged();
-    // Ends a run under way (the window closing): nothing of it is shown.
+    // Ends a run under way (the window closing): nothing of it is shown, why is instead.
     void EndRun(const QString& why);
 
     bool Running() const { return run_.Running(); }
@@ -70,6 +70,7 @@ class StopView : public QGroupBox {
     void Finished();
     void ShowProgress(quint64 done, quint64 asked);
     void ClearResult(const QString& message);
+    void Drop(const QString& why);  // ends any run, clears any result, and says why
     void SetRunning(bool running);
 
     StopRun run_;

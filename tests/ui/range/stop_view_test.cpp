@@ -183,6 +183,26 @@ class StopViewTest : public QObject {
         QVERIFY(view_->RunButton->isEnabled());
     }
 
+    // One ion, or none stopped: the line says so, and shows no number that is not finite.
+    void fewIonsShowOnlyFiniteNumbers() {
+        QVERIFY(window_->ChooseMaterial("qec/Water, liquid.qec"));
+        TypeInto(window_->EnergyBox, QStringLiteral("5"));
+        QVERIFY(Run(QStringLiteral("1"), QStringLiteral("3")));
+        QString line = view_->StopResult->text();
+        QVERIFY2(line.startsWith(QStringLiteral("1 ion, seed 3: 100.0 % stopped")),
+                 qPrintable(line));
+        QVERIFY2(!line.contains(QStringLiteral("±")) && !line.contains(QStringLiteral("σ")),
+                 qPrintable(line));
+        for (const QString& bad : {QStringLiteral("nan"), QStringLiteral("inf")})
+            QVERIFY2(!line.contains(bad, Qt::CaseInsensitive), qPrintable(line));
+        window_->AppendLayer("qec/Mylar (PET).qec", QStringLiteral("2"), QStringLiteral("µm"));
+        QVERIFY(Run(QStringLiteral("20"), QStringLiteral("3")));
+        line = view_->StopResult->text();
+        QVERIFY2(line.contains(QStringLiteral("100.0 % transmitted; no ion stopped")),
+                 qPrintable(line));
+        QVERIFY(view_->StopProfile->Model().message.empty());
+    }
+
     // Cancel ends the run with what was done, marked partial, and the window runs again.
     void cancelShowsAPartialResultAndTheWindowRunsAgain() {
         QVERIFY(window_->ChooseMaterial("qec/Water, liquid.qec"));
@@ -215,10 +235,13 @@ class StopViewTest : public QObject {
         QVERIFY(!view_->Running());
         QVERIFY(view_->Shown() == nullptr);
         QVERIFY(view_->StopResult->text().contains(QStringLiteral("closed")));
-        // Shown again, it runs.
+        // Shown again, it runs; closed after a run, the result stays.
         window_->show();
         QVERIFY(Run(QStringLiteral("100"), QStringLiteral("1")));
         QVERIFY(view_->Shown());
+        window_->close();
+        QVERIFY(view_->Shown());
+        window_->show();
         QVERIFY(StartLongRun());
         delete window_;  // waits for the run's thread, which has been told to end
         window_ = nullptr;
