@@ -278,7 +278,7 @@ void RangeWindow::BuildControls() {
 
     // Where ions stop, beside the Bragg curve.
     StopIons = new StopView;
-    StopIons->StopProfile->setMinimumSize(240, 100);
+    StopIons->StopProfile->setMinimumSize(240, 90);
     auto* curves = new QSplitter(Qt::Horizontal);
     curves->setObjectName(QStringLiteral("RangeCurves"));
     curves->addWidget(bragg);
@@ -331,7 +331,7 @@ void RangeWindow::BuildControls() {
                                curves->minimumSizeHint().height() +
                                    curvesPane->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     const int natural = inputs->sizeHint().height();
-    resize(std::max(980, inputs->sizeHint().width() + 40), natural + 340);
+    resize(std::max(1060, inputs->sizeHint().width() + 40), natural + 340);
     split->setSizes({natural, 320});
     platform::KeepOnScreen(this);
 

@@ -120,10 +120,15 @@ void RenderStopProfile(QPainter& p, const StopProfileModel& m) {
         p.drawText(QPointF(px - fm.horizontalAdvance(text) / 2, plot.bottom() + 6 + fm.ascent()),
                    text);
     }
-    for (double t = y.lo; t <= y.hi * (1 + 1e-9); t *= 10) {
+    // Every decade a grid line; numbers on as many as have room, counted down from the top.
+    const double perDecade = plot.height() / Decades;
+    const int every = std::max(1, static_cast<int>(std::ceil(fm.height() / perDecade)));
+    for (int d = 0; d <= static_cast<int>(Decades); ++d) {
+        const double t = y.hi / std::pow(10.0, d);
         const double py = y.At(t);
         p.setPen(QPen(QColor(228, 228, 228), 1));
         p.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
+        if (d % every != 0) continue;
         p.setPen(QColor(0, 0, 0));
         const QString text = Number(t);
         p.drawText(QPointF(plot.left() - 6 - fm.horizontalAdvance(text), py + fm.ascent() / 2 - 1),

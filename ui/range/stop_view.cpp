@@ -80,9 +80,9 @@ StopView::StopView(QWidget* parent) : QGroupBox(QStringLiteral("Where ions stop"
                     QStringLiteral("Number of ions"));
     SeedBox = Named(new QLineEdit(QStringLiteral("1"), this), QStringLiteral("SeedBox"),
                     QStringLiteral("Random seed"));
-    // As wide as a billion, the most ions a run takes: the number is never cut short.
+    // As wide as ten million: the number of a long run is shown whole, and a longer one scrolls.
     for (QLineEdit* box : {IonsBox, SeedBox})
-        box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12);
+        box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 12);
     RunButton = Named(new platform::CommandButton(QStringLiteral("Ru&n"), this),
                       QStringLiteral("RunButton"));
     CancelButton = Named(new platform::CommandButton(QStringLiteral("&Cancel"), this),
@@ -109,11 +109,16 @@ StopView::StopView(QWidget* parent) : QGroupBox(QStringLiteral("Where ions stop"
     row->addWidget(SeedBox);
     row->addWidget(RunButton);
     row->addWidget(CancelButton);
-    row->addWidget(Progress, 1);
-    Progress->setMinimumWidth(40);
+    row->addStretch();
+    // The progress with the message beside it: a refusal or what the run is doing.
+    auto* status = new QHBoxLayout;
+    Progress->setFixedWidth(
+        Progress->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")));
+    status->addWidget(Progress, 0, Qt::AlignTop);
+    status->addWidget(StopMessage, 1);
     auto* all = new QVBoxLayout(this);
     all->addLayout(row);
-    all->addWidget(StopMessage);
+    all->addLayout(status);
     all->addWidget(StopResult);
     all->addWidget(StopProfile, 1);
     ClearResult(QStringLiteral("Press Run to follow the ions through the material or the layers."));
