@@ -3,9 +3,13 @@
 //    shows is up to date: the quantities at the energy, the inverse, a three-layer stack and the
 //    Bragg curve's model (painting is not timed);
 //  - the Bragg curve of a 10-layer stack: its model from the library, and its drawing with
-//    Render into an image of the plot's size, apart and together.
+//    Render into an image of the plot's size, apart and together;
+//  - the window's event latency while its "Where ions stop" view runs 1e5 ions of 5.3 MeV in
+//    water on every core but one: the longest gap between the ticks of a 10 ms timer and the
+//    longest wait of an event posted every 10 ms, over the whole run (counters, in ms).
 //
-// `bench_range_window --show [seconds]` shows the window with a three-layer stack, and
+// `bench_range_window --show [seconds]` shows the window with a three-layer stack (`--show
+// SECONDS water`: water alone, Run pressed after 3 s), and
 // `bench_range_window --show-chart-export TABLE PNG [seconds]` draws the chart of a table with
 // its markers, saves it as the chart's PNG export does and shows the file beside the chart
 // (screenshots).
@@ -14,11 +18,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -39,6 +47,7 @@
 #include "ui/range/bragg_render.h"
 #include "ui/range/range_calculation.h"
 #include "ui/range/range_window.h"
+#include "ui/range/stop_view.h"
 
 namespace alpharange {
 namespace {
@@ -141,10 +150,55 @@ void BM_BraggRedraw10Layers(benchmark::State& state) {
     }
 }
 
+void BM_EventLatencyDuringRun(benchmark::State& state) {
+    static RangeWindow* w = [] {
+        auto* window = new RangeWindow();
+        window->ChooseMaterial(Water);
+        window->EnergyBox->setText(QStringLiteral("5.3"));
+        window->StopIons->IonsBox->setText(QStringLiteral("100000"));
+        window->show();
+        return window;
+    }();
+    double longestGap = 0, longestWait = 0, seconds = 0;
+    std::int64_t ticks = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            if (last > 0) longestGap = std::max(longestGap, (now - last) / 1e6);
+            last = now;
+            ++ticks;
+            // an event posted now: how long until the window's thread comes to it
+            QMetaObject::invokeMethod(
+                &timer,
+                [&, posted = now] {
+                    longestWait = std::max(longestWait, (clock.nsecsElapsed() - posted) / 1e6);
+                },
+                Qt::QueuedConnection);
+        });
+        QSignalSpy shown(w->StopIons, &StopView::RunShown);
+        timer.start();
+        w->StopIons->RunButton->click();
+        while (shown.count() == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        timer.stop();
+        QCoreApplication::processEvents();
+        seconds += clock.nsecsElapsed() / 1e9;
+    }
+    state.counters["longest_timer_gap_ms"] = longestGap;
+    state.counters["longest_posted_wait_ms"] = longestWait;
+    state.counters["run_s"] = seconds / static_cast<double>(state.iterations());
+    state.counters["ticks"] = static_cast<double>(ticks);
+}
+
 BENCHMARK(BM_TypeEnergyCharacter)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BraggModel10Layers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BraggRender10Layers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BraggRedraw10Layers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EventLatencyDuringRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace alpharange
@@ -203,6 +257,13 @@ int main(int argc, char** argv) {
             w.AppendLayer(alpharange::Air, QStringLiteral("1"), QStringLiteral("cm"));
             w.LogDepth->setChecked(true);
             w.LogStopping->setChecked(true);
+        }
+        // "--show SECONDS water": water alone at 5.3 MeV, and Run pressed after 3 s.
+        if (argc >= 4 && std::strcmp(argv[3], "water") == 0) {
+            while (w.StackTable->rowCount() > 0) w.StackTable->removeRow(0);
+            w.Recompute();
+            w.EnergyBox->setText(QStringLiteral("5.3"));
+            QTimer::singleShot(3000, &w, [&w] { w.StopIons->RunButton->click(); });
         }
         const int seconds = argc >= 3 ? std::atoi(argv[2]) : 30;
         QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);

@@ -60,11 +60,14 @@ calc::Result<double> ReadEnergy(std::string_view text, std::string_view unit) {
     return calc::InBase(*q);
 }
 
+calc::Result<calc::Quantity> ReadThicknessQuantity(std::string_view text, std::string_view unit) {
+    if (Trimmed(text).empty()) return calc::Error{"type a thickness"};
+    return calc::ParseQuantity(WithUnit(text, unit), calc::QuantityKind::Thickness);
+}
+
 calc::Result<double> ReadThickness(std::string_view text, std::string_view unit,
                                    const calc::Table& table) {
-    if (Trimmed(text).empty()) return calc::Error{"type a thickness"};
-    const calc::Result<calc::Quantity> q =
-        calc::ParseQuantity(WithUnit(text, unit), calc::QuantityKind::Thickness);
+    const calc::Result<calc::Quantity> q = ReadThicknessQuantity(text, unit);
     if (!q) return calc::Error{q.error()};
     return calc::ToMassThickness(*q, table.density(), calc::TableLabel(table));
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc/columns.h"
+#include "calc/quantity.h"
 #include "calc/result.h"
 #include "calc/stack.h"
 #include "calc/stack_evaluation.h"
@@ -52,6 +53,9 @@ calc::Result<double> ReadEnergy(std::string_view text, std::string_view unit);
 // table. A bare number is taken in unit; a length needs the table's density.
 calc::Result<double> ReadThickness(std::string_view text, std::string_view unit,
                                    const calc::Table& table);
+
+// A thickness box and its unit as the quantity typed (a length stays a length).
+calc::Result<calc::Quantity> ReadThicknessQuantity(std::string_view text, std::string_view unit);
 
 // Whether a thickness or range box holds a length (so that its mass thickness needs a density).
 bool IsLength(std::string_view text, std::string_view unit);

@@ -21,6 +21,7 @@
 #include "calc/units.h"
 #include "platform/cell_mark.h"
 #include "ui/range/bragg_plot.h"
+#include "ui/range/stop_view.h"
 
 namespace alpharange {
 namespace {
@@ -184,6 +185,7 @@ void RangeWindow::Recompute() {
     if (!table) EnergyMessage->setText(Q(tableError));
     ShowInverse(table);
     ShowStack(table, energy, energyError);
+    StopIons->InputsChanged();
     emit Recomputed();
 }
 

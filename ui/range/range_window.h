@@ -6,7 +6,8 @@
 // does (a stack through calc/stack_evaluation.h), reached through ui/range/range_calculation.h.
 // Every edit updates the values at once; a box whose text cannot be used is marked and a short
 // message beside it says why. A screen reader reads every result and message label's text as its
-// description.
+// description. A Monte Carlo run of the transport (ui/range/stop_view.h) goes on a thread of its
+// own; its result is shown only while the boxes say what it was run for.
 #pragma once
 
 #include <QWidget>
@@ -31,6 +32,7 @@ class QTableWidgetItem;
 namespace alpharange {
 
 class BraggPlot;
+class StopView;
 
 class RangeWindow : public QWidget {
     Q_OBJECT
@@ -74,6 +76,9 @@ class RangeWindow : public QWidget {
     QCheckBox* LogStopping = nullptr;
     // The curve of a beam of one energy, with range straggling, beside the single ion's.
     QCheckBox* BeamStraggling = nullptr;
+    // Where ions stop: a Monte Carlo run over the material or the stack, and its depth profiles
+    // beside the Bragg curve.
+    StopView* StopIons = nullptr;
 
     // Rows of the results at an energy.
     enum AtRow { Electronic, Nuclear, Total, Csda, Projected, Detour, AtRows };
@@ -101,9 +106,11 @@ class RangeWindow : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;  // ends a run under way
 
   private:
     void BuildControls();
+    void ConnectStopView();  // what a run is over: the boxes' material or stack and energy
     void FillMaterialList();
     void FilterMaterials(const QString& text);
     void MaterialChosen();

@@ -24,6 +24,8 @@
 #include "ui/range/bragg_plot.h"
 #include "ui/range/choice_delegate.h"
 #include "ui/range/range_window.h"
+#include "ui/range/stop_profile_plot.h"
+#include "ui/range/stop_view.h"
 
 namespace alpharange {
 namespace {
@@ -274,6 +276,25 @@ void RangeWindow::BuildControls() {
     axes->addStretch();
     bl->addLayout(axes);
 
+    // Where ions stop, beside the Bragg curve.
+    StopIons = new StopView;
+    StopIons->StopProfile->setMinimumSize(240, 90);
+    auto* curves = new QSplitter(Qt::Horizontal);
+    curves->setObjectName(QStringLiteral("RangeCurves"));
+    curves->addWidget(bragg);
+    curves->addWidget(StopIons);
+    curves->setChildrenCollapsible(false);
+    curves->setStretchFactor(0, 1);
+    curves->setStretchFactor(1, 1);
+    // In a narrow window the two scroll sideways together; nothing in them is squeezed.
+    auto* curvesPane = new QScrollArea;
+    curvesPane->setObjectName(QStringLiteral("RangeCurvesPane"));
+    curvesPane->setWidget(curves);
+    curvesPane->setWidgetResizable(true);
+    curvesPane->setFrameShape(QFrame::NoFrame);
+    curvesPane->setFocusPolicy(Qt::NoFocus);
+    curvesPane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
     // The boxes scroll in their own pane above the curve, and the splitter between them shares
     // the height: the window fits a small screen, or one at a large scale, and nothing in it is
     // cut off.
@@ -299,16 +320,19 @@ void RangeWindow::BuildControls() {
     auto* split = new QSplitter(Qt::Vertical, this);
     split->setObjectName(QStringLiteral("RangeSplitter"));
     split->addWidget(scroll);
-    split->addWidget(bragg);
+    split->addWidget(curvesPane);
     split->setChildrenCollapsible(false);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     auto* all = new QVBoxLayout(this);
     all->addWidget(split);
     BraggCurve->setMinimumSize(240, 140);
+    curvesPane->setMinimumSize(240,
+                               curves->minimumSizeHint().height() +
+                                   curvesPane->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     const int natural = inputs->sizeHint().height();
-    resize(std::max(980, inputs->sizeHint().width() + 40), natural + 270);
-    split->setSizes({natural, 250});
+    resize(std::max(1060, inputs->sizeHint().width() + 40), natural + 340);
+    split->setSizes({natural, 320});
     platform::KeepOnScreen(this);
 
     // The keyboard: the boxes in reading order, the plot last.
@@ -329,6 +353,12 @@ void RangeWindow::BuildControls() {
     setTabOrder(BraggCurve, LogDepth);
     setTabOrder(LogDepth, LogStopping);
     setTabOrder(LogStopping, BeamStraggling);
+    setTabOrder(BeamStraggling, StopIons->IonsBox);
+    setTabOrder(StopIons->IonsBox, StopIons->SeedBox);
+    setTabOrder(StopIons->SeedBox, StopIons->RunButton);
+    setTabOrder(StopIons->RunButton, StopIons->CancelButton);
+    setTabOrder(StopIons->CancelButton, StopIons->StopProfile);
+    ConnectStopView();
 
     connect(MaterialSearch, &QLineEdit::textChanged, this, &RangeWindow::FilterMaterials);
     connect(MaterialSearch, &QLineEdit::returnPressed, this, [this] {

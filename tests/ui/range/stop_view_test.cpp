@@ -1,0 +1,349 @@
+// The range window's "Where ions stop" view driven as a user does (offscreen): a run's result and
+// profiles against the transport run directly, Cancel, closing mid-run, an edit after a run, and
+// the refusals in the command's words.
+#include "ui/range/stop_view.h"
+
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTextStream>
+#include <QtTest>
+#include <memory>
+
+#include "calc/message_text.h"
+#include "calc/quantity.h"
+#include "calc/table.h"
+#include "platform/form_instance.h"
+#include "platform/picture_export.h"
+#include "tests/ui/built_tables.h"
+#include "transport/run.h"
+#include "transport/run_setup.h"
+#include "ui/range/range_window.h"
+#include "ui/range/stop_profile_plot.h"
+
+using namespace alpharange;
+
+namespace {
+
+const QString Water = QStringLiteral("Water, liquid.qec");
+const QString Mylar = QStringLiteral("Mylar (PET).qec");
+
+// The transport run directly over the same tables and thicknesses, seed and bins as the window's,
+// on another number of threads.
+transport::Tally DirectRun(const std::vector<std::pair<std::string, std::string>>& layers,
+                           double energyMeV, std::uint64_t ions, std::uint64_t seed) {
+    std::vector<calc::Table> tables;
+    for (const auto& l : layers) tables.push_back(calc::LoadTable(l.first).value());
+    std::vector<transport::AskedLayer> asked;
+    for (std::size_t k = 0; k < layers.size(); ++k) {
+        std::optional<calc::Quantity> q;
+        if (!layers[k].second.empty())
+            q = calc::ParseQuantity(layers[k].second, calc::QuantityKind::Thickness).value();
+        asked.push_back({&tables[k], q});
+    }
+    static const transport::ScatteringAngle angles;
+    const transport::Target target =
+        transport::MakeTarget(asked, transport::Geometry::Stack, energyMeV, std::nullopt, angles)
+            .value();
+    transport::HistorySettings settings;
+    settings.beam.energyMeV = energyMeV;
+    settings.seed = seed;
+    transport::RunRequest request;
+    request.ions = ions;
+    request.threads = 1;
+    request.histograms = transport::DefaultBins(target, settings.beam, 100);
+    return transport::RunIons(target, angles, settings, request).tally;
+}
+
+QString Four(double v) { return QString::fromStdString(calc::FourFigures(v)); }
+
+}  // namespace
+
+class StopViewTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::BuiltTablesDir> work_;
+    RangeWindow* window_ = nullptr;
+    StopView* view_ = nullptr;
+    QStringList messages_;
+    QString saveTo_;
+
+    static void TypeInto(QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+    // Run pressed with ions and seed typed; true when a run's outcome came within the time.
+    bool Run(const QString& ions, const QString& seed, int waitMs = 30000) {
+        TypeInto(view_->IonsBox, ions);
+        TypeInto(view_->SeedBox, seed);
+        QSignalSpy shown(view_, &StopView::RunShown);
+        QTest::mouseClick(view_->RunButton, Qt::LeftButton);
+        return shown.count() > 0 || shown.wait(waitMs);
+    }
+    // Run pressed for a long run, and its first progress seen on the bar.
+    bool StartLongRun() {
+        TypeInto(view_->IonsBox, QStringLiteral("100000000"));
+        QTest::mouseClick(view_->RunButton, Qt::LeftButton);
+        QDeadlineTimer deadline(30000);
+        while (view_->Progress->value() == 0 && !deadline.hasExpired()) QTest::qWait(5);
+        return view_->Progress->value() > 0 && view_->Running();
+    }
+
+  private slots:
+    void initTestCase() { test::InstallWindowTestHooks(messages_, saveTo_); }
+
+    void init() {
+        work_ = std::make_unique<test::BuiltTablesDir>(QStringList{}, QStringList{Water, Mylar});
+        QVERIFY(work_->ok());
+        // A copy of water whose line 3 states no composition.
+        QFile in(QStringLiteral("qec/") + Water), out(QStringLiteral("qec/bare.qec"));
+        QVERIFY(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+        QTextStream from(&in), to(&out);
+        for (int n = 0; !from.atEnd(); ++n) {
+            const QString line = from.readLine();
+            to << (n == 2 ? QStringLiteral("no composition here") : line) << "\n";
+        }
+        out.close();
+        window_ = new RangeWindow();
+        view_ = window_->StopIons;
+        view_->SetThreads(3);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_));
+    }
+
+    void cleanup() {
+        delete window_;
+        window_ = nullptr;
+        platform::Instance<RangeWindow>::Discard();
+        work_.reset();
+    }
+
+    // The window's run is the transport's, bin for bin, for the chosen material alone and for a
+    // stack, and its result line gives the stopped ions' mean depth from the raw sums.
+    void runEqualsTheTransportRunDirectly_data() {
+        QTest::addColumn<bool>("stack");
+        QTest::newRow("material alone") << false;
+        QTest::newRow("stack") << true;
+    }
+    void runEqualsTheTransportRunDirectly() {
+        QFETCH(bool, stack);
+        QVERIFY(window_->ChooseMaterial("qec/Water, liquid.qec"));
+        TypeInto(window_->EnergyBox, QStringLiteral("2"));
+        std::vector<std::pair<std::string, std::string>> layers = {{"qec/Water, liquid.qec", ""}};
+        if (stack) {
+            window_->AppendLayer("qec/Mylar (PET).qec", QStringLiteral("2"), QStringLiteral("µm"));
+            window_->AppendLayer("qec/Water, liquid.qec", QStringLiteral("1"),
+                                 QStringLiteral("mg/cm²"));
+            layers = {{"qec/Mylar (PET).qec", "2 µm"}, {"qec/Water, liquid.qec", "1 mg/cm2"}};
+        }
+        QVERIFY(Run(QStringLiteral("400"), QStringLiteral("7")));
+        const StopRunResult* r = view_->Shown();
+        QVERIFY2(r && r->record, qPrintable(view_->StopMessage->text()));
+        const transport::Tally direct = DirectRun(layers, 2, 400, 7);
+        QVERIFY(r->record->tally == direct);
+        QCOMPARE(direct.ions, std::uint64_t{400});
+
+        // The implanted ions per ion and per unit of depth, bin for bin: µm of water alone, g/cm2
+        // in a stack.
+        const StopProfileModel& m = view_->StopProfile->Model();
+        QVERIFY(m.message.empty());
+        QCOMPARE(QString::fromStdString(m.depthUnit),
+                 stack ? QStringLiteral("g/cm²") : QStringLiteral("µm"));
+        const double perGcm2 = stack ? 1 : 1e4;  // water: 1 g/cm3
+        const double width = direct.implanted.bins.top / direct.implanted.bins.count * perGcm2;
+        QCOMPARE(m.series.front().values.size(), std::size_t{100});
+        for (std::size_t k = 0; k < 100; ++k)
+            QCOMPARE(m.series.front().values[k] + 1,
+                     static_cast<double>(direct.implanted.counts[k + 1]) / 400 / width + 1);
+        for (std::size_t k = 0; k < 100; ++k)
+            QCOMPARE(m.series[1].values[k] + 1,
+                     direct.electronicDepth.sums[k + 1].Value() * 1e3 / 400 / width + 1);
+
+        const QString line = view_->StopResult->text();
+        QVERIFY2(line.startsWith(QStringLiteral("400 ions, seed 7: ")), qPrintable(line));
+        if (stack) {
+            QVERIFY2(line.contains(QStringLiteral("transmitted")), qPrintable(line));
+        } else {
+            const double mean =
+                direct.depth1.Value() / static_cast<double>(direct.stopped) * 1e4;  // µm
+            QVERIFY2(line.contains(QStringLiteral("mean projected depth %1 ± ").arg(Four(mean))),
+                     qPrintable(line));
+            QVERIFY(line.contains(QStringLiteral(" µm, σ ")));
+        }
+        QVERIFY(view_->StopMessage->text().isEmpty());
+        QVERIFY(view_->RunButton->isEnabled());
+    }
+
+    // One ion, or none stopped: the line says so, and shows no number that is not finite.
+    void fewIonsShowOnlyFiniteNumbers() {
+        QVERIFY(window_->ChooseMaterial("qec/Water, liquid.qec"));
+        TypeInto(window_->EnergyBox, QStringLiteral("5"));
+        QVERIFY(Run(QStringLiteral("1"), QStringLiteral("3")));
+        QString line = view_->StopResult->text();
+        QVERIFY2(line.startsWith(QStringLiteral("1 ion, seed 3: 100.0 % stopped")),
+                 qPrintable(line));
+        QVERIFY2(!line.contains(QStringLiteral("±")) && !line.contains(QStringLiteral("σ")),
+                 qPrintable(line));
+        for (const QString& bad : {QStringLiteral("nan"), QStringLiteral("inf")})
+            QVERIFY2(!line.contains(bad, Qt::CaseInsensitive), qPrintable(line));
+        window_->AppendLayer("qec/Mylar (PET).qec", QStringLiteral("2"), QStringLiteral("µm"));
+        QVERIFY(Run(QStringLiteral("20"), QStringLiteral("3")));
+        line = view_->StopResult->text();
+        QVERIFY2(line.contains(QStringLiteral("100.0 % transmitted; no ion stopped")),
+                 qPrintable(line));
+        QVERIFY(view_->StopProfile->Model().message.empty());
+    }
+
+    // Cancel ends the run with what was done, marked partial, and the window runs again.
+    void cancelShowsAPartialResultAndTheWindowRunsAgain() {
+        QVERIFY(window_->ChooseMaterial("qec/Water, liquid.qec"));
+        TypeInto(window_->EnergyBox, QStringLiteral("5.3"));
+        QVERIFY(StartLongRun());
+        QVERIFY(view_->CancelButton->isEnabled());
+        QVERIFY(!view_->RunButton->isEnabled());
+        QSignalSpy shown(view_, &StopView::RunShown);
+        QTest::mouseClick(view_->CancelButton, Qt::LeftButton);
+        QVERIFY(shown.count() > 0 || shown.wait(30000));
+        const StopRunResult* r = view_->Shown();
+        QVERIFY(r && r->record);
+        QVERIFY(r->record->partial);
+        QVERIFY(r->record->tally.ions > 0 && r->record->tally.ions < 100000000);
+        QVERIFY2(view_->StopResult->text().startsWith(
+                     QStringLiteral("Partial (cancelled): %1 of 100000000 ions")
+                         .arg(r->record->tally.ions)),
+                 qPrintable(view_->StopResult->text()));
+        QVERIFY(!view_->CancelButton->isEnabled());
+        QVERIFY(Run(QStringLiteral("200"), QStringLiteral("1")));
+        QVERIFY(view_->Shown() && !view_->Shown()->record->partial);
+        QCOMPARE(view_->Shown()->record->tally.ions, std::uint64_t{200});
+    }
+
+    // Closing the window, or deleting it, while the ions run ends the run at once.
+    void closingMidRunEndsTheRun() {
+        QVERIFY(window_->ChooseMaterial("qec/Water, liquid.qec"));
+        QVERIFY(StartLongRun());
+        window_->close();
+        QVERIFY(!view_->Running());
+        QVERIFY(view_->Shown() == nullptr);
+        QVERIFY(view_->StopResult->text().contains(QStringLiteral("closed")));
+        // Shown again, it runs; closed after a run, the result stays.
+        window_->show();
+        QVERIFY(Run(QStringLiteral("100"), QStringLiteral("1")));
+        QVERIFY(view_->Shown());
+        window_->close();
+        QVERIFY(view_->Shown());
+        window_->show();
+        QVERIFY(StartLongRun());
+        delete window_;  // waits for the run's thread, which has been told to end
+        window_ = nullptr;
+    }
+
+    // After a run, an edit of the energy, the density or the layers clears the result; one
+    // during a run ends it; a change of how the curve is drawn keeps it.
+    void anEditClearsTheResultOfOtherInputs() {
+        QVERIFY(window_->ChooseMaterial("qec/Water, liquid.qec"));
+        TypeInto(window_->EnergyBox, QStringLiteral("1"));
+        QVERIFY(Run(QStringLiteral("100"), QStringLiteral("1")));
+        QVERIFY(view_->Shown());
+        window_->LogDepth->click();
+        QVERIFY(view_->Shown());
+        const auto cleared = [this] {
+            return view_->Shown() == nullptr &&
+                   view_->StopResult->text().contains(QStringLiteral("changed")) &&
+                   !view_->StopProfile->Model().message.empty() &&
+                   view_->StopProfile->Model().series.empty();
+        };
+        QTest::keyClick(window_->EnergyBox, Qt::Key_1);
+        QVERIFY(cleared());
+
+        QVERIFY(Run(QStringLiteral("100"), QStringLiteral("1")));
+        QVERIFY(view_->Shown());
+        TypeInto(window_->DensityBox, QStringLiteral("1.1"));
+        QVERIFY(cleared());
+
+        QVERIFY(Run(QStringLiteral("100"), QStringLiteral("1")));
+        window_->AppendLayer("qec/Mylar (PET).qec", QStringLiteral("2"), QStringLiteral("µm"));
+        QVERIFY(cleared());
+
+        QVERIFY(StartLongRun());
+        window_->StackTable->item(0, RangeWindow::ThicknessColumn)->setText(QStringLiteral("3"));
+        QVERIFY(!view_->Running());
+        QVERIFY(cleared());
+        QTest::qWait(100);  // nothing of the ended run comes after
+        QVERIFY(cleared());
+    }
+
+    // What the transport refuses is shown beside Run in the words alpharange-mc prints; bad
+    // boxes are named.
+    void refusalsInTheCommandsWords() {
+        QVERIFY(window_->ChooseMaterial("qec/bare.qec"));
+        QVERIFY(Run(QStringLiteral("10"), QStringLiteral("1")));
+        QVERIFY(view_->Shown() == nullptr);
+        QProcess mc;
+        mc.start(QStringLiteral(ALPHARANGE_MC_TOOL),
+                 {QStringLiteral("qec/bare.qec"), QStringLiteral("5"), QStringLiteral("--ions"),
+                  QStringLiteral("10"), QStringLiteral("--seed"), QStringLiteral("1")});
+        QVERIFY(mc.waitForFinished(30000));
+        const QString said = QString::fromUtf8(mc.readAllStandardError()).trimmed();
+        QCOMPARE(QStringLiteral("alpharange-mc: ") + view_->StopMessage->text(), said);
+        QVERIFY(!view_->StopProfile->Model().message.empty());
+
+        QVERIFY(window_->ChooseMaterial("qec/Water, liquid.qec"));
+        for (const QString& energy : {QStringLiteral("200"), QStringLiteral("0.000005")}) {
+            TypeInto(window_->EnergyBox, energy);
+            QVERIFY(Run(QStringLiteral("10"), QStringLiteral("1")));
+            QVERIFY2(
+                view_->StopMessage->text().contains(QStringLiteral("outside 10 eV to 100 MeV")),
+                qPrintable(view_->StopMessage->text()));
+        }
+        // Boxes the window reads itself: nothing runs.
+        TypeInto(window_->EnergyBox, QStringLiteral("1"));
+        QSignalSpy shown(view_, &StopView::RunShown);
+        for (const QString& ions :
+             {QStringLiteral("0"), QStringLiteral("1.5"), QStringLiteral("x")}) {
+            TypeInto(view_->IonsBox, ions);
+            QTest::mouseClick(view_->RunButton, Qt::LeftButton);
+            QVERIFY2(view_->StopMessage->text().startsWith(QStringLiteral("ions '") + ions),
+                     qPrintable(view_->StopMessage->text()));
+        }
+        TypeInto(view_->IonsBox, QStringLiteral("10"));
+        TypeInto(view_->SeedBox, QStringLiteral("-1"));
+        QTest::mouseClick(view_->RunButton, Qt::LeftButton);
+        QVERIFY(view_->StopMessage->text().startsWith(QStringLiteral("seed '-1'")));
+        QVERIFY(!view_->Running());
+        QCOMPARE(shown.count(), 0);
+    }
+
+    // The profiles export as the Bragg curve does: the PNG is the plot on the screen.
+    void profilesExportAsThePlotOnTheScreen() {
+        QVERIFY(window_->ChooseMaterial("qec/Water, liquid.qec"));
+        QVERIFY(Run(QStringLiteral("200"), QStringLiteral("1")));
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();  // the layout settled
+        saveTo_ = work_->path() + QStringLiteral("/profiles.png");
+        bool found = false;
+        platform::SetContextMenuHook([&](QMenu& menu) {
+            auto* a = menu.findChild<QAction*>(QStringLiteral("SaveChartPng"));
+            found = a != nullptr && a->isEnabled();
+            if (found) a->trigger();
+        });
+        test::RightClick(view_->StopProfile, QPoint(50, 50));
+        platform::SetContextMenuHook(nullptr);
+        QVERIFY(found);
+        window_->setFocus();
+        const QImage screen =
+            view_->StopProfile->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(QImage(saveTo_).convertToFormat(QImage::Format_RGB32), screen);
+    }
+};
+
+QTEST_MAIN(StopViewTest)
+#include "stop_view_test.moc"

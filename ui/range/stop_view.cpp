@@ -1,0 +1,232 @@
+#include "ui/range/stop_view.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <charconv>
+#include <limits>
+
+#include "calc/message_text.h"
+#include "platform/command_button.h"
+#include "transport/run_record.h"
+#include "ui/range/stop_profile_plot.h"
+
+namespace alpharange {
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Shown(double v) { return Q(calc::FourFigures(v)); }
+QString Percent(double fraction) { return Shown(100 * fraction) + QStringLiteral(" %"); }
+
+constexpr std::uint64_t MaxIons = 1'000'000'000;
+
+// A whole number from min to max, all of the box's text but blanks around it; none otherwise.
+std::optional<std::uint64_t> WholeNumber(const QString& text, std::uint64_t min,
+                                         std::uint64_t max) {
+    const std::string t = text.trimmed().toStdString();
+    std::uint64_t v = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || r.ec != std::errc{} || r.ptr != t.data() + t.size() || v < min || v > max)
+        return std::nullopt;
+    return v;
+}
+
+template <class W>
+W* Named(W* w, const QString& name, const QString& accessible = QString()) {
+    w->setObjectName(name);
+    if (!accessible.isEmpty()) w->setAccessibleName(accessible);
+    return w;
+}
+
+// The result line of a finished run: what it is for, where the ions went, the stopped ions'
+// projected depth, and the displacements.
+QString ResultLine(const StopRunResult& r, bool lengths) {
+    const transport::RunRecord& record = *r.record;
+    const transport::Statistics s = transport::StatisticsOf(record);
+    const auto followed = static_cast<std::uint64_t>(s.ions);
+    QString line =
+        record.partial
+            ? QStringLiteral("Partial (cancelled): %1 of %2 ions").arg(followed).arg(r.asked)
+            : QStringLiteral("%1 ion%2").arg(followed).arg(followed == 1 ? "" : "s");
+    line += QStringLiteral(", seed %1: ").arg(record.seed);
+    line += QStringLiteral("%1 stopped, %2 backscattered, %3 transmitted")
+                .arg(Percent(s.stopped), Percent(s.backscattered), Percent(s.transmitted));
+    // g/cm2 to µm where the one material's density is known
+    const std::optional<double> density = lengths ? record.density : std::nullopt;
+    const double scale = density ? 1e4 / *density : 1;
+    const QString unit = density ? QStringLiteral(" µm") : QStringLiteral(" g/cm²");
+    if (s.mean) {
+        line += QStringLiteral("; mean projected depth %1").arg(Shown(*s.mean * scale));
+        // one stopped ion has no spread to show, nor an error of its mean
+        const bool spread = record.tally.stopped > 1;
+        if (spread && s.meanStderr)
+            line += QStringLiteral(" ± %1").arg(Shown(*s.meanStderr * scale));
+        line += unit;
+        if (spread && s.sigma) line += QStringLiteral(", σ %1").arg(Shown(*s.sigma * scale)) + unit;
+    } else {
+        line += QStringLiteral("; no ion stopped");
+    }
+    line += QStringLiteral("; %1 vacancies per ion.").arg(Shown(s.vacanciesPerIon));
+    return line;
+}
+
+}  // namespace
+
+StopView::StopView(QWidget* parent) : QGroupBox(QStringLiteral("Where ions stop"), parent) {
+    setObjectName(QStringLiteral("WhereIonsStop"));
+    IonsBox = Named(new QLineEdit(QStringLiteral("10000"), this), QStringLiteral("IonsBox"),
+                    QStringLiteral("Number of ions"));
+    SeedBox = Named(new QLineEdit(QStringLiteral("1"), this), QStringLiteral("SeedBox"),
+                    QStringLiteral("Random seed"));
+    // As wide as ten million: the number of a long run is shown whole, and a longer one scrolls.
+    for (QLineEdit* box : {IonsBox, SeedBox})
+        box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 12);
+    RunButton = Named(new platform::CommandButton(QStringLiteral("Ru&n"), this),
+                      QStringLiteral("RunButton"));
+    CancelButton = Named(new platform::CommandButton(QStringLiteral("&Cancel"), this),
+                         QStringLiteral("CancelButton"));
+    Progress = Named(new QProgressBar(this), QStringLiteral("StopProgress"),
+                     QStringLiteral("Progress of the run"));
+    Progress->setRange(0, 1);
+    Progress->setValue(0);
+    StopMessage = Named(new platform::ResultLabel(this), QStringLiteral("StopMessage"),
+                        QStringLiteral("Run message"));
+    StopResult = Named(new platform::ResultLabel(this), QStringLiteral("StopResult"),
+                       QStringLiteral("Run result"));
+    StopResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    StopProfile =
+        Named(new StopProfilePlot, QStringLiteral("StopProfile"), QStringLiteral("Depth profiles"));
+    auto* ionsLabel = new QLabel(QStringLiteral("&Ions"), this);
+    ionsLabel->setBuddy(IonsBox);
+    auto* seedLabel = new QLabel(QStringLiteral("Seed"), this);
+    seedLabel->setBuddy(SeedBox);
+    auto* row = new QHBoxLayout;
+    row->addWidget(ionsLabel);
+    row->addWidget(IonsBox);
+    row->addWidget(seedLabel);
+    row->addWidget(SeedBox);
+    row->addWidget(RunButton);
+    row->addWidget(CancelButton);
+    row->addStretch();
+    // The progress with the message beside it: a refusal or what the run is doing.
+    auto* status = new QHBoxLayout;
+    Progress->setFixedWidth(
+        Progress->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")));
+    status->addWidget(Progress, 0, Qt::AlignTop);
+    status->addWidget(StopMessage, 1);
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(row);
+    all->addLayout(status);
+    all->addWidget(StopResult);
+    all->addWidget(StopProfile, 1);
+    ClearResult(QStringLiteral("Press Run to follow the ions through the material or the layers."));
+    SetRunning(false);
+
+    connect(RunButton, &QPushButton::clicked, this, &StopView::StartRun);
+    connect(CancelButton, &QPushButton::clicked, this, [this] {
+        run_.Cancel();
+        StopMessage->setText(QStringLiteral("Cancelling…"));
+    });
+    for (QLineEdit* box : {IonsBox, SeedBox})
+        connect(box, &QLineEdit::returnPressed, this, [this] {
+            if (!run_.Running()) StartRun();
+        });
+    connect(&run_, &StopRun::Progress, this, &StopView::ShowProgress);
+    connect(&run_, &StopRun::Finished, this, &StopView::Finished);
+}
+
+StopView::~StopView() { run_.Abandon(); }
+
+void StopView::SetRunning(bool running) {
+    RunButton->setEnabled(!running);
+    CancelButton->setEnabled(running);
+}
+
+void StopView::ClearResult(const QString& message) {
+    shown_ = false;
+    StopResult->setText(message);
+    StopProfileModel empty;
+    empty.message = message.toStdString();
+    StopProfile->SetModel(std::move(empty));
+}
+
+void StopView::StartRun() {
+    if (!Inputs || !Signature) return;
+    const auto ions = WholeNumber(IonsBox->text(), 1, MaxIons);
+    const auto seed = WholeNumber(SeedBox->text(), 0, std::numeric_limits<std::uint64_t>::max());
+    QString refusal;
+    if (!ions) {
+        refusal = Q("ions '" + calc::Quoted(IonsBox->text().toStdString()) +
+                    "': give a whole number from 1 to 1e9");
+    } else if (!seed) {
+        refusal = Q("seed '" + calc::Quoted(SeedBox->text().toStdString()) +
+                    "': give a whole number from 0 to 18446744073709551615");
+    }
+    calc::Result<StopInputs> inputs = refusal.isEmpty() ? Inputs() : calc::Error("");
+    if (refusal.isEmpty() && !inputs) refusal = Q(inputs.error());
+    if (!refusal.isEmpty()) {
+        StopMessage->setText(refusal);
+        return;
+    }
+    StopRunRequest request = std::move(inputs->request);
+    request.ions = *ions;
+    request.seed = *seed;
+    request.threads = threads_;
+    lengths_ = inputs->lengths;
+    runSignature_ = Signature();
+    ClearResult(QStringLiteral("Running…"));
+    Progress->setRange(0, static_cast<int>(*ions));
+    Progress->setValue(0);
+    StopMessage->setText(QStringLiteral("Following %1 ions…").arg(*ions));
+    SetRunning(true);
+    run_.Start(std::move(request));
+}
+
+void StopView::ShowProgress(quint64 done, quint64) { Progress->setValue(static_cast<int>(done)); }
+
+void StopView::Finished() {
+    SetRunning(false);
+    const StopRunResult& r = run_.Result();
+    if (!r.error.empty()) {
+        Progress->setValue(0);
+        StopMessage->setText(Q(r.error));
+        ClearResult(QString());
+        StopProfileModel refused;
+        refused.message = r.error;
+        StopProfile->SetModel(std::move(refused));
+        emit RunShown();
+        return;
+    }
+    Progress->setValue(static_cast<int>(r.record->tally.ions));
+    StopMessage->setText(r.record->partial ? QStringLiteral("Cancelled: the result is partial.")
+                                           : QString());
+    StopResult->setText(ResultLine(r, lengths_));
+    const std::optional<double> density = lengths_ ? r.record->density : std::nullopt;
+    StopProfile->SetModel(StopProfileOf(r.profiles, density.value_or(0)));
+    shown_ = true;
+    emit RunShown();
+}
+
+void StopView::InputsChanged() {
+    if (!Signature || (!run_.Running() && !shown_) || Signature() == runSignature_) return;
+    Drop(run_.Running() ? QStringLiteral("The run ended: the material, the energy or the layers "
+                                         "changed. Press Run to follow the ions again.")
+                        : QStringLiteral("The material, the energy or the layers changed: press "
+                                         "Run to follow the ions through them."));
+}
+
+void StopView::EndRun(const QString& why) {
+    if (run_.Running()) Drop(why);
+}
+
+void StopView::Drop(const QString& why) {
+    run_.Abandon();
+    SetRunning(false);
+    Progress->setValue(0);
+    StopMessage->clear();
+    ClearResult(why);
+}
+
+}  // namespace alpharange
