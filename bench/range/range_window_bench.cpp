@@ -169,14 +169,15 @@ void BM_EventLatencyDuringRun(benchmark::State& state) {
         timer.setInterval(10);
         QObject::connect(&timer, &QTimer::timeout, [&] {
             const qint64 now = clock.nsecsElapsed();
-            if (last > 0) longestGap = std::max(longestGap, (now - last) / 1e6);
+            if (last > 0) longestGap = std::max(longestGap, static_cast<double>(now - last) / 1e6);
             last = now;
             ++ticks;
             // an event posted now: how long until the window's thread comes to it
             QMetaObject::invokeMethod(
                 &timer,
                 [&, posted = now] {
-                    longestWait = std::max(longestWait, (clock.nsecsElapsed() - posted) / 1e6);
+                    longestWait = std::max(
+                        longestWait, static_cast<double>(clock.nsecsElapsed() - posted) / 1e6);
                 },
                 Qt::QueuedConnection);
         });
@@ -186,7 +187,7 @@ void BM_EventLatencyDuringRun(benchmark::State& state) {
         while (shown.count() == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         timer.stop();
         QCoreApplication::processEvents();
-        seconds += clock.nsecsElapsed() / 1e9;
+        seconds += static_cast<double>(clock.nsecsElapsed()) / 1e9;
     }
     state.counters["longest_timer_gap_ms"] = longestGap;
     state.counters["longest_posted_wait_ms"] = longestWait;
