@@ -58,20 +58,48 @@ double Normal(IonRandom& random) {
 // the bin changes: an ion crosses the bins in order, so a few exact additions serve many flights.
 class DepthRun {
   public:
-    void Add(SumHistogram& h, double z, double value) {
-        const int bin = h.bins.Index(z);
-        if (bin != bin_) {
-            Flush(h);
-            bin_ = bin;
+    void Add(SumHistogram& h, double z, double value) { AddToBin(h, h.bins.Index(z), value); }
+
+    // A deposit made along a flight from depth za to zb, shared among the bins it crosses in the
+    // order flown, at a rate that changes linearly along the flight from `startRate` times its
+    // mean (1: evenly) at za; the shares add up to value. At MeV energies a flight crosses many
+    // bins: put at one depth, its deposit would leave the bins between empty, and spread evenly
+    // it would rise in steps where the stopping rises smoothly.
+    void AddAlong(SumHistogram& h, double za, double zb, double value, double startRate = 1) {
+        const int first = h.bins.Index(za), last = h.bins.Index(zb);
+        if (first == last) return AddToBin(h, first, value);
+        const double a = std::clamp(startRate, 0.0, 2.0);
+        // the share of value deposited over the first s of the flight (0 <= s <= 1)
+        const auto upTo = [a](double s) { return s * (a + (1 - a) * s); };
+        const double width = h.bins.top / h.bins.count, span = zb - za;
+        const int step = span > 0 ? 1 : -1;
+        double left = value, done = 0;
+        for (int b = first; b != last; b += step) {
+            // where the flight leaves bin b
+            const double face = (step > 0 ? b + 1 : b) * width;
+            const double s = std::clamp((face - za) / span, 0.0, 1.0);
+            const double part = value * (upTo(s) - done);
+            done = upTo(s);
+            AddToBin(h, b, part);
+            left -= part;
         }
-        sum_ += value;
+        AddToBin(h, last, left);
     }
+
     void Flush(SumHistogram& h) {
         if (sum_ != 0) h.sums[static_cast<std::size_t>(bin_ + 1)].Add(sum_);
         sum_ = 0;
     }
 
   private:
+    void AddToBin(SumHistogram& h, int bin, double value) {
+        if (bin != bin_) {
+            Flush(h);
+            bin_ = bin;
+        }
+        sum_ += value;
+    }
+
     int bin_ = -1;
     double sum_ = 0;
 };
@@ -214,23 +242,28 @@ void Ion::Fly() {
             stops = false;
         }
         const double step = share * f.length;
-        const double zMid = z_ + 0.5 * step * d_.w;
+        const double zEnd = z_ + step * d_.w;
         double afterElectronic = e_ - share * lossE;
         if (stops) afterElectronic = std::max(afterElectronic, cutoff);
         electronic_ += e_ - afterElectronic;
-        electronicDepth_.Add(tally_.electronicDepth, zMid, e_ - afterElectronic);
+        // the electronic stopping rises (or falls) along the flight: its rate at the start, against
+        // the flight's mean
+        const double startRate =
+            lossE > 0 ? (f.startLoss - f.continuousNuclear) * f.length / lossE : 1;
+        electronicDepth_.AddAlong(tally_.electronicDepth, z_, zEnd, e_ - afterElectronic,
+                                  startRate);
         e_ = afterElectronic;
         const double afterNuclear = stops ? cutoff : e_ - share * lossN;
         nuclear_ += e_ - afterNuclear;
-        nuclearDepth_.Add(tally_.nuclearDepth, zMid, e_ - afterNuclear);
+        nuclearDepth_.AddAlong(tally_.nuclearDepth, z_, zEnd, e_ - afterNuclear);
         e_ = afterNuclear;
         if (f.leftOutDamageMeV > 0) {
             damage_ += share * f.leftOutDamageMeV;
-            damageDepth_.Add(tally_.damageDepth, zMid, share * f.leftOutDamageMeV);
+            damageDepth_.AddAlong(tally_.damageDepth, z_, zEnd, share * f.leftOutDamageMeV);
         }
         if (f.leftOutVacancies > 0) {
             vacancies_ += share * f.leftOutVacancies;
-            vacancyDepth_.Add(tally_.vacancyDepth, zMid, share * f.leftOutVacancies);
+            vacancyDepth_.AddAlong(tally_.vacancyDepth, z_, zEnd, share * f.leftOutVacancies);
         }
         x_ += step * d_.u;
         y_ += step * d_.v;

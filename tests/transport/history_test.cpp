@@ -169,3 +169,48 @@ TEST(Run, AngularSpreadDoesNotDependOnTheCut) {
 
 }  // namespace
 }  // namespace alpharange::transport
+
+namespace alpharange::transport {
+namespace {
+
+// The electronic deposit per depth follows the table's electronic stopping at the energy left
+// after each depth (from the range column, a second path through the tables), bin by bin, where
+// a flight spans many bins (within 1.5 %: spread evenly along each flight, the profile would
+// rise in steps of 7 %); and the profile adds up to the energy the run counts as electronic.
+TEST(Run, ElectronicDepositFollowsTheStoppingBinByBin) {
+    const Target target{{Layer("qec/Water, liquid.qec")}, Geometry::Stack};
+    const calc::Table& water = target.layers[0].table();
+    const double e0 = 5.3, range = calc::RangeAt(water, e0);
+    HistorySettings settings;
+    settings.beam.energyMeV = e0;
+    settings.seed = 3;
+    RunRequest request;
+    request.ions = 200;
+    request.threads = 1;
+    request.histograms.depth = {200, 1.2 * range};
+    const Tally t = RunIons(target, Angles(), settings, request).tally;
+
+    const auto energyLeftAt = [&](double depth) {
+        double lo = water.MinEnergy(), hi = e0;  // RangeAt(E) = range - depth, by bisection
+        for (int i = 0; i < 100; ++i) {
+            const double mid = 0.5 * (lo + hi);
+            (calc::RangeAt(water, mid) < range - depth ? lo : hi) = mid;
+        }
+        return 0.5 * (lo + hi);
+    };
+    const Bins& bins = t.electronicDepth.bins;
+    const double width = bins.top / bins.count;
+    double profileSum = 0, worst = 0;
+    for (int b = 0; b < bins.count + 2; ++b) profileSum += t.electronicDepth.sums[b].Value();
+    for (int b = 0; (b + 1) * width < 0.75 * range; ++b) {
+        const double shown = t.electronicDepth.sums[static_cast<std::size_t>(b + 1)].Value() /
+                             static_cast<double>(t.ions) / width;
+        const double expected = calc::StoppingPowerAt(water, 1, energyLeftAt((b + 0.5) * width));
+        worst = std::max(worst, std::abs(shown / expected - 1));
+    }
+    EXPECT_LT(worst, 0.015);
+    EXPECT_NEAR(profileSum, t.electronic.Value(), 1e-12 * t.electronic.Value());
+}
+
+}  // namespace
+}  // namespace alpharange::transport
