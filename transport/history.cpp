@@ -199,6 +199,9 @@ void Ion::Follow() {
     vacancyDepth_.Flush(tally_.vacancyDepth);
 }
 
+// How much of the first flight is flown whole, in atomic spacings.
+constexpr double kWholeFirstSpacings = 100;
+
 void Ion::Fly() {
     const Beam& beam = settings_.beam;
     const double cutoff = settings_.cutoffMeV;
@@ -216,9 +219,28 @@ void Ion::Fly() {
     std::size_t k = 0;
     double start = infinite ? -kInfinity : 0;
     double end = infinite ? kInfinity : layers.front().massThickness();
+    // The first flight into a target of one semi-infinite (or infinite) layer: up to a hundred
+    // atomic spacings of it whole, and a uniform share of the rest. At MeV energies flights are
+    // thousands of spacings, a device of the scheme, and whole first flights would put every
+    // ion's early collisions at the same depths (spikes in the nuclear and damage profiles); at
+    // keV energies, where the first collision's depth weighs on what comes back out, the first
+    // flight stays whole. A finite layer is crossed in many flights whose last one collides with
+    // the share flown at its far face; a shortened first flight there would add half a collision
+    // to the layer.
+    const double uniform = random_.Uniform();
+    double firstFlight = std::isinf(layers.front().massThickness()) ? uniform : -1;
     for (;;) {
         const TargetLayer& layer = layers[k];
-        const TargetLayer::Flight f = layer.FlightAt(e_);
+        TargetLayer::Flight f = layer.FlightAt(e_);
+        if (firstFlight >= 0) {
+            const double whole = std::min(f.length, kWholeFirstSpacings * layer.spacing());
+            const double shorter = (whole + firstFlight * (f.length - whole)) / f.length;
+            f.length *= shorter;
+            f.leftOutAngle2 *= shorter;
+            f.leftOutDamageMeV *= shorter;
+            f.leftOutVacancies *= shorter;
+            firstFlight = -1;
+        }
         ++tally_.flights;
         const double eMid = std::max(0.5 * e_, e_ - 0.5 * f.startLoss * f.length);
         double lossE = layer.Electronic(eMid) * f.length;

@@ -118,6 +118,7 @@ calc::Result<TargetLayer> TargetLayer::Make(const LayerMaterial& given,
     const double density = t.density().value_or(1.0);
     const double n = layer.atomsPerGram_;
     const double spacing = std::pow(density, 2.0 / 3) / std::cbrt(n);  // N^(-1/3), in g/cm2
+    layer.spacing_ = spacing;
     layer.lnEMin_ = std::log(FlightGridMinMeV);
     layer.lnEStep_ = std::log(10.0) / FlightGridPerDecade;
     const int points =

@@ -73,6 +73,8 @@ class TargetLayer {
     double massThickness() const { return massThickness_; }
     const std::vector<TargetElement>& elements() const { return elements_; }
     double atomsPerGram() const { return atomsPerGram_; }
+    // The mean atomic spacing N^(-1/3) (g/cm2), the shortest flight.
+    double spacing() const { return spacing_; }
 
     // The partner of a collision for a uniform number u in (0, 1).
     const TargetElement& Partner(double u) const;
@@ -109,6 +111,7 @@ class TargetLayer {
     std::vector<TargetElement> elements_;
     std::vector<double> cumulative_;
     double atomsPerGram_ = 0;
+    double spacing_ = 0;
     double modelNuclearAtFirst_ = 0;
     std::vector<physics::Constituent> composition_;
     calc::StragglingRate rate_;

@@ -214,3 +214,34 @@ TEST(Run, ElectronicDepositFollowsTheStoppingBinByBin) {
 
 }  // namespace
 }  // namespace alpharange::transport
+
+namespace alpharange::transport {
+namespace {
+
+// At MeV energies the ions' collisions do not all fall at the same depths: over the first tenth
+// of the range, where every ion still has nearly the beam's energy, the nuclear deposit per ion
+// is the table's nuclear stopping times that depth, collisions included (with every ion flying a
+// whole first flight, longer than that depth, it held the continuous part alone).
+TEST(Run, NuclearDepositNearTheFaceIncludesTheCollisions) {
+    const Target target{{Layer("qec/Water, liquid.qec")}, Geometry::Stack};
+    const calc::Table& water = target.layers[0].table();
+    const double range = calc::RangeAt(water, 5.3);
+    HistorySettings settings;
+    settings.beam.energyMeV = 5.3;
+    settings.seed = 11;
+    RunRequest request;
+    request.ions = 4000;
+    request.threads = 4;
+    request.histograms.depth = {10, 0.1 * range};
+    const Tally t = RunIons(target, Angles(), settings, request).tally;
+    double deposited = 0;
+    for (int b = 1; b <= 10; ++b)
+        deposited += t.nuclearDepth.sums[static_cast<std::size_t>(b)].Value();
+    const double expected = calc::StoppingPowerAt(water, 2, 5.2) * 0.1 * range;
+    // 0.82 measured (the rare hard collisions carry much of the mean); 0.32 with whole first
+    // flights
+    EXPECT_NEAR(deposited / static_cast<double>(t.ions) / expected, 1, 0.25);
+}
+
+}  // namespace
+}  // namespace alpharange::transport
