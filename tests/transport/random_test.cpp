@@ -29,6 +29,25 @@ TEST(Philox, PublishedKnownAnswers) {
     for (const Case& c : cases) EXPECT_EQ(Philox4x32(c.counter, c.key), c.block);
 }
 
+// The blocks made side by side are Philox4x32's of the consecutive counters, also where the first
+// word wraps within a batch and carries into the second.
+TEST(Philox, BlocksSideBySideAreTheBlocksOfConsecutiveCounters) {
+    const PhiloxKey key{0xa4093822, 0x299f31d0};
+    for (std::uint32_t first : {0u, 0xfffffffdu}) {
+        const PhiloxCounter start{first, 7, 0x13198a2e, 0x03707344};
+        PhiloxWords words;
+        PhiloxBlocks(start, key, words);
+        PhiloxCounter c = start;
+        for (int j = 0; j < kPhiloxLanes; ++j) {
+            const PhiloxCounter block = Philox4x32(c, key);
+            for (std::size_t w = 0; w < 4; ++w)
+                EXPECT_EQ(words[static_cast<std::size_t>(4 * j) + w], block[w])
+                    << first << " " << j;
+            if (++c[0] == 0) ++c[1];
+        }
+    }
+}
+
 // An ion's stream is the blocks of counters (draw, ion) under the seed's key, and so depends on
 // nothing but (seed, ion); different ions and seeds get different streams.
 TEST(IonRandom, StreamIsTheBlocksOfSeedAndIon) {
