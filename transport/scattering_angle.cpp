@@ -219,8 +219,17 @@ double ScatteringAngle::ImpactParameterForNumerator(double f) const {
 double ScatteringAngle::CentreOfMass(double eps, double b) const {
     // ln b once, for the impulse table and the grid alike
     const double lnB = std::log(b);
-    const double impulse = (b > 0 ? ImpulseNumerator(b, lnB) : INFINITY) / eps;
-    if (impulse < ImpulseAngleLimit) return impulse;
+    // F falls with b, and its cubic lies within 1e-9 of F: where F at the table's next node is
+    // already above the limit (with a margin of 1e-6), the impulse angle is too, and the cubic
+    // is not needed to decide
+    const double s = (lnB - lnBMin_) / lnBStep_;
+    const bool surelyLarge =
+        s >= 0 && s < static_cast<double>(f_.size() - 1) &&
+        f_[static_cast<std::size_t>(s) + 1] > ImpulseAngleLimit * eps * (1 + 1e-6);
+    if (!surelyLarge) {
+        const double impulse = (b > 0 ? ImpulseNumerator(b, lnB) : INFINITY) / eps;
+        if (impulse < ImpulseAngleLimit) return impulse;
+    }
     const double lnEps = std::log(eps);
     const double si = (lnEps - kGridLnEpsMin) / kGridStep;
     const double sj = (GridV(lnEps, b, lnB) - kGridQMin) / kGridStep;
