@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "physics/constants.h"
+#include "transport/azimuth.h"
 #include "transport/collision.h"
 #include "transport/random.h"
 
@@ -18,18 +19,20 @@ struct Direction {
     double u, v, w;  // direction cosines; w along the depth
 };
 
-// An azimuth uniform on the circle, as its cosine and sine, without trigonometry: the doubled
-// angle of a point drawn uniformly in the unit disc.
-struct Azimuth {
-    double cosPhi, sinPhi;
-};
+Azimuth RandomAzimuth(IonRandom& random) { return AzimuthOfWord(random.Next()); }
 
-Azimuth RandomAzimuth(IonRandom& random) {
-    for (;;) {
-        const double x = random.Next() * 0x1p-31 - 1, y = random.Next() * 0x1p-31 - 1;
-        const double r2 = x * x + y * y;
-        if (r2 < 1 && r2 > 1e-12) return {(x * x - y * y) / r2, 2 * x * y / r2};
+// cos psi and sin psi of a turn: below 0.1 rad by their Taylor series to psi^8 and psi^9 (the
+// first terms left out, psi^10 / 10! and psi^11 / 11!, are below 3e-17), else the functions.
+void SmallTurn(double psi, double& cosPsi, double& sinPsi) {
+    if (psi >= 0.1) {
+        cosPsi = std::cos(psi);
+        sinPsi = std::sin(psi);
+        return;
     }
+    const double p2 = psi * psi;
+    cosPsi = 1 - p2 * (1.0 / 2 - p2 * (1.0 / 24 - p2 * (1.0 / 720 - p2 * (1.0 / 40320))));
+    sinPsi =
+        psi * (1 - p2 * (1.0 / 6 - p2 * (1.0 / 120 - p2 * (1.0 / 5040 - p2 * (1.0 / 362880)))));
 }
 
 // Turns d by the polar angle psi (given as its cosine and sine) at azimuth a. The result is
@@ -111,7 +114,10 @@ class Ion {
 
 void Ion::Collide(const TargetLayer& layer, double pMaxCm) {
     const std::vector<TargetElement>& elements = layer.elements();
-    const TargetElement& el = elements.size() == 1 ? elements[0] : layer.Partner(random_.Uniform());
+    // the partner from one word: 32 bits resolve any atom fraction a run can tell apart
+    const TargetElement& el =
+        elements.size() == 1 ? elements[0]
+                             : layer.Partner((static_cast<double>(random_.Next()) + 0.5) * 0x1p-32);
     const Collision c = transport::Collide(angles_, el, e_, pMaxCm, random_.Uniform());
     const double before = e_;
     e_ -= c.transfer;
@@ -245,7 +251,9 @@ void Ion::Fly() {
         pendingAngle2_ += f.leftOutAngle2 * share;
         if (pendingAngle2_ > 1e-4 || (atEdge && pendingAngle2_ > 0)) {
             const double psi = std::sqrt(-pendingAngle2_ * std::log(random_.Uniform()));
-            Deflect(d_, std::cos(psi), std::sin(psi), RandomAzimuth(random_));
+            double cosPsi, sinPsi;
+            SmallTurn(psi, cosPsi, sinPsi);
+            Deflect(d_, cosPsi, sinPsi, RandomAzimuth(random_));
             pendingAngle2_ = 0;
         }
         if (atEdge) {
