@@ -8,6 +8,7 @@
 #include "transport/azimuth.h"
 #include "transport/collision.h"
 #include "transport/random.h"
+#include "transport/turn.h"
 
 namespace alpharange::transport {
 namespace {
@@ -20,20 +21,6 @@ struct Direction {
 };
 
 Azimuth RandomAzimuth(IonRandom& random) { return AzimuthOfWord(random.Next()); }
-
-// cos psi and sin psi of a turn: below 0.1 rad by their Taylor series to psi^8 and psi^9 (the
-// first terms left out, psi^10 / 10! and psi^11 / 11!, are below 3e-17), else the functions.
-void SmallTurn(double psi, double& cosPsi, double& sinPsi) {
-    if (psi >= 0.1) {
-        cosPsi = std::cos(psi);
-        sinPsi = std::sin(psi);
-        return;
-    }
-    const double p2 = psi * psi;
-    cosPsi = 1 - p2 * (1.0 / 2 - p2 * (1.0 / 24 - p2 * (1.0 / 720 - p2 * (1.0 / 40320))));
-    sinPsi =
-        psi * (1 - p2 * (1.0 / 6 - p2 * (1.0 / 120 - p2 * (1.0 / 5040 - p2 * (1.0 / 362880)))));
-}
 
 // Turns d by the polar angle psi (given as its cosine and sine) at azimuth a. The result is
 // brought back to unit length by one Newton step of 1 / sqrt (rounding moves it by 1e-16 only).
@@ -114,11 +101,9 @@ class Ion {
 
 void Ion::Collide(const TargetLayer& layer, double pMaxCm) {
     const std::vector<TargetElement>& elements = layer.elements();
-    // the partner from one word: 32 bits resolve any atom fraction a run can tell apart
     const TargetElement& el =
-        elements.size() == 1 ? elements[0]
-                             : layer.Partner((static_cast<double>(random_.Next()) + 0.5) * 0x1p-32);
-    const Collision c = transport::Collide(angles_, el, e_, pMaxCm, random_.Uniform());
+        elements.size() == 1 ? elements[0] : layer.Partner(random_.Uniform32());
+    const Collision c = transport::Collide(angles_, el, e_, pMaxCm, random_.Uniform32());
     const double before = e_;
     e_ -= c.transfer;
     const double given = before - e_;
@@ -250,9 +235,9 @@ void Ion::Fly() {
         // it reaches 1e-4 rad^2 or the ion meets an edge: small turns add as their squares
         pendingAngle2_ += f.leftOutAngle2 * share;
         if (pendingAngle2_ > 1e-4 || (atEdge && pendingAngle2_ > 0)) {
-            const double psi = std::sqrt(-pendingAngle2_ * std::log(random_.Uniform()));
+            const double psi = std::sqrt(-pendingAngle2_ * std::log(random_.Uniform32()));
             double cosPsi, sinPsi;
-            SmallTurn(psi, cosPsi, sinPsi);
+            Turn(psi, cosPsi, sinPsi);
             Deflect(d_, cosPsi, sinPsi, RandomAzimuth(random_));
             pendingAngle2_ = 0;
         }

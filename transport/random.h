@@ -77,6 +77,10 @@ class IonRandom {
         return (static_cast<double>(a * 67108864u + b) + 0.5) * 0x1p-52;
     }
 
+    // A double uniform in (0, 1) from one word: 32 bits and half a step, for draws where a step of
+    // 2^-32 is far below what a run can resolve (an impact parameter, an exponential's argument).
+    double Uniform32() { return (static_cast<double>(Next()) + 0.5) * 0x1p-32; }
+
     // The words of the blocks of counters (0, 0, ion), (1, 0, ion), ... in turn. They are made
     // kPhiloxLanes blocks at a time; an ion leaves at most the rest of one batch unread.
     std::uint32_t Next() {

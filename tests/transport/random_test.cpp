@@ -65,23 +65,25 @@ TEST(IonRandom, StreamIsTheBlocksOfSeedAndIon) {
     EXPECT_EQ(firsts.size(), 16u);
 }
 
-// Uniform numbers lie strictly inside (0, 1) (the history takes their logarithm), with the mean
-// and variance of a uniform distribution.
+// Uniform numbers of two words and of one lie strictly inside (0, 1) (the history takes their
+// logarithm), with the mean and variance of a uniform distribution.
 TEST(IonRandom, UniformIsOpenAndUniform) {
-    IonRandom r(3, 9);
-    constexpr int n = 200000;
-    double sum = 0, sum2 = 0, low = 1, high = 0;
-    for (int i = 0; i < n; ++i) {
-        const double u = r.Uniform();
-        low = std::min(low, u);
-        high = std::max(high, u);
-        sum += u;
-        sum2 += u * u;
+    for (const bool oneWord : {false, true}) {
+        IonRandom r(3, 9);
+        constexpr int n = 200000;
+        double sum = 0, sum2 = 0, low = 1, high = 0;
+        for (int i = 0; i < n; ++i) {
+            const double u = oneWord ? r.Uniform32() : r.Uniform();
+            low = std::min(low, u);
+            high = std::max(high, u);
+            sum += u;
+            sum2 += u * u;
+        }
+        EXPECT_GT(low, 0) << oneWord;
+        EXPECT_LT(high, 1) << oneWord;
+        EXPECT_NEAR(sum / n, 0.5, 5 * std::sqrt(1.0 / 12 / n)) << oneWord;
+        EXPECT_NEAR(sum2 / n - (sum / n) * (sum / n), 1.0 / 12, 1e-3) << oneWord;
     }
-    EXPECT_GT(low, 0);
-    EXPECT_LT(high, 1);
-    EXPECT_NEAR(sum / n, 0.5, 5 * std::sqrt(1.0 / 12 / n));
-    EXPECT_NEAR(sum2 / n - (sum / n) * (sum / n), 1.0 / 12, 1e-3);
 }
 
 }  // namespace
