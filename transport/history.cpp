@@ -44,12 +44,20 @@ double Normal(IonRandom& random) {
     return r * std::cos(2 * physics::Pi * random.Uniform());
 }
 
+// A depth where deposits are made, with its bin when the four depth profiles share their bins
+// (as a run's tallies do), so that one division serves them all; else each finds its own.
+struct DepthPlace {
+    static constexpr int kOwnBin = -2;
+    double z;
+    int bin = kOwnBin;
+};
+
 // A depth profile's sum over a run of consecutive deposits in one bin, added to the histogram when
 // the bin changes: an ion crosses the bins in order, so a few exact additions serve many flights.
 class DepthRun {
   public:
-    void Add(SumHistogram& h, double z, double value) {
-        const int bin = h.bins.Index(z);
+    void Add(SumHistogram& h, DepthPlace at, double value) {
+        const int bin = at.bin != DepthPlace::kOwnBin ? at.bin : h.bins.Index(at.z);
         if (bin != bin_) {
             Flush(h);
             bin_ = bin;
@@ -74,7 +82,10 @@ class Ion {
           angles_(angles),
           settings_(settings),
           random_(settings.seed, index),
-          tally_(tally) {}
+          tally_(tally),
+          sharedDepthBins_(tally.nuclearDepth.bins == tally.electronicDepth.bins &&
+                           tally.damageDepth.bins == tally.electronicDepth.bins &&
+                           tally.vacancyDepth.bins == tally.electronicDepth.bins) {}
 
     void Follow();
 
@@ -83,12 +94,17 @@ class Ion {
     void Collide(const TargetLayer& layer, double pMaxCm);
     void Stop();
     void Leave(bool back);
+    DepthPlace At(double z) const {
+        return sharedDepthBins_ ? DepthPlace{z, tally_.electronicDepth.bins.Index(z)}
+                                : DepthPlace{z};
+    }
 
     const Target& target_;
     const ScatteringAngle& angles_;
     const HistorySettings& settings_;
     IonRandom random_;
     Tally& tally_;
+    const bool sharedDepthBins_;
     double e_ = 0;
     double x_ = 0, y_ = 0, z_ = 0, path_ = 0;
     Direction d_{0, 0, 1};
@@ -108,14 +124,15 @@ void Ion::Collide(const TargetLayer& layer, double pMaxCm) {
     e_ -= c.transfer;
     const double given = before - e_;
     nuclear_ += given;
-    nuclearDepth_.Add(tally_.nuclearDepth, z_, given);
+    const DepthPlace here = At(z_);
+    nuclearDepth_.Add(tally_.nuclearDepth, here, given);
     const double damageEv = DamageEnergyEv(el.recoil, given * 1e6);
     const double displaced = NrtDisplacements(el.recoil, damageEv);
     damage_ += damageEv * 1e-6;
-    damageDepth_.Add(tally_.damageDepth, z_, damageEv * 1e-6);
+    damageDepth_.Add(tally_.damageDepth, here, damageEv * 1e-6);
     if (displaced > 0) {
         vacancies_ += displaced;
-        vacancyDepth_.Add(tally_.vacancyDepth, z_, displaced);
+        vacancyDepth_.Add(tally_.vacancyDepth, here, displaced);
     }
     ++tally_.collisions;
     Deflect(d_, c.cosPsi, c.sinPsi, RandomAzimuth(random_));
@@ -205,23 +222,23 @@ void Ion::Fly() {
             stops = false;
         }
         const double step = share * f.length;
-        const double zMid = z_ + 0.5 * step * d_.w;
+        const DepthPlace mid = At(z_ + 0.5 * step * d_.w);
         double afterElectronic = e_ - share * lossE;
         if (stops) afterElectronic = std::max(afterElectronic, cutoff);
         electronic_ += e_ - afterElectronic;
-        electronicDepth_.Add(tally_.electronicDepth, zMid, e_ - afterElectronic);
+        electronicDepth_.Add(tally_.electronicDepth, mid, e_ - afterElectronic);
         e_ = afterElectronic;
         const double afterNuclear = stops ? cutoff : e_ - share * lossN;
         nuclear_ += e_ - afterNuclear;
-        nuclearDepth_.Add(tally_.nuclearDepth, zMid, e_ - afterNuclear);
+        nuclearDepth_.Add(tally_.nuclearDepth, mid, e_ - afterNuclear);
         e_ = afterNuclear;
         if (f.leftOutDamageMeV > 0) {
             damage_ += share * f.leftOutDamageMeV;
-            damageDepth_.Add(tally_.damageDepth, zMid, share * f.leftOutDamageMeV);
+            damageDepth_.Add(tally_.damageDepth, mid, share * f.leftOutDamageMeV);
         }
         if (f.leftOutVacancies > 0) {
             vacancies_ += share * f.leftOutVacancies;
-            vacancyDepth_.Add(tally_.vacancyDepth, zMid, share * f.leftOutVacancies);
+            vacancyDepth_.Add(tally_.vacancyDepth, mid, share * f.leftOutVacancies);
         }
         x_ += step * d_.u;
         y_ += step * d_.v;

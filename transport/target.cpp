@@ -112,6 +112,7 @@ calc::Result<TargetLayer> TargetLayer::Make(const LayerMaterial& given,
     layer.rate_ = calc::StragglingRate(given.composition);
     const calc::Table& t = *given.table;
     layer.modelNuclearAtFirst_ = ModelNuclear(given.composition, t.MinEnergy());
+    layer.electronicAtFirst_ = calc::StoppingPowerAt(t, 1, t.MinEnergy());
     layer.composition_ = given.composition;
 
     // the flight grid
@@ -161,15 +162,16 @@ calc::Result<TargetLayer> TargetLayer::Make(const LayerMaterial& given,
 }
 
 const TargetElement& TargetLayer::Partner(double u) const {
-    const auto it = std::lower_bound(cumulative_.begin(), cumulative_.end(), u);
-    return elements_[static_cast<std::size_t>(
-        std::min<std::ptrdiff_t>(it - cumulative_.begin(), std::ssize(elements_) - 1))];
+    // the first element whose cumulative fraction is not below u, by a scan: a layer has few
+    std::size_t k = 0;
+    while (k + 1 < elements_.size() && cumulative_[k] < u) ++k;
+    return elements_[k];
 }
 
 double TargetLayer::Electronic(double e) const {
     const calc::Table& t = *table_;
     if (e >= t.MinEnergy()) return calc::StoppingPowerAt(t, 1, std::min(e, t.MaxEnergy()));
-    return calc::StoppingPowerAt(t, 1, t.MinEnergy()) * std::sqrt(e / t.MinEnergy());
+    return electronicAtFirst_ * std::sqrt(e / t.MinEnergy());
 }
 
 double TargetLayer::TargetNuclear(double e) const {

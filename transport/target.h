@@ -108,6 +108,7 @@ class TargetLayer {
     std::vector<double> cumulative_;
     double atomsPerGram_ = 0;
     double modelNuclearAtFirst_ = 0;
+    double electronicAtFirst_ = 0;  // the table's electronic stopping at Energy(1)
     std::vector<physics::Constituent> composition_;
     calc::StragglingRate rate_;
     // the flight grid, log-spaced in energy: one row a node, so that a flight reads two rows
