@@ -13,9 +13,10 @@ Collision Collide(const ScatteringAngle& angles, const TargetElement& el, double
     const double transfer = std::min(e, el.gamma * e * s * s);
     // the laboratory angle: tan psi = sin theta / (cos theta + M1 / M2)
     const double sinT = 2 * s * c, cosT = 1 - 2 * s * s + el.massRatio;
-    const double r = std::sqrt(sinT * sinT + cosT * cosT);
-    if (r == 0) return {transfer, 0, 1};
-    return {transfer, cosT / r, sinT / r};
+    const double r2 = sinT * sinT + cosT * cosT;
+    if (r2 == 0) return {transfer, 0, 1};
+    const double inverse = 1 / std::sqrt(r2);
+    return {transfer, cosT * inverse, sinT * inverse};
 }
 
 }  // namespace alpharange::transport

@@ -1,10 +1,28 @@
 #include "transport/damage.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "physics/constants.h"
 
 namespace alpharange::transport {
+namespace {
+
+// The cube root to a few units in the last place, in half the time of std::cbrt: a first guess
+// within 4 % from the exponent's bits divided by three, then three steps of Halley's iteration,
+// each cubing the error. Outside the normal range it is std::cbrt's.
+double CubeRoot(double x) {
+    if (!(x >= 1e-290 && x <= 1e290)) return std::cbrt(x);
+    double y = std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) / 3 + 0x2a9f7893782da1ceull);
+    for (int i = 0; i < 3; ++i) {
+        const double y3 = y * y * y;
+        y *= (y3 + 2 * x) / (2 * y3 + x);
+    }
+    return y;
+}
+
+}  // namespace
 
 RecoilSpecies MakeRecoilSpecies(int z, double massU, double displacementEv) {
     const double zz = z;
@@ -20,7 +38,7 @@ double DamageEnergyEv(const RecoilSpecies& r, double t) {
     const double eps = t / r.lindhardEv;
     const double root = std::sqrt(eps);
     // eps^(1/6) and eps^(3/4) without pow
-    const double g = 3.4008 * std::cbrt(root) + 0.40244 * root * std::sqrt(root) + eps;
+    const double g = 3.4008 * CubeRoot(root) + 0.40244 * root * std::sqrt(root) + eps;
     return t / (1 + r.k * g);
 }
 

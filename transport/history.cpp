@@ -5,8 +5,10 @@
 #include <limits>
 
 #include "physics/constants.h"
+#include "transport/azimuth.h"
 #include "transport/collision.h"
 #include "transport/random.h"
+#include "transport/turn.h"
 
 namespace alpharange::transport {
 namespace {
@@ -18,19 +20,7 @@ struct Direction {
     double u, v, w;  // direction cosines; w along the depth
 };
 
-// An azimuth uniform on the circle, as its cosine and sine, without trigonometry: the doubled
-// angle of a point drawn uniformly in the unit disc.
-struct Azimuth {
-    double cosPhi, sinPhi;
-};
-
-Azimuth RandomAzimuth(IonRandom& random) {
-    for (;;) {
-        const double x = random.Next() * 0x1p-31 - 1, y = random.Next() * 0x1p-31 - 1;
-        const double r2 = x * x + y * y;
-        if (r2 < 1 && r2 > 1e-12) return {(x * x - y * y) / r2, 2 * x * y / r2};
-    }
-}
+Azimuth RandomAzimuth(IonRandom& random) { return AzimuthOfWord(random.Next()); }
 
 // Turns d by the polar angle psi (given as its cosine and sine) at azimuth a. The result is
 // brought back to unit length by one Newton step of 1 / sqrt (rounding moves it by 1e-16 only).
@@ -54,24 +44,34 @@ double Normal(IonRandom& random) {
     return r * std::cos(2 * physics::Pi * random.Uniform());
 }
 
+// A depth where deposits are made, with its bin when the four depth profiles share their bins
+// (as a run's tallies do), so that one division serves them all; else each finds its own.
+struct DepthPlace {
+    static constexpr int kOwnBin = -2;
+    double z;
+    int bin = kOwnBin;
+};
+
 // A depth profile's sum over a run of consecutive deposits in one bin, added to the histogram when
 // the bin changes: an ion crosses the bins in order, so a few exact additions serve many flights.
 class DepthRun {
   public:
-    void Add(SumHistogram& h, double z, double value) { AddToBin(h, h.bins.Index(z), value); }
+    void Add(SumHistogram& h, DepthPlace at, double value) { AddToBin(h, BinOf(h, at), value); }
 
-    // A deposit made along a flight from depth za to zb, shared among the bins it crosses in the
-    // order flown, at a rate that changes linearly along the flight from `startRate` times its
-    // mean (1: evenly) at za; the shares add up to value. At MeV energies a flight crosses many
-    // bins: put at one depth, its deposit would leave the bins between empty, and spread evenly
-    // it would rise in steps where the stopping rises smoothly.
-    void AddAlong(SumHistogram& h, double za, double zb, double value, double startRate = 1) {
-        const int first = h.bins.Index(za), last = h.bins.Index(zb);
+    // A deposit made along a flight from depth `from` to `to`, shared among the bins it crosses in
+    // the order flown, at a rate that changes linearly along the flight from `startRate` times its
+    // mean (1: evenly) at `from`; the shares add up to value. At MeV energies a flight crosses
+    // many bins: put at one depth, its deposit would leave the bins between empty, and spread
+    // evenly it would rise in steps where the stopping rises smoothly.
+    void AddAlong(SumHistogram& h, DepthPlace from, DepthPlace to, double value,
+                  double startRate = 1) {
+        const int first = BinOf(h, from), last = BinOf(h, to);
         if (first == last) return AddToBin(h, first, value);
+        const double za = from.z, span = to.z - from.z;
         const double a = std::clamp(startRate, 0.0, 2.0);
         // the share of value deposited over the first s of the flight (0 <= s <= 1)
         const auto upTo = [a](double s) { return s * (a + (1 - a) * s); };
-        const double width = h.bins.top / h.bins.count, span = zb - za;
+        const double width = h.bins.top / h.bins.count;
         const int step = span > 0 ? 1 : -1;
         double left = value, done = 0;
         for (int b = first; b != last; b += step) {
@@ -92,6 +92,9 @@ class DepthRun {
     }
 
   private:
+    static int BinOf(const SumHistogram& h, DepthPlace at) {
+        return at.bin != DepthPlace::kOwnBin ? at.bin : h.bins.Index(at.z);
+    }
     void AddToBin(SumHistogram& h, int bin, double value) {
         if (bin != bin_) {
             Flush(h);
@@ -112,7 +115,10 @@ class Ion {
           angles_(angles),
           settings_(settings),
           random_(settings.seed, index),
-          tally_(tally) {}
+          tally_(tally),
+          sharedDepthBins_(tally.nuclearDepth.bins == tally.electronicDepth.bins &&
+                           tally.damageDepth.bins == tally.electronicDepth.bins &&
+                           tally.vacancyDepth.bins == tally.electronicDepth.bins) {}
 
     void Follow();
 
@@ -121,12 +127,17 @@ class Ion {
     void Collide(const TargetLayer& layer, double pMaxCm);
     void Stop();
     void Leave(bool back);
+    DepthPlace At(double z) const {
+        return sharedDepthBins_ ? DepthPlace{z, tally_.electronicDepth.bins.Index(z)}
+                                : DepthPlace{z};
+    }
 
     const Target& target_;
     const ScatteringAngle& angles_;
     const HistorySettings& settings_;
     IonRandom random_;
     Tally& tally_;
+    const bool sharedDepthBins_;
     double e_ = 0;
     double x_ = 0, y_ = 0, z_ = 0, path_ = 0;
     Direction d_{0, 0, 1};
@@ -139,20 +150,22 @@ class Ion {
 
 void Ion::Collide(const TargetLayer& layer, double pMaxCm) {
     const std::vector<TargetElement>& elements = layer.elements();
-    const TargetElement& el = elements.size() == 1 ? elements[0] : layer.Partner(random_.Uniform());
-    const Collision c = transport::Collide(angles_, el, e_, pMaxCm, random_.Uniform());
+    const TargetElement& el =
+        elements.size() == 1 ? elements[0] : layer.Partner(random_.Uniform32());
+    const Collision c = transport::Collide(angles_, el, e_, pMaxCm, random_.Uniform32());
     const double before = e_;
     e_ -= c.transfer;
     const double given = before - e_;
     nuclear_ += given;
-    nuclearDepth_.Add(tally_.nuclearDepth, z_, given);
+    const DepthPlace here = At(z_);
+    nuclearDepth_.Add(tally_.nuclearDepth, here, given);
     const double damageEv = DamageEnergyEv(el.recoil, given * 1e6);
     const double displaced = NrtDisplacements(el.recoil, damageEv);
     damage_ += damageEv * 1e-6;
-    damageDepth_.Add(tally_.damageDepth, z_, damageEv * 1e-6);
+    damageDepth_.Add(tally_.damageDepth, here, damageEv * 1e-6);
     if (displaced > 0) {
         vacancies_ += displaced;
-        vacancyDepth_.Add(tally_.vacancyDepth, z_, displaced);
+        vacancyDepth_.Add(tally_.vacancyDepth, here, displaced);
     }
     ++tally_.collisions;
     Deflect(d_, c.cosPsi, c.sinPsi, RandomAzimuth(random_));
@@ -264,7 +277,7 @@ void Ion::Fly() {
             stops = false;
         }
         const double step = share * f.length;
-        const double zEnd = z_ + step * d_.w;
+        const DepthPlace from = At(z_), to = At(z_ + step * d_.w);
         double afterElectronic = e_ - share * lossE;
         if (stops) afterElectronic = std::max(afterElectronic, cutoff);
         electronic_ += e_ - afterElectronic;
@@ -272,20 +285,20 @@ void Ion::Fly() {
         // the flight's mean
         const double startRate =
             lossE > 0 ? (f.startLoss - f.continuousNuclear) * f.length / lossE : 1;
-        electronicDepth_.AddAlong(tally_.electronicDepth, z_, zEnd, e_ - afterElectronic,
+        electronicDepth_.AddAlong(tally_.electronicDepth, from, to, e_ - afterElectronic,
                                   startRate);
         e_ = afterElectronic;
         const double afterNuclear = stops ? cutoff : e_ - share * lossN;
         nuclear_ += e_ - afterNuclear;
-        nuclearDepth_.AddAlong(tally_.nuclearDepth, z_, zEnd, e_ - afterNuclear);
+        nuclearDepth_.AddAlong(tally_.nuclearDepth, from, to, e_ - afterNuclear);
         e_ = afterNuclear;
         if (f.leftOutDamageMeV > 0) {
             damage_ += share * f.leftOutDamageMeV;
-            damageDepth_.AddAlong(tally_.damageDepth, z_, zEnd, share * f.leftOutDamageMeV);
+            damageDepth_.AddAlong(tally_.damageDepth, from, to, share * f.leftOutDamageMeV);
         }
         if (f.leftOutVacancies > 0) {
             vacancies_ += share * f.leftOutVacancies;
-            vacancyDepth_.AddAlong(tally_.vacancyDepth, z_, zEnd, share * f.leftOutVacancies);
+            vacancyDepth_.AddAlong(tally_.vacancyDepth, from, to, share * f.leftOutVacancies);
         }
         x_ += step * d_.u;
         y_ += step * d_.v;
@@ -299,8 +312,10 @@ void Ion::Fly() {
         // it reaches 1e-4 rad^2 or the ion meets an edge: small turns add as their squares
         pendingAngle2_ += f.leftOutAngle2 * share;
         if (pendingAngle2_ > 1e-4 || (atEdge && pendingAngle2_ > 0)) {
-            const double psi = std::sqrt(-pendingAngle2_ * std::log(random_.Uniform()));
-            Deflect(d_, std::cos(psi), std::sin(psi), RandomAzimuth(random_));
+            const double psi = std::sqrt(-pendingAngle2_ * std::log(random_.Uniform32()));
+            double cosPsi, sinPsi;
+            Turn(psi, cosPsi, sinPsi);
+            Deflect(d_, cosPsi, sinPsi, RandomAzimuth(random_));
             pendingAngle2_ = 0;
         }
         if (atEdge) {

@@ -124,7 +124,7 @@ constexpr double kGridQMin = -12, kGridQMax = 24;
 constexpr double kGridStep = 0.04;
 constexpr int kGridEps = 635, kGridQ = 901;  // (max - min) / step + 1, rounded up
 
-double GridV(double lnEps, double b) { return lnEps + (b <= 1 ? std::log(b) : b - 1); }
+double GridV(double lnEps, double b, double lnB) { return lnEps + (b <= 1 ? lnB : b - 1); }
 double GridB(double lnEps, double v) {
     const double w = v - lnEps;
     return w <= 0 ? std::exp(w) : w + 1;
@@ -180,7 +180,11 @@ ScatteringAngle::ScatteringAngle() {
 
 double ScatteringAngle::ImpulseNumerator(double b) const {
     if (!(b > 0)) return INFINITY;
-    const double s = (std::log(b) - lnBMin_) / lnBStep_;
+    return ImpulseNumerator(b, std::log(b));
+}
+
+double ScatteringAngle::ImpulseNumerator(double b, double lnB) const {
+    const double s = (lnB - lnBMin_) / lnBStep_;
     if (s <= 0) return std::exp(lnF_.front()) * std::exp(lnBMin_) / b;  // F -> 1/b
     const auto last = static_cast<double>(lnF_.size() - 1);
     if (s >= last) {
@@ -213,11 +217,22 @@ double ScatteringAngle::ImpactParameterForNumerator(double f) const {
 }
 
 double ScatteringAngle::CentreOfMass(double eps, double b) const {
-    const double impulse = ImpulseNumerator(b) / eps;
-    if (impulse < ImpulseAngleLimit) return impulse;
+    // ln b once, for the impulse table and the grid alike
+    const double lnB = std::log(b);
+    // F falls with b, and its cubic lies within 1e-9 of F: where F at the table's next node is
+    // already above the limit (with a margin of 1e-6), the impulse angle is too, and the cubic
+    // is not needed to decide
+    const double s = (lnB - lnBMin_) / lnBStep_;
+    const bool surelyLarge =
+        s >= 0 && s < static_cast<double>(f_.size() - 1) &&
+        f_[static_cast<std::size_t>(s) + 1] > ImpulseAngleLimit * eps * (1 + 1e-6);
+    if (!surelyLarge) {
+        const double impulse = (b > 0 ? ImpulseNumerator(b, lnB) : INFINITY) / eps;
+        if (impulse < ImpulseAngleLimit) return impulse;
+    }
     const double lnEps = std::log(eps);
     const double si = (lnEps - kGridLnEpsMin) / kGridStep;
-    const double sj = (GridV(lnEps, b) - kGridQMin) / kGridStep;
+    const double sj = (GridV(lnEps, b, lnB) - kGridQMin) / kGridStep;
     if (si >= 0 && si < kGridEps - 1 && sj >= 0 && sj < kGridQ - 1) {
         const auto i = static_cast<std::size_t>(si), j = static_cast<std::size_t>(sj);
         const double fi = si - static_cast<double>(i), fj = sj - static_cast<double>(j);

@@ -36,6 +36,8 @@ class ScatteringAngle {
     double ImpactParameterForNumerator(double f) const;
 
   private:
+    double ImpulseNumerator(double b, double lnB) const;  // b > 0, lnB its logarithm
+
     double lnBMin_ = 0, lnBStep_ = 0;
     std::vector<double> lnF_, f_;                // ln F and F at ln b = lnBMin_ + k lnBStep_
     const std::vector<double>* grid_ = nullptr;  // ln theta, built once for the process

@@ -112,6 +112,7 @@ calc::Result<TargetLayer> TargetLayer::Make(const LayerMaterial& given,
     layer.rate_ = calc::StragglingRate(given.composition);
     const calc::Table& t = *given.table;
     layer.modelNuclearAtFirst_ = ModelNuclear(given.composition, t.MinEnergy());
+    layer.electronicAtFirst_ = calc::StoppingPowerAt(t, 1, t.MinEnergy());
     layer.composition_ = given.composition;
 
     // the flight grid
@@ -158,28 +159,24 @@ calc::Result<TargetLayer> TargetLayer::Make(const LayerMaterial& given,
             leftOutDamage += perFlight * d.damageEv * 1e-6;
             leftOutVacancies += perFlight * d.displacements;
         }
-        layer.length_.push_back(length);
-        layer.leftOutAngle2_.push_back(leftOut);
-        layer.leftOutDamage_.push_back(leftOutDamage);
-        layer.leftOutVacancies_.push_back(leftOutVacancies);
-        layer.startLoss_.push_back(layer.Electronic(e) +
-                                   std::max(0.0, layer.TargetNuclear(e) - explicitPart));
-        layer.explicit_.push_back(explicitPart);
-        layer.continuous_.push_back(std::max(0.0, layer.TargetNuclear(e) - explicitPart));
+        const double continuous = std::max(0.0, layer.TargetNuclear(e) - explicitPart);
+        layer.rows_.push_back({length, continuous, explicitPart, layer.Electronic(e) + continuous,
+                               leftOut, leftOutDamage, leftOutVacancies});
     }
     return layer;
 }
 
 const TargetElement& TargetLayer::Partner(double u) const {
-    const auto it = std::lower_bound(cumulative_.begin(), cumulative_.end(), u);
-    return elements_[static_cast<std::size_t>(
-        std::min<std::ptrdiff_t>(it - cumulative_.begin(), std::ssize(elements_) - 1))];
+    // the first element whose cumulative fraction is not below u, by a scan: a layer has few
+    std::size_t k = 0;
+    while (k + 1 < elements_.size() && cumulative_[k] < u) ++k;
+    return elements_[k];
 }
 
 double TargetLayer::Electronic(double e) const {
     const calc::Table& t = *table_;
     if (e >= t.MinEnergy()) return calc::StoppingPowerAt(t, 1, std::min(e, t.MaxEnergy()));
-    return calc::StoppingPowerAt(t, 1, t.MinEnergy()) * std::sqrt(e / t.MinEnergy());
+    return electronicAtFirst_ * std::sqrt(e / t.MinEnergy());
 }
 
 double TargetLayer::TargetNuclear(double e) const {
@@ -206,32 +203,32 @@ GridPlace Place(double lnE, double lnEMin, double step, std::size_t size) {
 }  // namespace
 
 TargetLayer::Flight TargetLayer::FlightAt(double e) const {
-    const GridPlace g = Place(std::log(e), lnEMin_, lnEStep_, length_.size());
-    const auto at = [&](const std::vector<double>& v) {
-        return v[g.k] + g.f * (v[g.k + 1] - v[g.k]);
-    };
-    const double length = at(length_);
+    const GridPlace g = Place(std::log(e), lnEMin_, lnEStep_, rows_.size());
+    const FlightRow& a = rows_[g.k];
+    const FlightRow& b = rows_[g.k + 1];
+    const auto at = [&](double FlightRow::*v) { return a.*v + g.f * (b.*v - a.*v); };
+    const double length = at(&FlightRow::length);
     return {length,
             1 / std::sqrt(physics::Pi * atomsPerGram_ * length),
-            at(continuous_),
-            at(startLoss_),
-            at(leftOutAngle2_),
-            at(leftOutDamage_),
-            at(leftOutVacancies_)};
+            at(&FlightRow::continuous),
+            at(&FlightRow::startLoss),
+            at(&FlightRow::leftOutAngle2),
+            at(&FlightRow::leftOutDamage),
+            at(&FlightRow::leftOutVacancies)};
 }
 
 double TargetLayer::ExplicitNuclear(double e) const {
-    const GridPlace g = Place(std::log(e), lnEMin_, lnEStep_, explicit_.size());
-    return explicit_[g.k] + g.f * (explicit_[g.k + 1] - explicit_[g.k]);
+    const GridPlace g = Place(std::log(e), lnEMin_, lnEStep_, rows_.size());
+    return rows_[g.k].explicitPart + g.f * (rows_[g.k + 1].explicitPart - rows_[g.k].explicitPart);
 }
 
 double TargetLayer::NuclearExcess(double fromMeV) const {
     double worst = 0;
-    for (std::size_t k = 0; k < explicit_.size(); ++k) {
+    for (std::size_t k = 0; k < rows_.size(); ++k) {
         const double e = std::exp(lnEMin_ + static_cast<double>(k) * lnEStep_);
         if (e < fromMeV) continue;
         const double target = TargetNuclear(e);
-        worst = std::max(worst, (explicit_[k] - target) / target);
+        worst = std::max(worst, (rows_[k].explicitPart - target) / target);
     }
     return worst;
 }

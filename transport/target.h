@@ -113,12 +113,16 @@ class TargetLayer {
     double atomsPerGram_ = 0;
     double spacing_ = 0;
     double modelNuclearAtFirst_ = 0;
+    double electronicAtFirst_ = 0;  // the table's electronic stopping at Energy(1)
     std::vector<physics::Constituent> composition_;
     calc::StragglingRate rate_;
-    // the flight grid, log-spaced in energy
+    // the flight grid, log-spaced in energy: one row a node, so that a flight reads two rows
+    struct FlightRow {
+        double length, continuous, explicitPart, startLoss, leftOutAngle2, leftOutDamage,
+            leftOutVacancies;
+    };
     double lnEMin_ = 0, lnEStep_ = 0;
-    std::vector<double> length_, continuous_, explicit_, startLoss_, leftOutAngle2_;
-    std::vector<double> leftOutDamage_, leftOutVacancies_;
+    std::vector<FlightRow> rows_;
 };
 
 // The grid's span: from 1e-7 MeV to the table's last energy.

@@ -29,6 +29,25 @@ TEST(Philox, PublishedKnownAnswers) {
     for (const Case& c : cases) EXPECT_EQ(Philox4x32(c.counter, c.key), c.block);
 }
 
+// The blocks made side by side are Philox4x32's of the consecutive counters, also where the first
+// word wraps within a batch and carries into the second.
+TEST(Philox, BlocksSideBySideAreTheBlocksOfConsecutiveCounters) {
+    const PhiloxKey key{0xa4093822, 0x299f31d0};
+    for (std::uint32_t first : {0u, 0xfffffffdu}) {
+        const PhiloxCounter start{first, 7, 0x13198a2e, 0x03707344};
+        PhiloxWords words;
+        PhiloxBlocks(start, key, words);
+        PhiloxCounter c = start;
+        for (int j = 0; j < kPhiloxLanes; ++j) {
+            const PhiloxCounter block = Philox4x32(c, key);
+            for (std::size_t w = 0; w < 4; ++w)
+                EXPECT_EQ(words[static_cast<std::size_t>(4 * j) + w], block[w])
+                    << first << " " << j;
+            if (++c[0] == 0) ++c[1];
+        }
+    }
+}
+
 // An ion's stream is the blocks of counters (draw, ion) under the seed's key, and so depends on
 // nothing but (seed, ion); different ions and seeds get different streams.
 TEST(IonRandom, StreamIsTheBlocksOfSeedAndIon) {
@@ -46,23 +65,25 @@ TEST(IonRandom, StreamIsTheBlocksOfSeedAndIon) {
     EXPECT_EQ(firsts.size(), 16u);
 }
 
-// Uniform numbers lie strictly inside (0, 1) (the history takes their logarithm), with the mean
-// and variance of a uniform distribution.
+// Uniform numbers of two words and of one lie strictly inside (0, 1) (the history takes their
+// logarithm), with the mean and variance of a uniform distribution.
 TEST(IonRandom, UniformIsOpenAndUniform) {
-    IonRandom r(3, 9);
-    constexpr int n = 200000;
-    double sum = 0, sum2 = 0, low = 1, high = 0;
-    for (int i = 0; i < n; ++i) {
-        const double u = r.Uniform();
-        low = std::min(low, u);
-        high = std::max(high, u);
-        sum += u;
-        sum2 += u * u;
+    for (const bool oneWord : {false, true}) {
+        IonRandom r(3, 9);
+        constexpr int n = 200000;
+        double sum = 0, sum2 = 0, low = 1, high = 0;
+        for (int i = 0; i < n; ++i) {
+            const double u = oneWord ? r.Uniform32() : r.Uniform();
+            low = std::min(low, u);
+            high = std::max(high, u);
+            sum += u;
+            sum2 += u * u;
+        }
+        EXPECT_GT(low, 0) << oneWord;
+        EXPECT_LT(high, 1) << oneWord;
+        EXPECT_NEAR(sum / n, 0.5, 5 * std::sqrt(1.0 / 12 / n)) << oneWord;
+        EXPECT_NEAR(sum2 / n - (sum / n) * (sum / n), 1.0 / 12, 1e-3) << oneWord;
     }
-    EXPECT_GT(low, 0);
-    EXPECT_LT(high, 1);
-    EXPECT_NEAR(sum / n, 0.5, 5 * std::sqrt(1.0 / 12 / n));
-    EXPECT_NEAR(sum2 / n - (sum / n) * (sum / n), 1.0 / 12, 1e-3);
 }
 
 }  // namespace
