@@ -87,7 +87,6 @@ void RenderStopProfile(QPainter& p, const StopProfileModel& m) {
         }
         topMargin = keyY + fm.height() + 8;
     }
-    const QRectF plot = all.adjusted(LeftMargin, topMargin, -rightMargin, -BottomMargin);
     double top = 0;
     std::size_t last = 0;  // bins to the last one with anything in it
     for (const StopProfileSeries& s : m.series)
@@ -96,6 +95,16 @@ void RenderStopProfile(QPainter& p, const StopProfileModel& m) {
                 top = std::max(top, s.values[k]);
                 last = std::max(last, k + 1);
             }
+    // room on the left for the widest decade's number beside the value axis's title
+    double leftMargin = LeftMargin;
+    if (top > 0) {
+        const double highest = std::pow(10.0, std::ceil(std::log10(top * 1.05)));
+        for (int d = 0; d <= static_cast<int>(Decades); ++d)
+            leftMargin =
+                std::max(leftMargin, 8 + fm.height() + 6 +
+                                         fm.horizontalAdvance(Number(highest / std::pow(10.0, d))));
+    }
+    const QRectF plot = all.adjusted(leftMargin, topMargin, -rightMargin, -BottomMargin);
     if (!m.message.empty() || m.edges.size() < 2 || !(top > 0) || plot.width() < 20 ||
         plot.height() < 20) {
         DrawMessage(p, all, m.message.empty() ? std::string("No profile") : m.message);
@@ -140,7 +149,7 @@ void RenderStopProfile(QPainter& p, const StopProfileModel& m) {
                        plot.bottom() + 8 + fm.height() + fm.ascent()),
                depthTitle);
     p.save();
-    p.translate(14, plot.center().y());
+    p.translate(8 + fm.height() / 2, plot.center().y());
     p.rotate(-90);
     const QString fullTitle = QString::fromStdString(m.valueTitle);
     const QString valueTitle = fm.horizontalAdvance(fullTitle) <= plot.height() - 4
