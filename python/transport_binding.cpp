@@ -126,7 +126,7 @@ py::dict ResultOf(const transport::RunRecord& r) {
 py::dict Transport(py::handle materialOrLayers, py::handle energy, std::uint64_t ions,
                    std::uint64_t seed, int threads, const std::string& geometry, double angle,
                    py::handle cutoff, std::uint64_t firstIon, bool straggling, int bins,
-                   std::optional<std::string> composition) {
+                   std::optional<std::string> composition, py::handle transferCut) {
     const double e0 = EnergyOf(energy, "energy");
     if (std::string refusal = transport::BeamEnergyRefusal(e0); !refusal.empty())
         Raise(Refusal::Value, refusal);
@@ -141,6 +141,13 @@ py::dict Transport(py::handle materialOrLayers, py::handle energy, std::uint64_t
     const double cut = cutoff.is_none() ? 5e-6 : EnergyOf(cutoff, "cutoff");
     if (std::string refusal = transport::CutoffRefusal(cut, e0); !refusal.empty())
         Raise(Refusal::Value, "cutoff: " + refusal);
+    transport::SchemeSettings scheme;
+    if (!transferCut.is_none()) {
+        const double ev = EnergyOf(transferCut, "transfer_cut") * 1e6;
+        if (std::string refusal = transport::TransferCutRefusal(ev); !refusal.empty())
+            Raise(Refusal::Value, "transfer_cut: " + refusal);
+        scheme = transport::SchemeWithTransferCut(ev);
+    }
     transport::Geometry shape = transport::Geometry::Stack;
     if (geometry == "infinite") {
         shape = transport::Geometry::Infinite;
@@ -176,7 +183,8 @@ py::dict Transport(py::handle materialOrLayers, py::handle energy, std::uint64_t
     for (const Asked& a : asked) layers.push_back({&a.table->table, a.thickness});
     const std::optional<std::string_view> text =
         composition ? std::optional<std::string_view>(*composition) : std::nullopt;
-    calc::Result<transport::Target> made = transport::MakeTarget(layers, shape, e0, text, Angles());
+    calc::Result<transport::Target> made =
+        transport::MakeTarget(layers, shape, e0, text, Angles(), scheme);
     if (!made) Raise(Refusal::Value, made.error());
     const transport::Target target = std::move(made).value();
 
@@ -227,9 +235,12 @@ void BindTransport(py::module_& m) {
           py::arg("ions"), py::arg("seed"), py::arg("threads") = 0, py::arg("geometry") = "stack",
           py::arg("angle") = 0.0, py::arg("cutoff") = py::none(), py::arg("first_ion") = 0,
           py::arg("straggling") = false, py::arg("bins") = 100, py::arg("composition") = py::none(),
+          py::arg("transfer_cut") = py::none(),
           "Helium ions followed through a material (semi-infinite) or a stack of (material, "
           "thickness) layers by the transport Monte Carlo; the statistics, the histograms as "
-          "numpy arrays and a record that merge_transport() merges exactly.");
+          "numpy arrays and a record that merge_transport() merges exactly. transfer_cut "
+          "(e.g. '0.05 eV'): follow every collision that transfers more, at every energy "
+          "(default: the larger of 5 eV and 1e-3 of the ion's energy).");
     m.def("merge_transport", &Merge, py::arg("results"),
           "The results of transport() over different ions (first_ion) of one seed and one "
           "target, merged exactly.");

@@ -72,6 +72,9 @@ std::string ConfigOf(const Target& target, const HistorySettings& s) {
                          (target.geometry == Geometry::Infinite ? "infinite" : "stack");
     for (const TargetLayer& layer : target.layers) {
         config += " layer " + Shortest(layer.massThickness()) + " " + layer.table().title();
+        if (const SchemeSettings& k = layer.scheme(); !(k == SchemeSettings{}))
+            config += " scheme " + Shortest(k.transferCutEv) + ":" + Shortest(k.transferCutShare) +
+                      ":" + Shortest(k.flightLossShare) + ":" + Shortest(k.flightsPerLayer);
         for (const TargetElement& el : layer.elements())
             config += " " + std::to_string(el.z) + ":" + Shortest(el.atomFraction);
     }

@@ -36,9 +36,22 @@ std::string GeometryRefusal(Geometry geometry, std::size_t layers, bool lastHasT
     return "";
 }
 
+SchemeSettings SchemeWithTransferCut(double cutEv) {
+    SchemeSettings s;
+    s.transferCutEv = cutEv;
+    s.transferCutShare = 0;
+    return s;
+}
+
+std::string TransferCutRefusal(double cutEv) {
+    if (cutEv >= 1e-3 && cutEv <= 1e3) return "";
+    return "the transfer cut " + calc::ShownOutside(cutEv, 1e-3, 1e3) +
+           " eV is outside 0.001 eV to 1000 eV";
+}
+
 calc::Result<Target> MakeTarget(const std::vector<AskedLayer>& layers, Geometry geometry,
                                 double energyMeV, std::optional<std::string_view> composition,
-                                const ScatteringAngle& angles) {
+                                const ScatteringAngle& angles, const SchemeSettings& scheme) {
     if (layers.empty()) return calc::Error("no layers");
     if (std::string refusal =
             GeometryRefusal(geometry, layers.size(), layers.back().thickness.has_value());
@@ -67,7 +80,7 @@ calc::Result<Target> MakeTarget(const std::vector<AskedLayer>& layers, Geometry 
         const auto elements = calc::MaterialComposition(table, text);
         if (!elements) return calc::Error(where + elements.error());
         calc::Result<TargetLayer> layer =
-            TargetLayer::Make({&table, massThickness, *elements, {}}, {}, angles);
+            TargetLayer::Make({&table, massThickness, *elements, {}}, scheme, angles);
         if (!layer) return calc::Error(where + layer.error());
         target.layers.push_back(std::move(layer).value());
     }

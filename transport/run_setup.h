@@ -32,6 +32,14 @@ std::string GeometryRefusal(Geometry geometry, std::size_t layers, bool lastHasT
 // "" for a beam's angle from the surface's normal of 0 to less than 90 degrees, else the reason.
 std::string AngleRefusal(double degrees);
 
+// The flight scheme with a transfer cut asked for: collisions that transfer less than cutEv are
+// taken continuously at every energy (the default is the larger of 5 eV and 1e-3 of the ion's
+// energy). A finer cut follows more collisions: reflection at keV energies converges with it, at
+// a cost in speed that grows with the energy.
+SchemeSettings SchemeWithTransferCut(double cutEv);
+// "" for a transfer cut from 0.001 eV to 1000 eV, else the reason.
+std::string TransferCutRefusal(double cutEv);
+
 // One layer asked for: its table (outliving the target) and its thickness; none for a
 // semi-infinite layer, which only the last may be.
 struct AskedLayer {
@@ -47,7 +55,7 @@ struct AskedLayer {
 // than one layer the message begins "layer K: ".
 calc::Result<Target> MakeTarget(const std::vector<AskedLayer>& layers, Geometry geometry,
                                 double energyMeV, std::optional<std::string_view> composition,
-                                const ScatteringAngle& angles);
+                                const ScatteringAngle& angles, const SchemeSettings& scheme = {});
 
 // The histograms' bins by default: `bins` depth bins to the target's end or 1.5 CSDA ranges of
 // the beam past the last layer's front (whichever is less), or to depthTop g/cm2 when it is above

@@ -83,6 +83,7 @@ calc::Result<TargetLayer> TargetLayer::Make(const LayerMaterial& given,
     TargetLayer layer;
     layer.table_ = given.table;
     layer.massThickness_ = given.massThickness;
+    layer.scheme_ = settings;
     const double m1 = physics::AlphaMassU;
     for (std::size_t k = 0; k < given.composition.size(); ++k) {
         const physics::Constituent& c = given.composition[k];

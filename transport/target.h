@@ -42,6 +42,7 @@ struct SchemeSettings {
     double transferCutShare = 1e-3;  // of the ion's energy
     double flightLossShare = 0.1;  // the continuous loss along one flight, at most this share of E
     double flightsPerLayer = 30;   // flights at least, across a layer of finite thickness
+    bool operator==(const SchemeSettings&) const = default;
 };
 
 struct TargetElement {
@@ -75,6 +76,7 @@ class TargetLayer {
     double atomsPerGram() const { return atomsPerGram_; }
     // The mean atomic spacing N^(-1/3) (g/cm2), the shortest flight.
     double spacing() const { return spacing_; }
+    const SchemeSettings& scheme() const { return scheme_; }
 
     // The partner of a collision for a uniform number u in (0, 1).
     const TargetElement& Partner(double u) const;
@@ -112,6 +114,7 @@ class TargetLayer {
     std::vector<double> cumulative_;
     double atomsPerGram_ = 0;
     double spacing_ = 0;
+    SchemeSettings scheme_;
     double modelNuclearAtFirst_ = 0;
     double electronicAtFirst_ = 0;  // the table's electronic stopping at Energy(1)
     std::vector<physics::Constituent> composition_;

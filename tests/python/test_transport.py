@@ -66,6 +66,15 @@ def test_agrees_with_the_command(built_tables):
     assert command["projected_range_mean_g_cm2"] == r["projected_range_mean_g_cm2"]
     assert command["vacancies_per_ion"] == r["vacancies_per_ion"]
     assert command["record"].split("|")[-1] == r["record"].split("|")[-1]
+    # a transfer cut asked for: the same physics in both, unlike the default's
+    fine = alpharange.transport("gold", "2 keV", ions=200, seed=3, transfer_cut="0.05 eV")
+    out = subprocess.run(
+        [os.environ["ALPHARANGE_MC"], "gold", "2keV", "--ions", "200", "--seed", "3",
+         "--transfer-cut", "0.05eV", "--json", "--tables", str(built_tables)],
+        capture_output=True, text=True, check=True).stdout
+    assert json.loads(out)["record"].split("|")[-1] == fine["record"].split("|")[-1]
+    default = alpharange.transport("gold", "2 keV", ions=200, seed=3)
+    assert default["record"].split("|")[-1] != fine["record"].split("|")[-1]
 
 
 @pytest.mark.parametrize("call, error, says", [
@@ -74,6 +83,7 @@ def test_agrees_with_the_command(built_tables):
     (lambda: alpharange.transport("water, liquid", "5 eV", ions=1, seed=1), ValueError, "10 eV"),
     (lambda: alpharange.transport("water, liquid", 5.3, ions=1, seed=1, cutoff="6 MeV"), ValueError, "cutoff"),
     (lambda: alpharange.transport("water, liquid", 5.3, ions=1, seed=1, geometry="round"), ValueError, "geometry"),
+    (lambda: alpharange.transport("water, liquid", 5.3, ions=1, seed=1, transfer_cut="2 keV"), ValueError, "transfer_cut"),
     (lambda: alpharange.transport("no such thing", 5.3, ions=1, seed=1), LookupError, "no such thing"),
     (lambda: alpharange.transport([("mylar", "12")], 5.3, ions=1, seed=1), ValueError, "unit"),
     (lambda: alpharange.transport([("gold", None), ("mylar", "1 um")], 5.3, ions=1, seed=1), ValueError, "last layer"),

@@ -57,6 +57,9 @@ Options:
   --angle DEG           incidence from the surface's normal (default 0)
   --energy-spread E     Gaussian sigma of the beam energy (default 0)
   --cutoff E            an ion stops below this energy (default 5 eV)
+  --transfer-cut E      follow every collision that transfers more than E, at every energy
+                        (default: the larger of 5 eV and 1e-3 of the ion's energy); a finer
+                        cut (0.05eV) is needed for reflection at keV energies and is slow at MeV
   --geometry G          stack (default) or infinite: the one MATERIAL on both sides of the
                         entry plane, as the tables' projected ranges are defined
   --thickness T         the target's thickness (default semi-infinite)
@@ -115,9 +118,10 @@ int Emit(const tools::CommandLine& line, const transport::RunRecord& record,
 
 int Merge(tools::CommandLine& line) {
     std::vector<std::string> files(line.Words().begin() + 1, line.Words().end());
-    for (const char* option : {"--ions", "--seed", "--threads", "--angle", "--cutoff", "--geometry",
-                               "--layers", "--thickness", "--bins", "--depth-max", "--first-ion",
-                               "--energy-spread", "--straggling", "--composition", "--tables"}) {
+    for (const char* option :
+         {"--ions", "--seed", "--threads", "--angle", "--cutoff", "--geometry", "--layers",
+          "--thickness", "--bins", "--depth-max", "--first-ion", "--energy-spread", "--straggling",
+          "--composition", "--tables", "--transfer-cut"}) {
         if (line.Has(option))
             return line.Fail(ExitUsage, std::string(option) + " belongs to a run, not to merge");
     }

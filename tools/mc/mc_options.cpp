@@ -35,7 +35,8 @@ std::vector<OptionSpec> RunOptionSpecs() {
             {"--bins", true},          {"--depth-max", true},   {"--first-ion", true},
             {"--energy-spread", true}, {"--straggling", false}, {"--composition", true},
             {"--tables", true},        {"--csv", false},        {"--json", false},
-            {"--help", false},         {"-h", false},           {"--version", false}};
+            {"--transfer-cut", true},  {"--help", false},       {"-h", false},
+            {"--version", false}};
 }
 
 OptionsRead ReadRunOptions(const CommandLine& line) {
@@ -111,6 +112,15 @@ OptionsRead ReadRunOptions(const CommandLine& line) {
     }
     if (std::string refusal = transport::CutoffRefusal(o.cutoffMeV, o.energyMeV); !refusal.empty())
         return fail(ExitRefused, std::move(refusal));
+    if (const auto c = line.Value("--transfer-cut")) {
+        const calc::Result<calc::Quantity> cut =
+            calc::ParseQuantity(*c, calc::QuantityKind::Energy);
+        if (!cut) return fail(ExitUsage, "--transfer-cut: " + cut.error());
+        const double ev = calc::InBase(*cut) * 1e6;
+        if (std::string refusal = transport::TransferCutRefusal(ev); !refusal.empty())
+            return fail(ExitRefused, "--transfer-cut: " + refusal);
+        o.scheme = transport::SchemeWithTransferCut(ev);
+    }
     if (const auto e = line.Value("--energy-spread")) {
         const calc::Result<calc::Quantity> spread =
             calc::ParseQuantity(*e, calc::QuantityKind::Energy);

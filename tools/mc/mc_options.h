@@ -35,6 +35,7 @@ struct McOptions {
     std::optional<calc::Quantity> depthMax;  // --depth-max: the depth histograms' top
     std::optional<std::string> composition;  // for tables that state none
     std::optional<std::string> tables;       // --tables DIR
+    transport::SchemeSettings scheme;        // --transfer-cut: the flight scheme's cut
 };
 
 struct OptionsRead {

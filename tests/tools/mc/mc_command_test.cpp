@@ -83,6 +83,8 @@ TEST_F(McCommand, RefusalsAreOneLineWithTheirCode) {
         {"water 5eV" + ok, 1, "outside 10 eV to 100 MeV"},
         {"water nan" + ok, 2, ""},
         {"water 1keV --cutoff 2keV" + ok, 1, "cut-off"},
+        {"water 1keV --transfer-cut 2keV" + ok, 1, "--transfer-cut: the transfer cut 2000 eV"},
+        {"water 1keV --transfer-cut 0eV" + ok, 2, "--transfer-cut"},
         {"'" + (dir / "bare.qec").string() + "' 5.3" + ok, 1, "composition"},
         {"nosuchthing 5.3" + ok, 2, "nosuchthing"},
         {"water 5.3 mylar" + ok, 2, "MATERIAL ENERGY"},
@@ -171,6 +173,11 @@ TEST_F(McCommand, SlicesMergeExactly) {
     const McRun seeds = Mc("merge " + a + "'" + (dir / "d.json").string() + "'");
     EXPECT_EQ(seeds.code, 1);
     EXPECT_NE(seeds.err.find("seeds"), std::string::npos) << seeds.err;
+    // a run with another transfer cut follows other physics: it does not merge
+    std::ofstream(dir / "e.json") << Mc(run + " --ions 170 --first-ion 130 --transfer-cut 1eV").out;
+    const McRun cut = Mc("merge " + a + "'" + (dir / "e.json").string() + "'");
+    EXPECT_EQ(cut.code, 1);
+    EXPECT_NE(cut.err.find("settings"), std::string::npos) << cut.err;
 }
 
 // Ctrl+C ends the run with what was followed, marked partial, exit code 130.
