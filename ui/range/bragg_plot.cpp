@@ -1,30 +1,20 @@
 #include "ui/range/bragg_plot.h"
 
 #include <QPainter>
-#include <QResizeEvent>
 
-#include "platform/accessibility.h"
-#include "platform/picture_export.h"
 #include "ui/range/bragg_render.h"
 
 namespace alpharange {
 
-BraggPlot::BraggPlot(QWidget* parent) : QWidget(parent) {
-    platform::ReadAsPicture(this);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::StrongFocus);  // reachable by Tab, so the menu key opens its menu
+BraggPlot::BraggPlot(QWidget* parent) : PictureWidget(parent) {
     model_.width = width();
     model_.height = height();
-    platform::PictureSource source;
-    source.image = [this] { return Picture(); };
-    source.size = [this] { return QSize(model_.width, model_.height); };
-    source.draw = [this](QPainter& p) { Render(p, model_); };
-    source.fileName = [this] {
-        return model_.layers.empty() ? QStringLiteral("Bragg curve")
-                                     : QStringLiteral("Bragg curve, ") +
-                                           QString::fromStdString(model_.layers.front().name);
-    };
-    platform::AddPictureExportMenu(this, source);
+}
+
+QString BraggPlot::FileName() const {
+    return model_.layers.empty() ? QStringLiteral("Bragg curve")
+                                 : QStringLiteral("Bragg curve, ") +
+                                       QString::fromStdString(model_.layers.front().name);
 }
 
 void BraggPlot::SetModel(BraggPlotModel model) {
@@ -47,28 +37,11 @@ void BraggPlot::SetModel(BraggPlotModel model) {
     update();
 }
 
-QImage BraggPlot::Picture() const {
-    const qreal dpr = devicePixelRatioF();
-    QImage image(QSize(model_.width, model_.height) * dpr, QImage::Format_RGB32);
-    image.setDevicePixelRatio(dpr);
-    QPainter p(&image);
-    Render(p, model_);
-    return image;
-}
+void BraggPlot::Draw(QPainter& p) const { Render(p, model_); }
 
-void BraggPlot::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    Render(p, model_);
-    if (hasFocus()) {
-        p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-}
-
-void BraggPlot::resizeEvent(QResizeEvent* event) {
-    model_.width = event->size().width();
-    model_.height = event->size().height();
-    QWidget::resizeEvent(event);
+void BraggPlot::Resized(QSize size) {
+    model_.width = size.width();
+    model_.height = size.height();
 }
 
 }  // namespace alpharange

@@ -2,14 +2,12 @@
 // chart's copy and export entries in its context menu.
 #pragma once
 
-#include <QImage>
-#include <QWidget>
-
 #include "ui/range/bragg_plot_model.h"
+#include "ui/range/picture_widget.h"
 
 namespace alpharange {
 
-class BraggPlot : public QWidget {
+class BraggPlot : public PictureWidget {
     Q_OBJECT
   public:
     explicit BraggPlot(QWidget* parent = nullptr);
@@ -18,15 +16,14 @@ class BraggPlot : public QWidget {
     void SetModel(BraggPlotModel model);
     const BraggPlotModel& Model() const { return model_; }
 
-    // The picture as the screen shows it, at the screen's pixel ratio.
-    QImage Picture() const;
-
     QSize sizeHint() const override { return QSize(640, 320); }
     QSize minimumSizeHint() const override { return QSize(320, 180); }
 
   protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void Draw(QPainter& p) const override;
+    QSize PictureSize() const override { return QSize(model_.width, model_.height); }
+    void Resized(QSize size) override;
+    QString FileName() const override;
 
   private:
     BraggPlotModel model_;

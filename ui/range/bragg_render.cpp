@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "ui/range/bragg_plot_model.h"
+#include "ui/range/plot_ticks.h"
 
 namespace alpharange {
 namespace {
@@ -38,17 +39,7 @@ std::vector<double> Ticks(const Axis& a) {
             ticks.push_back(d);
         return ticks;
     }
-    const double raw = (a.hi - a.lo) / 6;
-    const double decade = std::pow(10.0, std::floor(std::log10(raw)));
-    double step = decade;
-    for (double m : {1.0, 2.0, 5.0, 10.0})
-        if (m * decade >= raw) {
-            step = m * decade;
-            break;
-        }
-    for (double v = std::ceil(a.lo / step) * step; v <= a.hi + step * 1e-9; v += step)
-        ticks.push_back(std::abs(v) < step * 1e-9 ? 0.0 : v);
-    return ticks;
+    return EvenTicks(a.lo, a.hi, 6);
 }
 
 QString Number(double v) { return QString::number(v, 'g', 4); }

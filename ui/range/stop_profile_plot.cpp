@@ -1,27 +1,14 @@
 #include "ui/range/stop_profile_plot.h"
 
 #include <QPainter>
-#include <QResizeEvent>
 
-#include "platform/accessibility.h"
-#include "platform/picture_export.h"
 #include "ui/range/stop_profile_render.h"
 
 namespace alpharange {
 
-StopProfilePlot::StopProfilePlot(QWidget* parent) : QWidget(parent) {
-    platform::ReadAsPicture(this);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::StrongFocus);  // reachable by Tab, so the menu key opens its menu
+StopProfilePlot::StopProfilePlot(QWidget* parent) : PictureWidget(parent) {
     model_.width = width();
     model_.height = height();
-    platform::PictureSource source;
-    source.image = [this] { return Picture(); };
-    source.size = [this] { return QSize(model_.width, model_.height); };
-    source.draw = [this](QPainter& p) { RenderStopProfile(p, model_); };
-    source.fileName = [] { return QStringLiteral("Where ions stop"); };
-    source.available = [this] { return model_.message.empty() && !model_.series.empty(); };
-    platform::AddPictureExportMenu(this, source);
 }
 
 void StopProfilePlot::SetModel(StopProfileModel model) {
@@ -45,28 +32,11 @@ void StopProfilePlot::SetModel(StopProfileModel model) {
     update();
 }
 
-QImage StopProfilePlot::Picture() const {
-    const qreal dpr = devicePixelRatioF();
-    QImage image(QSize(model_.width, model_.height) * dpr, QImage::Format_RGB32);
-    image.setDevicePixelRatio(dpr);
-    QPainter p(&image);
-    RenderStopProfile(p, model_);
-    return image;
-}
+void StopProfilePlot::Draw(QPainter& p) const { RenderStopProfile(p, model_); }
 
-void StopProfilePlot::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    RenderStopProfile(p, model_);
-    if (hasFocus()) {
-        p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-}
-
-void StopProfilePlot::resizeEvent(QResizeEvent* event) {
-    model_.width = event->size().width();
-    model_.height = event->size().height();
-    QWidget::resizeEvent(event);
+void StopProfilePlot::Resized(QSize size) {
+    model_.width = size.width();
+    model_.height = size.height();
 }
 
 }  // namespace alpharange

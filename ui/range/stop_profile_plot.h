@@ -2,14 +2,12 @@
 // RenderStopProfile, and offers the chart's copy and export entries in its context menu.
 #pragma once
 
-#include <QImage>
-#include <QWidget>
-
+#include "ui/range/picture_widget.h"
 #include "ui/range/stop_profile_model.h"
 
 namespace alpharange {
 
-class StopProfilePlot : public QWidget {
+class StopProfilePlot : public PictureWidget {
     Q_OBJECT
   public:
     explicit StopProfilePlot(QWidget* parent = nullptr);
@@ -18,15 +16,15 @@ class StopProfilePlot : public QWidget {
     void SetModel(StopProfileModel model);
     const StopProfileModel& Model() const { return model_; }
 
-    // The picture as the screen shows it, at the screen's pixel ratio.
-    QImage Picture() const;
-
     QSize sizeHint() const override { return QSize(480, 320); }
     QSize minimumSizeHint() const override { return QSize(240, 160); }
 
   protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void Draw(QPainter& p) const override;
+    QSize PictureSize() const override { return QSize(model_.width, model_.height); }
+    void Resized(QSize size) override;
+    QString FileName() const override { return QStringLiteral("Where ions stop"); }
+    bool HasPicture() const override { return model_.message.empty() && !model_.series.empty(); }
 
   private:
     StopProfileModel model_;

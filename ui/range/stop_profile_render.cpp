@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/range/plot_ticks.h"
 #include "ui/range/stop_profile_model.h"
 
 namespace alpharange {
@@ -30,21 +31,6 @@ struct Scale {
         return pixelLo + t * (pixelHi - pixelLo);
     }
 };
-
-std::vector<double> LinearTicks(double lo, double hi) {
-    const double raw = (hi - lo) / 5;
-    const double decade = std::pow(10.0, std::floor(std::log10(raw)));
-    double step = decade;
-    for (double m : {1.0, 2.0, 5.0, 10.0})
-        if (m * decade >= raw) {
-            step = m * decade;
-            break;
-        }
-    std::vector<double> ticks;
-    for (double v = std::ceil(lo / step) * step; v <= hi + step * 1e-9; v += step)
-        ticks.push_back(std::abs(v) < step * 1e-9 ? 0.0 : v);
-    return ticks;
-}
 
 void DrawMessage(QPainter& p, const QRectF& all, const std::string& message) {
     p.setPen(QColor(90, 90, 90));
@@ -120,7 +106,7 @@ void RenderStopProfile(QPainter& p, const StopProfileModel& m) {
     // The axes, their numbers and titles.
     p.setPen(QPen(QColor(0, 0, 0), 1));
     p.drawRect(plot);
-    for (double t : LinearTicks(x.lo, x.hi)) {
+    for (double t : EvenTicks(x.lo, x.hi, 5)) {
         const double px = x.At(t);
         p.setPen(QPen(QColor(228, 228, 228), 1));
         p.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
