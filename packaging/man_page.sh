@@ -17,7 +17,8 @@ if ! help=$(cd "$work" && env -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_CONFIG_H
   echo "man_page.sh: $name --help gave no help; its page has only its description" >&2
   help="usage: $name"
 fi
-printf '%s\n' "$help" >"$work/help.txt"
+# an example line stands apart, so that the page does not run it into the text above it
+printf '%s\n' "$help" | sed 's/^\( *\)example: /\n\1example: /' >"$work/help.txt"
 
 # help2man runs the program it is given; this stand-in, of the same name, prints the help read
 # above (its version is given, so it is not asked).

@@ -30,61 +30,71 @@ using tools::ExitUsage;
 constexpr int ExitInterrupted = 130;
 
 constexpr const char* kHelp =
-    R"(usage: alpharange-mc MATERIAL ENERGY [MATERIAL THICKNESS ...] --ions N --seed S [OPTIONS]
-       alpharange-mc MATERIAL ENERGY --layers FILE --ions N --seed S [OPTIONS]
-       alpharange-mc merge RUN.json RUN.json ... [--csv | --json] [--histograms FILE]
+    R"(usage: alpharange-mc MATERIAL ENERGY [LAYERS] --ions N --seed S [OPTIONS]
 
-Helium ions followed one by one through amorphous matter by binary collisions: the universal
-screened potential of the tables' nuclear stopping, the tables' electronic stopping along each
-flight. Where the ions stop, what they deposit and displace, and what comes back out.
+Helium ions followed one by one through amorphous matter by binary
+collisions: the universal screened potential of the tables' nuclear stopping,
+the tables' electronic stopping along each flight. Where the ions stop, what
+they deposit and displace, and what comes back out.
 
-The target is MATERIAL, semi-infinite (or --thickness T thick), behind any layers given: the
-ions enter the first of MATERIAL THICKNESS ... (or of the lines "MATERIAL THICKNESS" of FILE)
-and go on into MATERIAL. An ion that comes back out through the entry face is backscattered;
-one that leaves through the back of a finite target is transmitted.
-  implantation:  alpharange-mc tungsten 10keV --ions 100000 --seed 1
-  a foil:        alpharange-mc gold 5MeV --thickness 1um --ions 20000 --seed 1 --histograms h.csv
-  behind a window: alpharange-mc water 5.3 mylar 12um air 3mm --ions 10000 --seed 1
+  alpharange-mc MATERIAL ENERGY [MATERIAL THICKNESS ...] --ions N --seed S
+      The target is MATERIAL, semi-infinite (or --thickness T thick), behind
+      any layers given: the ions enter the first of MATERIAL THICKNESS ... and
+      go on into MATERIAL. An ion that comes back out through the entry face is
+      backscattered; one that leaves through the back of a finite target is
+      transmitted.
+      example: alpharange-mc tungsten 10keV --ions 100000 --seed 1
+      example: alpharange-mc gold 5MeV --thickness 1um --ions 20000 --seed 1
+      example: alpharange-mc water 5.3 mylar 12um air 3mm --ions 10000 --seed 1
 
-A seed gives the same result, bit for bit, on any number of threads. Runs of one seed over
-different ions (--first-ion K) merge exactly: alpharange-mc merge a.json b.json.
+  alpharange-mc MATERIAL ENERGY --layers FILE --ions N --seed S
+      The same with the layers in a file, one "MATERIAL THICKNESS" a line.
+
+  alpharange-mc merge RUN.json RUN.json ... [--csv | --json] [--histograms F]
+      Runs of one seed over different ions (--first-ion K) merged exactly.
+      A seed gives the same result, bit for bit, on any number of threads.
+      example: alpharange-mc merge a.json b.json
 
 Options:
-  --ions N              ions to follow (1 to 1e12)
-  --seed S              seed of the random numbers (a whole number)
-  --first-ion K         follow ions K to K + N - 1 of the seed (default 0), for a run in slices
-  --threads T           worker threads (default 0: every core)
-  --angle DEG           incidence from the surface's normal (default 0)
-  --energy-spread E     Gaussian sigma of the beam energy (default 0)
-  --cutoff E            an ion stops below this energy (default 5 eV)
-  --transfer-cut E      follow every collision that transfers more than E, at every energy
-                        (default: the larger of 5 eV and 1e-3 of the ion's energy); a finer
-                        cut (0.05eV) is needed for reflection at keV energies and is slow at MeV
-  --geometry G          stack (default) or infinite: the one MATERIAL on both sides of the
-                        entry plane, as the tables' projected ranges are defined
-  --thickness T         the target's thickness (default semi-infinite)
-  --layers FILE         the layers in front of the target, one MATERIAL THICKNESS a line
-  --straggling          Gaussian electronic straggling along each flight
-  --composition C       the composition of tables that state none: a formula (H2O) or weight
-                        fractions (H:0.111894,O:0.888106)
-  --histograms FILE     write the depth profiles and the energy and angle distributions as CSV
-                        (and add them to --json)
-  --bins N              bins of the depth histograms (default 100)
-  --depth-max D         depth of the last bin's end (default: the target, or 1.5 CSDA ranges)
-  --tables DIR          look up tables in DIR/qe and DIR/qec only
-  --csv, --json         the result as CSV or JSON (numbers in shortest round-trip form)
+  --ions N            ions to follow (1 to 1e12)
+  --seed S            seed of the random numbers (a whole number)
+  --first-ion K       follow ions K to K + N - 1 of the seed (default 0)
+  --threads T         worker threads (default 0: every core)
+  --angle DEG         incidence from the surface's normal (default 0)
+  --energy-spread E   Gaussian sigma of the beam energy (default 0)
+  --cutoff E          an ion stops below this energy (default 5 eV)
+  --transfer-cut E    follow every collision that transfers more than E, at
+                      every energy (default: the larger of 5 eV and 1e-3 of
+                      the ion's energy); reflection at keV energies needs a
+                      finer cut (0.05eV), which is slow at MeV energies
+  --geometry G        stack (default) or infinite: the one MATERIAL on both
+                      sides of the entry plane, as projected ranges are defined
+  --thickness T       the target's thickness (default semi-infinite)
+  --layers FILE       the layers in front of the target, one a line
+  --straggling        Gaussian electronic straggling along each flight
+  --composition C     the composition of tables that state none: a formula
+                      (H2O) or weight fractions (H:0.111894,O:0.888106)
+  --histograms FILE   write the depth profiles and the energy and angle
+                      distributions as CSV (and add them to --json)
+  --bins N            bins of the depth histograms (default 100)
+  --depth-max D       the last depth bin's end (default: the target's end, or
+                      1.5 CSDA ranges)
+  --tables DIR        look up tables in DIR/qe and DIR/qec only
+  --csv, --json       the result as CSV or JSON (shortest round-trip numbers)
   --help, --version
 
-Results: the stopped, backscattered and transmitted fractions; the stopped ions' projected depth
-(mean, sigma, skewness, kurtosis, with standard errors), lateral sigma (along one axis) and mean
-path, in g/cm2 and, for one material of known density, in um; NRT displacements and damage
-energy per ion; the energy balance per ion. Not modelled: channelling, recoil cascades,
-sputtering, charge states. Ctrl+C ends the run with the ions followed so far, marked partial
-(exit code 130).
+Results: the stopped, backscattered and transmitted fractions; the stopped
+ions' projected depth (mean, sigma, skewness, kurtosis, with standard errors),
+lateral sigma (along one axis) and mean path, in g/cm2 and, for one material
+of known density, in um; NRT displacements and damage energy per ion; the
+energy balance per ion. Not modelled: channelling, recoil cascades,
+sputtering, charge states. Ctrl+C ends the run with the ions followed so far,
+marked partial (exit code 130).
 
-Exit codes: 0 done; 1 a value refused (ions, energy outside 10 eV to 100 MeV or the table, a
-cut-off not below the energy, a material without composition, a file not written); 2 bad usage
-(an unknown option or material, a missing value, a number without its unit).
+Exit codes: 0 done; 1 a value refused (ions, energy outside 10 eV to 100 MeV
+or the table, a cut-off not below the energy, a material without composition,
+a file not written); 2 bad usage (an unknown option or material, a missing
+value, a number without its unit).
 )";
 
 std::string ReadWhole(const std::string& path, std::string& text) {
