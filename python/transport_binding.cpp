@@ -17,6 +17,7 @@
 #include "python/table_object.h"
 #include "python/unit_arguments.h"
 #include "transport/run.h"
+#include "transport/run_fields.h"
 #include "transport/run_record.h"
 #include "transport/run_setup.h"
 
@@ -53,7 +54,7 @@ py::array Array(const std::vector<double>& v) { return py::array_t<double>(v.siz
 
 std::vector<double> Edges(const transport::Bins& b) {
     std::vector<double> e(static_cast<std::size_t>(b.count) + 1);
-    for (std::size_t k = 0; k < e.size(); ++k) e[k] = b.top * static_cast<double>(k) / b.count;
+    for (int k = 0; k <= b.count; ++k) e[static_cast<std::size_t>(k)] = b.Edge(k);
     return e;
 }
 
@@ -79,34 +80,18 @@ py::dict ResultOf(const transport::RunRecord& r) {
     d["seed"] = r.seed;
     d["geometry"] = r.infinite ? "infinite" : "stack";
     d["partial"] = r.partial;
-    d["stopped_fraction"] = s.stopped;
-    d["backscattered_fraction"] = s.backscattered;
-    d["transmitted_fraction"] = s.transmitted;
-    d["projected_range_mean_g_cm2"] = Optional(s.mean);
-    d["projected_range_mean_stderr_g_cm2"] = Optional(s.meanStderr);
-    d["projected_range_sigma_g_cm2"] = Optional(s.sigma);
-    d["projected_range_sigma_stderr_g_cm2"] = Optional(s.sigmaStderr);
-    d["projected_range_skewness"] = Optional(s.skewness);
-    d["projected_range_skewness_stderr"] = Optional(s.skewnessStderr);
-    d["projected_range_kurtosis"] = Optional(s.kurtosis);
-    d["projected_range_kurtosis_stderr"] = Optional(s.kurtosisStderr);
-    d["lateral_sigma_g_cm2"] = Optional(s.lateralSigma);
-    d["path_length_mean_g_cm2"] = Optional(s.pathMean);
-    d["vacancies_per_ion"] = s.vacanciesPerIon;
-    d["damage_energy_MeV_per_ion"] = s.damageMeVPerIon;
+    for (const transport::NamedValue& f : transport::ResultFields(r, s))
+        d[py::str(f.name)] = Optional(f.value);
     py::dict balance;
-    balance["incident_MeV"] = s.incident;
-    balance["electronic_MeV"] = s.electronic;
-    balance["nuclear_MeV"] = s.nuclear;
-    balance["backscattered_MeV"] = s.backscatteredMeV;
-    balance["transmitted_MeV"] = s.transmittedMeV;
-    balance["cutoff_MeV"] = s.cutoff;
+    for (const transport::NamedValue& f : transport::BalanceFields(s))
+        balance[py::str(f.name)] = Optional(f.value);
     d["energy_balance"] = balance;
     d["ions_per_second"] = s.ionsPerSecond;
     const transport::Tally& t = r.tally;
     const double per = t.ions > 0 ? 1 / static_cast<double>(t.ions) : 0;
     py::dict h;
-    h["depth_edges_g_cm2"] = Array(Edges(t.implanted.bins));
+    h["depth_edges_g_cm2"] = Array(transport::DepthEdgesGCm2(r));
+    if (const auto um = transport::DepthEdgesUm(r)) h["depth_edges_um"] = Array(*um);
     h["implanted"] = Array(PerIon(t.implanted, per));
     h["electronic_MeV"] = Array(PerIon(t.electronicDepth, per));
     h["nuclear_MeV"] = Array(PerIon(t.nuclearDepth, per));

@@ -9,8 +9,7 @@ DepthProfiles DepthProfilesOf(const Tally& tally) {
     const double width = bins.top / bins.count;
     p.ions = tally.ions;
     p.edges.resize(n + 1);
-    for (std::size_t k = 0; k <= n; ++k)
-        p.edges[k] = bins.top * static_cast<double>(k) / bins.count;
+    for (std::size_t k = 0; k <= n; ++k) p.edges[k] = bins.Edge(static_cast<int>(k));
     const double perIon = tally.ions > 0 ? 1 / static_cast<double>(tally.ions) : 0;
     const double perBin = perIon / width;
     const auto sums = [&](const SumHistogram& h, std::vector<double>& out) {

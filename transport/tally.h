@@ -22,6 +22,8 @@ struct Bins {
         const double s = x / top * count;
         return s >= count ? count : static_cast<int>(s);
     }
+    // The k-th edge (0 to count), the same double wherever it is shown.
+    double Edge(int k) const { return top * static_cast<double>(k) / count; }
     bool operator==(const Bins&) const = default;
 };
 

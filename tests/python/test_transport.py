@@ -65,6 +65,11 @@ def test_agrees_with_the_command(built_tables):
     command = json.loads(out)
     assert command["projected_range_mean_g_cm2"] == r["projected_range_mean_g_cm2"]
     assert command["vacancies_per_ion"] == r["vacancies_per_ion"]
+    # lengths beside the mass thicknesses, as the command gives them, for water's density of 1
+    assert command["projected_range_mean_um"] == r["projected_range_mean_um"]
+    assert r["projected_range_mean_um"] == pytest.approx(r["projected_range_mean_g_cm2"] * 1e4)
+    h = r["histograms"]
+    assert h["depth_edges_um"] == pytest.approx(h["depth_edges_g_cm2"] * 1e4)
     assert command["record"].split("|")[-1] == r["record"].split("|")[-1]
     # a transfer cut asked for: the same physics in both, unlike the default's
     fine = alpharange.transport("gold", "2 keV", ions=200, seed=3, transfer_cut="0.05 eV")

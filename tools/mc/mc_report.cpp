@@ -4,6 +4,7 @@
 
 #include "calc/quantity.h"
 #include "calc/units.h"
+#include "transport/run_fields.h"
 
 namespace alpharange::tools::mc {
 namespace {
@@ -12,53 +13,7 @@ std::string JsonNumber(std::optional<double> v) { return v ? Shortest(*v) : "nul
 std::string CsvNumber(std::optional<double> v) { return v ? Shortest(*v) : ""; }
 std::string TextNumber(std::optional<double> v) { return v ? FourFigures(*v) : "-"; }
 
-// One named value of the report, in the units of its name.
-struct Field {
-    std::string name;
-    std::optional<double> value;
-};
-
-std::vector<Field> Fields(const RunRecord& r, const Statistics& s) {
-    std::vector<Field> f = {
-        {"stopped_fraction", s.stopped},
-        {"backscattered_fraction", s.backscattered},
-        {"transmitted_fraction", s.transmitted},
-        {"projected_range_mean_g_cm2", s.mean},
-        {"projected_range_mean_stderr_g_cm2", s.meanStderr},
-        {"projected_range_sigma_g_cm2", s.sigma},
-        {"projected_range_sigma_stderr_g_cm2", s.sigmaStderr},
-        {"projected_range_skewness", s.skewness},
-        {"projected_range_skewness_stderr", s.skewnessStderr},
-        {"projected_range_kurtosis", s.kurtosis},
-        {"projected_range_kurtosis_stderr", s.kurtosisStderr},
-        {"lateral_sigma_g_cm2", s.lateralSigma},
-        {"path_length_mean_g_cm2", s.pathMean},
-    };
-    if (r.density) {
-        // the same values in micrometres where the one material's density is known
-        const auto um = [&](std::optional<double> g) -> std::optional<double> {
-            if (!g) return std::nullopt;
-            return calc::LengthOf(*g, *r.density, calc::units::Micrometre);
-        };
-        f.push_back({"projected_range_mean_um", um(s.mean)});
-        f.push_back({"projected_range_mean_stderr_um", um(s.meanStderr)});
-        f.push_back({"projected_range_sigma_um", um(s.sigma)});
-        f.push_back({"lateral_sigma_um", um(s.lateralSigma)});
-        f.push_back({"path_length_mean_um", um(s.pathMean)});
-    }
-    f.push_back({"vacancies_per_ion", s.vacanciesPerIon});
-    f.push_back({"damage_energy_MeV_per_ion", s.damageMeVPerIon});
-    return f;
-}
-
-std::vector<Field> Balance(const Statistics& s) {
-    return {{"incident_MeV", s.incident},
-            {"electronic_MeV", s.electronic},
-            {"nuclear_MeV", s.nuclear},
-            {"backscattered_MeV", s.backscatteredMeV},
-            {"transmitted_MeV", s.transmittedMeV},
-            {"cutoff_MeV", s.cutoff}};
-}
+using Field = transport::NamedValue;
 
 std::string SliceText(const RunRecord& r) {
     std::string out;
@@ -87,7 +42,8 @@ std::string JsonSums(const transport::SumHistogram& h, double perIon) {
 
 std::string Report(const RunRecord& r, OutputFormat format, const ReportExtras& extras) {
     const Statistics s = StatisticsOf(r);
-    const std::vector<Field> fields = Fields(r, s), balance = Balance(s);
+    const std::vector<Field> fields = transport::ResultFields(r, s),
+                             balance = transport::BalanceFields(s);
     const std::string geometry = r.infinite ? "infinite" : "stack";
     if (format == OutputFormat::Json) {
         std::string out = "{\"ions\": " + std::to_string(r.tally.ions) +
@@ -102,8 +58,10 @@ std::string Report(const RunRecord& r, OutputFormat format, const ReportExtras& 
         if (extras.withHistograms) {
             const transport::Tally& t = r.tally;
             const double per = t.ions > 0 ? 1 / static_cast<double>(t.ions) : 0;
-            out += ", \"histograms\": {\"depth_unit\": \"g/cm2\", \"implanted\": " +
-                   JsonCounts(t.implanted, per) +
+            out += ", \"histograms\": {\"depth_unit\": \"g/cm2\", ";
+            if (const auto um = transport::DepthEdgesUm(r); um && um->size() > 1)
+                out += "\"depth_bin_width_um\": " + Shortest((*um)[1]) + ", ";
+            out += "\"implanted\": " + JsonCounts(t.implanted, per) +
                    ", \"electronic_MeV\": " + JsonSums(t.electronicDepth, per) +
                    ", \"nuclear_MeV\": " + JsonSums(t.nuclearDepth, per) +
                    ", \"damage_MeV\": " + JsonSums(t.damageDepth, per) +
@@ -161,19 +119,23 @@ std::string Report(const RunRecord& r, OutputFormat format, const ReportExtras& 
 std::string HistogramsCsv(const RunRecord& r) {
     const transport::Tally& t = r.tally;
     const double per = t.ions > 0 ? 1 / static_cast<double>(t.ions) : 0;
-    std::string out =
-        "# depth profiles per ion; depth in g/cm2; the first and last rows are below 0 and at or "
-        "beyond the last bin\n"
-        "depth_low_g_cm2,depth_high_g_cm2,implanted,electronic_MeV,nuclear_MeV,damage_MeV,"
-        "vacancies\n";
-    const transport::Bins& d = t.implanted.bins;
-    const double w = d.top / d.count;
+    const std::vector<double> g = transport::DepthEdgesGCm2(r);
+    const std::optional<std::vector<double>> um = transport::DepthEdgesUm(r);
+    std::string out = "# depth profiles per ion; depth in g/cm2" +
+                      std::string(um ? " and um" : "") +
+                      "; the first and last rows are below 0 and at or beyond the last bin\n"
+                      "depth_low_g_cm2,depth_high_g_cm2," +
+                      (um ? "depth_low_um,depth_high_um," : "") +
+                      "implanted,electronic_MeV,nuclear_MeV,damage_MeV,vacancies\n";
     for (std::size_t k = 0; k < t.implanted.counts.size(); ++k) {
-        const auto i = static_cast<double>(k) - 1;
-        const std::string low = k == 0 ? "" : Shortest(i * w);
-        const std::string high = k + 1 == t.implanted.counts.size() ? "" : Shortest((i + 1) * w);
-        out += low + "," + high + "," + Shortest(static_cast<double>(t.implanted.counts[k]) * per) +
-               "," + Shortest(t.electronicDepth.sums[k].Value() * per) + "," +
+        // row k holds the bin from edge k - 1 to edge k; the first and last are open
+        const bool first = k == 0, last = k + 1 == t.implanted.counts.size();
+        const auto edges = [&](const std::vector<double>& e) {
+            return (first ? "" : Shortest(e[k - 1])) + "," + (last ? "" : Shortest(e[k])) + ",";
+        };
+        out += edges(g) + (um ? edges(*um) : "") +
+               Shortest(static_cast<double>(t.implanted.counts[k]) * per) + "," +
+               Shortest(t.electronicDepth.sums[k].Value() * per) + "," +
                Shortest(t.nuclearDepth.sums[k].Value() * per) + "," +
                Shortest(t.damageDepth.sums[k].Value() * per) + "," +
                Shortest(t.vacancyDepth.sums[k].Value() * per) + "\n";

@@ -122,7 +122,9 @@ TEST_F(McCommand, HelpAndVersion) {
 // Every field the result promises, every number finite, the energy balance closed, the
 // fractions adding up to 1; the same bytes on 1, 4 and 15 threads.
 TEST_F(McCommand, JsonFieldsAndThreads) {
-    const std::string args = "gold 10keV --ions 500 --seed 3 --json --histograms h.csv";
+    const std::string histograms = (TestDir() / "h.csv").string();
+    const std::string args =
+        "gold 10keV --ions 500 --seed 3 --json --histograms '" + histograms + "'";
     const McRun one = Mc(args + " --threads 1");
     ASSERT_EQ(one.code, 0) << one.err;
     EXPECT_EQ(one.out.find("nan"), std::string::npos);
@@ -147,6 +149,13 @@ TEST_F(McCommand, JsonFieldsAndThreads) {
                     Number(one.out, "cutoff_MeV"),
                 1e-12);
     EXPECT_GT(Number(one.out, "backscattered_fraction"), 0.2);
+    // the depth bins in um beside g/cm2, by gold's density
+    const double width = Number(one.out, "bin_width"),
+                 widthUm = Number(one.out, "depth_bin_width_um");
+    EXPECT_NEAR(widthUm, width / 19.32 * 1e4, 1e-9 * widthUm);
+    const std::string csv = Slurp(histograms);
+    EXPECT_NE(csv.find("depth_low_g_cm2,depth_high_g_cm2,depth_low_um,depth_high_um,implanted"),
+              std::string::npos);
     for (const char* threads : {" --threads 4", " --threads 15"})
         EXPECT_EQ(WithoutClock(Mc(args + threads).out), WithoutClock(one.out)) << threads;
 }

@@ -1,0 +1,63 @@
+#include "transport/run_fields.h"
+
+#include "calc/quantity.h"
+#include "calc/units.h"
+
+namespace alpharange::transport {
+
+std::vector<NamedValue> ResultFields(const RunRecord& r, const Statistics& s) {
+    std::vector<NamedValue> f = {
+        {"stopped_fraction", s.stopped},
+        {"backscattered_fraction", s.backscattered},
+        {"transmitted_fraction", s.transmitted},
+        {"projected_range_mean_g_cm2", s.mean},
+        {"projected_range_mean_stderr_g_cm2", s.meanStderr},
+        {"projected_range_sigma_g_cm2", s.sigma},
+        {"projected_range_sigma_stderr_g_cm2", s.sigmaStderr},
+        {"projected_range_skewness", s.skewness},
+        {"projected_range_skewness_stderr", s.skewnessStderr},
+        {"projected_range_kurtosis", s.kurtosis},
+        {"projected_range_kurtosis_stderr", s.kurtosisStderr},
+        {"lateral_sigma_g_cm2", s.lateralSigma},
+        {"path_length_mean_g_cm2", s.pathMean},
+    };
+    if (r.density) {
+        const auto um = [&](std::optional<double> g) -> std::optional<double> {
+            if (!g) return std::nullopt;
+            return calc::LengthOf(*g, *r.density, calc::units::Micrometre);
+        };
+        f.push_back({"projected_range_mean_um", um(s.mean)});
+        f.push_back({"projected_range_mean_stderr_um", um(s.meanStderr)});
+        f.push_back({"projected_range_sigma_um", um(s.sigma)});
+        f.push_back({"lateral_sigma_um", um(s.lateralSigma)});
+        f.push_back({"path_length_mean_um", um(s.pathMean)});
+    }
+    f.push_back({"vacancies_per_ion", s.vacanciesPerIon});
+    f.push_back({"damage_energy_MeV_per_ion", s.damageMeVPerIon});
+    return f;
+}
+
+std::vector<NamedValue> BalanceFields(const Statistics& s) {
+    return {{"incident_MeV", s.incident},
+            {"electronic_MeV", s.electronic},
+            {"nuclear_MeV", s.nuclear},
+            {"backscattered_MeV", s.backscatteredMeV},
+            {"transmitted_MeV", s.transmittedMeV},
+            {"cutoff_MeV", s.cutoff}};
+}
+
+std::vector<double> DepthEdgesGCm2(const RunRecord& r) {
+    const Bins& b = r.tally.implanted.bins;
+    std::vector<double> e(static_cast<std::size_t>(b.count) + 1);
+    for (int k = 0; k <= b.count; ++k) e[static_cast<std::size_t>(k)] = b.Edge(k);
+    return e;
+}
+
+std::optional<std::vector<double>> DepthEdgesUm(const RunRecord& r) {
+    if (!r.density) return std::nullopt;
+    std::vector<double> e = DepthEdgesGCm2(r);
+    for (double& x : e) x = calc::LengthOf(x, *r.density, calc::units::Micrometre);
+    return e;
+}
+
+}  // namespace alpharange::transport
