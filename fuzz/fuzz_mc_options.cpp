@@ -10,8 +10,8 @@
 
 #include "fuzz/fuzz_checks.h"
 #include "tools/mc/mc_options.h"
+#include "transport/run_limits.h"
 #include "transport/run_record.h"
-#include "transport/run_setup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace alpharange::tools;

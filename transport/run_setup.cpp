@@ -10,45 +10,6 @@
 
 namespace alpharange::transport {
 
-std::string BeamEnergyRefusal(double energyMeV) {
-    if (energyMeV >= MinBeamMeV && energyMeV <= MaxBeamMeV) return "";
-    return "the energy " + calc::ShownOutside(energyMeV, MinBeamMeV, MaxBeamMeV) +
-           " MeV is outside 10 eV to 100 MeV";
-}
-
-std::string CutoffRefusal(double cutoffMeV, double energyMeV) {
-    if (!(cutoffMeV > 0))
-        return "the cut-off " + calc::Shown(cutoffMeV * 1e6) + " eV is not above 0";
-    if (!(cutoffMeV < energyMeV))
-        return "the cut-off " + calc::Shown(cutoffMeV * 1e6) + " eV is not below the energy " +
-               calc::Shown(energyMeV) + " MeV";
-    return "";
-}
-
-std::string AngleRefusal(double degrees) {
-    if (degrees >= 0 && degrees < 90) return "";
-    return "give degrees from the normal, 0 to less than 90";
-}
-
-std::string GeometryRefusal(Geometry geometry, std::size_t layers, bool lastHasThickness) {
-    if (geometry == Geometry::Infinite && (layers != 1 || lastHasThickness))
-        return "the infinite geometry takes one material, without layers or a thickness";
-    return "";
-}
-
-SchemeSettings SchemeWithTransferCut(double cutEv) {
-    SchemeSettings s;
-    s.transferCutEv = cutEv;
-    s.transferCutShare = 0;
-    return s;
-}
-
-std::string TransferCutRefusal(double cutEv) {
-    if (cutEv >= 1e-3 && cutEv <= 1e3) return "";
-    return "the transfer cut " + calc::ShownOutside(cutEv, 1e-3, 1e3) +
-           " eV is outside 0.001 eV to 1000 eV";
-}
-
 calc::Result<Target> MakeTarget(const std::vector<AskedLayer>& layers, Geometry geometry,
                                 double energyMeV, std::optional<std::string_view> composition,
                                 const ScatteringAngle& angles, const SchemeSettings& scheme) {

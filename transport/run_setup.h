@@ -1,4 +1,4 @@
-// What every front end does to set up a run, in one place: the beam's and the cut-off's domains,
+// What every front end does to set up a run, in one place (with the domains of run_limits.h):
 // the target from the tables and thicknesses asked for, the histograms' default bins, and the
 // record of a finished run. The command, the Python module and the range window call these, so
 // that they accept the same runs and refuse the others in the same words.
@@ -14,31 +14,10 @@
 #include "calc/table.h"
 #include "transport/history.h"
 #include "transport/run.h"
+#include "transport/run_limits.h"
 #include "transport/run_record.h"
 
 namespace alpharange::transport {
-
-// The beam energies a run takes (MeV).
-inline constexpr double MinBeamMeV = 1e-5, MaxBeamMeV = 100;
-
-// "" for an accepted beam energy, else "the energy 200 MeV is outside 10 eV to 100 MeV".
-std::string BeamEnergyRefusal(double energyMeV);
-// "" for a cut-off above 0 and below the beam's energy, else the reason.
-std::string CutoffRefusal(double cutoffMeV, double energyMeV);
-
-// "" when the geometry takes that many layers, the last with or without a thickness: the infinite
-// geometry takes one material without a thickness; else the reason.
-std::string GeometryRefusal(Geometry geometry, std::size_t layers, bool lastHasThickness);
-// "" for a beam's angle from the surface's normal of 0 to less than 90 degrees, else the reason.
-std::string AngleRefusal(double degrees);
-
-// The flight scheme with a transfer cut asked for: collisions that transfer less than cutEv are
-// taken continuously at every energy (the default is the larger of 5 eV and 1e-3 of the ion's
-// energy). A finer cut follows more collisions: reflection at keV energies converges with it, at
-// a cost in speed that grows with the energy.
-SchemeSettings SchemeWithTransferCut(double cutEv);
-// "" for a transfer cut from 0.001 eV to 1000 eV, else the reason.
-std::string TransferCutRefusal(double cutEv);
 
 // One layer asked for: its table (outliving the target) and its thickness; none for a
 // semi-infinite layer, which only the last may be.

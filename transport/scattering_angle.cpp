@@ -123,6 +123,11 @@ constexpr double kGridLnEpsMax = 16.11809565095832;   // ln 1e7
 constexpr double kGridQMin = -12, kGridQMax = 24;
 constexpr double kGridStep = 0.04;
 constexpr int kGridEps = 635, kGridQ = 901;  // (max - min) / step + 1, rounded up
+static_assert((kGridEps - 2) * kGridStep < kGridLnEpsMax - kGridLnEpsMin &&
+                  (kGridEps - 1) * kGridStep >= kGridLnEpsMax - kGridLnEpsMin,
+              "the grid's reduced energies reach ln 1e7");
+static_assert((kGridQ - 1) * kGridStep >= kGridQMax - kGridQMin - 1e-9,
+              "the grid's impact parameters reach their end");
 
 double GridV(double lnEps, double b, double lnB) { return lnEps + (b <= 1 ? lnB : b - 1); }
 double GridB(double lnEps, double v) {

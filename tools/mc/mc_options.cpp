@@ -6,7 +6,7 @@
 
 #include "calc/composition.h"
 #include "calc/message_text.h"
-#include "transport/run_setup.h"
+#include "transport/run_limits.h"
 
 namespace alpharange::tools::mc {
 namespace {

@@ -1,0 +1,36 @@
+// The domains of a run's settings, as every front end refuses what lies outside them: the beam's
+// energy and angle, the cut-off, the geometry, the transfer cut. Each refusal is "" for a value
+// taken, else the reason in the words every front end shows.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "transport/history.h"
+#include "transport/target.h"
+
+namespace alpharange::transport {
+
+// The beam energies a run takes (MeV).
+inline constexpr double MinBeamMeV = 1e-5, MaxBeamMeV = 100;
+
+// "" for an accepted beam energy, else "the energy 200 MeV is outside 10 eV to 100 MeV".
+std::string BeamEnergyRefusal(double energyMeV);
+// "" for a cut-off above 0 and below the beam's energy, else the reason.
+std::string CutoffRefusal(double cutoffMeV, double energyMeV);
+
+// "" when the geometry takes that many layers, the last with or without a thickness: the infinite
+// geometry takes one material without a thickness; else the reason.
+std::string GeometryRefusal(Geometry geometry, std::size_t layers, bool lastHasThickness);
+// "" for a beam's angle from the surface's normal of 0 to less than 90 degrees, else the reason.
+std::string AngleRefusal(double degrees);
+
+// The flight scheme with a transfer cut asked for: collisions that transfer less than cutEv are
+// taken continuously at every energy (the default is the larger of 5 eV and 1e-3 of the ion's
+// energy). A finer cut follows more collisions: reflection at keV energies converges with it, at
+// a cost in speed that grows with the energy.
+SchemeSettings SchemeWithTransferCut(double cutEv);
+// "" for a transfer cut from 0.001 eV to 1000 eV, else the reason.
+std::string TransferCutRefusal(double cutEv);
+
+}  // namespace alpharange::transport
