@@ -5,9 +5,9 @@
 
 namespace alpharange::calc {
 
-Result<std::vector<LayerSpec>> ParseLayerList(std::span<const std::string_view> words) {
+Result<std::vector<LayerEntry>> ParseLayerList(std::span<const std::string_view> words) {
     if (words.empty()) return Error{"no layers: give MATERIAL THICKNESS pairs, e.g. mylar 12um"};
-    std::vector<LayerSpec> layers;
+    std::vector<LayerEntry> layers;
     layers.reserve(words.size() / 2);
     for (std::size_t k = 0; k < words.size(); k += 2) {
         const std::string layer = "layer " + std::to_string(k / 2 + 1) + ": ";
@@ -18,12 +18,12 @@ Result<std::vector<LayerSpec>> ParseLayerList(std::span<const std::string_view> 
         }
         Result<Quantity> thickness = ParseQuantity(words[k + 1], QuantityKind::Thickness);
         if (!thickness) return Error{layer + thickness.error()};
-        layers.push_back(LayerSpec{std::string(words[k]), *thickness});
+        layers.push_back(LayerEntry{std::string(words[k]), *thickness});
     }
     return layers;
 }
 
-Result<LayerSpec> ParseLayerLine(std::string_view line) {
+Result<LayerEntry> ParseLayerLine(std::string_view line) {
     const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
     const auto trim = [&](std::string_view s) {
         while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
@@ -51,7 +51,7 @@ Result<LayerSpec> ParseLayerLine(std::string_view line) {
     }
     Result<Quantity> q = ParseQuantity(thickness, QuantityKind::Thickness);
     if (!q) return Error{q.error()};
-    return LayerSpec{std::string(material), *q};
+    return LayerEntry{std::string(material), *q};
 }
 
 }  // namespace alpharange::calc

@@ -11,7 +11,7 @@
 
 namespace alpharange::calc {
 
-struct LayerSpec {
+struct LayerEntry {
     std::string material;  // a name for FindTable, as typed
     Quantity thickness;    // a length or a mass thickness
 };
@@ -19,12 +19,12 @@ struct LayerSpec {
 // Reads words as MATERIAL THICKNESS [MATERIAL THICKNESS ...]. Fails for no words, an odd count
 // ("layer 3: 'Mylar' has no thickness"), or a thickness that ParseQuantity refuses (the message
 // then names the layer: "layer 2: 12: give a unit, e.g. 12um or 1.2mg/cm2").
-Result<std::vector<LayerSpec>> ParseLayerList(std::span<const std::string_view> words);
+Result<std::vector<LayerEntry>> ParseLayerList(std::span<const std::string_view> words);
 
 // One line of a layer file, "MATERIAL THICKNESS": the thickness is the last word, or the last two
 // when the last is a unit alone ("mylar 12 um"); the material is what comes before, blanks around
 // it dropped (it may hold blanks: "water, liquid 12um"). Fails like ParseLayerList, without the
 // layer number.
-Result<LayerSpec> ParseLayerLine(std::string_view line);
+Result<LayerEntry> ParseLayerLine(std::string_view line);
 
 }  // namespace alpharange::calc

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         start = end + 1;
     }
     for (std::string_view w : words) {
-        const Result<LayerSpec> line = ParseLayerLine(w);
+        const Result<LayerEntry> line = ParseLayerLine(w);
         if (!line) continue;
         const std::string& m = line->material;
         if (m.empty() || m.front() == ' ' || m.back() == ' ' || m.front() == '\t' ||
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fail("a layer line's material is not the words before its thickness");
         if (!(line->thickness.value >= 0)) Fail("a layer line's thickness below 0");
     }
-    const Result<std::vector<LayerSpec>> layers = ParseLayerList(words);
+    const Result<std::vector<LayerEntry>> layers = ParseLayerList(words);
     if (!layers) {
         if (layers.error().empty() || layers.error().find_first_of("\r\n") != std::string::npos)
             Fail("a refusal that is not one line: " + layers.error());
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (words.size() % 2 != 0 || layers->size() != words.size() / 2) Fail("pairs miscounted");
     for (std::size_t k = 0; k < layers->size(); ++k) {
-        const LayerSpec& l = (*layers)[k];
+        const LayerEntry& l = (*layers)[k];
         if (l.material != words[2 * k]) Fail("a material word changed");
         if (!(l.thickness.value >= 0) || !std::isfinite(InBase(l.thickness)))
             Fail("a thickness out of its domain");

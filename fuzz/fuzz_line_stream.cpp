@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (line != expected[n]) Fail("line " + std::to_string(n + 1) + " differs");
         (void)calc::ParseQuantity(line, calc::QuantityKind::Energy);
-        const calc::Result<calc::LayerSpec> layer = calc::ParseLayerLine(line);
+        const calc::Result<calc::LayerEntry> layer = calc::ParseLayerLine(line);
         if (!layer && layer.error().find_first_of("\r\n") != std::string::npos)
             Fail("a refusal that is not one line");
     }

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
-    CommandLine line("alpharange-mc", mc::RunOptionSpecs());
+    CommandLine line("alpharange-mc", mc::RunOptionRules());
     if (line.Parse(static_cast<int>(argv.size()), argv.data())) {
         const mc::OptionsRead read = mc::ReadRunOptions(line);
         if (!read.error.empty()) {

@@ -73,7 +73,7 @@ py::list Through(py::handle energy, py::iterable layers) {
         words.push_back(py::str(thickness));
     }
     std::vector<std::string_view> views(words.begin(), words.end());
-    const calc::Result<std::vector<calc::LayerSpec>> asked = calc::ParseLayerList(views);
+    const calc::Result<std::vector<calc::LayerEntry>> asked = calc::ParseLayerList(views);
     if (!asked) Raise(Refusal::Value, asked.error());
 
     // Each material's table once, however many layers it has.
@@ -83,7 +83,7 @@ py::list Through(py::handle energy, py::iterable layers) {
     tables.reserve(asked->size());
     stack.reserve(asked->size());
     for (std::size_t k = 0; k < asked->size(); ++k) {
-        const calc::LayerSpec& wanted = (*asked)[k];
+        const calc::LayerEntry& wanted = (*asked)[k];
         std::shared_ptr<TableObject> table = given[k];
         if (!table) {
             std::shared_ptr<TableObject>& known = opened[wanted.material];

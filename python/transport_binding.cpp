@@ -52,25 +52,6 @@ py::object Optional(const std::optional<double>& v) {
 
 py::array Array(const std::vector<double>& v) { return py::array_t<double>(v.size(), v.data()); }
 
-std::vector<double> Edges(const transport::Bins& b) {
-    std::vector<double> e(static_cast<std::size_t>(b.count) + 1);
-    for (int k = 0; k <= b.count; ++k) e[static_cast<std::size_t>(k)] = b.Edge(k);
-    return e;
-}
-
-// The bins' contents per ion, the out-of-range ends left out.
-std::vector<double> PerIon(const transport::CountHistogram& h, double per) {
-    std::vector<double> v;
-    for (std::size_t k = 1; k + 1 < h.counts.size(); ++k)
-        v.push_back(static_cast<double>(h.counts[k]) * per);
-    return v;
-}
-std::vector<double> PerIon(const transport::SumHistogram& h, double per) {
-    std::vector<double> v;
-    for (std::size_t k = 1; k + 1 < h.sums.size(); ++k) v.push_back(h.sums[k].Value() * per);
-    return v;
-}
-
 // The result as a dict: the statistics under the names of alpharange-mc --json, the histograms
 // as numpy arrays, and the record that merges.
 py::dict ResultOf(const transport::RunRecord& r) {
@@ -88,21 +69,20 @@ py::dict ResultOf(const transport::RunRecord& r) {
     d["energy_balance"] = balance;
     d["ions_per_second"] = s.ionsPerSecond;
     const transport::Tally& t = r.tally;
-    const double per = t.ions > 0 ? 1 / static_cast<double>(t.ions) : 0;
     py::dict h;
     h["depth_edges_g_cm2"] = Array(transport::DepthEdgesGCm2(r));
     if (const auto um = transport::DepthEdgesUm(r)) h["depth_edges_um"] = Array(*um);
-    h["implanted"] = Array(PerIon(t.implanted, per));
-    h["electronic_MeV"] = Array(PerIon(t.electronicDepth, per));
-    h["nuclear_MeV"] = Array(PerIon(t.nuclearDepth, per));
-    h["damage_MeV"] = Array(PerIon(t.damageDepth, per));
-    h["vacancies"] = Array(PerIon(t.vacancyDepth, per));
-    h["energy_edges_MeV"] = Array(Edges(t.backscatteredEnergyBins.bins));
-    h["backscattered_energy"] = Array(PerIon(t.backscatteredEnergyBins, per));
-    h["transmitted_energy"] = Array(PerIon(t.transmittedEnergyBins, per));
-    h["angle_edges_deg"] = Array(Edges(t.backscatteredAngleBins.bins));
-    h["backscattered_angle"] = Array(PerIon(t.backscatteredAngleBins, per));
-    h["transmitted_angle"] = Array(PerIon(t.transmittedAngleBins, per));
+    h["implanted"] = Array(transport::PerIon(t.implanted, t.ions));
+    h["electronic_MeV"] = Array(transport::PerIon(t.electronicDepth, t.ions));
+    h["nuclear_MeV"] = Array(transport::PerIon(t.nuclearDepth, t.ions));
+    h["damage_MeV"] = Array(transport::PerIon(t.damageDepth, t.ions));
+    h["vacancies"] = Array(transport::PerIon(t.vacancyDepth, t.ions));
+    h["energy_edges_MeV"] = Array(t.backscatteredEnergyBins.bins.Edges());
+    h["backscattered_energy"] = Array(transport::PerIon(t.backscatteredEnergyBins, t.ions));
+    h["transmitted_energy"] = Array(transport::PerIon(t.transmittedEnergyBins, t.ions));
+    h["angle_edges_deg"] = Array(t.backscatteredAngleBins.bins.Edges());
+    h["backscattered_angle"] = Array(transport::PerIon(t.backscatteredAngleBins, t.ions));
+    h["transmitted_angle"] = Array(transport::PerIon(t.transmittedAngleBins, t.ions));
     d["histograms"] = h;
     d["record"] = transport::WriteRecord(r);
     return d;
@@ -118,11 +98,11 @@ py::dict Transport(py::handle materialOrLayers, py::handle energy, std::uint64_t
     if (ions < 1) Raise(Refusal::Value, "ions: give at least 1");
     if (firstIon > std::numeric_limits<std::uint64_t>::max() - ions)
         Raise(Refusal::Value, "first_ion: the ion indices run past the last");
-    if (threads < 0 || threads > 1024)
+    if (threads < 0 || threads > transport::MaxThreads)
         Raise(Refusal::Value, "threads: give 0 (every core) to 1024");
     if (std::string refusal = transport::AngleRefusal(angle); !refusal.empty())
         Raise(Refusal::Value, "angle: " + refusal);
-    if (bins < 1 || bins > 100000) Raise(Refusal::Value, "bins: give 1 to 100000");
+    if (bins < 1 || bins > transport::MaxBins) Raise(Refusal::Value, "bins: give 1 to 100000");
     const double cut = cutoff.is_none() ? 5e-6 : EnergyOf(cutoff, "cutoff");
     if (std::string refusal = transport::CutoffRefusal(cut, e0); !refusal.empty())
         Raise(Refusal::Value, "cutoff: " + refusal);

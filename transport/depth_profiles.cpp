@@ -8,8 +8,7 @@ DepthProfiles DepthProfilesOf(const Tally& tally) {
     const auto n = static_cast<std::size_t>(bins.count);
     const double width = bins.top / bins.count;
     p.ions = tally.ions;
-    p.edges.resize(n + 1);
-    for (std::size_t k = 0; k <= n; ++k) p.edges[k] = bins.Edge(static_cast<int>(k));
+    p.edges = bins.Edges();
     const double perIon = tally.ions > 0 ? 1 / static_cast<double>(tally.ions) : 0;
     const double perBin = perIon / width;
     const auto sums = [&](const SumHistogram& h, std::vector<double>& out) {

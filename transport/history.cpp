@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "physics/constants.h"
 #include "transport/azimuth.h"
@@ -239,20 +240,22 @@ void Ion::Fly() {
     // keV energies, where the first collision's depth weighs on what comes back out, the first
     // flight stays whole. A finite layer is crossed in many flights whose last one collides with
     // the share flown at its far face; a shortened first flight there would add half a collision
-    // to the layer.
-    const double uniform = random_.Uniform();
-    double firstFlight = std::isinf(layers.front().massThickness()) ? uniform : -1;
+    // to the layer. (The share is drawn for every ion, so that the draws after it do not depend
+    // on the first layer's thickness.)
+    const double firstDraw = random_.Uniform();
+    std::optional<double> firstShare;
+    if (std::isinf(layers.front().massThickness())) firstShare = firstDraw;
     for (;;) {
         const TargetLayer& layer = layers[k];
         TargetLayer::Flight f = layer.FlightAt(e_);
-        if (firstFlight >= 0) {
+        if (firstShare) {
             const double whole = std::min(f.length, kWholeFirstSpacings * layer.spacing());
-            const double shorter = (whole + firstFlight * (f.length - whole)) / f.length;
+            const double shorter = (whole + *firstShare * (f.length - whole)) / f.length;
             f.length *= shorter;
             f.leftOutAngle2 *= shorter;
             f.leftOutDamageMeV *= shorter;
             f.leftOutVacancies *= shorter;
-            firstFlight = -1;
+            firstShare.reset();
         }
         ++tally_.flights;
         const double eMid = std::max(0.5 * e_, e_ - 0.5 * f.startLoss * f.length);

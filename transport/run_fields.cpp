@@ -46,12 +46,22 @@ std::vector<NamedValue> BalanceFields(const Statistics& s) {
             {"cutoff_MeV", s.cutoff}};
 }
 
-std::vector<double> DepthEdgesGCm2(const RunRecord& r) {
-    const Bins& b = r.tally.implanted.bins;
-    std::vector<double> e(static_cast<std::size_t>(b.count) + 1);
-    for (int k = 0; k <= b.count; ++k) e[static_cast<std::size_t>(k)] = b.Edge(k);
-    return e;
+std::vector<double> PerIon(const CountHistogram& h, std::uint64_t ions) {
+    const double per = ions > 0 ? 1 / static_cast<double>(ions) : 0;
+    std::vector<double> v;
+    for (std::size_t k = 1; k + 1 < h.counts.size(); ++k)
+        v.push_back(static_cast<double>(h.counts[k]) * per);
+    return v;
 }
+
+std::vector<double> PerIon(const SumHistogram& h, std::uint64_t ions) {
+    const double per = ions > 0 ? 1 / static_cast<double>(ions) : 0;
+    std::vector<double> v;
+    for (std::size_t k = 1; k + 1 < h.sums.size(); ++k) v.push_back(h.sums[k].Value() * per);
+    return v;
+}
+
+std::vector<double> DepthEdgesGCm2(const RunRecord& r) { return r.tally.implanted.bins.Edges(); }
 
 std::optional<std::vector<double>> DepthEdgesUm(const RunRecord& r) {
     if (!r.density) return std::nullopt;

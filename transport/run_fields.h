@@ -3,6 +3,7 @@
 // energy balance per ion, and the depth bins' edges in both units.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,11 @@ std::vector<NamedValue> ResultFields(const RunRecord& record, const Statistics& 
 // The energy balance per ion: incident_MeV, electronic_MeV, nuclear_MeV, backscattered_MeV,
 // transmitted_MeV, cutoff_MeV.
 std::vector<NamedValue> BalanceFields(const Statistics& s);
+
+// The bins' contents per ion (each count or sum times 1 / ions; 0 without ions), what falls
+// below the first bin or beyond the last left out.
+std::vector<double> PerIon(const CountHistogram& h, std::uint64_t ions);
+std::vector<double> PerIon(const SumHistogram& h, std::uint64_t ions);
 
 // The depth bins' edges (count + 1) in g/cm2, and in um when the record's density is known.
 std::vector<double> DepthEdgesGCm2(const RunRecord& record);

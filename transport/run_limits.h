@@ -11,6 +11,9 @@
 
 namespace alpharange::transport {
 
+// The worker threads a run takes (0: every core) and the depth histograms' bins.
+inline constexpr int MaxThreads = 1024, MaxBins = 100000;
+
 // The beam energies a run takes (MeV).
 inline constexpr double MinBeamMeV = 1e-5, MaxBeamMeV = 100;
 

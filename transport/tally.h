@@ -24,6 +24,12 @@ struct Bins {
     }
     // The k-th edge (0 to count), the same double wherever it is shown.
     double Edge(int k) const { return top * static_cast<double>(k) / count; }
+    // Every edge, 0 to top: count + 1 of them.
+    std::vector<double> Edges() const {
+        std::vector<double> e(static_cast<std::size_t>(count) + 1);
+        for (int k = 0; k <= count; ++k) e[static_cast<std::size_t>(k)] = Edge(k);
+        return e;
+    }
     bool operator==(const Bins&) const = default;
 };
 

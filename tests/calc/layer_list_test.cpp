@@ -8,7 +8,7 @@ namespace {
 
 TEST(LayerList, PairsOfMaterialAndThickness) {
     const std::string_view words[] = {"mylar", "12um", "air@0.0009", "3 cm", "gold", "1.2mg/cm2"};
-    const Result<std::vector<LayerSpec>> layers = ParseLayerList(words);
+    const Result<std::vector<LayerEntry>> layers = ParseLayerList(words);
     ASSERT_TRUE(layers) << layers.error();
     ASSERT_EQ(layers->size(), 3u);
     EXPECT_EQ((*layers)[1].material, "air@0.0009");
@@ -28,7 +28,7 @@ TEST(LayerList, PairsOfMaterialAndThickness) {
         {{"mylar", "5 MeV"}, "unknown thickness unit 'MeV'"},
     };
     for (const Case& c : refused) {
-        const Result<std::vector<LayerSpec>> r = ParseLayerList(c.words);
+        const Result<std::vector<LayerEntry>> r = ParseLayerList(c.words);
         ASSERT_FALSE(r) << c.message;
         EXPECT_NE(r.error().find(c.message), std::string::npos) << r.error();
     }
@@ -49,13 +49,13 @@ TEST(LayerList, OneLayerALine) {
         {"gold 1.2 mg/cm2", "gold", 1.2e-3},
     };
     for (const Case& c : cases) {
-        const Result<LayerSpec> l = ParseLayerLine(c.line);
+        const Result<LayerEntry> l = ParseLayerLine(c.line);
         ASSERT_TRUE(l) << c.line << ": " << l.error();
         EXPECT_EQ(l->material, c.material) << c.line;
         EXPECT_NEAR(InBase(l->thickness), c.cm, 1e-15) << c.line;
     }
     for (const char* bad : {"", "mylar", "12um", "mylar 12", "mylar twelve um"}) {
-        const Result<LayerSpec> l = ParseLayerLine(bad);
+        const Result<LayerEntry> l = ParseLayerLine(bad);
         EXPECT_FALSE(l) << bad;
     }
 }

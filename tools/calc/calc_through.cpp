@@ -279,7 +279,7 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
         return {};
     };
 
-    std::vector<calc::LayerSpec> asked;
+    std::vector<calc::LayerEntry> asked;
     std::vector<calc::Layer> layers;
     layers.reserve(LayerSource::BlockSize);
     for (;;) {

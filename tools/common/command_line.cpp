@@ -12,7 +12,7 @@ namespace alpharange::tools {
 
 const char* ProjectVersion() { return ALPHARANGE_VERSION; }
 
-CommandLine::CommandLine(std::string program, std::vector<OptionSpec> options)
+CommandLine::CommandLine(std::string program, std::vector<OptionRule> options)
     : program_(std::move(program)), options_(std::move(options)) {
     for (const char* own : {"--help", "-h", "--version"}) options_.push_back({own, false});
 }
@@ -33,8 +33,8 @@ bool CommandLine::Parse(int argc, const char* const* argv) {
         }
         const std::size_t eq = a.find('=');
         const std::string name = a.substr(0, eq);
-        const OptionSpec* option = nullptr;
-        for (const OptionSpec& o : options_) {
+        const OptionRule* option = nullptr;
+        for (const OptionRule& o : options_) {
             if (o.name == name) option = &o;
         }
         if (!option) {

@@ -26,7 +26,7 @@ int ExitCodeOf(const Result<T>& refused) {
     return refused.errorClass() == ErrorClass::Usage ? ExitUsage : ExitRefused;
 }
 
-struct OptionSpec {
+struct OptionRule {
     std::string_view name;  // "--density"
     bool takesValue;
 };
@@ -34,7 +34,7 @@ struct OptionSpec {
 class CommandLine {
   public:
     // options: the tool's own; --help, -h and --version are added.
-    CommandLine(std::string program, std::vector<OptionSpec> options);
+    CommandLine(std::string program, std::vector<OptionRule> options);
 
     // Reads argv[1] on. False on an unknown option ("unknown option '--bogus'") or one without
     // its value ("option --all needs a value"); error() then says which. An option given twice
@@ -59,7 +59,7 @@ class CommandLine {
 
   private:
     std::string program_;
-    std::vector<OptionSpec> options_;
+    std::vector<OptionRule> options_;
     std::map<std::string, std::string, std::less<>> given_;
     std::vector<std::string> words_;
     std::string error_;

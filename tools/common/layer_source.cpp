@@ -9,7 +9,7 @@ namespace alpharange::tools {
 
 std::string LayerSource::FromWords(const std::vector<std::string>& words) {
     std::vector<std::string_view> rest(words.begin() + 1, words.end());
-    calc::Result<std::vector<calc::LayerSpec>> all = calc::ParseLayerList(rest);
+    calc::Result<std::vector<calc::LayerEntry>> all = calc::ParseLayerList(rest);
     if (!all) return all.error();
     words_ = std::move(all).value();
     return "";
@@ -22,7 +22,7 @@ std::string LayerSource::FromFile(const std::string& file) {
     return "";
 }
 
-void LayerSource::Next(std::vector<calc::LayerSpec>& block, std::string& refusal) {
+void LayerSource::Next(std::vector<calc::LayerEntry>& block, std::string& refusal) {
     block.clear();
     if (!file_) {
         if (!given_) block = std::move(words_);
@@ -46,7 +46,7 @@ void LayerSource::Next(std::vector<calc::LayerSpec>& block, std::string& refusal
         }
         const std::size_t first = line.find_first_not_of(" \t");
         if (first == std::string_view::npos || line[first] == '#') continue;
-        calc::Result<calc::LayerSpec> layer = calc::ParseLayerLine(line);
+        calc::Result<calc::LayerEntry> layer = calc::ParseLayerLine(line);
         if (!layer) {
             refusal = where() + layer.error();
             return;
@@ -57,14 +57,14 @@ void LayerSource::Next(std::vector<calc::LayerSpec>& block, std::string& refusal
     any_ = any_ || !block.empty();
 }
 
-std::string LayerSource::ReadAll(std::vector<calc::LayerSpec>& layers) {
-    std::vector<calc::LayerSpec> block;
+std::string LayerSource::ReadAll(std::vector<calc::LayerEntry>& layers) {
+    std::vector<calc::LayerEntry> block;
     for (;;) {
         std::string refusal;
         Next(block, refusal);
         if (!refusal.empty()) return refusal;
         if (block.empty()) return "";
-        for (calc::LayerSpec& l : block) layers.push_back(std::move(l));
+        for (calc::LayerEntry& l : block) layers.push_back(std::move(l));
     }
 }
 

@@ -25,14 +25,14 @@ class LayerSource {
 
     // The next block of layers into block (empty at the end of the stack); the layers before a
     // bad line are given with its message, the refusal, naming the file and the line.
-    void Next(std::vector<calc::LayerSpec>& block, std::string& refusal);
+    void Next(std::vector<calc::LayerEntry>& block, std::string& refusal);
 
     // Every layer left, into layers (for a stack that must be held whole); "" or the refusal.
-    std::string ReadAll(std::vector<calc::LayerSpec>& layers);
+    std::string ReadAll(std::vector<calc::LayerEntry>& layers);
 
   private:
     bool file_ = false;
-    std::vector<calc::LayerSpec> words_;
+    std::vector<calc::LayerEntry> words_;
     bool given_ = false;
     LineReader in_;
     std::string name_;

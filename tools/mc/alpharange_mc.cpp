@@ -184,7 +184,7 @@ std::string MergeRanks(const std::vector<std::string>& texts, transport::RunReco
 }
 
 int Main(int argc, char** argv, const tools::mc::Ranks& ranks) {
-    tools::CommandLine line("alpharange-mc", tools::mc::RunOptionSpecs());
+    tools::CommandLine line("alpharange-mc", tools::mc::RunOptionRules());
     if (!line.Parse(argc, argv))
         return line.Fail(ExitUsage, line.error() + " (alpharange-mc --help lists the options)");
     if (line.Has("--help") || line.Has("-h")) {

@@ -28,7 +28,7 @@ struct Fail {
 
 }  // namespace
 
-std::vector<OptionSpec> RunOptionSpecs() {
+std::vector<OptionRule> RunOptionRules() {
     return {{"--ions", true},          {"--seed", true},        {"--threads", true},
             {"--angle", true},         {"--cutoff", true},      {"--geometry", true},
             {"--layers", true},        {"--thickness", true},   {"--histograms", true},
@@ -62,7 +62,7 @@ OptionsRead ReadRunOptions(const CommandLine& line) {
         return fail(ExitRefused, std::move(refusal));
     if (words.size() > 2) {
         std::vector<std::string_view> rest(words.begin() + 2, words.end());
-        calc::Result<std::vector<calc::LayerSpec>> layers = calc::ParseLayerList(rest);
+        calc::Result<std::vector<calc::LayerEntry>> layers = calc::ParseLayerList(rest);
         if (!layers) return fail(ExitUsage, layers.error());
         o.layers = std::move(layers).value();
     }
@@ -90,7 +90,7 @@ OptionsRead ReadRunOptions(const CommandLine& line) {
         o.firstIon = *first;
     }
     if (const auto t = line.Value("--threads")) {
-        const auto threads = WholeNumber(*t, 0, 1024);
+        const auto threads = WholeNumber(*t, 0, transport::MaxThreads);
         if (!threads)
             return fail(ExitRefused, "--threads '" + calc::Quoted(*t) +
                                          "': give a whole number from 0 (every core) to 1024");
@@ -151,7 +151,7 @@ OptionsRead ReadRunOptions(const CommandLine& line) {
         !refusal.empty())
         return fail(ExitUsage, "--geometry: " + refusal);
     if (const auto b = line.Value("--bins")) {
-        const auto bins = WholeNumber(*b, 1, 100000);
+        const auto bins = WholeNumber(*b, 1, transport::MaxBins);
         if (!bins)
             return fail(ExitRefused,
                         "--bins '" + calc::Quoted(*b) + "': give a whole number from 1 to 100000");

@@ -20,7 +20,7 @@ struct McOptions {
     std::string material;                     // the target, behind any layers
     double energyMeV = 0;                     // the beam's
     std::optional<calc::Quantity> thickness;  // --thickness: the target's; none: semi-infinite
-    std::vector<calc::LayerSpec> layers;      // in front of the target, from the entry face
+    std::vector<calc::LayerEntry> layers;     // in front of the target, from the entry face
     std::optional<std::string> layerFile;     // --layers, read by the caller
     std::uint64_t ions = 0, seed = 0, firstIon = 0;
     int threads = 0;  // 0: every core
@@ -45,7 +45,7 @@ struct OptionsRead {
 };
 
 // The options of a run, every one of them.
-std::vector<OptionSpec> RunOptionSpecs();
+std::vector<OptionRule> RunOptionRules();
 
 // Reads a parsed command line (not merge) into options.
 OptionsRead ReadRunOptions(const CommandLine& line);

@@ -23,18 +23,13 @@ std::string SliceText(const RunRecord& r) {
     return out;
 }
 
+// A histogram as JSON: its bin width and its bins' values per ion.
 template <class H>
-std::string JsonCounts(const H& h, double perIon) {
+std::string JsonBins(const H& h, std::uint64_t ions) {
     std::string out = "{\"bin_width\": " + Shortest(h.bins.top / h.bins.count) + ", \"values\": [";
-    for (std::size_t k = 1; k + 1 < h.counts.size(); ++k)
-        out += (k > 1 ? ", " : "") + Shortest(static_cast<double>(h.counts[k]) * perIon);
-    return out + "]}";
-}
-
-std::string JsonSums(const transport::SumHistogram& h, double perIon) {
-    std::string out = "{\"bin_width\": " + Shortest(h.bins.top / h.bins.count) + ", \"values\": [";
-    for (std::size_t k = 1; k + 1 < h.sums.size(); ++k)
-        out += (k > 1 ? ", " : "") + Shortest(h.sums[k].Value() * perIon);
+    const std::vector<double> values = transport::PerIon(h, ions);
+    for (std::size_t k = 0; k < values.size(); ++k)
+        out += (k > 0 ? ", " : "") + Shortest(values[k]);
     return out + "]}";
 }
 
@@ -57,19 +52,19 @@ std::string Report(const RunRecord& r, OutputFormat format, const ReportExtras& 
         out += "}, \"ions_per_second\": " + Shortest(s.ionsPerSecond);
         if (extras.withHistograms) {
             const transport::Tally& t = r.tally;
-            const double per = t.ions > 0 ? 1 / static_cast<double>(t.ions) : 0;
             out += ", \"histograms\": {\"depth_unit\": \"g/cm2\", ";
             if (const auto um = transport::DepthEdgesUm(r); um && um->size() > 1)
                 out += "\"depth_bin_width_um\": " + Shortest((*um)[1]) + ", ";
-            out += "\"implanted\": " + JsonCounts(t.implanted, per) +
-                   ", \"electronic_MeV\": " + JsonSums(t.electronicDepth, per) +
-                   ", \"nuclear_MeV\": " + JsonSums(t.nuclearDepth, per) +
-                   ", \"damage_MeV\": " + JsonSums(t.damageDepth, per) +
-                   ", \"vacancies\": " + JsonSums(t.vacancyDepth, per) +
-                   ", \"backscattered_energy_MeV\": " + JsonCounts(t.backscatteredEnergyBins, per) +
-                   ", \"backscattered_angle_deg\": " + JsonCounts(t.backscatteredAngleBins, per) +
-                   ", \"transmitted_energy_MeV\": " + JsonCounts(t.transmittedEnergyBins, per) +
-                   ", \"transmitted_angle_deg\": " + JsonCounts(t.transmittedAngleBins, per) + "}";
+            out +=
+                "\"implanted\": " + JsonBins(t.implanted, t.ions) +
+                ", \"electronic_MeV\": " + JsonBins(t.electronicDepth, t.ions) +
+                ", \"nuclear_MeV\": " + JsonBins(t.nuclearDepth, t.ions) +
+                ", \"damage_MeV\": " + JsonBins(t.damageDepth, t.ions) +
+                ", \"vacancies\": " + JsonBins(t.vacancyDepth, t.ions) +
+                ", \"backscattered_energy_MeV\": " + JsonBins(t.backscatteredEnergyBins, t.ions) +
+                ", \"backscattered_angle_deg\": " + JsonBins(t.backscatteredAngleBins, t.ions) +
+                ", \"transmitted_energy_MeV\": " + JsonBins(t.transmittedEnergyBins, t.ions) +
+                ", \"transmitted_angle_deg\": " + JsonBins(t.transmittedAngleBins, t.ions) + "}";
         }
         return out + ", \"record\": \"" + WriteRecord(r) + "\"}\n";
     }
@@ -145,12 +140,13 @@ std::string HistogramsCsv(const RunRecord& r) {
                              const transport::CountHistogram& through) {
         out += std::string("\n# ") + title + " of the ions that leave, per ion\n" + unit + "_low," +
                unit + "_high,backscattered,transmitted\n";
-        const double bw = back.bins.top / back.bins.count;
-        for (std::size_t k = 1; k + 1 < back.counts.size(); ++k) {
-            const auto i = static_cast<double>(k) - 1;
-            out += Shortest(i * bw) + "," + Shortest((i + 1) * bw) + "," +
-                   Shortest(static_cast<double>(back.counts[k]) * per) + "," +
-                   Shortest(static_cast<double>(through.counts[k]) * per) + "\n";
+        const double width = back.bins.top / back.bins.count;
+        const std::vector<double> backPerIon = transport::PerIon(back, t.ions),
+                                  throughPerIon = transport::PerIon(through, t.ions);
+        for (std::size_t k = 0; k < backPerIon.size(); ++k) {
+            const auto i = static_cast<double>(k);
+            out += Shortest(i * width) + "," + Shortest((i + 1) * width) + "," +
+                   Shortest(backPerIon[k]) + "," + Shortest(throughPerIon[k]) + "\n";
         }
     };
     leaving("energies", "energy_MeV", t.backscatteredEnergyBins, t.transmittedEnergyBins);

@@ -24,7 +24,7 @@ LoadedTarget LoadTarget(const McOptions& o, const transport::ScatteringAngle& an
         std::optional<calc::Quantity> thickness;
     };
     std::vector<Asked> asked;
-    for (const calc::LayerSpec& l : o.layers) asked.push_back({l.material, l.thickness});
+    for (const calc::LayerEntry& l : o.layers) asked.push_back({l.material, l.thickness});
     asked.push_back({o.material, o.thickness});
     std::vector<transport::AskedLayer> layers;
     for (std::size_t k = 0; k < asked.size(); ++k) {

@@ -105,19 +105,35 @@ std::optional<double> DensityFrom(const std::string& text, std::string& error) {
     return read->value;
 }
 
+// The table of material (at the density typed, when one is) and the quantity its text gives,
+// as "at" and "range-to-energy" read their arguments.
+struct TableAndQuantity {
+    const calc::Table* table = nullptr;
+    calc::Quantity quantity;
+};
+calc::Result<TableAndQuantity> ReadTableAndQuantity(const std::string& material,
+                                                    const std::string& text,
+                                                    calc::QuantityKind kind,
+                                                    const std::string& density) {
+    std::string error;
+    const std::optional<double> rho = DensityFrom(density, error);
+    if (!error.empty()) return calc::Error{error};
+    calc::Result<calc::Quantity> q = calc::ParseQuantity(text, kind);
+    if (!q) return calc::Error{q.error()};
+    const Session::Loaded loaded = TheSession().Load(material, rho);
+    if (!loaded.table) return calc::Error{loaded.error};
+    return TableAndQuantity{loaded.table, *q};
+}
+
 // Every column at the energy text gives, as one row of "at --json" (with the material's
 // header fields beside it).
 val At(const std::string& material, const std::string& energyText, const std::string& density) {
-    std::string error;
-    const std::optional<double> rho = DensityFrom(density, error);
-    if (!error.empty()) return Failure(error);
-    const calc::Result<calc::Quantity> q =
-        calc::ParseQuantity(energyText, calc::QuantityKind::Energy);
-    if (!q) return Failure(q.error());
-    const Session::Loaded loaded = TheSession().Load(material, rho);
-    if (!loaded.table) return Failure(loaded.error);
-    const calc::Table& t = *loaded.table;
-    const calc::Result<calc::Columns> c = calc::ColumnsAt(t, calc::InBase(*q), energyText);
+    const calc::Result<TableAndQuantity> asked =
+        ReadTableAndQuantity(material, energyText, calc::QuantityKind::Energy, density);
+    if (!asked) return Failure(asked.error());
+    const calc::Table& t = *asked->table;
+    const calc::Result<calc::Columns> c =
+        calc::ColumnsAt(t, calc::InBase(asked->quantity), energyText);
     if (!c) return Failure(c.error());
     const Session::StragglingFound s = TheSession().StragglingOf(t);
 
@@ -157,16 +173,12 @@ val At(const std::string& material, const std::string& energyText, const std::st
 // The energy whose CSDA (or projected) range the text gives, as a row of "range-to-energy --json".
 val RangeToEnergy(const std::string& material, const std::string& rangeText, bool projected,
                   const std::string& density) {
-    std::string error;
-    const std::optional<double> rho = DensityFrom(density, error);
-    if (!error.empty()) return Failure(error);
-    const calc::Result<calc::Quantity> q =
-        calc::ParseQuantity(rangeText, calc::QuantityKind::Thickness);
-    if (!q) return Failure(q.error());
-    const Session::Loaded loaded = TheSession().Load(material, rho);
-    if (!loaded.table) return Failure(loaded.error);
-    const calc::Table& t = *loaded.table;
-    const calc::Result<double> r = calc::ToMassThickness(*q, t.density(), calc::TableLabel(t));
+    const calc::Result<TableAndQuantity> asked =
+        ReadTableAndQuantity(material, rangeText, calc::QuantityKind::Thickness, density);
+    if (!asked) return Failure(asked.error());
+    const calc::Table& t = *asked->table;
+    const calc::Result<double> r =
+        calc::ToMassThickness(asked->quantity, t.density(), calc::TableLabel(t));
     if (!r) return Failure(r.error());
     const calc::Result<double> e = calc::EnergyForRange(t, *r, projected, rangeText);
     if (!e) return Failure(e.error());
@@ -191,13 +203,13 @@ calc::Result<std::vector<calc::Layer>> LayersOf(const std::string& layerLines) {
         start = end + 1;
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         const std::string where = "layer " + std::to_string(layers.size() + 1) + ": ";
-        calc::Result<calc::LayerSpec> spec = calc::ParseLayerLine(line);
-        if (!spec) return calc::Error{where + spec.error()};
-        const calc::MaterialWord m = calc::SplitMaterialDensity(spec->material);
+        calc::Result<calc::LayerEntry> entry = calc::ParseLayerLine(line);
+        if (!entry) return calc::Error{where + entry.error()};
+        const calc::MaterialWord m = calc::SplitMaterialDensity(entry->material);
         if (!m.error.empty()) return calc::Error{where + m.error};
         const Session::Loaded loaded = TheSession().Load(m.name, m.density);
         if (!loaded.table) return calc::Error{where + loaded.error};
-        const calc::Result<calc::Layer> layer = calc::MakeLayer(*loaded.table, spec->thickness);
+        const calc::Result<calc::Layer> layer = calc::MakeLayer(*loaded.table, entry->thickness);
         if (!layer) return calc::Error{where + layer.error()};
         layers.push_back(*layer);
     }
@@ -205,26 +217,42 @@ calc::Result<std::vector<calc::Layer>> LayersOf(const std::string& layerLines) {
     return layers;
 }
 
-// The ion through the layers, as "through --json".
-val Through(const std::string& energyText, const std::string& layerLines) {
+// The stack of the texts evaluated once, as the command, the module and the window have it:
+// the entry energy (MeV), the layers and their outcomes.
+struct StackRun {
+    double energy = 0;
+    std::vector<calc::Layer> layers;
+    calc::EvaluatedStack evaluated;
+};
+calc::Result<StackRun> RunStack(const std::string& energyText, const std::string& layerLines) {
     const calc::Result<calc::Quantity> entry =
         calc::ParseQuantity(energyText, calc::QuantityKind::Energy);
-    if (!entry) return Failure(entry.error());
-    const calc::Result<std::vector<calc::Layer>> parsed = LayersOf(layerLines);
-    if (!parsed) return Failure(parsed.error());
-    const std::vector<calc::Layer>& layers = *parsed;
-    const double energy = calc::InBase(*entry);
-    // the stack's one evaluation, as the command, the module and the window have it
+    if (!entry) return calc::Error{entry.error()};
+    calc::Result<std::vector<calc::Layer>> parsed = LayersOf(layerLines);
+    if (!parsed) return calc::Error{parsed.error()};
+    StackRun run;
+    run.energy = calc::InBase(*entry);
+    run.layers = std::move(parsed).value();
     std::vector<const calc::StragglingCache*> caches;
-    for (const calc::Layer& l : layers) caches.push_back(&TheSession().CacheOf(*l.table));
-    const calc::Result<calc::EvaluatedStack> evaluated =
-        calc::EvaluateStack(energy, layers, caches);
-    if (!evaluated) return Failure(evaluated.error());
+    for (const calc::Layer& l : run.layers) caches.push_back(&TheSession().CacheOf(*l.table));
+    calc::Result<calc::EvaluatedStack> evaluated =
+        calc::EvaluateStack(run.energy, run.layers, caches);
+    if (!evaluated) return calc::Error{evaluated.error()};
+    run.evaluated = std::move(evaluated).value();
+    return run;
+}
+
+// The ion through the layers, as "through --json".
+val Through(const std::string& energyText, const std::string& layerLines) {
+    const calc::Result<StackRun> run = RunStack(energyText, layerLines);
+    if (!run) return Failure(run.error());
+    const double energy = run->energy;
+    const calc::EvaluatedStack& evaluated = run->evaluated;
 
     val out = val::object();
     out.set("energy_MeV", energy);
     val list = val::array();
-    for (const calc::LayerOutcome& o : evaluated->layers) {
+    for (const calc::LayerOutcome& o : evaluated.layers) {
         const calc::LayerResult& r = o.pass;
         const calc::Table& t = *o.layer.table;
         val v = val::object();
@@ -249,7 +277,7 @@ val Through(const std::string& energyText, const std::string& layerLines) {
               o.regime ? val(std::string(calc::RegimeName(o.regime->regime))) : val::null());
         list.call<void>("push", v);
     }
-    const calc::StackSummary& summary = evaluated->summary;
+    const calc::StackSummary& summary = evaluated.summary;
     out.set("layers", list);
     out.set("stopped_in_layer",
             summary.stopsIn ? val(static_cast<int>(*summary.stopsIn)) : val::null());
@@ -266,19 +294,12 @@ val Through(const std::string& energyText, const std::string& layerLines) {
 // and with the spread of the stopping depth known, the curve of a beam of ions
 // (calc/beam_curve.h). Every layer needs a density.
 val BraggCurve(const std::string& energyText, const std::string& layerLines, int /*steps*/) {
-    const calc::Result<calc::Quantity> entry =
-        calc::ParseQuantity(energyText, calc::QuantityKind::Energy);
-    if (!entry) return Failure(entry.error());
-    const calc::Result<std::vector<calc::Layer>> parsed = LayersOf(layerLines);
-    if (!parsed) return Failure(parsed.error());
-    const std::vector<calc::Layer>& layers = *parsed;
-    std::vector<const calc::StragglingCache*> caches;
-    for (const calc::Layer& l : layers) caches.push_back(&TheSession().CacheOf(*l.table));
-    const calc::Result<calc::EvaluatedStack> evaluated =
-        calc::EvaluateStack(calc::InBase(*entry), layers, caches);
-    if (!evaluated) return Failure(evaluated.error());
+    const calc::Result<StackRun> run = RunStack(energyText, layerLines);
+    if (!run) return Failure(run.error());
+    const std::vector<calc::Layer>& layers = run->layers;
+    const calc::EvaluatedStack& evaluated = run->evaluated;
     std::vector<calc::LayerResult> passed;
-    for (const calc::LayerOutcome& o : evaluated->layers) passed.push_back(o.pass);
+    for (const calc::LayerOutcome& o : evaluated.layers) passed.push_back(o.pass);
     const calc::Result<calc::BraggCurve> curve = calc::BraggCurveThrough(layers, passed);
     if (!curve) return Failure(curve.error());
 
@@ -302,9 +323,9 @@ val BraggCurve(const std::string& energyText, const std::string& layerLines, int
     v.set("layers", spans);
 
     // The beam: from the front of the layer where the ions stop, convolved with their spread.
-    const calc::StackSummary& summary = evaluated->summary;
+    const calc::StackSummary& summary = evaluated.summary;
     if (summary.stopsIn && curve->stopUm) {
-        const calc::LayerOutcome& stop = evaluated->layers[*summary.stopsIn - 1];
+        const calc::LayerOutcome& stop = evaluated.layers[*summary.stopsIn - 1];
         if (stop.stopDepthSigmaUm && *summary.stopsIn <= curve->layers.size()) {
             const double sigma = *stop.stopDepthSigmaUm;
             std::vector<double> beamDepth = curve->depthUm, beamValue = curve->stoppingKeVPerUm;
