@@ -53,14 +53,23 @@ Result<Columns> ColumnsAt(const Table& t, double e, std::string_view typed) {
     const TableColumn& lnT = TableCaches::logEnergy(t);
     Columns out;
     out.energy = e;
-    double* const powers[] = {nullptr, &out.electronic, &out.nuclear, &out.total};
-    for (int c = 1; c <= 3; ++c) {
-        const TableColumn& lnS = TableCaches::logStopping(t, c);
-        *powers[c] = LogLogLine(lnS[i], lnS[i - 1], lnT[i], lnT[i - 1], f);
+    if (const int row = ExactRow(t.rows().Energy, i, e); row != 0) {
+        const MaterialTableData& rows = t.rows();
+        out.electronic = rows.StoppingPower[1][row];
+        out.nuclear = rows.StoppingPower[2][row];
+        out.total = rows.StoppingPower[3][row];
+        out.csda = rows.Range[1][row];
+        out.projected = rows.Range[2][row];
+    } else {
+        double* const powers[] = {nullptr, &out.electronic, &out.nuclear, &out.total};
+        for (int c = 1; c <= 3; ++c) {
+            const TableColumn& lnS = TableCaches::logStopping(t, c);
+            *powers[c] = LogLogLine(lnS[i], lnS[i - 1], lnT[i], lnT[i - 1], f);
+        }
+        const double w = RangeWeight(t, i, f);
+        out.csda = RangeInInterval(t, i, w, 1);
+        out.projected = RangeInInterval(t, i, w, 2);
     }
-    const double w = RangeWeight(t, i, f);
-    out.csda = RangeInInterval(t, i, w, 1);
-    out.projected = RangeInInterval(t, i, w, 2);
     out.detour = out.projected / out.csda;
     // An extreme table (ranges near the ends of double precision) can give a detour, or a range
     // between rows, that is not finite: refused rather than given.
@@ -81,6 +90,8 @@ Result<Columns> ColumnsAt(const Table& t, double e, std::string_view typed) {
 double StoppingPowerAt(const Table& t, int c, double e) {
     const double f = std::log(e);
     const int i = TableCaches::Bracket(t, e, f);
+    if (const int row = ExactRow(t.rows().Energy, i, e); row != 0)
+        return t.rows().StoppingPower[c][row];
     const TableColumn& lnS = TableCaches::logStopping(t, c);
     const TableColumn& lnT = TableCaches::logEnergy(t);
     return LogLogLine(lnS[i], lnS[i - 1], lnT[i], lnT[i - 1], f);
@@ -91,6 +102,7 @@ double RangeAt(const Table& t, double e, bool projected) {
     const double f = std::log(e);
     if (e < t.MinEnergy()) return RangeBelowTable(t, f, c);
     const int i = TableCaches::Bracket(t, e, f);
+    if (const int row = ExactRow(t.rows().Energy, i, e); row != 0) return t.rows().Range[c][row];
     return RangeInInterval(t, i, RangeWeight(t, i, f), c);
 }
 

@@ -15,6 +15,8 @@ int BracketRow(const TableColumn& energy, double e) {
 }
 
 double InterpolateLogLog(const TableColumn& energy, const TableColumn& column, int i, double e) {
+    if (const int row = ExactRow(energy, i, e); row != 0)
+        return column[static_cast<std::size_t>(row)];
     const double a = std::log(column[i]);
     const double b = std::log(column[i - 1]);
     const double c = std::log(energy[i]);

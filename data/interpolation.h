@@ -17,6 +17,15 @@ using TableColumn = std::array<double, TableRows + 1>;
 // a row from 2 to TableRows.
 int BracketRow(const TableColumn& energy, double e);
 
+// The row of the pair i - 1 and i whose energy is e, or 0 for an energy between them. At a row's
+// own energy every front end gives the row's value: the line through the logarithms gives it only
+// to within their rounding (1 MeV in water would read 2191.999999999999 for the row's 2192).
+inline int ExactRow(const TableColumn& energy, int i, double e) {
+    if (e == energy[i]) return i;
+    if (e == energy[i - 1]) return i - 1;
+    return 0;
+}
+
 // The value of column at e on the straight line, in log-log, through rows i - 1 and i. May be
 // infinite, 0 or NaN when the line is extended far outside its rows.
 double InterpolateLogLog(const TableColumn& energy, const TableColumn& column, int i, double e);

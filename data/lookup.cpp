@@ -66,10 +66,13 @@ LookupResult LookupStoppingPower(const MaterialTableData& table, const std::stri
     LookupLogarithms& logs = Logarithms();
     const auto& power = table.StoppingPower[3];
     const auto row = static_cast<std::size_t>(i);
-    const double s =
-        LogLogLine(logs.totalPower.Of(i, power[row]), logs.totalPower.Of(i - 1, power[row - 1]),
-                   logs.energy.Of(i, table.Energy[row]),
-                   logs.energy.Of(i - 1, table.Energy[row - 1]), std::log(e));
+    const int exact = ExactRow(table.Energy, i, e);
+    const double s = exact != 0
+                         ? power[static_cast<std::size_t>(exact)]
+                         : LogLogLine(logs.totalPower.Of(i, power[row]),
+                                      logs.totalPower.Of(i - 1, power[row - 1]),
+                                      logs.energy.Of(i, table.Energy[row]),
+                                      logs.energy.Of(i - 1, table.Energy[row - 1]), std::log(e));
     // Extended below row 1 over a steep pair of rows, the line can leave the doubles.
     if (!(std::isfinite(s) && s > 0)) {
         result.Refusal = LookupRefusal::NoValue;

@@ -75,16 +75,27 @@ TEST(Columns, TotalStoppingIsTheWindowLookupBitForBit) {
 }
 
 TEST(Columns, RowsAreTheTableAndEnergiesOutsideAreRefused) {
-    const Table& t = Built("qec/Water, liquid.qec");
-    for (int i = 1; i <= TableRows; ++i) {
-        const Result<Columns> c = ColumnsAt(t, t.rows().Energy[i]);
-        ASSERT_TRUE(c);
-        EXPECT_DOUBLE_EQ(c->electronic, t.rows().StoppingPower[1][i]);
-        EXPECT_DOUBLE_EQ(c->nuclear, t.rows().StoppingPower[2][i]);
-        EXPECT_DOUBLE_EQ(c->csda, t.rows().Range[1][i]);
-        EXPECT_DOUBLE_EQ(c->projected, t.rows().Range[2][i]);
-        EXPECT_DOUBLE_EQ(c->detour, t.rows().Range[2][i] / t.rows().Range[1][i]);
+    // At a row's own energy every column is the row's value to the last bit (the line through
+    // the logarithms alone would be an ulp or so off: 430.60000000000014 for water's 430.6).
+    for (const char* name : SampleTables) {
+        const Table& u = Built(name);
+        const MaterialTableData& rows = u.rows();
+        for (int i = 1; i <= TableRows; ++i) {
+            const double e = rows.Energy[i];
+            const Result<Columns> c = ColumnsAt(u, e);
+            ASSERT_TRUE(c);
+            EXPECT_EQ(c->electronic, rows.StoppingPower[1][i]) << name << " row " << i;
+            EXPECT_EQ(c->nuclear, rows.StoppingPower[2][i]) << name << " row " << i;
+            EXPECT_EQ(c->total, rows.StoppingPower[3][i]) << name << " row " << i;
+            EXPECT_EQ(c->csda, rows.Range[1][i]) << name << " row " << i;
+            EXPECT_EQ(c->projected, rows.Range[2][i]) << name << " row " << i;
+            EXPECT_EQ(c->detour, rows.Range[2][i] / rows.Range[1][i]);
+            EXPECT_EQ(RangeAt(u, e, false), rows.Range[1][i]);
+            EXPECT_EQ(RangeAt(u, e, true), rows.Range[2][i]);
+            EXPECT_EQ(StoppingPowerAt(u, 2, e), rows.StoppingPower[2][i]);
+        }
     }
+    const Table& t = Built("qec/Water, liquid.qec");
     for (double e : {0.0, 0.000999, 1000.0001, 5000.0, -1.0, std::nan(""), HUGE_VAL}) {
         const Result<Columns> c = ColumnsAt(t, e);
         EXPECT_FALSE(c) << e;

@@ -110,9 +110,12 @@ TEST(ScanDecimal, TableShapedFieldsConvertAsFromCharsConvertsThem) {
     }
 }
 
-// The interpolation as it was first written, for comparison.
+// The interpolation written out plainly, for comparison: the line through the logarithms of rows
+// i - 1 and i, and a row's own value at its own energy.
 double InterpolateAsFirstWritten(const TableColumn& energy, const TableColumn& column, int i,
                                  double e) {
+    if (e == energy[i]) return column[i];
+    if (e == energy[i - 1]) return column[i - 1];
     const double a = std::log(column[i]);
     const double b = std::log(column[i - 1]);
     const double c = std::log(energy[i]);
@@ -176,6 +179,11 @@ TEST_F(KeptLogarithms, LookupsGiveWhatTheGeneralPathGives) {
             r.TotalPower,
             InterpolateAsFirstWritten(Module1::Energy, Module1::StoppingPower[3], i, entered)))
             << "row " << k;
+        if (entered == e) {
+            ASSERT_TRUE(
+                SameBits(r.TotalPower, Module1::StoppingPower[3][static_cast<std::size_t>(k)]))
+                << "row " << k;
+        }
     }
     ExpectLookupsAsTheGeneralPath(Module1::MaterialTable, 2);
 }
