@@ -61,12 +61,14 @@ std::size_t Distance(std::string_view a, std::string_view b) {
 
 std::string Label(const TableEntry& e) { return Quoted(e.title.empty() ? e.stem : e.title, 200); }
 
-std::string ListOf(const std::vector<const TableEntry*>& entries) {
+// The labels of entries, each with where it comes from when origins is set ("Water (user)").
+std::string ListOf(const std::vector<const TableEntry*>& entries, bool origins = false) {
     constexpr std::size_t shown = 12;
     std::string out;
     for (std::size_t k = 0; k < entries.size() && k < shown; ++k) {
         if (k > 0) out += "; ";
         out += Label(*entries[k]);
+        if (origins) out += " (" + std::string(OriginName(entries[k]->origin)) + ")";
     }
     if (entries.size() > shown) out += "; and " + std::to_string(entries.size() - shown) + " more";
     return out;
@@ -132,21 +134,44 @@ Result<std::string> FindTable(std::string_view name, const std::vector<TableEntr
     if (name.find('/') != std::string_view::npos || fs::exists(fs::path(name), ec)) {
         return std::string(name);
     }
+    // How well a table answers to the query: 1 its whole title or file name, 2 a short name (the
+    // title before its comma, an element's symbol), 3 the beginning of its title or file name; 0
+    // not at all. The best level any table reaches decides, so an exact name is never made
+    // ambiguous by a table it only begins.
     const std::string query = Lower(name);
-    std::vector<const TableEntry*> exact, prefix;
-    for (const TableEntry& e : tables) {
+    const auto levelOf = [&](const TableEntry& e) {
         const auto names = NamesOf(e);
-        if (std::find(names.begin(), names.end(), query) != names.end()) {
-            exact.push_back(&e);
-        } else if (names[0].starts_with(query) || names[1].starts_with(query)) {
-            prefix.push_back(&e);
-        }
+        if (names[0] == query || names[1] == query || names[2] == query) return 1;
+        if ((!names[3].empty() && names[3] == query) || (!names[4].empty() && names[4] == query))
+            return 2;
+        if (names[0].starts_with(query) || names[1].starts_with(query)) return 3;
+        return 0;
+    };
+    std::vector<const TableEntry*> matches;
+    int best = 0;
+    for (const TableEntry& e : tables) {
+        const int level = levelOf(e);
+        if (level == 0 || (best != 0 && level > best)) continue;
+        if (level < best || best == 0) matches.clear();
+        best = level;
+        matches.push_back(&e);
     }
-    const std::vector<const TableEntry*>& matches = exact.empty() ? prefix : exact;
+    // A user's own table never makes a bundled (or a named folder's) table's name ambiguous:
+    // where one such table answers as well as the user's, it is the one meant.
+    if (matches.size() > 1) {
+        std::vector<const TableEntry*> shipped;
+        for (const TableEntry* e : matches) {
+            if (e->origin != TableOrigin::User) shipped.push_back(e);
+        }
+        if (shipped.size() == 1) matches = shipped;
+    }
     if (matches.size() == 1) return matches.front()->path;
     if (matches.size() > 1) {
+        const bool mixed = std::any_of(matches.begin(), matches.end(), [&](const TableEntry* e) {
+            return e->origin != matches.front()->origin;
+        });
         return Error{"'" + Quoted(name) + "' matches " + std::to_string(matches.size()) +
-                     " tables: " + ListOf(matches) + "; give more of the name"};
+                     " tables: " + ListOf(matches, mixed) + "; give more of the name"};
     }
     if (tables.empty()) {
         return Error{"no table is called '" + Quoted(name) + "': no tables found" +

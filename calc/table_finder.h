@@ -36,9 +36,13 @@ std::vector<TableEntry> ListTables(const std::string& folder,
 // The path of the table that name means. name is a path when a file exists there (or it holds a
 // "/"); otherwise it is matched, ignoring ASCII letter case, against each table's title, file name
 // without extension, the title's part before its first comma ("water" is "WATER, LIQUID") and an
-// element file's symbol ("fe" is "26-Fe"): one exact match wins, else one table whose title or
-// name begins with it. Fails with the nearest titles when nothing matches ("no table is called
-// 'watr'; nearest: WATER, LIQUID; WATER VAPOR; ...") and with the candidates when several do;
+// element file's symbol ("fe" is "26-Fe"). A whole title or file name comes first, then a short
+// name, then the beginning of a title or file name: the first of these that any table answers to
+// decides, and one table answering there wins. Where a user's table answers as well as exactly one
+// bundled or named folder's table, that one wins: a user's table never makes a bundled name
+// ambiguous. Fails with the nearest titles when nothing matches ("no table is called
+// 'watr'; nearest: WATER, LIQUID; WATER VAPOR; ...") and with the candidates when several do
+// (each with where it comes from when they come from different places);
 // where, when given, says which folders were searched and ends a miss ("... (searched ...)").
 Result<std::string> FindTable(std::string_view name, const std::vector<TableEntry>& tables,
                               std::string_view where = {});

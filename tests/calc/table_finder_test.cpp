@@ -69,5 +69,44 @@ TEST(TableFinder, NoMatchSuggestsAndSeveralAreListed) {
     EXPECT_NE(none.error().find("no tables found"), std::string::npos);
 }
 
+// A user's own table beside the bundled ones: a whole title or file name beats a short name and a
+// beginning, and a user's table never makes a bundled name ambiguous.
+TEST(TableFinder, AUsersTableNeverMakesABundledNameAmbiguous) {
+    std::vector<TableEntry> tables = ListTables(ALPHARANGE_BUILT_TABLES_DIR, TableOrigin::Bundled);
+    const std::string dir = ALPHARANGE_BUILT_TABLES_DIR;
+    const auto user = [](const char* stem, const char* title) {
+        return TableEntry{std::string("/home/u/tables/qec/") + stem + ".qec", stem, title, false,
+                          TableOrigin::User};
+    };
+    tables.push_back(user("Water", "Water"));
+    tables.push_back(user("My water", "WATER, LIQUID"));
+    tables.push_back(user("Steel A", "Steel A"));
+    tables.push_back(user("Steel B", "Steel B"));
+    struct Case {
+        const char* name;
+        const char* path;  // "" when refused
+        const char* said;  // part of the refusal
+    };
+    const Case cases[] = {
+        {"water", "/home/u/tables/qec/Water.qec", ""},   // the user's whole title
+        {"WATER, LIQUID", "qec/Water, liquid.qec", ""},  // the bundled one, whose title it is too
+        {"my water", "/home/u/tables/qec/My water.qec", ""},  // a file name
+        {"water vap", "qec/Water vapor.qec", ""},
+        {"air", "qec/Air, dry.qec", ""},
+        {"steel", "", "'steel' matches 2 tables: Steel A; Steel B; give more of the name"},
+        {"wat", "", "'wat' matches 4 tables: WATER VAPOR (bundled); WATER, LIQUID (bundled); "},
+    };
+    for (const Case& c : cases) {
+        const Result<std::string> path = FindTable(c.name, tables);
+        if (c.path[0] == '\0') {
+            ASSERT_FALSE(path) << c.name << " gave " << *path;
+            EXPECT_NE(path.error().find(c.said), std::string::npos) << path.error();
+            continue;
+        }
+        ASSERT_TRUE(path) << c.name << ": " << path.error();
+        EXPECT_EQ(*path, c.path[0] == '/' ? std::string(c.path) : dir + "/" + c.path) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace alpharange::calc

@@ -15,15 +15,20 @@ export function parseState(fragment) {
     problems.link = `the link is longer than ${MaxFragment} characters; its view was not restored`;
     return { state, problems };
   }
+  // Each value is decoded only after it is split at its separators: a layer's material may hold a
+  // comma or a colon ("Air, dry"), which the link carries percent-encoded.
+  const decode = (raw) => decodeURIComponent(raw.replace(/\+/g, ' '));
   for (const part of text.split('&')) {
     if (part === '') continue;
     const eq = part.indexOf('=');
     const key = eq < 0 ? part : part.slice(0, eq);
+    const raw = eq < 0 ? '' : part.slice(eq + 1);
+    const bad = () => `'${part.slice(0, 40)}' in the link is not valid percent-encoding`;
     let value;
     try {
-      value = decodeURIComponent((eq < 0 ? '' : part.slice(eq + 1)).replace(/\+/g, ' '));
+      value = decode(raw);
     } catch {
-      problems[key] = `'${part.slice(0, 40)}' in the link is not valid percent-encoding`;
+      problems[key] = bad();
       continue;
     }
     switch (key) {
@@ -33,14 +38,14 @@ export function parseState(fragment) {
       case 'r': state.range = value; break;
       case 'p': state.projected = value === 'projected'; break;
       case 'l':
-        for (const [i, item] of value.split(',').entries()) {
-          if (item.trim() === '') continue;
+        for (const [i, item] of raw.split(',').entries()) {
+          if (decode(item).trim() === '') continue;
           const colon = item.lastIndexOf(':');
           if (colon <= 0) {
-            problems.l = `layer ${i + 1} of the link: '${item.slice(0, 40)}' is not MATERIAL:THICKNESS`;
+            problems.l = `layer ${i + 1} of the link: '${decode(item).slice(0, 40)}' is not MATERIAL:THICKNESS`;
             continue;
           }
-          state.layers.push({ material: item.slice(0, colon), thickness: item.slice(colon + 1) });
+          state.layers.push({ material: decode(item.slice(0, colon)), thickness: decode(item.slice(colon + 1)) });
         }
         break;
       default:

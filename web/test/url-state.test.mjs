@@ -12,6 +12,15 @@ test('the example link gives its material, energy and layers', () => {
                                   { material: 'air', thickness: '3cm' }]);
 });
 
+test('a layer whose material holds a comma or a colon survives its link', () => {
+  const { state, problems } = parseState('#l=mylar:12um,Air%2C%20dry:1cm,Water%2C%20liquid%3Aice:2%20mm');
+  assert.deepEqual(problems, {});
+  assert.deepEqual(state.layers, [{ material: 'mylar', thickness: '12um' },
+                                  { material: 'Air, dry', thickness: '1cm' },
+                                  { material: 'Water, liquid:ice', thickness: '2 mm' }]);
+  assert.equal(formatState(state), '#l=mylar:12um,Air%2C%20dry:1cm,Water%2C%20liquid%3Aice:2%20mm');
+});
+
 test('a state goes through its link unchanged', () => {
   const cases = [
     { material: 'WATER, LIQUID', energy: '2', unit: 'MeV/u', range: '40 um', projected: true,
