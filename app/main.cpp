@@ -24,9 +24,10 @@ The AlphaRange windows: stopping powers and ranges of helium ions (alpha
 particles) in the bundled tables and the user's own, their curves, and the
 range, energy loss and straggling of an ion through a stack of layers.
 
-Started in a folder with qe and qec table folders it lists those tables; else
-the bundled tables beside the program and the user's own from
-$XDG_DATA_HOME/alpharange/tables (default ~/.local/share/alpharange/tables).
+It lists the user's own tables from $XDG_DATA_HOME/alpharange/tables (default
+~/.local/share/alpharange/tables) beside those of the folder it is started in,
+when that has qe or qec table folders, else beside the bundled tables;
+ALPHARANGE_TABLES=DIR lists that one folder alone.
 
 Options:
   --help       this text

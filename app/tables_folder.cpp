@@ -162,10 +162,13 @@ QString WindowTablesFolder(const QString& exeDir, const QString& userFolder) {
                     [](const calc::TableEntry& e) { return e.origin == calc::TableOrigin::User; });
     if (!users) {
         const std::string folder =
-            catalogue.bundledFolder.empty() ? catalogue.SingleFolder() : catalogue.bundledFolder;
+            catalogue.baseFolder.empty() ? catalogue.SingleFolder() : catalogue.baseFolder;
         return folder.empty() ? QStringLiteral(".") : QFile::decodeName(folder.c_str());
     }
-    const QString bundled = QFile::decodeName(catalogue.bundledFolder.c_str());
+    // the working directory's tables, or the bundled set, with the user's beside them
+    const QString bundled = catalogue.baseFolder == "."
+                                ? QDir::currentPath()
+                                : QFile::decodeName(catalogue.baseFolder.c_str());
     // cached and reused while the folders stay as they are; where no cache folder can be used,
     // made afresh for this run only
     for (const QString& cache : TablesViewCacheFolders()) {

@@ -75,11 +75,12 @@ TablesPlaces PlacesFor(std::vector<std::string> bundledCandidates,
     return places;
 }
 
-std::vector<TableEntry> MergedTables(const std::string& bundled, const std::string& user) {
+std::vector<TableEntry> MergedTables(const std::string& bundled, const std::string& user,
+                                     TableOrigin bundledOrigin) {
     // keyed by kind and file name: the user's entry, put in last, replaces the bundled one
     std::map<std::pair<bool, std::string>, TableEntry> byName;
     for (const auto& [folder, origin] :
-         {std::pair{bundled, TableOrigin::Bundled}, std::pair{user, TableOrigin::User}}) {
+         {std::pair{bundled, bundledOrigin}, std::pair{user, TableOrigin::User}}) {
         if (folder.empty()) continue;
         for (TableEntry& e : ListTables(folder, origin)) {
             const auto key = std::pair{e.element, FileName(e)};
@@ -99,18 +100,23 @@ TableCatalogue CatalogueOf(const TablesPlaces& places) {
         c.searched.push_back({places.explicitFolder, TableOrigin::Folder,
                               "the folder " + places.explicitFrom + " names"});
         c.bundledLeftOut = places.explicitFrom + " names the folder to use in their place";
-    } else if (HasTableFolders(places.workingFolder)) {
-        c.searched.push_back({places.workingFolder, TableOrigin::Folder, "the working directory"});
-        c.bundledLeftOut =
-            "the working directory has a qe or qec folder of its own, which is used in their place";
-    }
-    if (!c.searched.empty()) {
-        c.tables = ListTables(c.searched.front().path, TableOrigin::Folder);
+        c.tables = ListTables(places.explicitFolder, TableOrigin::Folder);
         return c;
     }
+    // The user's own tables are listed beside whichever set is used: a person who made a table
+    // finds it wherever the program was started from.
     const bool user = !places.userFolder.empty() && IsFolder(places.userFolder);
     if (user)
         c.searched.push_back({places.userFolder, TableOrigin::User, "the user's table folder"});
+    if (HasTableFolders(places.workingFolder)) {
+        c.searched.push_back({places.workingFolder, TableOrigin::Folder, "the working directory"});
+        c.baseFolder = places.workingFolder;
+        c.bundledLeftOut =
+            "the working directory has a qe or qec folder of its own, which is used in their place";
+        c.tables = MergedTables(places.workingFolder, user ? places.userFolder : std::string(),
+                                TableOrigin::Folder);
+        return c;
+    }
     for (const std::string& candidate : places.bundledCandidates) {
         if (IsFolder(candidate)) {
             c.bundledFolder = fs::path(candidate).lexically_normal().string();
@@ -126,6 +132,7 @@ TableCatalogue CatalogueOf(const TablesPlaces& places) {
     } else {
         c.searched.push_back({c.bundledFolder, TableOrigin::Bundled, "the bundled tables"});
     }
+    c.baseFolder = c.bundledFolder;
     c.tables = MergedTables(c.bundledFolder, user ? places.userFolder : std::string());
     return c;
 }

@@ -1,12 +1,13 @@
 // Where the tables are: the folders every front end searches, in one order, and the tables found
 // there. The program's windows, alpharange-calc and the Python module all ask this catalogue.
 //
-// The folders, the first that applies alone:
-//  1. an explicit folder (alpharange-calc --tables DIR, else the variable ALPHARANGE_TABLES);
-//  2. the working directory, when it has a folder qe or qec;
-//  3. the user's table folder (data/user_tables_folder.h) merged with the bundled tables (the
+// The folders:
+//  1. an explicit folder (alpharange-calc --tables DIR, else the variable ALPHARANGE_TABLES),
+//     alone: the one folder the user asked for;
+//  2. else the user's table folder (data/user_tables_folder.h), merged with the working
+//     directory's tables when it has a folder qe or qec, else with the bundled tables (the
 //     installed set, else the one built beside the program): a user's table takes the place of
-//     a bundled one of the same file name.
+//     one of the same file name there.
 // A folder's tables are the files *.qe of its qe and *.qec of its qec (letter case of the
 // extension ignored, regular files or links to them, none hidden).
 #pragma once
@@ -49,6 +50,8 @@ struct SearchedFolder {
 struct TableCatalogue {
     std::vector<SearchedFolder> searched;  // in order; the user's folder only when it exists
     std::string bundledFolder;             // the bundled set in use; "" when left out or none
+    std::string baseFolder;  // what the user's tables are merged with: the working directory
+                             // ("."), the bundled set, or "" (an explicit folder, or none)
     std::string bundledLeftOut;      // why the bundled tables are not listed; "" when they are
     std::vector<TableEntry> tables;  // qe first, each kind by file name ignoring case
 
@@ -65,8 +68,9 @@ TableCatalogue CatalogueOf(const TablesPlaces& places);
 bool HasTableFolders(const std::string& folder);
 
 // The tables of user merged with those of bundled (either may be ""): the user's in place of a
-// bundled one of the same file name.
-std::vector<TableEntry> MergedTables(const std::string& bundled, const std::string& user);
+// bundled one of the same file name. bundled's tables are marked as coming from bundledOrigin.
+std::vector<TableEntry> MergedTables(const std::string& bundled, const std::string& user,
+                                     TableOrigin bundledOrigin = TableOrigin::Bundled);
 
 // The path of the table name means (FindTable), a miss naming the folders searched.
 Result<std::string> FindTable(std::string_view name, const TableCatalogue& catalogue);

@@ -15,11 +15,11 @@ std::string& PackageFolder() {
     return folder;
 }
 
-// The folder whose qe and qec the tables come from: the one folder in use, else the bundled
-// set's (the user's tables merged over it), else ".".
+// The folder whose qe and qec the tables come from: the one folder in use, else the working
+// directory's or the bundled set's (the user's tables merged over it), else ".".
 std::string TablesFolder() {
     const calc::TableCatalogue catalogue = ModuleCatalogue();
-    if (!catalogue.bundledFolder.empty()) return catalogue.bundledFolder;
+    if (!catalogue.baseFolder.empty()) return catalogue.baseFolder;
     const std::string single = catalogue.SingleFolder();
     return single.empty() ? std::string(".") : single;
 }
@@ -53,15 +53,16 @@ calc::TableCatalogue ModuleCatalogue() {
 void BindTablesFolder(py::module_& m) {
     m.def("materials", &Materials, R"doc(
 Every table the catalogue finds, the one list of the program and of alpharange-calc materials:
-the folder ALPHARANGE_TABLES names, else the working directory's qe and qec folders when it has
-either, else the user's table folder (where alpharange-tables writes) with the installed or
-built tables, a user's table replacing a bundled one of the same file name. A list of
+the folder ALPHARANGE_TABLES names alone, else the user's table folder (where alpharange-tables
+writes) with the working directory's qe and qec folders when it has either, or else with the
+installed or built tables, a user's table replacing one of the same file name. A list of
 Material(material, file, kind, density, source): material is the title, file the path, kind
 "element" (qe) or "compound" (qec, compounds and mixtures), density in g/cm3 or None, source
 "bundled", "user" or "folder".)doc");
     m.def("tables_folder", &TablesFolder,
           "The folder whose qe and qec the tables come from: the one folder in use, else the "
-          "bundled tables' folder (the user's tables are merged over it, see materials()).");
+          "working directory's or the bundled tables' folder (the user's tables are merged over "
+          "it, see materials()).");
     m.def("_set_package_folder", &SetPackageFolder, py::arg("folder"));
 }
 

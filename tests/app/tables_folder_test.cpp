@@ -211,12 +211,19 @@ class TablesFolderTest : public QObject {
         QCOMPARE(read(used + "/qec/Water, liquid.qec"), QByteArray("my water"));
         QCOMPARE(read(used + "/qec/Air, dry.qec"), QByteArray("bundled air"));
         QCOMPARE(read(used + "/qec/Ice.qec"), QByteArray("my ice"));
-        // a working directory with its own tables still shows just those
+        // a working directory with its own tables shows those, with the user's beside them
         write(QStringLiteral("own/qec/Mine.qec"), "mine");
         QVERIFY(QDir::setCurrent(r.filePath(QStringLiteral("own"))));
-        QCOMPARE(WindowTablesFolder(r.filePath(QStringLiteral("prefix/bin")), r.filePath("user")),
-                 QStringLiteral("."));
+        const QString own =
+            WindowTablesFolder(r.filePath(QStringLiteral("prefix/bin")), r.filePath("user"));
+        QCOMPARE(QDir(own + "/qec").entryList(QDir::Files, QDir::Name),
+                 (QStringList{"Ice.qec", "Mine.qec", "Water, liquid.qec"}));
+        QCOMPARE(read(own + "/qec/Mine.qec"), QByteArray("mine"));
+        QCOMPARE(QDir(own + "/qe").entryList(QDir::Files), QStringList{});
         QCOMPARE(QDir::current().canonicalPath(), QDir(r.filePath("own")).canonicalPath());
+        // without a table of the user's, the working directory itself
+        QCOMPARE(WindowTablesFolder(r.filePath(QStringLiteral("prefix/bin")), r.filePath("none")),
+                 QStringLiteral("."));
     }
 
     // A user's folder without a table in it (a hidden file, a folder) makes no view: the bundled

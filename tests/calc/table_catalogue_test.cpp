@@ -81,12 +81,14 @@ TEST_F(TableCatalogueTest, TheFirstPlaceThatAppliesGivesTheTables) {
           {"Water ice.qec", O::User},
           {"Water, liquid.qec", O::User}},
          "and qe and qec of the bundled tables"},
-        {"the working directory's own replace them",
+        {"the working directory's own replace them, with the user's beside them",
          "",
          "here",
          true,
-         {{"Polyethylene.qec", O::Folder}},
-         "the bundled tables were left out: the working directory has a qe or qec folder"},
+         {{"Polyethylene.qec", O::Folder},
+          {"Water ice.qec", O::User},
+          {"Water, liquid.qec", O::User}},
+         "and qe and qec of the working directory '"},
         {"an explicit folder comes first",
          "named",
          "here",
@@ -134,16 +136,23 @@ TEST_F(TableCatalogueTest, FindsTheUsersTableByTitleAndNamesTheFoldersOnAMiss) {
     ASSERT_EQ(listed.size(), 4u);
     EXPECT_EQ(listed.front().density, 7.874);  // iron's line 4
 
+    // started in a folder of tables, the user's own are still found beside them
     places.workingFolder = At("here");
-    const Result<std::string> miss = FindTable("water ice", CatalogueOf(places));
+    const TableCatalogue here = CatalogueOf(places);
+    EXPECT_EQ(FindTable("water ice", here).value(), At("user/qec/Water ice.qec"));
+    EXPECT_EQ(FindTable("polyethylene", here).value(), At("here/qec/Polyethylene.qec"));
+    const Result<std::string> miss = FindTable("iron", here);
     ASSERT_FALSE(miss);
-    EXPECT_NE(miss.error().find("no table is called 'water ice'; nearest: POLYETHYLENE"),
-              std::string::npos)
-        << miss.error();
-    EXPECT_NE(miss.error().find("searched qe and qec of the working directory '" + At("here") +
+    EXPECT_NE(miss.error().find("searched qe and qec of the user's table folder '" + At("user") +
+                                "' and qe and qec of the working directory '" + At("here") +
                                 "'; the bundled tables were left out"),
               std::string::npos)
         << miss.error();
+    // one folder asked for is that folder alone
+    places.explicitFolder = At("named");
+    const TableCatalogue named = CatalogueOf(places);
+    EXPECT_FALSE(FindTable("water ice", named));
+    EXPECT_EQ(named.SingleFolder(), At("named"));
 }
 
 // The command, started away from any tables, with a table made by alpharange-tables in the user's
@@ -173,14 +182,18 @@ TEST_F(TableCatalogueTest, TheCommandFindsTheUsersOwnTable) {
     EXPECT_EQ(std::count(listed.second.begin(), listed.second.end(), '\n'), 2 + 75)
         << listed.second;  // the search, the heading, 74 bundled tables and the user's
 
+    // started from a folder with a qe of its own (as the program is started inside the bundled
+    // tables), the user's table is still there; the bundled ones are not
     fs::create_directories(root_ / "shadow/qe");
     const auto shadowed = run("shadow", ALPHARANGE_CALC_TOOL, "at water 5");
-    EXPECT_EQ(shadowed.first, 2);
-    EXPECT_NE(shadowed.second.find("no table is called 'water': no tables found (searched qe and "
-                                   "qec of the working directory '" +
-                                   At("shadow") + "'; the bundled tables were left out"),
+    EXPECT_EQ(shadowed.first, 0) << shadowed.second;
+    EXPECT_NE(shadowed.second.find("WATER ICE"), std::string::npos) << shadowed.second;
+    const auto missing = run("shadow", ALPHARANGE_CALC_TOOL, "at gold 5");
+    EXPECT_EQ(missing.first, 2);
+    EXPECT_NE(missing.second.find("and qe and qec of the working directory '" + At("shadow") +
+                                  "'; the bundled tables were left out"),
               std::string::npos)
-        << shadowed.second;
+        << missing.second;
     // --tables replaces the working directory's folders; one without qe or qec is refused
     EXPECT_EQ(run("shadow", ALPHARANGE_CALC_TOOL, "at gold 5 --tables '" + At("named") + "'").first,
               0);
