@@ -3,10 +3,15 @@
 //
 // The picture comes from its owner twice over: as the image the screen shows (clipboard and PNG,
 // at the screen's pixel ratio) and as painter commands replayed onto Qt's SVG generator. Both are
-// drawn by the owner's one drawing code, so the files show what the screen shows.
+// drawn by the owner's one drawing code, so the files show what the screen shows, under a caption
+// that says what the picture is (a file or a pasted picture is read away from the window that
+// named it), on an opaque background. The format of a saved file follows the suffix chosen:
+// ".png" (or none, which is then added), ".jpg"/".jpeg" or ".bmp" for a picture, ".svg" for the
+// drawing.
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -23,14 +28,20 @@ struct PictureSource {
     std::function<QSize()> size;          // logical size of the picture
     std::function<void(QPainter&)> draw;  // the picture, in logical pixels from (0, 0)
     std::function<QString()> fileName;    // suggested file name without extension
+    std::function<QString()> caption;     // drawn above the picture in every export; may be unset
+    QColor background = Qt::white;        // of the caption's band
     std::function<bool()> available = [] { return true; };  // something to export
 };
 
-// The SVG document of the picture (logical pixels, 96 dots per inch, so point sizes match the
-// screen's), titled title.
+// The SVG document of the picture under its caption (logical pixels, 96 dots per inch, so point
+// sizes match the screen's), titled title.
 QByteArray SvgDocument(const PictureSource& source, const QString& title);
-// The PNG file of an image, with its pixel ratio kept in the file's resolution.
-QByteArray PngDocument(const QImage& image);
+// The picture under its caption, as the clipboard and a picture file get it: the screen's image at
+// its pixel ratio, opaque.
+QImage ExportedImage(const PictureSource& source);
+// The file of an image in format ("PNG", "JPEG", "BMP"), with its pixel ratio kept in the file's
+// resolution.
+QByteArray PngDocument(const QImage& image, const char* format = "PNG");
 
 // Adds the three entries to menu; they act on source and report a failed save through MsgBox.
 void AddPictureExportActions(QMenu& menu, QWidget* parent, const PictureSource& source);

@@ -48,12 +48,30 @@ QString SaveFolder() {
     return Folder();
 }
 
+QString WithSuffix(const QString& path, const QStringList& suffixes) {
+    if (suffixes.isEmpty() || path.isEmpty()) return path;
+    const QString suffix = QFileInfo(path).suffix();
+    for (const QString& s : suffixes) {
+        if (suffix.compare(s, Qt::CaseInsensitive) == 0) return path;
+    }
+    return path + QLatin1Char('.') + suffixes.front();
+}
+
 QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& suggested,
-                       const QString& filter) {
-    const QString path = Chooser()
-                             ? Chooser()(caption, suggested)
-                             : QFileDialog::getSaveFileName(
-                                   parent, caption, QDir(SaveFolder()).filePath(suggested), filter);
+                       const QString& filter, const QStringList& suffixes) {
+    QString path;
+    if (Chooser()) {
+        path = Chooser()(caption, suggested);
+    } else {
+        // The dialog adds the suffix itself to a name without one, so that it asks before
+        // replacing the file that name then means.
+        QFileDialog dialog(parent, caption, QDir(SaveFolder()).filePath(suggested), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        if (!suffixes.isEmpty()) dialog.setDefaultSuffix(suffixes.front());
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().front();
+    }
+    path = WithSuffix(path, suffixes);
     if (!path.isEmpty()) Folder() = QFileInfo(path).absolutePath();
     return path;
 }

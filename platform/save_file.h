@@ -13,9 +13,15 @@ namespace alpharange::platform {
 
 // The standard save dialog, started in SaveFolder(): the path the user chose, or "" when the
 // dialog was cancelled. suggested is the file name offered first; filter is e.g. "CSV files
-// (*.csv)". The folder of a path chosen becomes SaveFolder() for the rest of the session.
+// (*.csv)". suffixes, when given, are the ones the file may end in ("csv"; "png", "jpg"): a name
+// that ends in none of them gets the first added (WithSuffix). The folder of a path chosen
+// becomes SaveFolder() for the rest of the session.
 QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& suggested,
-                       const QString& filter);
+                       const QString& filter, const QStringList& suffixes = {});
+
+// path as it is when its suffix is one of suffixes (letter case ignored), else with the first of
+// them added: "chart" and "chart.v2" become "chart.png" and "chart.v2.png", "chart.JPG" stays.
+QString WithSuffix(const QString& path, const QStringList& suffixes);
 
 // Where save dialogs start until a file is saved: startedIn (the working directory as the
 // program found it) unless it is not a writable folder or lies inside one of avoid (the

@@ -10,7 +10,7 @@
 
 namespace alpharange {
 
-QImage ChartImage(Form2& form) { return form.Picture1->Snapshot(); }
+QImage ChartImage(Form2& form) { return form.Picture1->Image().copy(); }
 
 QSize ChartSize(const Form2& form) { return form.Picture1->InnerRect().size(); }
 
@@ -19,12 +19,17 @@ void AddChartExport(Form2& form) {
     platform::PictureSource source;
     source.image = [&form] { return ChartImage(form); };
     source.size = [&form] { return ChartSize(form); };
-    source.draw = [canvas](QPainter& p) {
-        canvas->Replay(p);
-        canvas->DrawVisibleLines(p, QPoint(0, 0));
-    };
-    // The caption holds the material's title after two blanks.
+    // The marker lines are left out: they follow the cursor, which stands on the chart whenever
+    // its menu is opened.
+    source.draw = [canvas](QPainter& p) { canvas->Replay(p); };
+    // The window's caption holds the material's title after two blanks.
     source.fileName = [&form] { return form.windowTitle().trimmed(); };
+    source.caption = [&form] {
+        const QString title = form.windowTitle().trimmed();
+        return title.isEmpty() ? QString()
+                               : QStringLiteral("Stopping powers of helium ions in %1").arg(title);
+    };
+    source.background = canvas->BackColor();
     source.available = [canvas] { return canvas->ReplayComplete(); };
     platform::AddPictureExportMenu(canvas, source);
 

@@ -43,7 +43,7 @@ void SaveCsv(platform::ListBox* list) {
         platform::FileNameFrom(QString::fromStdString(Module1::MaterialTitle),
                                QStringLiteral("table")) +
             QStringLiteral(".csv"),
-        QStringLiteral("CSV files (*.csv)"));
+        QStringLiteral("CSV files (*.csv)"), {QStringLiteral("csv")});
     if (path.isEmpty()) return;
     const std::string text = TableLines(Module1::MaterialTable, 1, TableRows, ',');
     QString error;

@@ -17,6 +17,7 @@ PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {
     source.size = [this] { return PictureSize(); };
     source.draw = [this](QPainter& p) { Draw(p); };
     source.fileName = [this] { return FileName(); };
+    source.caption = [this] { return Caption(); };
     source.available = [this] { return HasPicture(); };
     platform::AddPictureExportMenu(this, source);
 }

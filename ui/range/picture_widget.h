@@ -25,6 +25,8 @@ class PictureWidget : public QWidget {
     virtual void Resized(QSize size) = 0;
     // The name an export suggests, without its extension, and whether there is anything to export.
     virtual QString FileName() const = 0;
+    // What an exported picture says it is, above it; the file name's words unless told otherwise.
+    virtual QString Caption() const { return FileName(); }
     virtual bool HasPicture() const { return true; }
 
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,7 @@
-// Copy and export of the chart: the PNG is the canvas as the screen shows it, markers included,
-// pixel for pixel; the SVG parses and holds the three curves; the right click that opens the
-// menu leaves the cursor readout's row where it was.
+// Copy and export of the chart: the PNG is the canvas as the screen shows it without the marker
+// lines (which follow the cursor), pixel for pixel, under a caption naming the material; the
+// format follows the suffix chosen; the SVG parses and holds the three curves; the right click
+// that opens the menu leaves the cursor readout's row where it was.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -23,6 +24,7 @@
 #include "platform/picture_export.h"
 #include "platform/save_file.h"
 #include "tests/ui/built_tables.h"
+#include "tests/ui/exported_picture.h"
 #include "tests/ui/main/form1_driver.h"
 #include "ui/chart/chart_operations.h"
 #include "ui/chart/form2.h"
@@ -81,7 +83,7 @@ class ChartExportTest : public QObject {
         work_.reset();
     }
 
-    void pngIsTheCanvasWithItsMarkersAndTheRightClickMovesNoRow() {
+    void pngIsTheCanvasUnderItsCaptionAndTheRightClickMovesNoRow() {
         platform::PictureBox* canvas = Chart().Picture1;
         // The cursor readout puts a crosshair at the cursor and selects the nearest row.
         const QPoint at = canvas->InnerRect().topLeft() + canvas->ToPixel(6.9, 9.0);
@@ -102,18 +104,47 @@ class ChartExportTest : public QObject {
 
         QImage png(saveTo_);
         QVERIFY(!png.isNull());
+        QCOMPARE(png.width(), canvas->InnerRect().width() * canvas->devicePixelRatioF());
+        // The screen without the cursor's marker lines is what the file shows below its caption.
+        Chart().Line1->SetVisible(false);
+        Chart().Line2->SetVisible(false);
         const QImage screen = Screen();
-        QCOMPARE(png.size(), screen.size());
-        QCOMPARE(png.size(), canvas->InnerRect().size() * canvas->devicePixelRatioF());
-        QVERIFY(png.convertToFormat(QImage::Format_RGB32) == screen);
-        // The yellow markers are in the file.
-        const QPoint marker = canvas->ToPixel(Chart().Line1->X1(), 5.0);
-        QCOMPARE(png.pixelColor(marker), QColor(255, 255, 0));
+        Chart().Line1->SetVisible(true);
+        Chart().Line2->SetVisible(true);
+        const QString notCaptioned = test::NotUnderACaption(png, screen);
+        QVERIFY2(notCaptioned.isEmpty(), qPrintable(notCaptioned));
 
         // "Copy chart" puts the same picture on the clipboard.
         PickFromMenu(at, QStringLiteral("CopyChart"));
-        QVERIFY(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32) ==
-                screen);
+        QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+                 png.convertToFormat(QImage::Format_RGB32));
+        QVERIFY(messages_.isEmpty());
+    }
+
+    // The file is in the format its name says; a name without a known suffix gets ".png".
+    void theFormatFollowsTheSuffix() {
+        const QPoint at(20, 20);
+        const std::pair<QString, QByteArray> cases[] = {
+            {QStringLiteral("iron.jpg"), QByteArray("\xFF\xD8\xFF")},
+            {QStringLiteral("iron.BMP"), QByteArray("BM")},
+            {QStringLiteral("iron.png"), QByteArray("\x89PNG")},
+        };
+        for (const auto& [name, magic] : cases) {
+            saveTo_ = work_->path() + QLatin1Char('/') + name;
+            PickFromMenu(at, QStringLiteral("SaveChartPng"));
+            QFile file(saveTo_);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
+            QVERIFY2(file.read(magic.size()) == magic, qPrintable(name));
+        }
+        saveTo_ = work_->path() + QStringLiteral("/iron");
+        PickFromMenu(at, QStringLiteral("SaveChartPng"));
+        QVERIFY(!QFile::exists(saveTo_));
+        QFile png(saveTo_ + QStringLiteral(".png"));
+        QVERIFY(png.open(QIODevice::ReadOnly));
+        QCOMPARE(png.read(4), QByteArray("\x89PNG"));
+        saveTo_ = work_->path() + QStringLiteral("/iron.drawing");
+        PickFromMenu(at, QStringLiteral("SaveChartSvg"));
+        QVERIFY(QFile::exists(saveTo_ + QStringLiteral(".svg")));
         QVERIFY(messages_.isEmpty());
     }
 
@@ -125,8 +156,12 @@ class ChartExportTest : public QObject {
         const QByteArray svg = file.readAll();
         QSvgRenderer renderer(svg);
         QVERIFY(renderer.isValid());
-        // The picture's logical pixels; its size in the file is given at 96 dots per inch.
-        QCOMPARE(renderer.viewBox(), QRect(QPoint(0, 0), Chart().Picture1->InnerRect().size()));
+        // The picture's logical pixels under its caption; its size in the file is given at 96
+        // dots per inch.
+        const QSize canvas = Chart().Picture1->InnerRect().size();
+        QCOMPARE(renderer.viewBox().width(), canvas.width());
+        QVERIFY(renderer.viewBox().height() > canvas.height());
+        QVERIFY(svg.contains("Stopping powers of helium ions in IRON"));
 
         // Sloping segments are strokes in the curves' colours: electronic red, nuclear yellow,
         // total white. Each curve has 121 segments, most of them sloping.

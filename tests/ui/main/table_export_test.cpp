@@ -116,6 +116,11 @@ class TableExportTest : public QObject {
         const QStringList lines = test::Lines(QString::fromUtf8(csv.readAll()));
         QCOMPARE(lines.size(), TableRows + 1);
         CompareWithFile(lines, 1, QLatin1Char(','), QStringLiteral("qe/") + Gold);
+        // A name without the suffix gets it.
+        saveTo_ = work_->path() + QStringLiteral("/gold table");
+        PickFromMenu(0, QStringLiteral("SaveTableCsv"));
+        QVERIFY(!QFile::exists(saveTo_));
+        QVERIFY(QFile::exists(saveTo_ + QStringLiteral(".csv")));
         // A file that cannot be written: a message names it, nothing is left behind.
         saveTo_ = work_->path() + QStringLiteral("/no such folder/gold.csv");
         PickFromMenu(0, QStringLiteral("SaveTableCsv"));

@@ -40,6 +40,7 @@
 #include "platform/picture_export.h"
 #include "platform/save_file.h"
 #include "tests/ui/built_tables.h"
+#include "tests/ui/exported_picture.h"
 #include "tests/ui/main/form1_driver.h"
 #include "ui/chart/form2.h"
 #include "ui/main/form1.h"
@@ -632,8 +633,8 @@ class RangeWindowTest : public QObject {
         BraggPlot* plot = window_->BraggCurve;
         window_->setFocus();  // no focus frame on the plot
         const QImage screen = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(png.size(), screen.size());
-        QVERIFY(png.convertToFormat(QImage::Format_RGB32) == screen);
+        const QString notCaptioned = test::NotUnderACaption(png, screen);
+        QVERIFY2(notCaptioned.isEmpty(), qPrintable(notCaptioned));
 
         // The SVG of the same picture: it parses, and its curve runs through every sample.
         saveTo_ = work_->path() + QStringLiteral("/bragg.svg");

@@ -24,6 +24,7 @@
 #include "platform/form_instance.h"
 #include "platform/picture_export.h"
 #include "tests/ui/built_tables.h"
+#include "tests/ui/exported_picture.h"
 #include "transport/run.h"
 #include "transport/run_setup.h"
 #include "ui/range/range_window.h"
@@ -341,7 +342,8 @@ class StopViewTest : public QObject {
         window_->setFocus();
         const QImage screen =
             view_->StopProfile->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(QImage(saveTo_).convertToFormat(QImage::Format_RGB32), screen);
+        const QString notCaptioned = test::NotUnderACaption(QImage(saveTo_), screen);
+        QVERIFY2(notCaptioned.isEmpty(), qPrintable(notCaptioned));
     }
 };
 
