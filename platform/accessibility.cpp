@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 
 #include "platform/label.h"
 #include "platform/picture_box.h"
@@ -16,9 +17,12 @@ namespace {
 const QString ClearText = QStringLiteral("Clear");
 const char* const PictureProperty = "alpharange_picture";
 
-// A window of the program's own (a class made right on QWidget), not one of Qt's pop-ups.
+// A window of the program's own (a class made right on QWidget), not one of Qt's pop-ups: a
+// context menu (a QMenu, itself made right on QWidget) keeps Qt's reading, a pop-up menu whose
+// entries a screen reader lists and presses.
 bool IsOwnWindow(const QWidget* w) {
-    return w->isWindow() && w->metaObject()->superClass() == &QWidget::staticMetaObject;
+    return w->isWindow() && w->metaObject()->superClass() == &QWidget::staticMetaObject &&
+           !qobject_cast<const QMenu*>(w) && w->windowType() != Qt::Popup;
 }
 
 // A combo box: its name is the one its window gives it, its value the current choice, and its

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QShortcut>
 #include <QSvgGenerator>
 #include <QWidget>
 #include <algorithm>
@@ -161,8 +162,20 @@ void AddPictureExportActions(QMenu& menu, QWidget* parent, const PictureSource& 
     for (QAction* a : {copy, png, svg}) a->setEnabled(on);
 }
 
+void OpenContextMenuFromKeyboard(QWidget* widget) {
+    if (widget->focusPolicy() == Qt::NoFocus) widget->setFocusPolicy(Qt::StrongFocus);
+    auto* key = new QShortcut(widget);
+    key->setKeys({QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
+    key->setContext(Qt::WidgetShortcut);
+    key->setObjectName(QStringLiteral("ContextMenuKey"));
+    QObject::connect(key, &QShortcut::activated, widget, [widget] {
+        emit widget->customContextMenuRequested(widget->rect().center());
+    });
+}
+
 void AddPictureExportMenu(QWidget* widget, PictureSource source) {
     widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    OpenContextMenuFromKeyboard(widget);
     QObject::connect(widget, &QWidget::customContextMenuRequested, widget,
                      [widget, source](const QPoint& at) {
                          QMenu menu(widget);

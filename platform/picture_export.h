@@ -52,5 +52,8 @@ void AddPictureExportMenu(QWidget* widget, PictureSource source);
 void SetContextMenuHook(std::function<void(QMenu&)> hook);
 // Opens menu at a global position, or hands it to the hook when one is set.
 void ExecContextMenu(QMenu& menu, const QPoint& globalPos);
+// Shift+F10 or the menu key on widget, while it has the focus, opens its context menu at its
+// centre; the widget takes the focus by Tab and by a click.
+void OpenContextMenuFromKeyboard(QWidget* widget);
 
 }  // namespace alpharange::platform

@@ -74,6 +74,7 @@ void AddTableExport(Form1& form) {
     platform::ListBox* list = form.List1;
     list->installEventFilter(new CopyKeyFilter(list));
     list->setContextMenuPolicy(Qt::CustomContextMenu);
+    platform::OpenContextMenuFromKeyboard(list);
     QObject::connect(list, &QWidget::customContextMenuRequested, list, [list](const QPoint& at) {
         QMenu menu(list);
         const bool loaded = ListHoldsTable(list);
