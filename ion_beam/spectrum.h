@@ -1,0 +1,86 @@
+// The backscattering spectrum of a layered sample: the counts a detector records channel by
+// channel, in total and by isotope, element and layer, from the stopping of each layer, the
+// kinematics and cross sections of ion_beam/, energy straggling and the detector's resolution.
+//
+// The method (docs/ion_beam.md): each layer is cut into slabs thin enough that the detected
+// energy changes by a fraction of the resolution across one; for each slab and isotope the
+// energies in, after the collision and out follow from the range-energy relation of each layer
+// the ion crosses (E = Energy(Range(E_before) - path)), without step-size error; the cross
+// section is integrated over the slab's energies (Simpson's rule); the slab's counts spread
+// evenly over its detected energies and, with the straggling and resolution variance, as a
+// Gaussian of each, so that each channel takes the exact integral (error functions) of a box
+// convolved with a Gaussian.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "calc/result.h"
+#include "ion_beam/cross_section.h"
+#include "ion_beam/kinematics.h"
+#include "ion_beam/sample.h"
+
+namespace alpharange::ion_beam {
+
+// Channel to energy: channel ch covers [E(ch), E(ch + 1)) keV, E(ch) = offset + slope ch +
+// quadratic ch^2.
+struct Calibration {
+    double offsetKeV = 0;
+    double slopeKeVPerChannel = 2;
+    double quadraticKeV = 0;
+    double EnergyKeV(double channel) const {
+        return offsetKeV + slopeKeVPerChannel * channel + quadraticKeV * channel * channel;
+    }
+};
+
+struct Experiment {
+    double energyMeV = 2;            // of the beam
+    double energySpreadFwhmKeV = 0;  // of the beam, a Gaussian
+    int ionMassNumber = 4;           // 4 or 3
+    double thetaDeg = 170;           // scattering angle
+    double alphaDeg = 0;             // incidence angle
+    double phiDeg = 0;               // detector azimuth, for Geometry::General
+    Geometry geometry = Geometry::Ibm;
+    double solidAngleMsr = 1;
+    double ions = 6.241509074e12;  // the fluence: 1 uC of He+
+    int channels = 1024;
+    Calibration calibration;
+    double resolutionFwhmKeV = 15;  // the detector's
+    bool straggling = true;
+    Screening screening = Screening::Andersen;
+    double lowCutKeV = 100;  // counts below this detected energy are left out
+};
+
+enum class PartialKind { Isotope, Element, Layer };
+
+struct Partial {
+    std::string name;  // "Au-197", "Au", "layer 1 (Au)"
+    PartialKind kind = PartialKind::Isotope;
+    std::vector<double> counts;  // per channel
+};
+
+// Where an element's signal begins: the energy detected from its atoms at the front of its first
+// layer (that of the surface for the top layer: K E0), per isotope.
+struct Edge {
+    std::string isotope;
+    int layer = 0;  // 1-based
+    double kinematicFactor = 0;
+    double energyKeV = 0;  // detected, from the layer's front
+};
+
+struct Spectrum {
+    std::vector<double> edgesKeV;  // channels + 1 channel boundaries
+    std::vector<double> total;     // per channel
+    std::vector<Partial> partials;
+    std::vector<Edge> edges;
+    std::vector<std::string> notes;  // where the result is less sure than it looks
+};
+
+// Refuses a setup that cannot give a backscattering spectrum: theta at or below 90 degrees or
+// not below 180, alpha or beta at 90 degrees or more, an energy or a count that is not finite
+// and positive, a calibration that maps a channel to a negative or falling energy.
+calc::Result<void> CheckExperiment(const Experiment& setup);
+
+calc::Result<Spectrum> Simulate(const std::vector<SampleLayer>& sample, const Experiment& setup);
+
+}  // namespace alpharange::ion_beam
