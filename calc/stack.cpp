@@ -14,6 +14,7 @@ Result<Layer> MakeLayer(const Table& table, const Quantity& thickness) {
     return Layer{&table, *mass};
 }
 
+// The residual range method, Eq. (20) of docs/model.md.
 LayerResult PassLayer(const Layer& layer, double energyIn) {
     LayerResult out;
     if (!(energyIn > 0)) {
