@@ -50,9 +50,9 @@ struct SearchedFolder {
 struct TableCatalogue {
     std::vector<SearchedFolder> searched;  // in order; the user's folder only when it exists
     std::string bundledFolder;             // the bundled set in use; "" when left out or none
-    std::string baseFolder;  // what the user's tables are merged with: the working directory
-                             // ("."), the bundled set, or "" (an explicit folder, or none)
-    std::string bundledLeftOut;      // why the bundled tables are not listed; "" when they are
+    std::string baseFolder;      // what the user's tables are merged with: the working directory
+                                 // ("."), the bundled set, or "" (an explicit folder, or none)
+    std::string bundledLeftOut;  // why the bundled tables are not listed; "" when they are
     std::vector<TableEntry> tables;  // qe first, each kind by file name ignoring case
 
     // The one folder whose qe and qec hold every table listed; "" when the tables come from the
