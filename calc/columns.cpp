@@ -15,6 +15,7 @@ using internal::TableCaches;
 namespace {
 
 // The range weight J(E) / J(E(i)) of energy e (log lnE) in the interval of rows i - 1 and i.
+// Eqs. (18) and (19) of docs/model.md.
 double RangeWeight(const Table& t, int i, double lnE) {
     const double g = TableCaches::oneMinusK(t, i);
     const double x = lnE - TableCaches::logEnergy(t)[i - 1];
@@ -87,6 +88,7 @@ Result<Columns> ColumnsAt(const Table& t, double e, std::string_view typed) {
     return out;
 }
 
+// Eq. (17) of docs/model.md.
 double StoppingPowerAt(const Table& t, int c, double e) {
     const double f = std::log(e);
     const int i = TableCaches::Bracket(t, e, f);

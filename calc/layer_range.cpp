@@ -13,6 +13,7 @@ namespace alpharange::calc {
 
 using internal::TableCaches;
 
+// R_L of Eq. (20) of docs/model.md.
 double LayerRangeAt(const Table& t, double e) {
     if (!(e >= t.MinEnergy())) return RangeAt(t, e);
     const double lnE = std::log(e);

@@ -14,6 +14,7 @@ Result<Layer> MakeLayer(const Table& table, const Quantity& thickness) {
     return Layer{&table, *mass};
 }
 
+// The residual range method, Eq. (20) of docs/model.md.
 LayerResult PassLayer(const Layer& layer, double energyIn) {
     LayerResult out;
     if (!(energyIn > 0)) {
@@ -22,6 +23,12 @@ LayerResult PassLayer(const Layer& layer, double energyIn) {
     }
     const Table& t = *layer.table;
     out.energyIn = energyIn;
+    // A layer of 0 gives the energy back exactly: the range and its inverse each round, and
+    // would take the last bit of the energy at some energies.
+    if (layer.massThickness == 0) {
+        out.energyOut = energyIn;
+        return out;
+    }
     const double range = LayerRangeAt(t, energyIn);
     const double residual = range - layer.massThickness;
     if (residual < t.MinRange()) {
@@ -30,8 +37,8 @@ LayerResult PassLayer(const Layer& layer, double energyIn) {
         out.deposited = energyIn;
         return out;
     }
-    // Never above energyIn: a layer of thickness 0 (or one thinner than the rounding of the
-    // range) gives the energy back unchanged.
+    // Never above energyIn: a layer thinner than the rounding of the range gives the energy back
+    // unchanged.
     double e = EnergyForLayerRange(t, residual);
     if (e > energyIn) e = energyIn;
     out.energyOut = e;

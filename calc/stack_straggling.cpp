@@ -4,6 +4,7 @@
 
 namespace alpharange::calc {
 
+// Eqs. (4) and (6) of docs/straggling.md.
 LayerSpread SpreadPass::Next(const LayerResult& r, const Straggling* straggling) {
     LayerSpread spread;
     if (ended_ || !r.reached || !straggling) {

@@ -200,6 +200,7 @@ Straggling::Point Straggling::At(double energyMeV) const {
     return p;
 }
 
+// Eq. (4) of docs/straggling.md.
 double Straggling::ExitVarianceMeV2(double eInMeV, double varianceInMeV2, double eOutMeV) const {
     const Point in = At(eInMeV), out = At(eOutMeV);
     // Within one piece the two share its lower end, which then drops out exactly.
@@ -212,6 +213,7 @@ double Straggling::ExitVarianceMeV2(double eInMeV, double varianceInMeV2, double
     return ratio * ratio * varianceInMeV2 + out.stopping * out.stopping * std::max(between, 0.0);
 }
 
+// Eq. (5) of docs/straggling.md.
 double Straggling::RangeVarianceG2PerCm4(double energyMeV) const {
     const double u = std::log(energyMeV);
     if (u < logMinEnergy_) return TailTo(u);

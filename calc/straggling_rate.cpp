@@ -30,6 +30,7 @@ double BetaSquared(double energyMeV) {
 
 }  // namespace
 
+// Eq. (3) of docs/straggling.md; Lindhard and Scharff (1953).
 double LindhardScharffFactor(double chi) {
     if (chi >= kChiLimit) return 1.0;
     const double root = std::sqrt(chi);
@@ -58,6 +59,7 @@ StragglingRate::StragglingRate(const std::vector<physics::Constituent>& composit
     std::sort(steps_.begin(), steps_.end());
 }
 
+// Eq. (2) of docs/straggling.md; Bohr (1915).
 double StragglingRate::MeV2Cm2PerG(double energyMeV) const {
     const double beta2 = BetaSquared(energyMeV);
     const double velocity2 = beta2 / (FineStructure * FineStructure);

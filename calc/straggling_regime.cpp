@@ -9,6 +9,7 @@
 
 namespace alpharange::calc {
 
+// Eq. (8) of docs/straggling.md; Vavilov (1957).
 RegimeCheck LayerStragglingRegime(const Straggling& s, double massThickness, const LayerResult& r,
                                   double energyOutSigma) {
     RegimeCheck check;

@@ -4,6 +4,7 @@
 
 namespace alpharange::physics {
 
+// Eq. (6) of docs/model.md; Sternheimer and Peierls (1971).
 double DensityEffect(const Material& m, double eta) {
     const double plasmaEv = 28.816 * std::sqrt(m.density * ElectronsPerGram(m));
     const double cBar = 2 * std::log(m.meanExcitationEnergy / plasmaEv) + 1;

@@ -118,12 +118,14 @@ ElectronicModel ElectronicModelFor(const Material& m, ParameterSource source,
     return model;
 }
 
+// S_B of Eq. (12) of docs/model.md; Bragg and Kleeman (1905).
 double BraggStopping(const ElectronicModel& model, double t) {
     double sum = 0;
     for (const auto& p : model.parts) sum += p.weight * CurveStopping(p.element, p.p, t);
     return sum;
 }
 
+// Eq. (14) of docs/model.md (Bragg's rule on ln I).
 double BraggLogI(std::span<const PartValue> parts) {
     double electrons = 0, sum = 0;
     for (const auto& p : parts) {
@@ -179,6 +181,7 @@ CorrectionTerms CorrectionTermsOf(const Material& m, double logIRatio,
     return terms;
 }
 
+// k(T) of Eq. (13) of docs/model.md.
 double CorrectionLog(const CorrectionTerms& terms, const CorrectionCoefficients& c, double t) {
     double low = 0;
     for (int k = 0; k < CorrectionKnots; ++k) {

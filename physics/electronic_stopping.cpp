@@ -14,6 +14,7 @@ namespace {
 // Shell correction C (so that C/Z enters the stopping number) by the asymptotic formula in
 // eta = beta gamma and I (eV); the formula holds for eta >= 0.13, and below it is held at its
 // value there (the fitted residual stopping number takes over at lower speeds).
+// Eq. (3) of docs/model.md; Barkas and Berger (1964).
 double ShellCorrection(double eta, double iEv) {
     eta = std::max(eta, 0.13);
     const double e2 = 1 / (eta * eta);
@@ -26,6 +27,7 @@ double ShellCorrection(double eta, double iEv) {
 // Barkas term L1 for target atomic number z2 at energy per mass unit e (keV/u):
 // L1 = Llow Lhigh / (Llow + Lhigh), Llow = 0.001 e, Lhigh = 1.5 / e^0.4 + 45000 / (z2 e^1.6).
 // p04 = keVPerU^0.4, so that keVPerU^1.6 = keVPerU^2 / p04.
+// Eq. (4) of docs/model.md; Ashley, Ritchie and Brandt (1972).
 double BarkasL1(double z2, double keVPerU, double p04) {
     const double low = 0.001 * keVPerU;
     const double high = 1.5 / p04 + 45000.0 * p04 / (z2 * keVPerU * keVPerU);
@@ -33,6 +35,7 @@ double BarkasL1(double z2, double keVPerU, double p04) {
 }
 
 // Bloch term L2 = -y^2 sum 1 / (n (n^2 + y^2)), y = z alpha / beta.
+// Eq. (5) of docs/model.md; Bloch (1933).
 double BlochL2(double y) {
     // every curve of a Bragg sum asks at the same speed: keep the last answer
     thread_local double lastY = -1, lastL2 = 0;
@@ -58,6 +61,7 @@ double BetheFactor(const Material& m, double t) {
     return BetheK * AlphaCharge * AlphaCharge * ElectronsPerGram(m) / Beta2(t);
 }
 
+// Eqs. (1) and (2) of docs/model.md; Bethe (1930, 1932).
 StoppingNumber PhysicalStoppingNumber(const Material& m, double t) {
     const double gamma = 1 + t / AlphaMass;
     const double b2 = Beta2(t);
@@ -143,6 +147,7 @@ double LowEnergySlope(const ElectronicParameters& p, double t) {
     return p.lowSlope + (atStart - p.lowSlope) * std::exp(std::log(t / LowStart) / LowBlend);
 }
 
+// Eqs. (7) and (8) of docs/model.md.
 double LowEnergyStopping(const ElectronicParameters& p, double t) {
     const int n = p.lowTerms;
     if (t >= LowStart) return std::exp(ChebyshevSeries(p.low.data(), n, LowArgument(t, p.lowEnd)));

@@ -26,6 +26,7 @@ double BoundAtomMeanExcitationEnergy(int z, Phase phase) {
     }
 }
 
+// Eq. (14) of docs/model.md (Bragg's rule on ln I).
 MeanExcitation DefaultMeanExcitationEnergy(const std::vector<Constituent>& composition,
                                            Phase phase) {
     if (composition.size() == 1) {

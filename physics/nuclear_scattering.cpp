@@ -15,6 +15,7 @@ constexpr double kD[4] = {3.1998, 0.94229, 0.4029, 0.20162};
 constexpr int kQuadraturePoints = 40;
 constexpr double kImpulseLimit = 0.05;  // radians: below this the impulse approximation is used
 
+// theta_imp of Eq. (10) of docs/model.md.
 double ImpulseAngle(double eps, double p) {
     double sum = 0;
     for (int i = 0; i < 4; ++i) sum += kC[i] * kD[i] * BesselK1(kD[i] * p);
@@ -26,6 +27,7 @@ double ClosestApproachFunction(double x, double eps, double p) {
     return x * x - p * p - x * UniversalScreening(x) / eps;
 }
 
+// The scattering integral of Eq. (10) of docs/model.md.
 double ExactAngle(double eps, double p) {
     double hi = std::max(p, 1e-12);
     while (ClosestApproachFunction(hi, eps, p) < 0) hi *= 2;
@@ -52,6 +54,7 @@ double ExactAngle(double eps, double p) {
 
 }  // namespace
 
+// Eq. (9) of docs/model.md; Ziegler, Biersack and Littmark (1985).
 double UniversalScreening(double x) {
     double sum = 0;
     for (int i = 0; i < 4; ++i) sum += kC[i] * std::exp(-kD[i] * x);

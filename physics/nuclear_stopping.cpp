@@ -43,6 +43,7 @@ double ReducedEnergy(int z, double t) {
     return ScreeningLength(z) * centreOfMassEnergy / (AlphaAtomicNumber * z * CoulombE2);
 }
 
+// Eq. (11) of docs/model.md; Ziegler, Biersack and Littmark (1985).
 double ElementNuclearStopping(int z, double t) {
     const double m1 = AlphaMassU;
     const double m2 = TargetMass(z);

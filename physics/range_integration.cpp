@@ -10,6 +10,7 @@ constexpr double kLowStep = 0.05;  // in ln T below the first grid energy
 
 }  // namespace
 
+// Eqs. (15) and (16) of docs/model.md; the projected range after Lewis (1950).
 RangeResult IntegrateRanges(const std::function<double(double)>& totalStopping,
                             const std::function<double(double)>& transport) {
     const auto& grid = EnergyGrid();

@@ -5,6 +5,7 @@
 
 namespace alpharange::transport {
 
+// Eqs. (1) and (2) of docs/transport.md.
 Collision Collide(const ScatteringAngle& angles, const TargetElement& el, double e, double pMaxCm,
                   double u) {
     const double b = pMaxCm * std::sqrt(u) / el.screeningCm;

@@ -33,6 +33,7 @@ RecoilSpecies MakeRecoilSpecies(int z, double massU, double displacementEv) {
     return {z, massU, displacementEv, lindhardEv, k};
 }
 
+// Eq. (8) of docs/transport.md; Robinson (1972) after Lindhard et al. (1963).
 double DamageEnergyEv(const RecoilSpecies& r, double t) {
     if (!(t > 0)) return 0;
     const double eps = t / r.lindhardEv;
@@ -42,6 +43,7 @@ double DamageEnergyEv(const RecoilSpecies& r, double t) {
     return t / (1 + r.k * g);
 }
 
+// Eq. (9) of docs/transport.md; Norgett, Robinson and Torrens (1975).
 double NrtDisplacements(const RecoilSpecies& r, double damage) {
     const double ed = r.displacementEv;
     if (!(damage >= ed)) return 0;

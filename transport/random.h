@@ -72,6 +72,7 @@ class IonRandom {
           counter_{0, 0, static_cast<std::uint32_t>(ion), static_cast<std::uint32_t>(ion >> 32)} {}
 
     // A double uniform in the open interval (0, 1): 52 random bits and half a step, exact.
+    // U_52 of Eq. (10) of docs/transport.md.
     double Uniform() {
         const std::uint64_t a = Next() >> 6, b = Next() >> 6;
         return (static_cast<double>(a * 67108864u + b) + 0.5) * 0x1p-52;
@@ -79,6 +80,7 @@ class IonRandom {
 
     // A double uniform in (0, 1) from one word: 32 bits and half a step, for draws where a step of
     // 2^-32 is far below what a run can resolve (an impact parameter, an exponential's argument).
+    // U of Eq. (10) of docs/transport.md.
     double Uniform32() { return (static_cast<double>(Next()) + 0.5) * 0x1p-32; }
 
     // The words of the blocks of counters (0, 0, ion), (1, 0, ion), ... in turn. They are made

@@ -14,6 +14,7 @@ namespace {
 
 // integral_0^bMax sin^2(theta / 2) d(b^2), by Simpson's rule over ln b (the integrand 2 b^2
 // sin^2(theta / 2) is smooth there); below e^-20 bMax the angle is pi and the rest is b^2.
+// The integral of Eq. (4) of docs/transport.md.
 double ExplicitIntegral(const ScatteringAngle& angles, double eps, double bMax) {
     constexpr int n = 200;
     constexpr double span = 20;
@@ -31,6 +32,7 @@ double ExplicitIntegral(const ScatteringAngle& angles, double eps, double bMax) 
 // integral_bMax^inf theta^2 d(b^2): the mean square angle of the collisions left out, by
 // Simpson's rule over ln b from bMax to bMax + 80 reduced units (the screening makes the rest
 // negligible: the slowest exponential of F^2 falls by e^-32 there).
+// The integral of Eq. (5) of docs/transport.md.
 double LeftOutAngleIntegral(const ScatteringAngle& angles, double eps, double bMax) {
     constexpr int n = 400;
     const double lnLow = std::log(bMax), lnHigh = std::log(bMax + 80), h = (lnHigh - lnLow) / n;
@@ -50,6 +52,7 @@ struct LeftOutDamage {
     double damageEv = 0, displacements = 0;
 };
 
+// The integral of Eq. (6) of docs/transport.md.
 LeftOutDamage LeftOutDamageIntegral(const ScatteringAngle& angles, const TargetElement& el,
                                     double e, double bMax) {
     constexpr int n = 1000;
@@ -116,7 +119,7 @@ calc::Result<TargetLayer> TargetLayer::Make(const LayerMaterial& given,
     layer.electronicAtFirst_ = calc::StoppingPowerAt(t, 1, t.MinEnergy());
     layer.composition_ = given.composition;
 
-    // the flight grid
+    // the flight grid: Eqs. (3) to (6) of docs/transport.md
     const double density = t.density().value_or(1.0);
     const double n = layer.atomsPerGram_;
     const double spacing = std::pow(density, 2.0 / 3) / std::cbrt(n);  // N^(-1/3), in g/cm2
@@ -174,6 +177,7 @@ const TargetElement& TargetLayer::Partner(double u) const {
     return elements_[k];
 }
 
+// Eq. (7) of docs/transport.md (below Energy(1), proportional to the velocity).
 double TargetLayer::Electronic(double e) const {
     const calc::Table& t = *table_;
     if (e >= t.MinEnergy()) return calc::StoppingPowerAt(t, 1, std::min(e, t.MaxEnergy()));

@@ -6,6 +6,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "calc/columns.h"
 #include "calc/layer_range.h"
@@ -132,6 +134,43 @@ TEST(Stack, ManyThinLayersAddUpToOneThickLayer) {
     double deposited = 0;
     for (const LayerResult& l : *many) deposited += l.deposited;
     EXPECT_NEAR(deposited + many->back().energyOut, 20.0, 1e-9);
+}
+
+// A layer never gives the ion energy: out of a layer of 0 or of the thinnest positive mass
+// thicknesses, at every row's energy and between rows, the energy out is at most the energy in
+// and the deposit at least 0; a layer of 0 leaves the energy exactly as it was.
+TEST(Stack, AZeroOrTinyLayerNeverGivesTheIonEnergy) {
+    const double thicknesses[] = {0.0,    std::numeric_limits<double>::denorm_min(),
+                                  1e-310, std::numeric_limits<double>::min(),
+                                  1e-300, 1e-100,
+                                  1e-30,  1e-15,
+                                  1e-12,  1e-9,
+                                  1e-6};
+    for (const char* name : testing::SampleTables) {
+        SCOPED_TRACE(name);
+        const Table& t = Built(name);
+        std::vector<double> energies;
+        for (int i = 1; i <= TableRows; ++i) {
+            energies.push_back(t.rows().Energy[i]);
+            if (i < TableRows)
+                energies.push_back(std::sqrt(t.rows().Energy[i] * t.rows().Energy[i + 1]));
+            energies.push_back(std::nextafter(t.rows().Energy[i], 0.0));
+        }
+        for (const double thickness : thicknesses) {
+            const Layer layer{&t, thickness};
+            for (const double e : energies) {
+                if (e < t.MinEnergy()) continue;
+                const LayerResult r = PassLayer(layer, e);
+                ASSERT_LE(r.energyOut, e) << "thickness " << thickness << " g/cm2, " << e << " MeV";
+                ASSERT_GE(r.deposited, 0.0) << "thickness " << thickness << " g/cm2, " << e;
+                ASSERT_EQ(r.deposited, e - r.energyOut);
+                if (thickness == 0) {
+                    ASSERT_FALSE(r.stopped) << e;
+                    ASSERT_EQ(r.energyOut, e) << "a layer of 0 at " << e << " MeV";
+                }
+            }
+        }
+    }
 }
 
 TEST(Stack, RefusesAnEntryOutsideAndALengthWithoutDensity) {

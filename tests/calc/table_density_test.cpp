@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "calc/quantity.h"
 #include "calc/table.h"
@@ -76,6 +77,38 @@ TEST(TableDensity, NotANumberOrNotAboveZeroIsRefusedAndTheOldDensityKept) {
         EXPECT_FALSE(r) << d;
         EXPECT_EQ(r.error().rfind("density ", 0), 0u) << r.error();
         EXPECT_EQ(t.density(), 0.998);
+    }
+}
+
+// Line 4 gives the density only in g/cm3: a density in any other unit is not taken as one in
+// g/cm3 (1000 kg/m3 is not 1000 g/cm3), and the table is read without a density, so that a
+// length asks for one.
+TEST(TableDensity, Line4InAnotherUnitIsNotTakenAsGramsPerCubicCentimetre) {
+    const struct {
+        const char* line;
+        std::optional<double> density;
+    } cases[] = {
+        {"Density 1.0 g/cm3, mean excitation energy 75.0 eV", 1.0},
+        {"  density\t2.7 G/CM3", 2.7},
+        {"Density 1000 kg/m3", std::nullopt},
+        {"Density 1000 mg/cm3", std::nullopt},
+        {"Density 0.0012 g/mL", std::nullopt},
+        {"Density 1.0", std::nullopt},
+        {"Density 1.0 lb/ft3", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TableValue v = Built("qec/Water, liquid.qec").value();
+        v.header[DensityLine] = c.line;
+        const Result<Table> t = Table::FromValue(v, "w.qec");
+        ASSERT_TRUE(t) << t.error();
+        EXPECT_EQ(t->density(), c.density);
+        const Result<double> um =
+            ToMassThickness(*ParseQuantity("1um", QuantityKind::Thickness), t->density(), "w.qec");
+        EXPECT_EQ(um.ok(), c.density.has_value());
+        if (!um) {
+            EXPECT_NE(um.error().find("states no density"), std::string::npos) << um.error();
+        }
     }
 }
 

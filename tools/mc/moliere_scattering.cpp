@@ -43,6 +43,7 @@ double CumulativeTerm(int n, double v) {
 
 }  // namespace
 
+// Eq. (12) of docs/transport.md; Moliere (1948) in the form of Bethe (1953).
 double MoliereCumulative(double v, double B) {
     return 1 - std::exp(-v * v) + CumulativeTerm(1, v) / B + CumulativeTerm(2, v) / (B * B);
 }

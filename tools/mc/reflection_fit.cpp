@@ -32,6 +32,7 @@ double LindhardReducedEnergy(int z, double massU, double eKeV) {
             std::sqrt(std::pow(z1, 2.0 / 3) + std::pow(z2, 2.0 / 3)));
 }
 
+// Eq. (11) of docs/transport.md; Thomas, Janev and Smith (1992).
 std::optional<double> ThomasJanevSmithReflection(int z, double massU, double eKeV) {
     const double mu = massU / kHeliumAtomU;
     for (const Coefficients& c : kFit) {
