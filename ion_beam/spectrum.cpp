@@ -109,8 +109,8 @@ double BoxBelow(double e, double a, double b, double s) {
 // boundaries are edges.
 void Deposit(std::vector<double>& channels, const std::vector<double>& edges, double counts,
              double a, double b, double s) {
-    // Past 7 deviations a Gaussian holds less than 1.3e-12 of its counts.
-    const double lo = a - 7 * s, hi = b + 7 * s;
+    // Past 6 deviations a Gaussian holds less than 1e-9 of its counts.
+    const double lo = a - 6 * s, hi = b + 6 * s;
     auto first = std::upper_bound(edges.begin(), edges.end(), lo);
     if (first != edges.begin()) --first;
     auto last = std::lower_bound(edges.begin(), edges.end(), hi);
@@ -259,7 +259,7 @@ calc::Result<Spectrum> Simulate(const std::vector<SampleLayer>& sample, const Ex
                     // The next slab as thick as makes its detected span about one step, or a third
                     // of the smoothing there, which grows with the straggling.
                     const double spanKeV = (a.detected - b.detected) * 1000;
-                    const double wanted = std::max(step, s / 3);
+                    const double wanted = std::max(step, s / 2);
                     if (spanKeV > 0) dx = std::clamp(dx * wanted / spanKeV, 0.5 * dx, 2 * dx);
                     x = x1;
                     a = b;
