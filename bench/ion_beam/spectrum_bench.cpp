@@ -2,10 +2,12 @@
 // copper over silicon) and a 10 nm gold film on silicon.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "ion_beam/fit.h"
 #include "ion_beam/spectrum.h"
 
 namespace {
@@ -58,6 +60,39 @@ void TenNanometresOfGoldOnSilicon(benchmark::State& state) {
     Spectrum(state, {Layer("qe/79-Au.qe", 79, 59), Layer("qe/14-Si.qe", 14, 0, true)});
 }
 BENCHMARK(TenNanometresOfGoldOnSilicon)->Unit(benchmark::kMillisecond);
+
+// Four parameters (three thicknesses and the fluence) fitted to a 1024-channel spectrum of the
+// three layers on a substrate, from values 20 % off.
+void FourParameterFit(benchmark::State& state) {
+    ion_beam::Experiment setup;
+    setup.channels = 1024;
+    const auto model = [&](const std::vector<double>& v) -> calc::Result<std::vector<double>> {
+        ion_beam::Experiment e = setup;
+        e.ions *= v[3];
+        calc::Result<ion_beam::Spectrum> s =
+            ion_beam::Simulate({Layer("qe/79-Au.qe", 79, v[0]), Layer("qe/14-Si.qe", 14, v[1]),
+                                Layer("qe/29-Cu.qe", 29, v[2]), Layer("qe/14-Si.qe", 14, 0, true)},
+                               e);
+        if (!s) return calc::Error{s.error()};
+        return s->total;
+    };
+    std::vector<double> measured = model({300, 1000, 500, 1}).value();
+    for (double& n : measured) n = std::round(n);
+    int iterations = 0;
+    for (auto _ : state) {
+        const calc::Result<ion_beam::FitResult> fit =
+            ion_beam::FitSpectrum(measured, {{50, 1000}},
+                                  {{"gold", 240, 1, 1e5},
+                                   {"silicon", 1200, 1, 1e5},
+                                   {"copper", 600, 1, 1e5},
+                                   {"fluence", 0.8, 1e-3, 1e3}},
+                                  model);
+        iterations = fit ? fit->iterations : -1;
+        benchmark::DoNotOptimize(fit);
+    }
+    state.counters["iterations"] = iterations;
+}
+BENCHMARK(FourParameterFit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
