@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <tuple>
 
 #include "calc/columns.h"
 #include "calc/composition.h"
@@ -10,16 +12,26 @@
 
 namespace alpharange::transport {
 
+std::string TooManyLayersMessage() {
+    return "more than " + std::to_string(MaxLayers) +
+           " layers: a target is held in memory, at most " + std::to_string(MaxLayers) + " layers";
+}
+
 calc::Result<Target> MakeTarget(const std::vector<AskedLayer>& layers, Geometry geometry,
                                 double energyMeV, std::optional<std::string_view> composition,
                                 const ScatteringAngle& angles, const SchemeSettings& scheme) {
     if (layers.empty()) return calc::Error("no layers");
+    if (layers.size() > MaxLayers) return calc::Error(TooManyLayersMessage());
     if (std::string refusal =
             GeometryRefusal(geometry, layers.size(), layers.back().thickness.has_value());
         !refusal.empty())
         return calc::Error(std::move(refusal));
     Target target;
     target.geometry = geometry;
+    target.layers.reserve(layers.size());
+    // The layer made last for each table, thickness and composition: a long stack repeats a few
+    // of them many times, and the scheme of each is costly to make.
+    std::map<std::tuple<const calc::Table*, double, bool>, std::size_t> made;
     for (std::size_t k = 0; k < layers.size(); ++k) {
         const std::string where =
             layers.size() > 1 ? "layer " + std::to_string(k + 1) + ": " : std::string();
@@ -38,11 +50,17 @@ calc::Result<Target> MakeTarget(const std::vector<AskedLayer>& layers, Geometry 
         }
         std::optional<std::string_view> text;
         if (composition && !calc::CompositionFromHeader(table.value())) text = composition;
+        const auto key = std::make_tuple(&table, massThickness, text.has_value());
+        if (const auto it = made.find(key); it != made.end()) {
+            target.layers.push_back(target.layers[it->second]);
+            continue;
+        }
         const auto elements = calc::MaterialComposition(table, text);
         if (!elements) return calc::Error(where + elements.error());
         calc::Result<TargetLayer> layer =
             TargetLayer::Make({&table, massThickness, *elements, {}}, scheme, angles);
         if (!layer) return calc::Error(where + layer.error());
+        made[key] = target.layers.size();
         target.layers.push_back(std::move(layer).value());
     }
     return target;

@@ -4,6 +4,7 @@
 // that they accept the same runs and refuse the others in the same words.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,12 @@
 
 namespace alpharange::transport {
 
+// The most layers a target holds: each is held in memory with its flight grid (about 10 KB), so
+// that a target stays within about a gigabyte.
+inline constexpr std::size_t MaxLayers = 100000;
+// "more than 100000 layers: ...", the refusal of a target of more layers.
+std::string TooManyLayersMessage();
+
 // One layer asked for: its table (outliving the target) and its thickness; none for a
 // semi-infinite layer, which only the last may be.
 struct AskedLayer {
@@ -30,8 +37,9 @@ struct AskedLayer {
 // its composition from the table's line 3, else `composition` (a formula or weight fractions),
 // and the flight scheme over its table. Refuses a beam above a layer's table, a thickness that is
 // not above 0 or has no density to go by, a missing composition, a semi-infinite layer in front
-// of another, and an infinite geometry of more than one material or with a thickness; with more
-// than one layer the message begins "layer K: ".
+// of another, more than MaxLayers layers, and an infinite geometry of more than one material or
+// with a thickness; with more than one layer the message begins "layer K: ". Layers of one table,
+// thickness and composition share one flight scheme, made once.
 calc::Result<Target> MakeTarget(const std::vector<AskedLayer>& layers, Geometry geometry,
                                 double energyMeV, std::optional<std::string_view> composition,
                                 const ScatteringAngle& angles, const SchemeSettings& scheme = {});

@@ -26,7 +26,7 @@ class WorkspaceTest : public ::testing::Test {
         fs::create_directories(folder_.File("qec"));
         fs::copy_file(testing::BuiltTable("qec/Water, liquid.qec"), Water());
         Rewrite(Bare(), [](int line, const std::string& text) {
-            return line == 2 ? std::string("no composition here")
+            return line == 2   ? std::string("no composition here")
                    : line == 1 ? std::string("BARE WATER")
                                : text;
         });

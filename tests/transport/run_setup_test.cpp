@@ -81,6 +81,14 @@ TEST(RunSetup, RefusesInTheWordsEveryFrontEndShows) {
         ASSERT_FALSE(t) << c.words;
         EXPECT_NE(t.error().find(c.words), std::string::npos) << t.error();
     }
+    // a target of more layers than it may hold
+    const std::vector<AskedLayer> many(MaxLayers + 1, AskedLayer{&gold, Thickness("1nm")});
+    const calc::Result<Target> tooMany =
+        MakeTarget(many, Geometry::Stack, 5, std::nullopt, Angles());
+    ASSERT_FALSE(tooMany);
+    EXPECT_EQ(tooMany.error(),
+              "more than 100000 layers: a target is held in memory, at most "
+              "100000 layers");
     // the composition given stands in for the one the table lacks
     EXPECT_TRUE(MakeTarget({{&bareTable, std::nullopt}}, Geometry::Stack, 5, "H2O", Angles()));
 

@@ -2,8 +2,6 @@
 // loading a material's table.
 #pragma once
 
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "calc/table.h"
 #include "calc/table_catalogue.h"
 #include "calc/units.h"
+#include "calc/workspace.h"
 #include "tools/common/command_line.h"
 #include "tools/common/text_output.h"
 
@@ -35,35 +34,27 @@ struct CalcContext {
     // --composition: a formula or weight fractions, for tables that state none
     std::optional<std::string> composition;
 
-    // The tables the catalogue finds, --tables first (read once, when first needed).
-    const calc::TableCatalogue& Catalogue();
-    // The table that name means, loaded once however often it is asked for; with density
-    // (g/cm3) in place of the file's when given. A refusal is bad usage (ExitCodeOf).
+    // The tables alpharange-calc works with: the catalogue (--tables first), each table once per
+    // name and density, and their straggling (--composition for the tables that state none).
+    // Made when first needed, from line and composition.
+    calc::Workspace& Tables();
+    const calc::TableCatalogue& Catalogue() { return Tables().Catalogue(); }
+    // The table that name means, with density (g/cm3) in place of the file's when given. A
+    // refusal is bad usage (ExitCodeOf).
     calc::Result<const calc::Table*> Load(const std::string& name, std::optional<double> density);
-
-    // The straggling over table, built once: from the table's line 3, or from --composition
-    // when the table states none or when overrides (at, with its one table). None, and why,
-    // when neither states a composition or the one stated is wrong.
+    // The straggling over table (calc::Workspace::StragglingOf); overrides: --composition stands
+    // in for the table's line 3 too (at, with its one table).
     calc::Result<const calc::Straggling*> StragglingOf(const calc::Table& table,
-                                                       bool overrides = false);
-    // The cache StragglingOf reads, for what passes it on (a stack's evaluation).
+                                                       bool overrides = false) {
+        return Tables().StragglingOf(table, overrides);
+    }
     const calc::StragglingCache& StragglingCacheOf(const calc::Table& table,
-                                                   bool overrides = false);
-
-    // How many tables are held (each density a table names is one).
-    std::size_t LoadedCount() const { return loaded_.size(); }
-    // Drops every table loaded and its straggling; what Load and StragglingOf gave before is no
-    // longer valid. A long stack calls it between blocks of layers, so that memory stays bounded
-    // however many densities it names.
-    void ForgetLoaded() {
-        straggling_.clear();
-        loaded_.clear();
+                                                   bool overrides = false) {
+        return Tables().StragglingCacheOf(table, overrides);
     }
 
   private:
-    std::optional<calc::TableCatalogue> catalogue_;
-    std::map<const calc::Table*, std::unique_ptr<calc::StragglingCache>> straggling_;
-    std::map<std::string, std::unique_ptr<calc::Table>> loaded_;
+    std::optional<calc::Workspace> tables_;
 };
 
 // The refusal of unit, a length or a stopping power per length, for a table without density, with

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "calc/composition.h"
-#include "calc/layer_list.h"
-#include "calc/material_word.h"
+#include "calc/layer_tables.h"
 #include "calc/message_text.h"
 #include "calc/quantity.h"
 #include "calc/stack_evaluation.h"
@@ -288,8 +287,8 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
         if (asked.empty() && readRefusal.empty()) break;
         // Each density a layer names is a table of its own: a long stack of many densities is
         // kept from holding them all.
-        if (c.LoadedCount() > 64) {
-            c.ForgetLoaded();
+        if (c.Tables().LoadedCount() > 64) {
+            c.Tables().ForgetLoaded();
             withoutCompositionTable = nullptr;
             named.clear();
         }
@@ -297,30 +296,14 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
         const std::size_t before = evaluation.Summary().layers;
         for (std::size_t j = 0; j < asked.size() && refusal.message.empty(); ++j) {
             const auto where = [&] { return "layer " + std::to_string(before + j + 1) + ": "; };
-            const calc::MaterialWord m = calc::SplitMaterialDensity(asked[j].material);
-            if (!m.error.empty()) {
-                refusal = {where() + m.error, ExitUsage};
-                break;
-            }
-            const calc::Result<const calc::Table*> loaded = c.Load(m.name, m.density);
-            if (!loaded) {
-                refusal = {where() + loaded.error(), ExitCodeOf(loaded)};
-                break;
-            }
-            const calc::Result<calc::Layer> layer = calc::MakeLayer(**loaded, asked[j].thickness);
-            if (!layer && !(*loaded)->density()) {
-                refusal = {where() + calc::NoDensityMessage(
-                                         calc::TableLabel(**loaded), asked[j].thickness.unit,
-                                         "give one as " + calc::Quoted(m.name) + "@G_CM3"),
-                           ExitRefused};
-                break;
-            }
+            bool found = false;
+            const calc::Result<calc::Layer> layer = calc::LayerOf(c.Tables(), asked[j], &found);
             if (!layer) {
-                refusal = {where() + layer.error(), ExitRefused};
+                refusal = {where() + layer.error(), found ? ExitRefused : ExitUsage};
                 break;
             }
             // One --composition serves the one table that states none.
-            const calc::Table& t = **loaded;
+            const calc::Table& t = *layer->table;
             if (c.composition && &t != withoutCompositionTable &&
                 !calc::CompositionFromHeader(t.value())) {
                 if (withoutComposition.empty()) withoutComposition = calc::TableLabel(t);

@@ -1,5 +1,6 @@
 #include "tools/common/layer_source.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -57,13 +58,15 @@ void LayerSource::Next(std::vector<calc::LayerEntry>& block, std::string& refusa
     any_ = any_ || !block.empty();
 }
 
-std::string LayerSource::ReadAll(std::vector<calc::LayerEntry>& layers) {
+std::string LayerSource::ReadAll(std::vector<calc::LayerEntry>& layers, std::size_t most,
+                                 const std::string& tooMany) {
     std::vector<calc::LayerEntry> block;
     for (;;) {
         std::string refusal;
         Next(block, refusal);
         if (!refusal.empty()) return refusal;
         if (block.empty()) return "";
+        if (block.size() > most - std::min(most, layers.size())) return name_ + ": " + tooMany;
         for (calc::LayerEntry& l : block) layers.push_back(std::move(l));
     }
 }

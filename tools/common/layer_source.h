@@ -27,8 +27,10 @@ class LayerSource {
     // bad line are given with its message, the refusal, naming the file and the line.
     void Next(std::vector<calc::LayerEntry>& block, std::string& refusal);
 
-    // Every layer left, into layers (for a stack that must be held whole); "" or the refusal.
-    std::string ReadAll(std::vector<calc::LayerEntry>& layers);
+    // Every layer left, into layers (for a stack that must be held whole), at most most of them;
+    // "" or the refusal (tooMany, after the file's name, when there are more).
+    std::string ReadAll(std::vector<calc::LayerEntry>& layers, std::size_t most,
+                        const std::string& tooMany);
 
   private:
     bool file_ = false;

@@ -70,7 +70,8 @@ Options:
   --geometry G        stack (default) or infinite: the one MATERIAL on both
                       sides of the entry plane, as projected ranges are defined
   --thickness T       the target's thickness (default semi-infinite)
-  --layers FILE       the layers in front of the target, one a line
+  --layers FILE       the layers in front of the target, one a line; a target
+                      has at most 100000 layers, this one included
   --straggling        Gaussian electronic straggling along each flight
   --composition C     the composition of tables that state none: a formula
                       (H2O) or weight fractions (H:0.111894,O:0.888106)
@@ -216,7 +217,10 @@ int Main(int argc, char** argv, const tools::mc::Ranks& ranks) {
     if (o.layerFile) {
         tools::LayerSource source;
         std::string error = source.FromFile(*o.layerFile);
-        if (error.empty()) error = source.ReadAll(o.layers);
+        // the target as the last layer
+        if (error.empty())
+            error = source.ReadAll(o.layers, transport::MaxLayers - 1,
+                                   transport::TooManyLayersMessage());
         if (!error.empty()) return line.Fail(ExitUsage, error);
     }
     const transport::ScatteringAngle angles;
@@ -224,8 +228,9 @@ int Main(int argc, char** argv, const tools::mc::Ranks& ranks) {
     if (!target.error.empty()) return line.Fail(target.code, target.error);
     double depthMax = 0;
     if (o.depthMax) {
-        const calc::Result<double> d = calc::ToMassThickness(
-            *o.depthMax, target.tables.back()->density(), target.tables.back()->title());
+        const calc::Table& last = target.target.layers.back().table();
+        const calc::Result<double> d =
+            calc::ToMassThickness(*o.depthMax, last.density(), last.title());
         if (!d) return line.Fail(ExitRefused, "--depth-max: " + d.error());
         depthMax = *d;
     }

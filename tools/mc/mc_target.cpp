@@ -1,5 +1,6 @@
 #include "tools/mc/mc_target.h"
 
+#include "calc/layer_tables.h"
 #include "calc/table_catalogue.h"
 #include "calc/table_finder.h"
 #include "tools/common/text_output.h"
@@ -17,25 +18,26 @@ LoadedTarget LoadTarget(const McOptions& o, const transport::ScatteringAngle& an
     if (o.tables && !calc::HasTableFolders(*o.tables))
         return fail(ExitUsage,
                     "--tables '" + calc::Quoted(*o.tables, 200) + "': no folder qe or qec there");
-    const calc::TableCatalogue catalogue = calc::CatalogueOf(calc::PlacesFor(
+    t.tables = std::make_unique<calc::Workspace>(calc::PlacesFor(
         calc::BundledBesideProgram(calc::ExecutableFolder()), o.tables.value_or("")));
     struct Asked {
         std::string name;
         std::optional<calc::Quantity> thickness;
     };
     std::vector<Asked> asked;
+    asked.reserve(o.layers.size() + 1);
     for (const calc::LayerEntry& l : o.layers) asked.push_back({l.material, l.thickness});
     asked.push_back({o.material, o.thickness});
+    if (asked.size() > transport::MaxLayers)
+        return fail(ExitRefused, transport::TooManyLayersMessage());
     std::vector<transport::AskedLayer> layers;
+    layers.reserve(asked.size());
     for (std::size_t k = 0; k < asked.size(); ++k) {
         const std::string where =
             asked.size() > 1 ? "layer " + std::to_string(k + 1) + ": " : std::string();
-        const calc::Result<std::string> path = calc::FindTable(asked[k].name, catalogue);
-        if (!path) return fail(ExitUsage, where + path.error());
-        calc::Result<calc::Table> table = calc::LoadTable(*path);
+        const calc::Result<const calc::Table*> table = calc::LayerTable(*t.tables, asked[k].name);
         if (!table) return fail(ExitUsage, where + table.error());
-        t.tables.push_back(std::make_unique<calc::Table>(std::move(table).value()));
-        layers.push_back({t.tables.back().get(), asked[k].thickness});
+        layers.push_back({*table, asked[k].thickness});
     }
     const std::optional<std::string_view> composition =
         o.composition ? std::optional<std::string_view>(*o.composition) : std::nullopt;

@@ -1,6 +1,7 @@
-// The target of a run, from the options: each layer's table found through the table catalogue,
-// its thickness in g/cm2 and its composition (the table's line 3, else --composition), made into
-// the transport's layers.
+// The target of a run, from the options: each layer's table from a workspace over the table
+// catalogue (read once per material and density, "MATERIAL@G_CM3" as in alpharange-calc), its
+// thickness in g/cm2 and its composition (the table's line 3, else --composition), made into the
+// transport's layers.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "calc/table.h"
+#include "calc/workspace.h"
 #include "tools/mc/mc_options.h"
 #include "transport/history.h"
 
@@ -20,7 +22,8 @@ struct LayerShown {
 };
 
 struct LoadedTarget {
-    std::vector<std::unique_ptr<calc::Table>> tables;  // own what the layers point to
+    // holds what the layers point to: a table a material and density
+    std::unique_ptr<calc::Workspace> tables;
     transport::Target target;
     std::vector<LayerShown> shown;
     std::string error;  // "" when loaded

@@ -116,6 +116,53 @@ TEST_F(McCommand, RefusalsAreOneLineWithTheirCode) {
     EXPECT_FALSE(fs::exists("/nonexistent/h.csv"));
 }
 
+// A long layers file: each material's table is read and each layer's flight scheme made once
+// (so that 3000 layers take well under a second, not minutes), its run the same as that of the
+// same layers on the command line; more layers than a target holds are refused while reading, in
+// bounded memory.
+TEST_F(McCommand, LongLayerFilesAreReadOnceAndBounded) {
+    const fs::path dir = TestDir();
+    std::string words;
+    {
+        std::ofstream out(dir / "long.txt");
+        for (int k = 0; k < 3000; ++k) {
+            const char* layer = k % 3 == 0   ? "mylar 1nm"
+                                : k % 3 == 1 ? "air@0.0012 1um"
+                                             : "Air 2nm";
+            out << layer << "\n";
+            if (k < 300) words += std::string(" ") + layer;
+        }
+    }
+    const std::string ok = " --ions 20 --seed 3 --threads 2 --json";
+    const McRun file =
+        Mc("water 5MeV --layers '" + (dir / "long.txt").string() + "'" + ok, "timeout 30");
+    ASSERT_EQ(file.code, 0) << file.err;
+    {
+        std::ifstream in(dir / "long.txt");
+        std::ofstream out(dir / "short.txt");
+        std::string l;
+        for (int k = 0; k < 300 && std::getline(in, l); ++k) out << l << "\n";
+    }
+    const McRun shortFile = Mc("water 5MeV --layers '" + (dir / "short.txt").string() + "'" + ok);
+    const McRun typed = Mc("water 5MeV" + words + ok);
+    ASSERT_EQ(typed.code, 0) << typed.err;
+    EXPECT_EQ(WithoutClock(shortFile.out), WithoutClock(typed.out));
+
+    {
+        std::ofstream out(dir / "too_many.txt");
+        for (int k = 0; k < 100000; ++k) out << "mylar 1nm\n";
+    }
+    const McRun tooMany =
+        Mc("water 5MeV --layers '" + (dir / "too_many.txt").string() + "'" + ok, "timeout 30");
+    EXPECT_EQ(tooMany.code, 2);
+    EXPECT_EQ(tooMany.out, "");
+    EXPECT_NE(tooMany.err.find("too_many.txt: more than 100000 layers: a target is held in memory, "
+                               "at most 100000 layers"),
+              std::string::npos)
+        << tooMany.err;
+    EXPECT_NE(Mc("--help").out.find("at most 100000 layers"), std::string::npos);
+}
+
 TEST_F(McCommand, HelpAndVersion) {
     const McRun help = Mc("--help");
     EXPECT_EQ(help.code, 0);

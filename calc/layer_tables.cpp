@@ -1,0 +1,55 @@
+#include "calc/layer_tables.h"
+
+#include "calc/material_word.h"
+#include "calc/message_text.h"
+
+namespace alpharange::calc {
+
+Result<const Table*> LayerTable(Workspace& tables, std::string_view material, OpenStep* refusedAt) {
+    const MaterialWord m = SplitMaterialDensity(std::string(material));
+    if (!m.error.empty()) {
+        if (refusedAt) *refusedAt = OpenStep::Find;
+        return Error{m.error};
+    }
+    const Result<std::shared_ptr<const LoadedTable>> opened =
+        tables.Open(m.name, m.density, refusedAt);
+    if (!opened) return opened.failure();
+    return &(*opened)->table;
+}
+
+Result<Layer> LayerOf(Workspace& tables, const LayerEntry& entry, bool* tableFound) {
+    if (tableFound) *tableFound = false;
+    const Result<const Table*> table = LayerTable(tables, entry.material);
+    if (!table) return table.failure();
+    if (tableFound) *tableFound = true;
+    Result<Layer> layer = MakeLayer(**table, entry.thickness);
+    if (!layer && !(*table)->density()) {
+        const MaterialWord m = SplitMaterialDensity(entry.material);
+        return Error{NoDensityMessage(TableLabel(**table), entry.thickness.unit,
+                                      "give one as " + Quoted(m.name) + "@G_CM3")};
+    }
+    return layer;
+}
+
+Result<std::vector<Layer>> LayersOfLines(Workspace& tables, std::string_view text) {
+    std::vector<Layer> layers;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        const std::size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string_view::npos || line[first] == '#') continue;
+        const std::string where = "layer " + std::to_string(layers.size() + 1) + ": ";
+        const Result<LayerEntry> entry = ParseLayerLine(line);
+        if (!entry) return Error{where + entry.error()};
+        const Result<Layer> layer = LayerOf(tables, *entry);
+        if (!layer) return Error{where + layer.error()};
+        layers.push_back(*layer);
+    }
+    if (layers.empty()) return Error{"no layers (one MATERIAL THICKNESS a line)"};
+    return layers;
+}
+
+}  // namespace alpharange::calc

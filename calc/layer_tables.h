@@ -1,0 +1,34 @@
+// A stack's layers as typed ("MATERIAL[@G_CM3] THICKNESS", calc/layer_list.h) made into layers over
+// a workspace's tables: the one reading of a layer's material, density and thickness that the
+// command, the page, the module and the Monte Carlo share.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/layer_list.h"
+#include "calc/result.h"
+#include "calc/stack.h"
+#include "calc/table.h"
+#include "calc/workspace.h"
+
+namespace alpharange::calc {
+
+// The table of a layer's material as typed: a name or path, with "@G_CM3" for the density it has
+// there (calc/material_word.h). Refuses as SplitMaterialDensity and Workspace::Open do; refusedAt
+// as Open sets it (Find for a density after '@' that cannot be used).
+Result<const Table*> LayerTable(Workspace& tables, std::string_view material,
+                                OpenStep* refusedAt = nullptr);
+
+// The layer entry asks for. A length on a table without density is refused with how to give one
+// ("give one as air@G_CM3"). tableFound, when given, is set to whether the table was found and
+// taken (so that only the thickness could not be used).
+Result<Layer> LayerOf(Workspace& tables, const LayerEntry& entry, bool* tableFound = nullptr);
+
+// The layers of text, one "MATERIAL[@G_CM3] THICKNESS" a line (blank lines, and lines that begin
+// with "#", left out). A refusal names the layer ("layer 3: ..."); no layers: "no layers (one
+// MATERIAL THICKNESS a line)".
+Result<std::vector<Layer>> LayersOfLines(Workspace& tables, std::string_view text);
+
+}  // namespace alpharange::calc
