@@ -5,27 +5,26 @@
 
 namespace alpharange::calc {
 
-Result<const Table*> LayerTable(Workspace& tables, std::string_view material, OpenStep* refusedAt) {
+Result<std::shared_ptr<const LoadedTable>> LayerTable(Workspace& tables, std::string_view material,
+                                                      OpenStep* refusedAt) {
     const MaterialWord m = SplitMaterialDensity(std::string(material));
     if (!m.error.empty()) {
         if (refusedAt) *refusedAt = OpenStep::Find;
         return Error{m.error};
     }
-    const Result<std::shared_ptr<const LoadedTable>> opened =
-        tables.Open(m.name, m.density, refusedAt);
-    if (!opened) return opened.failure();
-    return &(*opened)->table;
+    return tables.Open(m.name, m.density, refusedAt);
 }
 
 Result<Layer> LayerOf(Workspace& tables, const LayerEntry& entry, bool* tableFound) {
     if (tableFound) *tableFound = false;
-    const Result<const Table*> table = LayerTable(tables, entry.material);
-    if (!table) return table.failure();
+    const Result<std::shared_ptr<const LoadedTable>> held = LayerTable(tables, entry.material);
+    if (!held) return held.failure();
     if (tableFound) *tableFound = true;
-    Result<Layer> layer = MakeLayer(**table, entry.thickness);
-    if (!layer && !(*table)->density()) {
+    const Table& table = (*held)->table;
+    Result<Layer> layer = MakeLayer(table, entry.thickness);
+    if (!layer && !table.density()) {
         const MaterialWord m = SplitMaterialDensity(entry.material);
-        return Error{NoDensityMessage(TableLabel(**table), entry.thickness.unit,
+        return Error{NoDensityMessage(TableLabel(table), entry.thickness.unit,
                                       "give one as " + Quoted(m.name) + "@G_CM3")};
     }
     return layer;
@@ -50,6 +49,21 @@ Result<std::vector<Layer>> LayersOfLines(Workspace& tables, std::string_view tex
     }
     if (layers.empty()) return Error{"no layers (one MATERIAL THICKNESS a line)"};
     return layers;
+}
+
+Result<EvaluatedStack> EvaluateOver(Workspace& tables, double energyMeV,
+                                    const std::vector<Layer>& layers) {
+    std::vector<const StragglingCache*> straggling;
+    straggling.reserve(layers.size());
+    for (const Layer& l : layers) straggling.push_back(&tables.StragglingCacheOf(*l.table));
+    return EvaluateStack(energyMeV, layers, straggling);
+}
+
+Result<BraggCurve> BraggCurveOf(const std::vector<Layer>& layers, const EvaluatedStack& evaluated) {
+    std::vector<LayerResult> passed;
+    passed.reserve(evaluated.layers.size());
+    for (const LayerOutcome& o : evaluated.layers) passed.push_back(o.pass);
+    return BraggCurveThrough(layers, passed);
 }
 
 }  // namespace alpharange::calc

@@ -1,15 +1,19 @@
 // A stack's layers as typed ("MATERIAL[@G_CM3] THICKNESS", calc/layer_list.h) made into layers over
-// a workspace's tables: the one reading of a layer's material, density and thickness that the
-// command, the page, the module and the Monte Carlo share.
+// a workspace's tables, and evaluated with the workspace's straggling: the one reading of a
+// layer's material, density and thickness that the command, the page, the window and the Monte
+// Carlo share.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "calc/bragg_curve.h"
 #include "calc/layer_list.h"
 #include "calc/result.h"
 #include "calc/stack.h"
+#include "calc/stack_evaluation.h"
 #include "calc/table.h"
 #include "calc/workspace.h"
 
@@ -18,8 +22,8 @@ namespace alpharange::calc {
 // The table of a layer's material as typed: a name or path, with "@G_CM3" for the density it has
 // there (calc/material_word.h). Refuses as SplitMaterialDensity and Workspace::Open do; refusedAt
 // as Open sets it (Find for a density after '@' that cannot be used).
-Result<const Table*> LayerTable(Workspace& tables, std::string_view material,
-                                OpenStep* refusedAt = nullptr);
+Result<std::shared_ptr<const LoadedTable>> LayerTable(Workspace& tables, std::string_view material,
+                                                      OpenStep* refusedAt = nullptr);
 
 // The layer entry asks for. A length on a table without density is refused with how to give one
 // ("give one as air@G_CM3"). tableFound, when given, is set to whether the table was found and
@@ -30,5 +34,13 @@ Result<Layer> LayerOf(Workspace& tables, const LayerEntry& entry, bool* tableFou
 // with "#", left out). A refusal names the layer ("layer 3: ..."); no layers: "no layers (one
 // MATERIAL THICKNESS a line)".
 Result<std::vector<Layer>> LayersOfLines(Workspace& tables, std::string_view text);
+
+// The stack's evaluation (calc/stack_evaluation.h), each layer's spread from the straggling cache
+// tables keeps for its table.
+Result<EvaluatedStack> EvaluateOver(Workspace& tables, double energyMeV,
+                                    const std::vector<Layer>& layers);
+
+// The Bragg curve (calc/bragg_curve.h) of the stack as evaluated.
+Result<BraggCurve> BraggCurveOf(const std::vector<Layer>& layers, const EvaluatedStack& evaluated);
 
 }  // namespace alpharange::calc

@@ -3,6 +3,9 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "calc/result.h"
 
 namespace alpharange::calc {
 
@@ -16,5 +19,11 @@ struct MaterialWord {
 // (an '@' in a name or a path); a number that is not a density above 0 is refused, with the words
 // every front end shows for a decimal comma or a hexadecimal number.
 MaterialWord SplitMaterialDensity(const std::string& word);
+
+// A density typed on its own (a box, a field): g/cm3, from MinDensity to MaxDensity
+// (data/density_line.h), the rule Table::SetDensity applies. Refused as "type a density in g/cm3"
+// (nothing typed), "'abc' is not a density in g/cm3", the number grammar's words for a decimal
+// comma or a hexadecimal number, "the density must be above 0 g/cm3", and DensityRefusal's words.
+Result<double> ReadDensityText(std::string_view text);
 
 }  // namespace alpharange::calc

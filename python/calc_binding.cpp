@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calc/layer_list.h"
+#include "calc/layer_tables.h"
 #include "calc/quantity.h"
 #include "calc/stack_evaluation.h"
 #include "calc/table.h"
@@ -20,6 +21,7 @@
 #include "python/errors.h"
 #include "python/result_types.h"
 #include "python/table_object.h"
+#include "python/tables_folder.h"
 #include "python/unit_arguments.h"
 
 namespace py = pybind11;
@@ -36,15 +38,17 @@ double EnergyArgument(py::handle energy) {
     throw py::type_error("an energy is a number in MeV or a string with its unit, e.g. '5.3 MeV'");
 }
 
-// The table of layer number layer, refusals named by the layer as the command names them.
-std::shared_ptr<TableObject> OpenLayerTable(const std::string& name, std::size_t layer) {
-    try {
-        return OpenTable(name, std::nullopt);
-    } catch (py::error_already_set& e) {
-        const std::string message =
-            "layer " + std::to_string(layer) + ": " + py::str(e.value()).cast<std::string>();
-        Raise(e.matches(PyExc_LookupError) ? Refusal::Material : Refusal::File, message);
+// The table of layer number layer from tables (a material as the command reads it, with
+// "@G_CM3" for its density there), refusals named by the layer as the command names them.
+std::shared_ptr<TableObject> OpenLayerTable(calc::Workspace& tables, const std::string& material,
+                                            std::size_t layer) {
+    calc::OpenStep step{};
+    const auto table = calc::LayerTable(tables, material, &step);
+    if (!table) {
+        Raise(step == calc::OpenStep::Read ? Refusal::File : Refusal::Material,
+              "layer " + std::to_string(layer) + ": " + table.error());
     }
+    return MakeTableObject(*table);
 }
 
 py::list Through(py::handle energy, py::iterable layers) {
@@ -76,7 +80,8 @@ py::list Through(py::handle energy, py::iterable layers) {
     const calc::Result<std::vector<calc::LayerEntry>> asked = calc::ParseLayerList(views);
     if (!asked) Raise(Refusal::Value, asked.error());
 
-    // Each material's table once, however many layers it has.
+    // Each material's table once, however many layers it has (the catalogue as it is now).
+    calc::Workspace workspace(ModuleCatalogue());
     std::map<std::string, std::shared_ptr<TableObject>> opened;
     std::vector<std::shared_ptr<TableObject>> tables;
     std::vector<calc::Layer> stack;
@@ -87,7 +92,7 @@ py::list Through(py::handle energy, py::iterable layers) {
         std::shared_ptr<TableObject> table = given[k];
         if (!table) {
             std::shared_ptr<TableObject>& known = opened[wanted.material];
-            if (!known) known = OpenLayerTable(wanted.material, k + 1);
+            if (!known) known = OpenLayerTable(workspace, wanted.material, k + 1);
             table = known;
         }
         const calc::Result<calc::Layer> layer = calc::MakeLayer(table->table, wanted.thickness);
@@ -99,7 +104,7 @@ py::list Through(py::handle energy, py::iterable layers) {
     // The spread over each table's own cache, so that it is integrated once per table.
     std::vector<const calc::StragglingCache*> straggling;
     straggling.reserve(tables.size());
-    for (const auto& t : tables) straggling.push_back(t->straggling.get());
+    for (const auto& t : tables) straggling.push_back(&t->held->straggling);
     std::optional<calc::Result<calc::EvaluatedStack>> evaluated;
     {
         std::optional<py::gil_scoped_release> unlocked;

@@ -9,33 +9,46 @@
 
 namespace alpharange::python {
 
-std::shared_ptr<TableObject> MakeTableObject(calc::Table table) {
+std::shared_ptr<TableObject> MakeTableObject(std::shared_ptr<const calc::LoadedTable> held) {
     std::array<double, TableRows> detour{};
-    const MaterialTableData& rows = table.rows();
+    const MaterialTableData& rows = held->table.rows();
     for (int i = 1; i <= TableRows; ++i) {
         detour[static_cast<std::size_t>(i - 1)] = rows.Range[2][i] / rows.Range[1][i];
     }
-    std::string label = calc::TableLabel(table);
-    return std::make_shared<TableObject>(TableObject{std::move(table), std::move(label), detour});
+    std::string label = calc::TableLabel(held->table);
+    const calc::Table& table = held->table;
+    return std::make_shared<TableObject>(
+        TableObject{std::move(held), table, std::move(label), detour});
+}
+
+std::shared_ptr<TableObject> MakeTableObject(calc::Table table) {
+    return MakeTableObject(std::make_shared<const calc::LoadedTable>(std::move(table)));
 }
 
 calc::Result<const calc::Straggling*> StragglingOf(const TableObject& t) {
-    const calc::Result<calc::Straggling>& s = t.straggling->Of(t.table);
+    const calc::Result<calc::Straggling>& s = t.held->straggling.Of(t.table);
     if (!s) return s.failure();
     return static_cast<const calc::Straggling*>(&s.value());
 }
 
+std::shared_ptr<TableObject> OpenTable(calc::Workspace& tables, const std::string& nameOrPath,
+                                       std::optional<double> density) {
+    calc::OpenStep step{};
+    calc::Result<std::shared_ptr<const calc::LoadedTable>> opened =
+        tables.Open(nameOrPath, density, &step);
+    if (!opened) {
+        Raise(step == calc::OpenStep::Find   ? Refusal::Material
+              : step == calc::OpenStep::Read ? Refusal::File
+                                             : Refusal::Value,
+              opened.error());
+    }
+    return MakeTableObject(*opened);
+}
+
 std::shared_ptr<TableObject> OpenTable(const std::string& nameOrPath,
                                        std::optional<double> density) {
-    const calc::Result<std::string> path = calc::FindTable(nameOrPath, ModuleCatalogue());
-    if (!path) Raise(Refusal::Material, path.error());
-    calc::Result<calc::Table> table = calc::LoadTable(*path);
-    if (!table) Raise(Refusal::File, table.error());
-    if (density) {
-        const calc::Result<double> set = table->SetDensity(*density);
-        if (!set) Raise(Refusal::Value, set.error());
-    }
-    return MakeTableObject(std::move(table.value()));
+    calc::Workspace tables(ModuleCatalogue());
+    return OpenTable(tables, nameOrPath, density);
 }
 
 std::shared_ptr<TableObject> WithDensity(const TableObject& table, double density) {

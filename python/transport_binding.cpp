@@ -15,6 +15,7 @@
 #include "python/elementwise.h"
 #include "python/errors.h"
 #include "python/table_object.h"
+#include "python/tables_folder.h"
 #include "python/unit_arguments.h"
 #include "transport/run.h"
 #include "transport/run_fields.h"
@@ -34,10 +35,11 @@ double EnergyOf(py::handle value, const char* what) {
                          " is a number in MeV or a string with its unit, e.g. '5.3 MeV'");
 }
 
-std::shared_ptr<TableObject> TableOf(py::handle material) {
+// A material's table, a name read once per call through tables however many layers name it.
+std::shared_ptr<TableObject> TableOf(calc::Workspace& tables, py::handle material) {
     if (py::isinstance<TableObject>(material)) return material.cast<std::shared_ptr<TableObject>>();
     if (py::isinstance<py::str>(material))
-        return OpenTable(material.cast<std::string>(), std::nullopt);
+        return OpenTable(tables, material.cast<std::string>(), std::nullopt);
     throw py::type_error("a material is a table's name or an alpharange.Table");
 }
 
@@ -126,9 +128,10 @@ py::dict Transport(py::handle materialOrLayers, py::handle energy, std::uint64_t
         std::optional<calc::Quantity> thickness;
     };
     std::vector<Asked> asked;
+    calc::Workspace tables(ModuleCatalogue());
     if (py::isinstance<py::str>(materialOrLayers) ||
         py::isinstance<TableObject>(materialOrLayers)) {
-        asked.push_back({TableOf(materialOrLayers), std::nullopt});
+        asked.push_back({TableOf(tables, materialOrLayers), std::nullopt});
     } else {
         for (py::handle item : py::reinterpret_borrow<py::iterable>(materialOrLayers)) {
             if (!py::isinstance<py::sequence>(item) || py::isinstance<py::str>(item) ||
@@ -140,7 +143,7 @@ py::dict Transport(py::handle materialOrLayers, py::handle energy, std::uint64_t
             if (!pair[1].is_none())
                 thickness =
                     QuantityOf(py::str(pair[1]).cast<std::string>(), calc::QuantityKind::Thickness);
-            asked.push_back({TableOf(pair[0]), thickness});
+            asked.push_back({TableOf(tables, pair[0]), thickness});
         }
         if (asked.empty()) Raise(Refusal::Value, "no layers");
     }

@@ -35,9 +35,9 @@ LoadedTarget LoadTarget(const McOptions& o, const transport::ScatteringAngle& an
     for (std::size_t k = 0; k < asked.size(); ++k) {
         const std::string where =
             asked.size() > 1 ? "layer " + std::to_string(k + 1) + ": " : std::string();
-        const calc::Result<const calc::Table*> table = calc::LayerTable(*t.tables, asked[k].name);
+        const auto table = calc::LayerTable(*t.tables, asked[k].name);
         if (!table) return fail(ExitUsage, where + table.error());
-        layers.push_back({*table, asked[k].thickness});
+        layers.push_back({&(*table)->table, asked[k].thickness});
     }
     const std::optional<std::string_view> composition =
         o.composition ? std::optional<std::string_view>(*o.composition) : std::nullopt;
