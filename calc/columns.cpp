@@ -5,6 +5,8 @@
 
 #include "calc/internal/table_caches.h"
 #include "calc/message_text.h"
+#include "calc/quantity.h"
+#include "calc/units.h"
 #include "data/interpolation.h"
 #include "data/portable_math.h"
 
@@ -106,6 +108,15 @@ double RangeAt(const Table& t, double e, bool projected) {
     const int i = TableCaches::Bracket(t, e, f);
     if (const int row = ExactRow(t.rows().Energy, i, e); row != 0) return t.rows().Range[c][row];
     return RangeInInterval(t, i, RangeWeight(t, i, f), c);
+}
+
+ColumnsPerLength PerLength(const Columns& c, double density) {
+    const auto stopping = [&](double s) {
+        return LinearStoppingOf(s, density, units::KeVPerMicrometre);
+    };
+    const auto length = [&](double r) { return LengthOf(r, density, units::Micrometre); };
+    return {stopping(c.electronic), stopping(c.nuclear), stopping(c.total), length(c.csda),
+            length(c.projected)};
 }
 
 }  // namespace alpharange::calc

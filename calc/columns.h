@@ -30,6 +30,17 @@ struct Columns {
     double detour;      // projected / CSDA
 };
 
+// The columns per length at a density (g/cm3), in the units every front end shows them: the
+// stopping powers in keV/um, the ranges in um.
+struct ColumnsPerLength {
+    double electronicKeVPerUm;
+    double nuclearKeVPerUm;
+    double totalKeVPerUm;
+    double csdaUm;
+    double projectedUm;
+};
+ColumnsPerLength PerLength(const Columns& c, double density);
+
 // Every column at e MeV, with one bracket search. Fails for an energy that is not a number in
 // Energy(1) to Energy(122): "5000 MeV is outside the table of WATER, LIQUID (0.001 to 1000 MeV)",
 // and for a column that is not finite there (a table with extreme ranges).

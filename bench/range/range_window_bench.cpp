@@ -34,6 +34,9 @@
 #include <string>
 #include <vector>
 
+#include "calc/layer_tables.h"
+#include "calc/table_catalogue.h"
+#include "calc/workspace.h"
 #include "data/material_table.h"
 #include "data/table_reader.h"
 #include "platform/fonts.h"
@@ -45,7 +48,6 @@
 #include "ui/chart/form2.h"
 #include "ui/range/bragg_plot.h"
 #include "ui/range/bragg_render.h"
-#include "ui/range/range_calculation.h"
 #include "ui/range/range_window.h"
 #include "ui/range/stop_view.h"
 
@@ -96,7 +98,7 @@ void BM_TypeEnergyCharacter(benchmark::State& state) {
 }
 
 struct TenLayers {
-    TableShelf shelf = TableShelf::Listed();
+    calc::Workspace tables{calc::PlacesFor(calc::BundledBesideProgram(calc::ExecutableFolder()))};
     std::vector<calc::Layer> layers;
     TenLayers() {
         const std::vector<std::pair<std::string, double>> layout = {
@@ -104,7 +106,8 @@ struct TenLayers {
             {Gold, 0.05e-4 * 19.3}, {Water, 2e-4},          {Mylar, 1e-4 * 1.4},
             {Air, 0.3 * 0.0012},    {Silicon, 2e-4 * 2.33}, {Water, 3e-4},
             {Water, 50e-4}};
-        for (const auto& [path, g] : layout) layers.push_back({shelf.Get(path).value(), g});
+        for (const auto& [path, g] : layout)
+            layers.push_back({tables.Load(path, std::nullopt).value(), g});
     }
 };
 
@@ -115,8 +118,8 @@ TenLayers& Stack() {
 
 BraggPlotModel TenLayerModel(double energy) {
     const calc::Result<calc::EvaluatedStack> outcome =
-        PassThrough(energy, Stack().layers, Stack().shelf);
-    BraggPlotModel m = BraggCurveOf(Stack().layers, outcome.value());
+        calc::EvaluateOver(Stack().tables, energy, Stack().layers);
+    BraggPlotModel m = BraggModelOf(Stack().layers, outcome.value());
     m.width = 900;
     m.height = 300;
     return m;

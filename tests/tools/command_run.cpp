@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -19,7 +20,8 @@ std::string Slurp(const std::filesystem::path& path) {
 std::filesystem::path TestFolder(std::string_view prefix) {
     return std::filesystem::temp_directory_path() /
            (std::string(prefix) +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(getpid()));
 }
 
 CommandRun RunShell(const std::string& command, const std::filesystem::path& folder) {

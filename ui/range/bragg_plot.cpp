@@ -2,9 +2,29 @@
 
 #include <QPainter>
 
+#include "calc/layer_tables.h"
 #include "ui/range/bragg_render.h"
 
 namespace alpharange {
+
+BraggPlotModel BraggModelOf(const std::vector<calc::Layer>& layers,
+                            const calc::EvaluatedStack& outcome) {
+    BraggPlotModel m;
+    if (layers.empty()) {
+        m.message = "Add a layer to see the Bragg curve.";
+        return m;
+    }
+    calc::Result<calc::BraggCurve> curve = calc::BraggCurveOf(layers, outcome);
+    if (!curve) {
+        m.message = curve.error();
+        return m;
+    }
+    m.depthUm = std::move(curve->depthUm);
+    m.stoppingKeVPerUm = std::move(curve->stoppingKeVPerUm);
+    m.layers = std::move(curve->layers);
+    m.stopUm = curve->stopUm;
+    return m;
+}
 
 BraggPlot::BraggPlot(QWidget* parent) : PictureWidget(parent) {
     model_.width = width();

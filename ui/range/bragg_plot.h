@@ -2,10 +2,19 @@
 // chart's copy and export entries in its context menu.
 #pragma once
 
+#include <vector>
+
+#include "calc/stack.h"
+#include "calc/stack_evaluation.h"
 #include "ui/range/bragg_plot_model.h"
 #include "ui/range/picture_widget.h"
 
 namespace alpharange {
+
+// The Bragg curve of the stack as evaluated (calc::BraggCurveOf), to be drawn; a message in its
+// place when there is none.
+BraggPlotModel BraggModelOf(const std::vector<calc::Layer>& layers,
+                            const calc::EvaluatedStack& outcome);
 
 class BraggPlot : public PictureWidget {
     Q_OBJECT

@@ -15,6 +15,8 @@
 #include "calc/columns.h"
 #include "calc/composition.h"
 #include "calc/energy_for_range.h"
+#include "calc/layer_tables.h"
+#include "calc/material_word.h"
 #include "calc/message_text.h"
 #include "calc/stack_straggling.h"
 #include "calc/straggling_regime.h"
@@ -66,23 +68,30 @@ std::string RangeWindow::ChosenMaterial() const {
     return item ? S(item->data(Qt::UserRole).toString()) : std::string();
 }
 
-calc::Table* RangeWindow::ChosenTable(std::string& error) {
+calc::Result<std::shared_ptr<const calc::LoadedTable>> RangeWindow::TableAt(
+    const std::string& path) {
+    const auto typed = densities_.find(path);
+    return tables_->Open(path,
+                         typed == densities_.end() ? std::nullopt : std::optional(typed->second));
+}
+
+const calc::Table* RangeWindow::ChosenTable(std::string& error) {
     const std::string path = ChosenMaterial();
     if (path.empty()) {
         error = "choose a material";
         return nullptr;
     }
-    calc::Result<calc::Table*> t = shelf_.Get(path);
+    const auto t = TableAt(path);
     if (!t) {
         error = t.error();
         return nullptr;
     }
-    return *t;
+    return &(*t)->table;
 }
 
 void RangeWindow::MaterialChosen() {
     std::string error;
-    calc::Table* table = ChosenTable(error);
+    const calc::Table* table = ChosenTable(error);
     densityError_.clear();
     if (table && table->density()) {
         DensityBox->setText(Q(calc::FourFigures(*table->density())));
@@ -97,13 +106,14 @@ void RangeWindow::MaterialChosen() {
 
 void RangeWindow::DensityEdited() {
     std::string error;
-    calc::Table* table = ChosenTable(error);
-    if (!table) return;
+    if (!ChosenTable(error)) return;
+    // Each density typed is a table of its own: a long session is kept from holding them all.
+    if (tables_->LoadedCount() > 64) tables_->ForgetLoaded();
     // Refused, the table keeps its last density, but nothing is shown from it (see
     // DensityUnusable).
-    const calc::Result<double> d = ReadDensity(S(DensityBox->text()));
-    const calc::Result<double> set = d ? table->SetDensity(*d) : d;
-    densityError_ = set.error();
+    const calc::Result<double> d = calc::ReadDensityText(S(DensityBox->text()));
+    if (d) densities_[ChosenMaterial()] = *d;
+    densityError_ = d.error();
     Mark(DensityBox, DensityMessage, densityError_);
     Recompute();
 }
@@ -115,11 +125,11 @@ std::string RangeWindow::DensityUnusable(const calc::Table& table) const {
 
 void RangeWindow::AppendLayer(const std::string& path, const QString& thickness,
                               const QString& unit) {
-    calc::Result<calc::Table*> t = shelf_.Get(path);
+    const auto t = TableAt(path);
     updating_ = true;
     const int row = StackTable->rowCount();
     StackTable->insertRow(row);
-    auto* material = new QTableWidgetItem(t ? Q((*t)->title()) : Q(path));
+    auto* material = new QTableWidgetItem(t ? Q((*t)->table.title()) : Q(path));
     material->setData(Qt::UserRole, Q(path));
     StackTable->setItem(row, MaterialColumn, material);
     StackTable->setItem(row, ThicknessColumn, new QTableWidgetItem(thickness));
@@ -172,7 +182,7 @@ bool RangeWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void RangeWindow::Recompute() {
     std::string tableError;
-    calc::Table* table = ChosenTable(tableError);
+    const calc::Table* table = ChosenTable(tableError);
     std::optional<double> energy;
     std::string energyError;
     const calc::Result<double> e = ReadEnergy(S(EnergyBox->text()), S(EnergyUnit->currentText()));
@@ -189,12 +199,12 @@ void RangeWindow::Recompute() {
     emit Recomputed();
 }
 
-void RangeWindow::ShowAt(calc::Table* table, std::optional<double> energy,
+void RangeWindow::ShowAt(const calc::Table* table, std::optional<double> energy,
                          const std::string& energyError) {
     std::string error = energyError;
-    std::optional<QuantitiesAt> q;
+    std::optional<calc::Columns> q;
     if (table && energy) {
-        calc::Result<QuantitiesAt> r = QuantitiesAtEnergy(*table, *energy);
+        calc::Result<calc::Columns> r = calc::ColumnsAt(*table, *energy);
         if (r) {
             q = *r;
         } else {
@@ -211,23 +221,26 @@ void RangeWindow::ShowAt(calc::Table* table, std::optional<double> energy,
         return;
     }
     const QString mass = QStringLiteral(" MeV cm²/g"), area = QStringLiteral(" g/cm²");
-    set(Electronic, 0, Shown(q->mass.electronic) + mass);
-    set(Nuclear, 0, Shown(q->mass.nuclear) + mass);
-    set(Total, 0, Shown(q->mass.total) + mass);
-    set(Csda, 0, Shown(q->mass.csda) + area);
-    set(Projected, 0, Shown(q->mass.projected) + area);
-    set(Detour, 0, Shown(q->mass.detour));
-    const bool linear = q->density.has_value() && DensityUnusable(*table).empty();
+    set(Electronic, 0, Shown(q->electronic) + mass);
+    set(Nuclear, 0, Shown(q->nuclear) + mass);
+    set(Total, 0, Shown(q->total) + mass);
+    set(Csda, 0, Shown(q->csda) + area);
+    set(Projected, 0, Shown(q->projected) + area);
+    set(Detour, 0, Shown(q->detour));
+    const std::optional<double> density = table->density();
+    const bool linear = density.has_value() && DensityUnusable(*table).empty();
+    const calc::ColumnsPerLength l =
+        linear ? calc::PerLength(*q, *density) : calc::ColumnsPerLength{};
     const QString perLength = QStringLiteral(" keV/µm"), length = QStringLiteral(" µm");
-    set(Electronic, 1, linear ? Shown(q->electronicKeVPerUm) + perLength : QString());
-    set(Nuclear, 1, linear ? Shown(q->nuclearKeVPerUm) + perLength : QString());
-    set(Total, 1, linear ? Shown(q->totalKeVPerUm) + perLength : QString());
-    set(Csda, 1, linear ? Shown(q->csdaUm) + length : QString());
-    set(Projected, 1, linear ? Shown(q->projectedUm) + length : QString());
+    set(Electronic, 1, linear ? Shown(l.electronicKeVPerUm) + perLength : QString());
+    set(Nuclear, 1, linear ? Shown(l.nuclearKeVPerUm) + perLength : QString());
+    set(Total, 1, linear ? Shown(l.totalKeVPerUm) + perLength : QString());
+    set(Csda, 1, linear ? Shown(l.csdaUm) + length : QString());
+    set(Projected, 1, linear ? Shown(l.projectedUm) + length : QString());
     set(Detour, 1, QString());
 }
 
-void RangeWindow::ShowInverse(calc::Table* table) {
+void RangeWindow::ShowInverse(const calc::Table* table) {
     RangeEnergy->clear();
     if (RangeBox->text().trimmed().isEmpty()) {
         Mark(RangeBox, RangeMessage, "");
@@ -282,7 +295,7 @@ void RangeWindow::SetOutputs(int row, const calc::LayerResult* r, const QString&
     set(StopColumn, r && !r->reached ? QStringLiteral("not reached") : stop);
 }
 
-void RangeWindow::ShowStack(calc::Table* table, std::optional<double> energy,
+void RangeWindow::ShowStack(const calc::Table* table, std::optional<double> energy,
                             const std::string& energyError) {
     updating_ = true;
     std::vector<calc::Layer> layers;
@@ -294,13 +307,14 @@ void RangeWindow::ShowStack(calc::Table* table, std::optional<double> energy,
         QTableWidgetItem* u = StackTable->item(row, UnitColumn);
         if (!m || !t || !u) continue;
         std::string why;
-        calc::Result<calc::Table*> lt = shelf_.Get(S(m->data(Qt::UserRole).toString()));
+        const auto lt = TableAt(S(m->data(Qt::UserRole).toString()));
         if (!lt) {
             why = lt.error();
         } else {
-            const calc::Result<double> g = ReadThickness(S(t->text()), S(u->text()), **lt);
+            const calc::Table& layerTable = (*lt)->table;
+            const calc::Result<double> g = ReadThickness(S(t->text()), S(u->text()), layerTable);
             if (g) {
-                layers.push_back(calc::Layer{*lt, *g});
+                layers.push_back(calc::Layer{&layerTable, *g});
             } else {
                 why = g.error();
             }
@@ -325,7 +339,7 @@ void RangeWindow::ShowStack(calc::Table* table, std::optional<double> energy,
 
     std::optional<calc::EvaluatedStack> outcome;
     if (error.empty() && energy && !layers.empty()) {
-        calc::Result<calc::EvaluatedStack> r = PassThrough(*energy, layers, shelf_);
+        calc::Result<calc::EvaluatedStack> r = calc::EvaluateOver(*tables_, *energy, layers);
         if (r) {
             outcome = std::move(r).value();
         } else {
@@ -387,7 +401,7 @@ void RangeWindow::ShowStack(calc::Table* table, std::optional<double> energy,
 
     BraggPlotModel model;
     if (outcome && energy) {
-        model = BraggCurveOf(layers, *outcome);
+        model = BraggModelOf(layers, *outcome);
         if (BeamStraggling->isChecked() && outcome->summary.stopsIn) {
             const std::optional<double> sigmaCm =
                 outcome->layers[*outcome->summary.stopsIn - 1].stopDepthSigmaCm;

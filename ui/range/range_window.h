@@ -3,7 +3,8 @@
 //
 // The window keeps its own state (its tables, their densities, its boxes and its stack) and
 // touches nothing of the other windows. It computes nothing itself: the calculation library
-// does (a stack through calc/stack_evaluation.h), reached through ui/range/range_calculation.h.
+// does (a stack through calc/layer_tables.h), over a workspace of its own (calc/workspace.h): a
+// density typed for a material is a table of its own there, which the material's layers use too.
 // Every edit updates the values at once; a box whose text cannot be used is marked and a short
 // message beside it says why. A screen reader reads every result and message label's text as its
 // description. A Monte Carlo run of the transport (ui/range/stop_view.h) goes on a thread of its
@@ -12,14 +13,16 @@
 
 #include <QWidget>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "calc/stack.h"
 #include "calc/straggling.h"
+#include "calc/workspace.h"
 #include "platform/result_label.h"
-#include "ui/range/range_calculation.h"
+#include "ui/range/range_boxes.h"
 
 class QCheckBox;
 class QComboBox;
@@ -37,7 +40,10 @@ class StopView;
 class RangeWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit RangeWindow(TableShelf shelf = TableShelf::Listed());
+    // Over the tables the program lists.
+    RangeWindow();
+    // Over the tables entries name.
+    explicit RangeWindow(std::vector<calc::TableEntry> entries);
     ~RangeWindow() override;
 
     // Chooses the table at path in the material list (one of the listed tables); false when it
@@ -45,7 +51,8 @@ class RangeWindow : public QWidget {
     bool ChooseMaterial(const std::string& path);
     // The path of the chosen table ("" when none).
     std::string ChosenMaterial() const;
-    const TableShelf& Shelf() const { return shelf_; }
+    // The tables the material list shows.
+    const std::vector<calc::TableEntry>& Entries() const { return tables_->Catalogue().tables; }
 
     // The material: a search box over the titles, the list, and the density.
     QLineEdit* MaterialSearch = nullptr;
@@ -117,10 +124,14 @@ class RangeWindow : public QWidget {
     void DensityEdited();
     void RemoveCurrentLayer();
     void MoveCurrentLayer(int by);
-    calc::Table* ChosenTable(std::string& error);
-    void ShowAt(calc::Table* table, std::optional<double> energy, const std::string& energyError);
-    void ShowInverse(calc::Table* table);
-    void ShowStack(calc::Table* table, std::optional<double> energy,
+    explicit RangeWindow(std::unique_ptr<calc::Workspace> tables);
+    // The table at path with the density typed for it (the file's until one is taken).
+    calc::Result<std::shared_ptr<const calc::LoadedTable>> TableAt(const std::string& path);
+    const calc::Table* ChosenTable(std::string& error);
+    void ShowAt(const calc::Table* table, std::optional<double> energy,
+                const std::string& energyError);
+    void ShowInverse(const calc::Table* table);
+    void ShowStack(const calc::Table* table, std::optional<double> energy,
                    const std::string& energyError);
     // Why the density box cannot be used for the chosen table ("" when it can): every output
     // that needs the chosen table's density is left blank, and says so.
@@ -129,7 +140,8 @@ class RangeWindow : public QWidget {
                     std::optional<double> sigmaOut = std::nullopt);
     static QTableWidgetItem* OutputItem(const QString& text);  // a cell the user cannot edit
 
-    TableShelf shelf_;
+    std::unique_ptr<calc::Workspace> tables_;
+    std::map<std::string, double> densities_;  // by path: the density last taken for the table
     bool updating_ = false;     // outputs being written: the table's own edits are not the user's
     std::string densityError_;  // why the density box's text is refused; "" when it is taken
 };

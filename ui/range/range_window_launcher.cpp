@@ -9,10 +9,10 @@ namespace {
 
 // The listed table that the last GO loaded: the one of that title, the file last chosen in the
 // main window first ("" when GO has loaded nothing yet).
-std::string LoadedTable(const TableShelf& shelf) {
+std::string LoadedTable(const std::vector<calc::TableEntry>& entries) {
     if (Module1::MaterialTitle.empty()) return {};
     std::string byTitle;
-    for (const calc::TableEntry& e : shelf.Entries()) {
+    for (const calc::TableEntry& e : entries) {
         if (e.title != Module1::MaterialTitle) continue;
         const std::string& file = Module1::MaterialFile;
         const bool same = e.path == file ||
@@ -31,7 +31,7 @@ void ShowRangeWindow() {
     RangeWindow& w = platform::Instance<RangeWindow>::Get();
     // A table loaded since the last opening is chosen; otherwise the window keeps its choice.
     static std::string lastOffered;
-    const std::string loaded = LoadedTable(w.Shelf());
+    const std::string loaded = LoadedTable(w.Entries());
     if (!loaded.empty() && (loaded != lastOffered || w.ChosenMaterial().empty())) {
         w.ChooseMaterial(loaded);
         lastOffered = loaded;

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "calc/table_catalogue.h"
 #include "calc/units.h"
 #include "platform/accessibility.h"
 #include "platform/command_button.h"
@@ -74,7 +75,18 @@ QTableWidgetItem* RangeWindow::OutputItem(const QString& text) {
     return item;
 }
 
-RangeWindow::RangeWindow(TableShelf shelf) : shelf_(std::move(shelf)) {
+RangeWindow::RangeWindow()
+    : RangeWindow(std::make_unique<calc::Workspace>(
+          calc::PlacesFor(calc::BundledBesideProgram(calc::ExecutableFolder())))) {}
+
+RangeWindow::RangeWindow(std::vector<calc::TableEntry> entries)
+    : RangeWindow(std::make_unique<calc::Workspace>([&] {
+          calc::TableCatalogue catalogue;
+          catalogue.tables = std::move(entries);
+          return catalogue;
+      }())) {}
+
+RangeWindow::RangeWindow(std::unique_ptr<calc::Workspace> tables) : tables_(std::move(tables)) {
     setObjectName(QStringLiteral("RangeWindow"));
     setAccessibleName(QStringLiteral("Range and energy loss"));
     setWindowTitle(QStringLiteral("Range and energy loss"));
@@ -205,7 +217,7 @@ void RangeWindow::BuildControls() {
     StackTable->resizeColumnsToContents();
     {
         int title = StackTable->columnWidth(MaterialColumn);
-        for (const calc::TableEntry& e : shelf_.Entries())
+        for (const calc::TableEntry& e : Entries())
             title =
                 std::max(title, ColumnWidthFor(StackTable, Q(e.title.empty() ? e.stem : e.title)));
         StackTable->setColumnWidth(MaterialColumn, std::min(title, 280));
@@ -226,7 +238,7 @@ void RangeWindow::BuildControls() {
     FitRows(StackTable, 4, true);
     StackTable->installEventFilter(this);
     QVector<ChoiceDelegate::Choice> materials;
-    for (const calc::TableEntry& e : shelf_.Entries())
+    for (const calc::TableEntry& e : Entries())
         materials.push_back({Q(e.title.empty() ? e.stem : e.title), Q(e.path)});
     StackTable->setItemDelegateForColumn(
         MaterialColumn,
@@ -396,7 +408,7 @@ void RangeWindow::BuildControls() {
 
 void RangeWindow::FillMaterialList() {
     const QSignalBlocker block(MaterialList);
-    for (const calc::TableEntry& e : shelf_.Entries()) {
+    for (const calc::TableEntry& e : Entries()) {
         auto* item = new QListWidgetItem(Q(e.title.empty() ? e.stem : e.title), MaterialList);
         item->setData(Qt::UserRole, Q(e.path));
         item->setToolTip(Q(e.path));

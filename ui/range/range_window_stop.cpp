@@ -19,7 +19,7 @@ std::string S(const QString& s) { return s.toStdString(); }
 void RangeWindow::ConnectStopView() {
     StopIons->Inputs = [this]() -> calc::Result<StopInputs> {
         std::string tableError;
-        calc::Table* chosen = ChosenTable(tableError);
+        const calc::Table* chosen = ChosenTable(tableError);
         const calc::Result<double> energy =
             ReadEnergy(S(EnergyBox->text()), S(EnergyUnit->currentText()));
         if (!energy) return calc::Error(energy.error());
@@ -28,7 +28,7 @@ void RangeWindow::ConnectStopView() {
         const int rows = StackTable->rowCount();
         if (rows == 0) {
             if (!chosen) return calc::Error(tableError);
-            in.request.tables.push_back(*chosen);
+            in.request.tables.push_back(TableAt(ChosenMaterial()).value());
             in.request.thicknesses.push_back(std::nullopt);
             in.lengths = DensityUnusable(*chosen).empty();
             return in;
@@ -39,16 +39,16 @@ void RangeWindow::ConnectStopView() {
             const QTableWidgetItem* t = StackTable->item(row, ThicknessColumn);
             const QTableWidgetItem* u = StackTable->item(row, UnitColumn);
             if (!m || !t || !u) return calc::Error(where + "type a thickness");
-            calc::Result<calc::Table*> table = shelf_.Get(S(m->data(Qt::UserRole).toString()));
+            const auto table = TableAt(S(m->data(Qt::UserRole).toString()));
             if (!table) return calc::Error(where + table.error());
             const calc::Result<calc::Quantity> q =
                 ReadThicknessQuantity(S(t->text()), S(u->text()));
             if (!q) return calc::Error(where + q.error());
             // The chosen material's layers take the density of its box: none while it is refused.
-            const bool refused = *table == chosen && !DensityUnusable(**table).empty();
+            const bool refused = &(*table)->table == chosen && !DensityUnusable(*chosen).empty();
             if (refused && q->unit.dimension == calc::Dimension::Length)
-                return calc::Error(where + DensityUnusable(**table));
-            in.request.tables.push_back(**table);
+                return calc::Error(where + DensityUnusable(*chosen));
+            in.request.tables.push_back(*table);
             in.request.thicknesses.push_back(*q);
             in.lengths = rows == 1 && !refused;
         }

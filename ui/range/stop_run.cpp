@@ -30,7 +30,7 @@ StopRunResult Execute(StopRunRequest& request, const std::atomic<bool>& cancel,
     }
     std::vector<transport::AskedLayer> layers;
     for (std::size_t k = 0; k < request.tables.size(); ++k)
-        layers.push_back({&request.tables[k], request.thicknesses[k]});
+        layers.push_back({&request.tables[k]->table, request.thicknesses[k]});
     const transport::ScatteringAngle& angles = Angles();
     calc::Result<transport::Target> target = transport::MakeTarget(
         layers, transport::Geometry::Stack, request.energyMeV, std::nullopt, angles);

@@ -1,5 +1,6 @@
-// A Monte Carlo run of the range window, on a thread of its own: the target made from copies of
-// the window's tables (so that an edit in the window never reaches a run under way), the ions
+// A Monte Carlo run of the range window, on a thread of its own: the target made from the window's
+// tables, which it shares and which never change (an edit in the window makes a table of its own,
+// so that it never reaches a run under way), the ions
 // followed by the transport on every core but one, the progress and the outcome handed back to
 // the window's thread through queued calls. One run at a time; a new one, or the run's owner
 // going away, ends the one before.
@@ -16,6 +17,7 @@
 
 #include "calc/quantity.h"
 #include "calc/table.h"
+#include "calc/workspace.h"
 #include "transport/depth_profiles.h"
 #include "transport/run_record.h"
 
@@ -24,7 +26,7 @@ namespace alpharange {
 struct StopRunRequest {
     // One table per layer, front to back, and its thickness as typed; none for the semi-infinite
     // last layer.
-    std::vector<calc::Table> tables;
+    std::vector<std::shared_ptr<const calc::LoadedTable>> tables;
     std::vector<std::optional<calc::Quantity>> thicknesses;
     double energyMeV = 0;
     std::uint64_t ions = 10000;

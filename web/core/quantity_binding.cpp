@@ -74,13 +74,12 @@ val At(const std::string& material, const std::string& energyText, const std::st
     v.set("detour", c->detour);
     const calc::Unit& um = calc::units::Micrometre;
     if (const std::optional<double> d = t.density()) {
-        v.set("electronic_keV_um",
-              calc::LinearStoppingOf(c->electronic, *d, calc::units::KeVPerMicrometre));
-        v.set("nuclear_keV_um",
-              calc::LinearStoppingOf(c->nuclear, *d, calc::units::KeVPerMicrometre));
-        v.set("total_keV_um", calc::LinearStoppingOf(c->total, *d, calc::units::KeVPerMicrometre));
-        v.set("csda_range_um", calc::LengthOf(c->csda, *d, um));
-        v.set("projected_range_um", calc::LengthOf(c->projected, *d, um));
+        const calc::ColumnsPerLength l = calc::PerLength(*c, *d);
+        v.set("electronic_keV_um", l.electronicKeVPerUm);
+        v.set("nuclear_keV_um", l.nuclearKeVPerUm);
+        v.set("total_keV_um", l.totalKeVPerUm);
+        v.set("csda_range_um", l.csdaUm);
+        v.set("projected_range_um", l.projectedUm);
     }
     if (s) {
         const calc::Straggling& straggling = **s;

@@ -62,7 +62,7 @@ class StragglingWindowTest : public QObject {
     void initTestCase() { QVERIFY(QFile::exists(QString::fromStdString(Water))); }
 
     void StackTableShowsTheSpread() {
-        RangeWindow w(TableShelf(calc::ListTables(Built)));
+        RangeWindow w(calc::ListTables(Built));
         QVERIFY(w.ChooseMaterial(Water));
         w.AppendLayer(Mylar, QStringLiteral("6"), QStringLiteral("µm"));
         w.AppendLayer(Silicon, QStringLiteral("1.2"), QStringLiteral("mg/cm²"));
@@ -130,7 +130,7 @@ class StragglingWindowTest : public QObject {
 
         auto entries = calc::ListTables(Built);
         for (const auto& e : calc::ListTables(dir.path().toStdString())) entries.push_back(e);
-        RangeWindow w{TableShelf(entries)};
+        RangeWindow w{entries};
         QVERIFY(w.ChooseMaterial(Water));
         w.AppendLayer(Mylar, QStringLiteral("6"), QStringLiteral("µm"));
         w.AppendLayer(copy.toStdString(), QStringLiteral("5"), QStringLiteral("µm"));

@@ -1,0 +1,50 @@
+#include "ui/range/range_boxes.h"
+
+#include "calc/quantity.h"
+#include "calc/table.h"
+#include "data/read_decimal.h"
+
+namespace alpharange {
+namespace {
+
+std::string_view Trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// A box's text with the unit of its unit choice when the text is a bare number.
+std::string WithUnit(std::string_view text, std::string_view unit) {
+    const std::string_view t = Trimmed(text);
+    return ReadDecimal(t) ? std::string(t) + " " + std::string(unit) : std::string(t);
+}
+
+}  // namespace
+
+calc::Result<double> ReadEnergy(std::string_view text, std::string_view unit) {
+    if (Trimmed(text).empty()) return calc::Error{"type an energy"};
+    const calc::Result<calc::Quantity> q =
+        calc::ParseQuantity(WithUnit(text, unit), calc::QuantityKind::Energy);
+    if (!q) return calc::Error{q.error()};
+    return calc::InBase(*q);
+}
+
+calc::Result<calc::Quantity> ReadThicknessQuantity(std::string_view text, std::string_view unit) {
+    if (Trimmed(text).empty()) return calc::Error{"type a thickness"};
+    return calc::ParseQuantity(WithUnit(text, unit), calc::QuantityKind::Thickness);
+}
+
+calc::Result<double> ReadThickness(std::string_view text, std::string_view unit,
+                                   const calc::Table& table) {
+    const calc::Result<calc::Quantity> q = ReadThicknessQuantity(text, unit);
+    if (!q) return calc::Error{q.error()};
+    return calc::ToMassThickness(*q, table.density(), calc::TableLabel(table));
+}
+
+bool IsLength(std::string_view text, std::string_view unit) {
+    const calc::Result<calc::Quantity> q =
+        calc::ParseQuantity(WithUnit(text, unit), calc::QuantityKind::Thickness);
+    return q && q->unit.dimension == calc::Dimension::Length;
+}
+
+}  // namespace alpharange
