@@ -40,6 +40,31 @@ TEST(RunSetup, MakesTheLayersInG_cm2FromLengthsAndTheirComposition) {
     EXPECT_NEAR(h.atomFraction, 2.0 / 3, 1e-4);
 }
 
+// Layers of one table and thickness share one scheme; another thickness has its own (its flights
+// are capped by it), the same as a target of that layer alone.
+TEST(RunSetup, RepeatedLayersAreTheLayerMadeAlone) {
+    const calc::Table& gold = Built("qe/79-Au.qe");
+    const Target stack =
+        MakeTarget(
+            {{&gold, Thickness("1um")}, {&gold, Thickness("20nm")}, {&gold, Thickness("1um")}},
+            Geometry::Stack, 5, std::nullopt, Angles())
+            .value();
+    for (const char* thickness : {"1um", "20nm"}) {
+        SCOPED_TRACE(thickness);
+        const Target alone =
+            MakeTarget({{&gold, Thickness(thickness)}}, Geometry::Stack, 5, std::nullopt, Angles())
+                .value();
+        const TargetLayer& a = alone.layers[0];
+        for (std::size_t k : thickness == std::string("1um") ? std::vector<std::size_t>{0, 2}
+                                                             : std::vector<std::size_t>{1}) {
+            const TargetLayer& l = stack.layers[k];
+            EXPECT_EQ(l.massThickness(), a.massThickness());
+            for (double e : {5.0, 0.5, 0.01})
+                EXPECT_EQ(l.FlightAt(e).length, a.FlightAt(e).length) << k << " " << e;
+        }
+    }
+}
+
 TEST(RunSetup, RefusesInTheWordsEveryFrontEndShows) {
     const calc::Table& water = Built("qec/Water, liquid.qec");
     const calc::Table& gold = Built("qe/79-Au.qe");
