@@ -36,8 +36,9 @@ Result<std::vector<Layer>> LayersOfLines(Workspace& tables, std::string_view tex
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(start, end - start);
+        std::string_view line = text.substr(start, end - start);
         start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // a CRLF text
         const std::size_t first = line.find_first_not_of(" \t\r");
         if (first == std::string_view::npos || line[first] == '#') continue;
         const std::string where = "layer " + std::to_string(layers.size() + 1) + ": ";
