@@ -31,8 +31,8 @@ Result<std::shared_ptr<const LoadedTable>> LayerTable(Workspace& tables, std::st
 Result<Layer> LayerOf(Workspace& tables, const LayerEntry& entry, bool* tableFound = nullptr);
 
 // The layers of text, one "MATERIAL[@G_CM3] THICKNESS" a line, ended by LF or CRLF (blank lines,
-// and lines that begin with "#", left out). A refusal names the layer ("layer 3: ..."); no layers: "no layers (one
-// MATERIAL THICKNESS a line)".
+// and lines that begin with "#", left out). A refusal names the layer ("layer 3: ..."); no layers:
+// "no layers (one MATERIAL THICKNESS a line)".
 Result<std::vector<Layer>> LayersOfLines(Workspace& tables, std::string_view text);
 
 // The stack's evaluation (calc/stack_evaluation.h), each layer's spread from the straggling cache
