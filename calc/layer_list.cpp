@@ -54,4 +54,9 @@ Result<LayerEntry> ParseLayerLine(std::string_view line) {
     return LayerEntry{std::string(material), *q};
 }
 
+bool IsLayerRemark(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(" \t\r");
+    return first == std::string_view::npos || line[first] == '#';
+}
+
 }  // namespace alpharange::calc

@@ -27,4 +27,7 @@ Result<std::vector<LayerEntry>> ParseLayerList(std::span<const std::string_view>
 // layer number.
 Result<LayerEntry> ParseLayerLine(std::string_view line);
 
+// Whether a layer file leaves line out: blank, or a remark beginning with "#".
+bool IsLayerRemark(std::string_view line);
+
 }  // namespace alpharange::calc

@@ -39,8 +39,7 @@ Result<std::vector<Layer>> LayersOfLines(Workspace& tables, std::string_view tex
         std::string_view line = text.substr(start, end - start);
         start = end + 1;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // a CRLF text
-        const std::size_t first = line.find_first_not_of(" \t\r");
-        if (first == std::string_view::npos || line[first] == '#') continue;
+        if (IsLayerRemark(line)) continue;
         const std::string where = "layer " + std::to_string(layers.size() + 1) + ": ";
         const Result<LayerEntry> entry = ParseLayerLine(line);
         if (!entry) return Error{where + entry.error()};

@@ -91,6 +91,8 @@ def test_energy_for_range(material, projected):
         ("8 MeV", [("gold", "2um"), ("water", "10um"), ("hydrogen", "1mg/cm2"), ("water", "1mm")]),
         ("1.5MeV/u", [("air", "1cm")] * 5 + [("mylar", "500ug/cm2")]),
         ("0.5", [("water", "0.1um"), ("water", "1.2 mg/cm2"), ("gold", "1um")]),
+        # a density where the layer is, as the command reads it
+        ("5.3MeV", [("mylar", "12um"), ("air@0.0024", "1cm"), ("air", "1cm")]),
     ],
 )
 def test_through_layers(energy, layers):
@@ -124,6 +126,7 @@ REFUSALS = [
     (["through", "2000", "water", "1um"], lambda: alpharange.through(2000, [("water", "1um")])),
     (["through", "5.3", "unobtainium", "1um"],
      lambda: alpharange.through(5.3, [("unobtainium", "1um")])),
+    (["through", "5.3", "air@0", "1um"], lambda: alpharange.through(5.3, [("air@0", "1um")])),
     # Numbers: hex, inf, nan and a decimal comma are refused in the same words.
     (["at", "water", "0x1"], lambda: alpharange.Table("water").at("0x1")),
     (["at", "water", "inf"], lambda: alpharange.Table("water").at("inf")),

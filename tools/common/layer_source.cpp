@@ -45,8 +45,7 @@ void LayerSource::Next(std::vector<calc::LayerEntry>& block, std::string& refusa
             refusal = where() + "longer than " + std::to_string(LineReader::MaxLine) + " bytes";
             return;
         }
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string_view::npos || line[first] == '#') continue;
+        if (calc::IsLayerRemark(line)) continue;
         calc::Result<calc::LayerEntry> layer = calc::ParseLayerLine(line);
         if (!layer) {
             refusal = where() + layer.error();
