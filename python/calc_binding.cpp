@@ -146,8 +146,9 @@ energy-loss straggling (Bohr's variance with the Lindhard-Scharff correction, ca
 each layer with the ratio of stopping powers at exit and entry) where the tables state their
 composition. The difference between path length and depth is not included.
 
-layers: pairs (material, thickness), material a name or path as for Table() or a Table, the
-thickness a string with its unit ("12 um", "1.2 mg/cm2"); a number without a unit is refused.
+layers: pairs (material, thickness), material a name or path as for Table() (with "@G_CM3" for
+the density it has there, "air@0.0024") or a Table, the thickness a string with its unit
+("12 um", "1.2 mg/cm2"); a number without a unit is refused.
 Gives a list of LayerResult, one a layer: layer (from 1), material (title), file (the table's
 path; None for a table make_table() did not write), thickness_g_cm2,
 energy_in_MeV, energy_out_MeV, energy_deposited_MeV, stopped, stop_depth_um (from the layer's
