@@ -7,11 +7,15 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "calc/composition.h"
+#include "calc/quantity.h"
 #include "calc/table.h"
+#include "calc/units.h"
 #include "transport/history.h"
 #include "transport/run.h"
+#include "transport/run_setup.h"
 
 namespace alpharange::transport {
 namespace {
@@ -87,6 +91,30 @@ BENCHMARK(BM_RunThreads)
     ->Arg(8)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// A target of many thin layers of two materials, as a long layers file asks for: repeated
+// (two thicknesses, each layer's scheme made once and copied) or each layer of its own thickness
+// (every scheme made). Items are layers.
+void MakeLayers(benchmark::State& state, bool repeated) {
+    static const calc::Table mylar =
+        calc::LoadTable(std::string(ALPHARANGE_BUILT_TABLES_DIR) + "/qec/Mylar (PET).qec").value();
+    static const calc::Table air =
+        calc::LoadTable(std::string(ALPHARANGE_BUILT_TABLES_DIR) + "/qec/Air, dry.qec").value();
+    std::vector<AskedLayer> layers;
+    for (std::int64_t k = 0; k < state.range(0); ++k) {
+        const double um = repeated ? 1e-3 : 1e-3 * (1 + static_cast<double>(k) * 1e-3);
+        layers.push_back({k % 2 ? &air : &mylar, calc::Quantity{um, calc::units::Micrometre}});
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            MakeTarget(layers, Geometry::Stack, 5, std::nullopt, Angles()).value().layers.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+void BM_MakeTargetRepeatedLayers(benchmark::State& state) { MakeLayers(state, true); }
+BENCHMARK(BM_MakeTargetRepeatedLayers)->Arg(10000)->Unit(benchmark::kMillisecond);
+void BM_MakeTargetDistinctLayers(benchmark::State& state) { MakeLayers(state, false); }
+BENCHMARK(BM_MakeTargetDistinctLayers)->Arg(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace alpharange::transport
