@@ -2,7 +2,6 @@
 
 #include "calc/message_text.h"
 #include "data/density_line.h"
-#include "data/quoted_text.h"
 #include "data/read_decimal.h"
 
 namespace alpharange::calc {
@@ -22,14 +21,11 @@ MaterialWord SplitMaterialDensity(const std::string& word) {
 }
 
 Result<double> ReadDensityText(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    if (text.empty()) return Error{"type a density in g/cm3"};
     const Result<DecimalRead> read = ReadDecimal(text);
-    if (!read && NumberRefusal(read.error(), "").empty())
-        return Error{"'" + std::string(text.substr(0, 40)) + "' is not a density in g/cm3"};
-    if (!read) return Error{"'" + QuotedText(text) + "': " + read.error()};
-    if (!(read->value > 0)) return Error{"the density must be above 0 g/cm3"};
+    if (!read || !(read->value > 0)) {
+        return Error{
+            NumberRefusal(read ? "" : read.error(), "give the density in g/cm3, a number above 0")};
+    }
     if (std::string why = DensityRefusal(read->value); !why.empty()) return Error{std::move(why)};
     return read->value;
 }

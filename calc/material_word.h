@@ -20,10 +20,11 @@ struct MaterialWord {
 // every front end shows for a decimal comma or a hexadecimal number.
 MaterialWord SplitMaterialDensity(const std::string& word);
 
-// A density typed on its own (a box, a field): g/cm3, from MinDensity to MaxDensity
-// (data/density_line.h), the rule Table::SetDensity applies. Refused as "type a density in g/cm3"
-// (nothing typed), "'abc' is not a density in g/cm3", the number grammar's words for a decimal
-// comma or a hexadecimal number, "the density must be above 0 g/cm3", and DensityRefusal's words.
+// A density typed on its own (an argument, a box, a field): g/cm3, from MinDensity to MaxDensity
+// (data/density_line.h), the rule Table::SetDensity applies. The refusal is the reason alone, for
+// the front end to put after what it names the text by ("--density '0': ..."): "give the density
+// in g/cm3, a number above 0", the number grammar's words for a decimal comma or a hexadecimal
+// number, or DensityRefusal's words.
 Result<double> ReadDensityText(std::string_view text);
 
 }  // namespace alpharange::calc

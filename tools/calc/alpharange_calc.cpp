@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calc/composition.h"
+#include "calc/material_word.h"
 #include "calc/message_text.h"
 #include "calc/quantity.h"
 #include "calc/units.h"
@@ -185,15 +186,9 @@ int main(int argc, char** argv) {
         c.lengthUnit = *lengthUnit;
     }
     if (const auto d = line.Value("--density")) {
-        const Result<double> rho = tools::ReadNumber(*d);
-        if (!rho || !(*rho > 0)) {
-            return line.Fail(ExitUsage, "--density '" + calc::Quoted(*d) + "': " +
-                                            NumberRefusal(rho ? "" : rho.error(),
-                                                          "give the density in g/cm3, a number "
-                                                          "above 0"));
-        }
-        if (const std::string why = DensityRefusal(*rho); !why.empty())
-            return line.Fail(ExitUsage, "--density '" + calc::Quoted(*d) + "': " + why);
+        const calc::Result<double> rho = calc::ReadDensityText(*d);
+        if (!rho)
+            return line.Fail(ExitUsage, "--density '" + calc::Quoted(*d) + "': " + rho.error());
         c.density = *rho;
     }
     if (const auto tables = line.Value("--tables"); tables && !calc::HasTableFolders(*tables)) {

@@ -1,7 +1,9 @@
 #include "ui/range/range_boxes.h"
 
+#include "calc/material_word.h"
 #include "calc/quantity.h"
 #include "calc/table.h"
+#include "data/quoted_text.h"
 #include "data/read_decimal.h"
 
 namespace alpharange {
@@ -45,6 +47,14 @@ bool IsLength(std::string_view text, std::string_view unit) {
     const calc::Result<calc::Quantity> q =
         calc::ParseQuantity(WithUnit(text, unit), calc::QuantityKind::Thickness);
     return q && q->unit.dimension == calc::Dimension::Length;
+}
+
+calc::Result<double> ReadDensity(std::string_view text) {
+    const std::string_view t = Trimmed(text);
+    if (t.empty()) return calc::Error{"type a density in g/cm3"};
+    const calc::Result<double> rho = calc::ReadDensityText(t);
+    if (!rho) return calc::Error{"'" + QuotedText(t) + "': " + rho.error()};
+    return rho;
 }
 
 }  // namespace alpharange

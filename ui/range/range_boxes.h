@@ -1,6 +1,6 @@
 // The range window's boxes read as the calculation library takes them: an energy, a thickness
-// or a range with the unit of its unit choice. The rules are the library's (calc/quantity.h);
-// this only joins a box's text to its unit choice.
+// or a range with the unit of its unit choice, and a density. The rules are the library's
+// (calc/quantity.h, calc/material_word.h); this only joins a box's text to its unit choice.
 #pragma once
 
 #include <string>
@@ -23,6 +23,9 @@ calc::Result<double> ReadThickness(std::string_view text, std::string_view unit,
 
 // A thickness box and its unit as the quantity typed (a length stays a length).
 calc::Result<calc::Quantity> ReadThicknessQuantity(std::string_view text, std::string_view unit);
+
+// A density box: g/cm3, as calc::ReadDensityText takes it, the refusal naming the text.
+calc::Result<double> ReadDensity(std::string_view text);
 
 // Whether a thickness or range box holds a length (so that its mass thickness needs a density).
 bool IsLength(std::string_view text, std::string_view unit);

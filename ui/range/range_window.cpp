@@ -10,7 +10,6 @@
 #include <QTableWidget>
 #include <algorithm>
 
-#include "calc/material_word.h"
 #include "ui/range/range_window_text.h"
 #include "ui/range/stop_view.h"
 
@@ -89,7 +88,7 @@ void RangeWindow::DensityEdited() {
     if (tables_->LoadedCount() > 64) tables_->ForgetLoaded();
     // Refused, the table keeps its last density, but nothing is shown from it (see
     // DensityUnusable).
-    const calc::Result<double> d = calc::ReadDensityText(S(DensityBox->text()));
+    const calc::Result<double> d = ReadDensity(S(DensityBox->text()));
     if (d) densities_[ChosenMaterial()] = *d;
     densityError_ = d.error();
     Mark(DensityBox, DensityMessage, densityError_);

@@ -38,7 +38,7 @@ calc::Result<TableAndQuantity> ReadTableAndQuantity(const std::string& material,
     std::optional<double> rho;
     if (!density.empty()) {
         const calc::Result<double> d = calc::ReadDensityText(density);
-        if (!d) return d.failure();
+        if (!d) return calc::Error{"density '" + density + "': " + d.error()};
         rho = *d;
     }
     calc::Result<calc::Quantity> q = calc::ParseQuantity(text, kind);

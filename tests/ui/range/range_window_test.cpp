@@ -452,13 +452,13 @@ class RangeWindowTest : public QObject {
         QTest::addColumn<QString>("density");
         QTest::addColumn<QString>("reason");
         QTest::newRow("too big to be a double") << "1e400"
-                                                << "is not a density";
+                                                << "give the density in g/cm3, a number above 0";
         QTest::newRow("not a number") << "abc"
-                                      << "is not a density";
+                                      << "give the density in g/cm3, a number above 0";
         QTest::newRow("hexadecimal") << "0x1p0"
                                      << "write the number in decimal, not hexadecimal";
         QTest::newRow("infinity") << "inf"
-                                  << "is not a density";
+                                  << "give the density in g/cm3, a number above 0";
         QTest::newRow("decimal comma") << "1,2"
                                        << "use a decimal point: 1.2";
         QTest::newRow("zero") << "0"
