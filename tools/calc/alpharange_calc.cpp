@@ -9,7 +9,6 @@
 #include "calc/message_text.h"
 #include "calc/quantity.h"
 #include "calc/units.h"
-#include "data/density_line.h"
 #include "tools/calc/calc_context.h"
 #include "tools/calc/calc_help.h"
 #include "tools/calc/calc_subcommands.h"
