@@ -121,6 +121,7 @@ TableFile::LineStatus TableFile::ReadLine(std::string_view& line) {
             if (readErrno_ != 0) return LineStatus::ReadError;
             if (!started) return LineStatus::End;
             ++lineNumber_;
+            lineEnded_ = false;
             line = spill_;
             return LineStatus::Line;
         }
@@ -155,6 +156,7 @@ TableFile::LineStatus TableFile::ReadLine(std::string_view& line) {
             }
         }
         ++lineNumber_;
+        lineEnded_ = true;
         if (spill_.empty()) {
             line = std::string_view(begin, segment);
         } else {
