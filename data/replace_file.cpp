@@ -15,6 +15,8 @@
 #include <random>
 #include <string_view>
 
+#include "data/quoted_text.h"
+
 namespace alpharange {
 namespace {
 
@@ -31,6 +33,10 @@ struct Descriptor {
         if (fd >= 0) ::close(fd);
     }
 };
+
+// The path as a message names it: a control character shown as "?", so that the message stays
+// one line and sends a terminal nothing.
+std::string Named(const std::string& path) { return QuotedText(path, path.size()); }
 
 struct PathParts {
     std::string folder, name;
@@ -182,18 +188,22 @@ int LinkExclusively(int dirFd, const std::string& temp, const std::string& name)
 
 Result<void> CheckWriteTarget(const std::string& path, const ExistingFile& existing) {
     const PathParts parts = Split(path);
-    if (std::optional<Error> problem = NameProblem(path, parts.name)) return *problem;
+    const std::string named = Named(path);
+    if (std::optional<Error> problem = NameProblem(named, parts.name)) return *problem;
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return {};
-    if (std::optional<Error> problem = InTheWay(path, st, existing)) return *problem;
+    if (std::optional<Error> problem = InTheWay(named, st, existing)) return *problem;
     return {};
 }
 
 Result<void> WriteFileAtomically(const std::string& path, const std::string& text,
                                  const ExistingFile& existing) {
-    const auto [folder, name] = Split(path);
-    const auto failed = [&](const std::string& why) { return Error{path + ": " + why}; };
-    if (std::optional<Error> problem = NameProblem(path, name)) return *problem;
+    const PathParts parts = Split(path);
+    const std::string& folder = parts.folder;
+    const std::string& name = parts.name;
+    const std::string named = Named(path);
+    const auto failed = [&](const std::string& why) { return Error{named + ": " + why}; };
+    if (std::optional<Error> problem = NameProblem(named, name)) return *problem;
     Descriptor dir;
     dir.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir.fd < 0) dir.fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -203,12 +213,12 @@ Result<void> WriteFileAtomically(const std::string& path, const std::string& tex
     struct stat old {};
     const bool exists = ::fstatat(dir.fd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (exists) {
-        if (std::optional<Error> inTheWay = InTheWay(path, old, existing)) return *inTheWay;
+        if (std::optional<Error> inTheWay = InTheWay(named, old, existing)) return *inTheWay;
     }
     const auto lookAgain = [&]() -> std::optional<Error> {
         struct stat now {};
         if (::fstatat(dir.fd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
-        return InTheWay(path, now, existing);
+        return InTheWay(named, now, existing);
     };
 
     RemoveStaleTemporaries(dir.fd);
@@ -248,7 +258,7 @@ Result<void> WriteFileAtomically(const std::string& path, const std::string& tex
     } else if (const int error = LinkExclusively(dir.fd, temp, name); error != 0) {
         if (error != EEXIST) return abandon("cannot create", error);
         removeTemp();
-        return lookAgain().value_or(Kept(path, existing));
+        return lookAgain().value_or(Kept(named, existing));
     }
     ::fsync(dir.fd);  // the new name itself on disk; a folder opened only by path cannot be synced
     return {};

@@ -15,6 +15,7 @@
 #include "data/data_line.h"
 #include "data/material_table.h"
 #include "data/number_format.h"
+#include "data/quoted_text.h"
 #include "data/table_file.h"
 #include "data/text_decoding.h"
 
@@ -42,8 +43,10 @@ std::function<void()>& YieldHook() {
     return hook;
 }
 
+// The file as a message names it: as the path gives it, a control character shown as "?", so
+// that the message stays one line and sends the terminal nothing.
 ReadStatus Failure(const std::string& file, const std::string& what) {
-    return Error{file + ": " + what};
+    return Error{QuotedText(file, file.size()) + ": " + what};
 }
 
 ReadStatus LineFailure(const std::string& file, std::int64_t line, const std::string& what) {

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "data/table_reader.h"
 #include "tests/data/table_fixture.h"
 
 namespace alpharange {
@@ -270,6 +271,26 @@ TEST(WriteFileAtomically, WritersKilledMidwayLeaveNothingBehind) {
     ASSERT_EQ(WriteFileAtomically(dir.File("other.qec"), "x").error(), "");
     EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"big.qec", "other.qec"}));
     std::printf("[ note ] at most %d temporary files were left by a killed writer\n", leftBehind);
+}
+
+}  // namespace
+}  // namespace alpharange
+
+namespace alpharange {
+namespace {
+
+// A path's control characters never reach a message raw: it stays one line and sends a terminal
+// nothing, in the reader's refusals and the writer's alike.
+TEST(FileMessages, ShowAPathsControlCharactersAsQuestionMarks) {
+    testing::TempDir dir;
+    const std::string odd = dir.File("a\x1B[31m\rb");
+    EXPECT_EQ(ReadTableFile(odd + ".qe").status.error(),
+              dir.File("a?[31m?b") + ".qe: cannot open: No such file or directory");
+    EXPECT_EQ(WriteFileAtomically(odd + "/t.qec", "x").error(),
+              dir.File("a?[31m?b") + "/t.qec: cannot open the folder: No such file or directory");
+    ASSERT_EQ(::symlink("nowhere", odd.c_str()), 0);
+    EXPECT_EQ(CheckWriteTarget(odd).error(),
+              dir.File("a?[31m?b") + ": is a symbolic link, not a regular file; it is left alone");
 }
 
 }  // namespace
