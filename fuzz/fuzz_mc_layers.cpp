@@ -44,11 +44,6 @@ const transport::ScatteringAngle& Angles() {
     return angles;
 }
 
-void OneLine(const std::string& refusal, const std::string& what) {
-    if (refusal.empty() || refusal.find_first_of("\r\n") != std::string::npos)
-        Fail(what + ": a refusal that is not one line: " + refusal);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -62,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error = source.FromFile(file);
     if (error.empty()) error = source.ReadAll(o.layers);
     if (!error.empty()) {
-        OneLine(error, "the layer file");
+        fuzz::CheckOneLine(error, "the layer file");
         if (error.find(file) == std::string::npos) Fail("a refusal not naming the file: " + error);
         return 0;
     }
@@ -74,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (o.layers.size() > 64) return 0;  // every table is loaded once a layer: a long file is slow
     const tools::mc::LoadedTarget target = tools::mc::LoadTarget(o, Angles());
     if (!target.error.empty()) {
-        OneLine(target.error, "the target");
+        fuzz::CheckOneLine(target.error, "the target");
         return 0;
     }
     if (target.shown.size() != o.layers.size() + 1) Fail("the target's layers miscounted");

@@ -18,11 +18,6 @@ using namespace alpharange;
 using alpharange::fuzz::Fail;
 using transport::RunRecord;
 
-void OneLine(const std::string& refusal, const char* what) {
-    if (refusal.empty() || refusal.find_first_of("\r\n") != std::string::npos)
-        Fail(std::string(what) + ": a refusal that is not one line: " + refusal);
-}
-
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Stops the run when text holds "nan" or "inf" as a word of its own (not "infinite").
@@ -52,18 +47,13 @@ void CheckReports(const RunRecord& record) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::vector<std::string_view> files;
-    for (std::size_t start = 0; start <= text.size() && files.size() < 8;) {
-        const std::size_t end = std::min(text.find('\0', start), text.size());
-        files.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    const std::vector<std::string_view> files = fuzz::SplitAtNul(text, 8);
     std::vector<RunRecord> records;
     for (const std::string_view file : files) {
         RunRecord record;
         const std::string error = transport::RecordFromJson(file, record);
         if (!error.empty()) {
-            OneLine(error, "reading a run");
+            fuzz::CheckOneLine(error, "reading a run");
             continue;
         }
         RunRecord again;
@@ -86,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 transport::WriteRecord(again) != transport::WriteRecord(ab))
                 Fail("a merged record does not write back to itself");
         } else {
-            OneLine(one, "merging");
+            fuzz::CheckOneLine(one, "merging");
         }
     }
     // as the command: the first run, then each other merged into it; the report of what merged
@@ -96,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         RunRecord before = merged;
         const std::string error = transport::MergeRecords(merged, records[k]);
         if (error.empty()) continue;
-        OneLine(error, "merging");
+        fuzz::CheckOneLine(error, "merging");
         if (transport::WriteRecord(merged) != transport::WriteRecord(before))
             Fail("a refused merge changed the record");
     }

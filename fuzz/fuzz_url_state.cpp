@@ -58,11 +58,6 @@ const calc::TableCatalogue& Catalogue() {
     return catalogue;
 }
 
-void OneLine(const std::string& refusal, const std::string& what) {
-    if (refusal.empty() || refusal.find_first_of("\r\n") != std::string::npos)
-        Fail(what + ": a refusal that is not one line: " + refusal);
-}
-
 void Finite(double v, const std::string& what) {
     if (!std::isfinite(v)) Fail(what + " is not finite");
 }
@@ -101,14 +96,14 @@ void CheckMaterial(Tables& tables, const std::string& material, const std::strin
                    const std::string& range, bool projected) {
     std::string error;
     const calc::Table* t = tables.Load(material, std::nullopt, error);
-    if (!t) return OneLine(error, "the material");
+    if (!t) return fuzz::CheckOneLine(error, "the material");
     if (const calc::Result<calc::Quantity> e =
             calc::ParseQuantity(energy, calc::QuantityKind::Energy);
         !e) {
-        OneLine(e.error(), "the energy");
+        fuzz::CheckOneLine(e.error(), "the energy");
     } else if (const calc::Result<calc::Columns> c = calc::ColumnsAt(*t, calc::InBase(*e), energy);
                !c) {
-        OneLine(c.error(), "the columns");
+        fuzz::CheckOneLine(c.error(), "the columns");
     } else {
         for (const double v :
              {c->electronic, c->nuclear, c->total, c->csda, c->projected, c->detour})
@@ -116,11 +111,11 @@ void CheckMaterial(Tables& tables, const std::string& material, const std::strin
     }
     const calc::Result<calc::Quantity> r =
         calc::ParseQuantity(range, calc::QuantityKind::Thickness);
-    if (!r) return OneLine(r.error(), "the range");
+    if (!r) return fuzz::CheckOneLine(r.error(), "the range");
     const calc::Result<double> g = calc::ToMassThickness(*r, t->density(), calc::TableLabel(*t));
-    if (!g) return OneLine(g.error(), "the range's mass thickness");
+    if (!g) return fuzz::CheckOneLine(g.error(), "the range's mass thickness");
     const calc::Result<double> back = calc::EnergyForRange(*t, *g, projected, range);
-    if (!back) return OneLine(back.error(), "the energy for the range");
+    if (!back) return fuzz::CheckOneLine(back.error(), "the energy for the range");
     if (!(*back >= t->MinEnergy() && *back <= t->MaxEnergy()))
         Fail("an energy for a range outside the table");
 }
@@ -144,7 +139,7 @@ std::string LayerLines(std::string_view link) {
 void CheckStack(Tables& tables, const std::string& energy, const std::string& layerLines) {
     const calc::Result<calc::Quantity> entry =
         calc::ParseQuantity(energy, calc::QuantityKind::Energy);
-    if (!entry) return OneLine(entry.error(), "the stack's energy");
+    if (!entry) return fuzz::CheckOneLine(entry.error(), "the stack's energy");
     std::vector<calc::Layer> layers;
     std::vector<const calc::StragglingCache*> caches;
     std::size_t start = 0;
@@ -154,21 +149,21 @@ void CheckStack(Tables& tables, const std::string& energy, const std::string& la
         start = end + 1;
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         const calc::Result<calc::LayerEntry> parsed = calc::ParseLayerLine(line);
-        if (!parsed) return OneLine(parsed.error(), "a layer line");
+        if (!parsed) return fuzz::CheckOneLine(parsed.error(), "a layer line");
         const calc::MaterialWord m = calc::SplitMaterialDensity(parsed->material);
-        if (!m.error.empty()) return OneLine(m.error, "a layer's material");
+        if (!m.error.empty()) return fuzz::CheckOneLine(m.error, "a layer's material");
         std::string error;
         const calc::Table* t = tables.Load(m.name, m.density, error);
-        if (!t) return OneLine(error, "a layer's table");
+        if (!t) return fuzz::CheckOneLine(error, "a layer's table");
         const calc::Result<calc::Layer> layer = calc::MakeLayer(*t, parsed->thickness);
-        if (!layer) return OneLine(layer.error(), "a layer");
+        if (!layer) return fuzz::CheckOneLine(layer.error(), "a layer");
         layers.push_back(*layer);
         caches.push_back(tables.CacheOf(t));
     }
     if (layers.empty()) return;
     const calc::Result<calc::EvaluatedStack> evaluated =
         calc::EvaluateStack(calc::InBase(*entry), layers, caches);
-    if (!evaluated) return OneLine(evaluated.error(), "the stack");
+    if (!evaluated) return fuzz::CheckOneLine(evaluated.error(), "the stack");
     std::vector<calc::LayerResult> passed;
     for (const calc::LayerOutcome& o : evaluated->layers) {
         for (const double v : {o.pass.energyIn, o.pass.energyOut, o.pass.deposited})
@@ -177,19 +172,15 @@ void CheckStack(Tables& tables, const std::string& energy, const std::string& la
     }
     Finite(evaluated->summary.exitEnergy, "the exit energy");
     const calc::Result<calc::BraggCurve> curve = calc::BraggCurveThrough(layers, passed);
-    if (!curve) return OneLine(curve.error(), "the Bragg curve");
+    if (!curve) return fuzz::CheckOneLine(curve.error(), "the Bragg curve");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::vector<std::string> fields;
-    for (std::size_t start = 0; start <= text.size() && fields.size() < 6;) {
-        const std::size_t end = std::min(text.find('\0', start), text.size());
-        fields.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    const std::vector<std::string_view> parts = fuzz::SplitAtNul(text, 6);
+    std::vector<std::string> fields(parts.begin(), parts.end());
     fields.resize(6);
     const std::string& material = fields[0];
     // the energy as the page joins its box and its unit
