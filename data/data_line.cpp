@@ -13,10 +13,18 @@ enum class FieldForm { Number, NotANumber, OutOfRange };
 
 constexpr DecimalOptions FieldOptions{};  // E/e exponents only; a field holds no blanks
 
-// Reads field, a decimal number in the table's form, into value (when convert is set).
-FieldForm ReadField(std::string_view field, bool convert, double& value) {
+// The place of a number's last printed digit, kept within what an int holds (a number that far out
+// is refused as out of range anyway).
+int LastDigit(const Decimal& d) {
+    return static_cast<int>(d.power < -100000 ? -100000 : d.power > 100000 ? 100000 : d.power);
+}
+
+// Reads field, a decimal number in the table's form, into value (when convert is set) and the
+// place of its last digit into digit.
+FieldForm ReadField(std::string_view field, bool convert, double& value, int& digit) {
     const Decimal d = ScanDecimal(field, FieldOptions);
     if (d.length == 0 || d.length != field.size()) return FieldForm::NotANumber;
+    digit = LastDigit(d);
     if (!convert) return FieldForm::Number;
     return DecimalToDouble(d, field, FieldOptions, value) == DecimalRange::Finite
                ? FieldForm::Number
@@ -56,7 +64,7 @@ std::string Quoted(std::string_view field) {
 
 // The usual line in one pass: seven numbers, each converted as it is scanned. False on
 // anything else; the careful reading below then decides, and words the message.
-bool ReadUsualDataLine(std::string_view line, DataLineValues& values) {
+bool ReadUsualDataLine(std::string_view line, DataLineValues& values, DataLineDigits& digits) {
     const char* p = line.data();
     const char* const end = p + line.size();
     for (int f = 0; f < FieldsPerDataLine; ++f) {
@@ -66,10 +74,12 @@ bool ReadUsualDataLine(std::string_view line, DataLineValues& values) {
         if (d.length == 0) return false;
         p += d.length;
         if (p != end && !IsBlank(*p) && *p != ',') return false;
-        if (f < FieldsPerDataLine - 1 &&
-            DecimalToDouble(d, rest, FieldOptions, values[static_cast<std::size_t>(f)]) !=
+        if (f < FieldsPerDataLine - 1) {
+            if (DecimalToDouble(d, rest, FieldOptions, values[static_cast<std::size_t>(f)]) !=
                 DecimalRange::Finite) {
-            return false;
+                return false;
+            }
+            digits[static_cast<std::size_t>(f)] = LastDigit(d);
         }
         while (p != end && IsBlank(*p)) ++p;
         if (p != end && *p == ',') ++p;
@@ -81,7 +91,12 @@ bool ReadUsualDataLine(std::string_view line, DataLineValues& values) {
 }  // namespace
 
 Result<void> ReadDataLine(std::string_view line, DataLineValues& values) {
-    if (ReadUsualDataLine(line, values)) return {};
+    DataLineDigits digits;
+    return ReadDataLine(line, values, digits);
+}
+
+Result<void> ReadDataLine(std::string_view line, DataLineValues& values, DataLineDigits& digits) {
+    if (ReadUsualDataLine(line, values, digits)) return {};
 
     std::array<std::string_view, FieldsPerDataLine> fields;
     int count = 0;
@@ -108,7 +123,8 @@ Result<void> ReadDataLine(std::string_view line, DataLineValues& values) {
         }
         const bool keep = f < FieldsPerDataLine - 1;  // the seventh number is not kept
         double value = 0;
-        const FieldForm form = ReadField(field, keep, value);
+        int digit = 0;
+        const FieldForm form = ReadField(field, keep, value, digit);
         if (form == FieldForm::NotANumber) {
             return Error{Quoted(field) + " is not a number"};
         }
@@ -117,8 +133,17 @@ Result<void> ReadDataLine(std::string_view line, DataLineValues& values) {
         }
         if (!keep) break;
         values[f] = value;
+        digits[f] = digit;
     }
     return {};
+}
+
+LastField LastFieldOf(std::string_view line) {
+    std::size_t end = line.size();
+    while (end > 0 && (IsBlank(line[end - 1]) || line[end - 1] == ',')) --end;
+    std::size_t begin = end;
+    while (begin > 0 && !IsBlank(line[begin - 1]) && line[begin - 1] != ',') --begin;
+    return {line.substr(begin, end - begin), end < line.size()};
 }
 
 }  // namespace alpharange

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "data/read_file.h"
+
 namespace alpharange {
 
 TableFile::~TableFile() { Close(); }
@@ -58,33 +60,9 @@ Result<void> TableFile::OpenStream(const std::string& path) {
 
 Result<void> TableFile::Open(const std::string& path) {
     Reset(-1, false);
-
-    if (path.empty()) {
-        return Error{"cannot open: no file name"};
-    }
-    if (path.find('\0') != std::string::npos) {
-        return Error{"cannot open: the name holds a NUL character"};
-    }
-    // O_NONBLOCK so that opening a FIFO returns at once; it has no effect on regular files.
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        return Error{std::string("cannot open: ") + std::strerror(errno)};
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        const Error failed{std::string("cannot open: ") + std::strerror(errno)};  // before close
-        ::close(fd);
-        return failed;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return Error{S_ISDIR(st.st_mode) ? "not a regular file (it is a folder)"
-                                         : "not a regular file"};
-    }
-    Reset(fd, true);
+    const Result<int> fd = OpenRegularFile(path);
+    if (!fd) return fd.failure();
+    Reset(*fd, true);
     return {};
 }
 
@@ -143,6 +121,7 @@ TableFile::LineStatus TableFile::ReadLine(std::string_view& line) {
             if (readErrno_ != 0) return LineStatus::ReadError;
             if (!started) return LineStatus::End;
             ++lineNumber_;
+            lineEnded_ = false;
             line = spill_;
             return LineStatus::Line;
         }
@@ -177,6 +156,7 @@ TableFile::LineStatus TableFile::ReadLine(std::string_view& line) {
             }
         }
         ++lineNumber_;
+        lineEnded_ = true;
         if (spill_.empty()) {
             line = std::string_view(begin, segment);
         } else {

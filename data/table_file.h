@@ -42,6 +42,9 @@ class TableFile {
     // Number of the line ReadLine gave last (1 for the first line); 64 bits, as a stream may
     // hold more than 2^31 lines.
     std::int64_t LineNumber() const { return lineNumber_; }
+    // Whether the line ReadLine gave last ended with a line end; false for a last line the file
+    // ends in.
+    bool LineEnded() const { return lineEnded_; }
     // The system's reason for the last ReadError.
     std::string ReadErrorText() const;
 
@@ -57,6 +60,7 @@ class TableFile {
     int readErrno_ = 0;
     bool atStart_ = true;
     bool eof_ = false;
+    bool lineEnded_ = false;
     bool pendingLf_ = false;  // the last line ended with CR: a following LF belongs to it
     std::size_t pos_ = 0;
     std::size_t len_ = 0;

@@ -1,16 +1,21 @@
 // Reading table files: the title line, a table as a value, and a table into Module1 in two passes.
 #include "data/table_reader.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <utility>
 
 #include "data/data_line.h"
 #include "data/material_table.h"
+#include "data/number_format.h"
+#include "data/quoted_text.h"
 #include "data/table_file.h"
 #include "data/text_decoding.h"
 
@@ -38,8 +43,10 @@ std::function<void()>& YieldHook() {
     return hook;
 }
 
+// The file as a message names it: as the path gives it, a control character shown as "?", so
+// that the message stays one line and sends the terminal nothing.
 ReadStatus Failure(const std::string& file, const std::string& what) {
-    return Error{file + ": " + what};
+    return Error{QuotedText(file, file.size()) + ": " + what};
 }
 
 ReadStatus LineFailure(const std::string& file, std::int64_t line, const std::string& what) {
@@ -75,6 +82,81 @@ Result<void> CheckRow(const MaterialTableData& t, int i) {
             return Error{std::string(powerNames[c]) + " stopping power not above 0"};
     }
     return {};
+}
+
+// Half a unit of the printed digit at the place 10^place: how far the value a number stands for
+// may lie from it.
+double HalfUnit(int place) {
+    static const std::array<double, 801> table = [] {
+        std::array<double, 801> t{};
+        for (int p = -400; p <= 400; ++p)
+            t[static_cast<std::size_t>(p + 400)] = 0.5 * std::pow(10.0, p);
+        return t;
+    }();
+    if (place < -400) return 0;
+    if (place > 400) return std::numeric_limits<double>::infinity();
+    return table[static_cast<std::size_t>(place + 400)];
+}
+
+// The half units of the six stored numbers of a row.
+using RowTolerance = std::array<double, FieldsPerDataLine - 1>;
+
+RowTolerance ToleranceOf(const DataLineDigits& digits) {
+    RowTolerance h;
+    for (std::size_t k = 0; k < h.size(); ++k) h[k] = HalfUnit(digits[k]);
+    return h;
+}
+
+// What the table's columns imply of each other, held to within the printed digits (the numbers
+// stand for values within half a unit of their last digit): the total is the electronic plus the
+// nuclear stopping power, the projected range is at most the CSDA range (the detour factor at most
+// 1), and neither range falls from the row before (ranges grow with energy).
+Result<void> CheckConsistency(const MaterialTableData& t, int i, const RowTolerance& h,
+                              const RowTolerance& before) {
+    // Whether the difference of a and b is within the half units, widened by a hair and by a few
+    // of the doubles' own steps, so that the rounding of the sum and of the reading never counts.
+    const auto within = [](double difference, double halfUnits, double a, double b) {
+        constexpr double kWider = 1 + 1e-9, kSteps = 4 * std::numeric_limits<double>::epsilon();
+        return std::isfinite(difference) &&
+               difference <= halfUnits * kWider + kSteps * std::max(std::abs(a), std::abs(b));
+    };
+    const auto text = [](double v) { return FormatShortest(v); };
+    const double e = t.StoppingPower[1][i], n = t.StoppingPower[2][i],
+                 total = t.StoppingPower[3][i];
+    if (!within(std::abs(total - (e + n)), h[1] + h[2] + h[3], total, e + n)) {
+        return Error{"total stopping power " + text(total) + " is not electronic " + text(e) +
+                     " plus nuclear " + text(n) + " (within the printed digits)"};
+    }
+    const double csda = t.Range[1][i], projected = t.Range[2][i];
+    if (!within(projected - csda, h[4] + h[5], projected, csda)) {
+        return Error{"projected range " + text(projected) + " above the CSDA range " + text(csda) +
+                     " (a detour factor above 1)"};
+    }
+    if (i > 1) {
+        for (int c = 1; c <= 2; ++c) {
+            const std::size_t k = c == 1 ? 4 : 5;
+            const double now = t.Range[c][i], previous = t.Range[c][i - 1];
+            if (!within(previous - now, h[k] + before[k], previous, now)) {
+                return Error{std::string(c == 1 ? "CSDA" : "projected") + " range " + text(now) +
+                             " below the row before's " + text(previous) +
+                             " (ranges grow with energy)"};
+            }
+        }
+    }
+    return {};
+}
+
+// Whether the last data line, which the file ends in without a line end, is whole: its last
+// number is followed by a blank or a comma, or is as long as the last number of the line before
+// (tables are written in columns of one width). A file cut short inside that number ("9.8" of
+// "9.876E-01") is refused rather than read as another number.
+Result<void> CheckEndsWhole(std::string_view line, std::string_view before) {
+    const LastField last = LastFieldOf(line);
+    const std::size_t width = LastFieldOf(before).text.size();
+    if (last.separated || last.text.size() >= width) return {};
+    return Error{"the file ends inside this line: its last number '" + std::string(last.text) +
+                 "' is shorter than the line before's (" + std::to_string(width) +
+                 " characters) and no line end follows; the file may be cut short"};
 }
 
 }  // namespace
@@ -116,6 +198,7 @@ ReadStatus ReadInto(const std::string& file, Staging& staging, std::string& titl
     std::string_view line;
 
     // First pass: the title and the numbers.
+    RowTolerance before{};  // the half units of the row before's numbers
     if (const Result<void> opened = in.Open(file); !opened) return Failure(file, opened.error());
     for (int n = 1; n <= TableLines; ++n) {
         const auto status = in.ReadLine(line);
@@ -129,8 +212,16 @@ ReadStatus ReadInto(const std::string& file, Staging& staging, std::string& titl
         }
         const int i = n - HeaderLines;
         DataLineValues v;
-        if (const Result<void> read = ReadDataLine(line, v); !read)
+        DataLineDigits digits;
+        if (const Result<void> read = ReadDataLine(line, v, digits); !read)
             return LineFailure(file, n, read.error());
+        if (n == TableLines && !in.LineEnded()) {
+            const std::size_t begin = staging.lineEnd[n - 2];
+            const std::string_view lineBefore =
+                std::string_view(firstPass).substr(begin, staging.lineEnd[n - 1] - begin);
+            if (const Result<void> whole = CheckEndsWhole(line, lineBefore); !whole)
+                return LineFailure(file, n, whole.error());
+        }
         staged.Energy[i] = v[0];
         staged.StoppingPower[1][i] = v[1];
         staged.StoppingPower[2][i] = v[2];
@@ -139,6 +230,10 @@ ReadStatus ReadInto(const std::string& file, Staging& staging, std::string& titl
         staged.Range[2][i] = v[5];
         if (const Result<void> row = CheckRow(staged, i); !row)
             return LineFailure(file, n, row.error());
+        const RowTolerance tolerance = ToleranceOf(digits);
+        if (const Result<void> row = CheckConsistency(staged, i, tolerance, before); !row)
+            return LineFailure(file, n, row.error());
+        before = tolerance;
     }
     in.Close();
 

@@ -53,14 +53,10 @@ Result<std::string> UserTableFileFor(const std::string& title, bool element) {
 Result<void> PrepareTableTarget(const std::string& path, bool replace,
                                 const std::string& replaceHint) {
     namespace fs = std::filesystem;
+    if (const Result<void> free = CheckWriteTarget(path, {replace, replaceHint}); !free)
+        return free;
     const fs::path target(path);
     std::error_code ec;
-    const fs::file_status status = fs::symlink_status(target, ec);
-    if (fs::is_directory(status)) return Error{path + ": is a folder; give a file name"};
-    // a link counts as an existing file, even one that points nowhere
-    if (fs::exists(status) && !replace) {
-        return Error{path + ": exists and is left alone; " + replaceHint + " to replace it"};
-    }
     const fs::path folder = target.parent_path();
     if (!folder.empty()) {
         fs::create_directories(folder, ec);

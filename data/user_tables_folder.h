@@ -27,9 +27,11 @@ Result<void> TitleFileNameProblem(const std::string& name);
 // file name may be).
 Result<std::string> UserTableFileFor(const std::string& title, bool element);
 
-// Makes ready to write a table to path: refuses a folder, and an existing file unless replace
-// (the message ends in how to replace it, replaceHint: "give --force"), and creates the
-// folders above it. Refused with the one-line reason.
+// Makes ready to write a table to path: refuses what WriteFileAtomically would (a folder, a link,
+// a device; an existing file unless replace, the message ending in how to replace it,
+// replaceHint: "give --force"), and creates the folders above it. Refused with the one-line
+// reason. The write itself must keep to the same choice, {replace, replaceHint}: what comes to
+// the path meanwhile is refused by it.
 Result<void> PrepareTableTarget(const std::string& path, bool replace,
                                 const std::string& replaceHint);
 

@@ -34,6 +34,24 @@ void Fail(const std::string& what) {
     std::abort();
 }
 
+void CheckOneLine(const std::string& refusal, std::string_view what) {
+    if (refusal.empty() || refusal.find_first_of("\r\n") != std::string::npos)
+        Fail(std::string(what) + ": a refusal that is not one line: " + refusal);
+}
+
+std::vector<std::string_view> SplitAtNul(std::string_view text, std::size_t parts) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    while (out.size() + 1 < parts) {
+        const std::size_t end = text.find('\0', start);
+        if (end == std::string_view::npos) break;
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    out.push_back(text.substr(start));
+    return out;
+}
+
 bool IsValidUtf8(std::string_view text) {
     // Decoding valid UTF-8 gives it back unchanged; any stray byte would grow by a byte.
     return DecodeText(text) == text;

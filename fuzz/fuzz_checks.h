@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/data/format_rule.h"
 
@@ -17,6 +18,12 @@ using alpharange::rules::FormatByTheRule;
 // A folder of this process's own for a target's files, in memory where the system has one
 // ("alpharange-fuzz-<target>-<pid>"), made now and removed with everything in it at exit.
 std::filesystem::path ScratchFolder(std::string_view target);
+
+// Stops the run unless refusal, the refusal of what, is one line and not empty.
+void CheckOneLine(const std::string& refusal, std::string_view what);
+
+// The input cut at its NUL bytes into at most parts pieces (the last holds the rest).
+std::vector<std::string_view> SplitAtNul(std::string_view text, std::size_t parts);
 
 bool IsValidUtf8(std::string_view text);
 

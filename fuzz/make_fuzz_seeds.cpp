@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/data/table_fixture.h"
+#include "transport/run_record.h"
 
 namespace fs = std::filesystem;
 using namespace alpharange::testing;
@@ -22,6 +23,45 @@ void Write(const fs::path& dir, const std::string& name, const std::string& byte
 std::string WithLine(std::vector<std::string> lines, int n, const std::string& text) {
     lines[n - 1] = text;
     return JoinLines(lines);
+}
+
+// The JSON of a small run of ions first to first + count - 1, as alpharange-mc --json carries its
+// record: two bins a histogram, the ions stopped but one, which is backscattered.
+std::string RunJson(std::uint64_t first, std::uint64_t count, std::uint64_t seed, bool partial) {
+    using namespace alpharange::transport;
+    RunRecord r;
+    r.config =
+        "energy 5 spread 0 angle 0 cutoff 5e-06 straggling 0 geometry stack layer inf "
+        "WATER, LIQUID 1:0.6666 8:0.3334";
+    r.seed = seed;
+    r.density = 1.0;
+    r.slices = {{first, count}};
+    r.partial = partial;
+    r.seconds = 0.25;
+    r.tally = Tally(HistogramSettings{Bins{2, 1e-3}, Bins{2, 5}, Bins{2, 90}});
+    Tally& t = r.tally;
+    t.ions = count;
+    t.backscattered = 1;
+    t.stopped = count - 1;
+    for (std::uint64_t k = 0; k + 1 < count; ++k) {
+        const double depth = 2e-4 * static_cast<double>(k + 1);
+        t.depth1.Add(depth);
+        t.depth2.Add(depth * depth);
+        t.depth3.Add(depth * depth * depth);
+        t.depth4.Add(depth * depth * depth * depth);
+        t.lateral2.Add(depth * depth / 4);
+        t.path1.Add(1.2 * depth);
+        t.path2.Add(1.44 * depth * depth);
+        t.implanted.Add(depth);
+        t.electronicDepth.Add(depth, 4.5);
+        t.nuclearDepth.Add(depth, 0.01);
+    }
+    t.incident.Add(5.0 * static_cast<double>(count));
+    t.electronic.Add(4.5 * static_cast<double>(count));
+    t.backscatteredEnergy.Add(0.5);
+    t.backscatteredEnergyBins.Add(0.5);
+    t.backscatteredAngleBins.Add(60);
+    return "{\"ions\": " + std::to_string(count) + ", \"record\": \"" + WriteRecord(r) + "\"}\n";
 }
 
 }  // namespace
@@ -175,5 +215,45 @@ int main(int argc, char** argv) {
           "\x00"
           "\xEF\xBB\xBF"
           "5\n"s);
+
+    // the JSON files of runs, split at NUL bytes: two slices that merge, an overlap, another
+    // seed, an interrupted run
+    const fs::path runs = root / "merge_records";
+    const std::string a = RunJson(0, 3, 1, false), b = RunJson(3, 4, 1, false);
+    Write(runs, "two", a + '\0' + b);
+    Write(runs, "three", a + '\0' + b + '\0' + RunJson(7, 2, 1, false));
+    Write(runs, "overlap", a + '\0' + RunJson(2, 3, 1, false));
+    Write(runs, "seeds", a + '\0' + RunJson(3, 3, 2, false));
+    Write(runs, "partial", RunJson(0, 3, 1, true) + '\0' + b);
+
+    // a link's state, split at NUL bytes: material, energy, unit, range, projected, layers
+    const fs::path links = root / "url_state";
+    Write(links, "water",
+          "water\0"
+          "5.3\0"
+          "MeV\0"
+          "40um\0"
+          "projected\0"
+          "mylar:12um,air@0.0012:3cm"s);
+    Write(links, "iron",
+          "fe\0"
+          "2\0"
+          "MeV/u\0"
+          "1mg/cm2\0"
+          "\0"
+          "water:1mm,iron@7.9:1um"s);
+    Write(links, "bare",
+          "mylar\0"
+          "5.3MeV\0"
+          "\0"
+          "12\0"
+          "\0"
+          "water:10um,mylar:5,:1um"s);
+
+    // alpharange-mc's layer files
+    const fs::path layerFiles = root / "mc_layers";
+    Write(layerFiles, "good", "mylar 12um\nwater, liquid 1 mm\r\n# a comment\n\nbare 1um\r");
+    Write(layerFiles, "no-unit", "mylar 12\n");
+    Write(layerFiles, "density", "water@2 3 um\nmylar@1e-300 1 nm\n");
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "data/quoted_text.h"
 #include "data/replace_file.h"
 
 namespace alpharange::platform {
@@ -84,7 +85,8 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& 
     if (written) return true;
     const std::string& problem = written.error();
     // The core names the file in its local encoding; the window shows it as the user typed it.
-    const std::string named = QFile::encodeName(path).toStdString();
+    const std::string encoded = QFile::encodeName(path).toStdString();
+    const std::string named = QuotedText(encoded, encoded.size());
     error = QDir::toNativeSeparators(path) +
             QString::fromLocal8Bit(problem.substr(problem.starts_with(named) ? named.size() : 0));
     return false;

@@ -36,8 +36,9 @@ using SaveFileChooser = std::function<QString(const QString& caption, const QStr
 void SetSaveFileChooser(SaveFileChooser chooser);
 
 // Writes bytes to path as the libraries write every file (WriteFileAtomically in
-// data/replace_file.h: an exclusive temporary file renamed over path, a link replaced and never
-// written through). On failure path is untouched and error says why, naming the file.
+// data/replace_file.h: an exclusive temporary file renamed over path; only a regular file is
+// replaced, a link, a device or a FIFO at path is refused and never written through). On
+// failure path is untouched and error says why, naming the file.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& error);
 
 // A file name made from text (a material's title): characters that no file system takes are

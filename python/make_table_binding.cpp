@@ -121,8 +121,10 @@ std::shared_ptr<TableObject> MakeTable(const py::object& formula, const py::obje
         if (!file) Raise(Refusal::File, file.error() + "; give output=");
         path = *file;
     }
+    const ExistingFile existing{force, "give force=True"};
     if (!path.empty()) {
-        if (const Result<void> ready = PrepareTableTarget(path, force, "give force=True"); !ready)
+        if (const Result<void> ready = PrepareTableTarget(path, force, existing.replaceHint);
+            !ready)
             Raise(Refusal::File, ready.error());
     }
 
@@ -139,7 +141,7 @@ std::shared_ptr<TableObject> MakeTable(const py::object& formula, const py::obje
     }
     const std::string& text = *computed.text;
     if (!path.empty()) {
-        if (const Result<void> written = WriteFileAtomically(path, text); !written)
+        if (const Result<void> written = WriteFileAtomically(path, text, existing); !written)
             Raise(Refusal::File, written.error());
         calc::Result<calc::Table> table = calc::LoadTable(path);
         if (!table) Raise(Refusal::File, table.error());
@@ -178,7 +180,8 @@ save=True without output writes it into the user's table folder, named after the
 ~/.local/share/alpharange/tables), where the program and Table() find it; neither
 writes nothing (the table's path is then None). A file is written whole through a
 temporary file, and an existing one is replaced only with force=True, as the command's
---force.
+--force; only a regular file is replaced (a link, a device or a FIFO at the path is
+refused, also with force=True).
 
 Gives the Table (as the written file reads back: four significant figures). Raises
 ValueError for a bad description, TypeError for an argument of the wrong type, OSError

@@ -3,6 +3,7 @@
 // of printable text without quotes or backslashes, so that it stands in a JSON string as it is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,6 +37,10 @@ std::string ConfigOf(const Target& target, const HistorySettings& settings);
 std::string WriteRecord(const RunRecord& record);
 // Reads a record back; false for text that is not one.
 bool ReadRecord(std::string_view text, RunRecord& record);
+
+// The largest JSON output of a run that is read back to merge: a run at the most bins
+// (run_limits.h) writes about 85 MB.
+inline constexpr std::size_t MaxRunJsonBytes = std::size_t{512} << 20;
 
 // The record of one JSON output of a run (alpharange-mc --json): the string of its "record" field.
 // Gives the message when there is none ("no run record: not written by alpharange-mc --json").

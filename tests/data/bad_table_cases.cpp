@@ -1,6 +1,9 @@
 #include "tests/data/bad_table_cases.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace alpharange::testing {
 namespace {
@@ -47,6 +50,34 @@ std::string RandomBytes(std::size_t n) {
 std::string FirstField(const std::string& line) {
     const std::size_t start = line.find_first_not_of(' ');
     return line.substr(start, line.find(' ', start) - start);
+}
+
+// Field f (from 1) of line.
+std::string Field(const std::string& line, int f) {
+    std::size_t start = line.find_first_not_of(' ');
+    for (int k = 1; k < f; ++k) start = line.find_first_not_of(' ', line.find(' ', start));
+    return line.substr(start, line.find(' ', start) - start);
+}
+
+// A number in the "%.3E" form scaled by factor, in the same form.
+std::string Scaled(const std::string& field, double factor) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3E", std::strtod(field.c_str(), nullptr) * factor);
+    return text;
+}
+
+// A number in the "%.3E" form with steps added to its last digit.
+std::string Stepped(const std::string& field, int steps) {
+    const int exponent = std::atoi(field.c_str() + field.find('E') + 1);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3E",
+                  std::strtod(field.c_str(), nullptr) + steps * std::pow(10.0, exponent - 3));
+    return text;
+}
+
+// The first data line made of the first line's energy and the six other fields given.
+std::string WithFirstRow(const Lines& g, const std::string& rest) {
+    return WithLine(g, 11, FirstField(g[10]) + " " + rest);
 }
 
 }  // namespace
@@ -105,6 +136,53 @@ const std::vector<BadTableCase>& BadTableCases() {
          "line 100: nuclear stopping power not above 0"},
         {"negative total stopping power", [](const Lines& g) { return WithField(g, 132, 4, "-1"); },
          "line 132: total stopping power not above 0"},
+        // what the columns imply of each other, within their printed digits
+        {"total is not electronic plus nuclear",
+         [](const Lines& g) {
+             return WithFirstRow(g, "9.000E+01 1.000E+00 1.000E+01 1.000E-09 1.000E-09 1.000E+00");
+         },
+         "line 11: total stopping power 10 is not electronic 90 plus nuclear 1 (within the "
+         "printed digits)"},
+        {"electronic far above the total",
+         [](const Lines& g) { return WithField(g, 70, 2, Scaled(Field(g[69], 2), 10)); },
+         "line 70: total stopping power *"},
+        {"total 5 off in its last digit",
+         [](const Lines& g) { return WithField(g, 33, 4, Stepped(Field(g[32], 4), 5)); },
+         "line 33: total stopping power *"},
+        {"projected range above the CSDA range",
+         [](const Lines& g) {
+             return WithFirstRow(g, "5.000E+01 1.000E+00 5.100E+01 1.000E-09 1.100E-09 1.000E+00");
+         },
+         "line 11: projected range 1.1e-09 above the CSDA range 1e-09 (a detour factor above 1)"},
+        {"projected range 2 above the CSDA range in its last digit",
+         [](const Lines& g) { return WithField(g, 90, 6, Stepped(Field(g[89], 5), 2)); },
+         "line 90: projected range *"},
+        {"CSDA range below the row before's",
+         [](const Lines& g) {
+             // both ranges the projected range of the row before, below its CSDA range
+             const std::string range = Field(g[98], 6);
+             return WithLine(g, 100,
+                             Field(g[99], 1) + " " + Field(g[99], 2) + " " + Field(g[99], 3) + " " +
+                                 Field(g[99], 4) + " " + range + " " + range + " " +
+                                 Field(g[99], 7));
+         },
+         "line 100: CSDA range *"},
+        {"projected range below the row before's",
+         [](const Lines& g) { return WithField(g, 100, 6, Scaled(Field(g[98], 6), 0.9)); },
+         "line 100: projected range *"},
+        // a file cut short inside its last number: not read as a shorter number
+        {"cut inside the last number",
+         [](const Lines& g) {
+             const std::string whole = Join(g);
+             return whole.substr(0, whole.size() - 2 - 5);  // "9.985E-01" cut to "9.98"
+         },
+         "line 132: the file ends inside this line: its last number '*"},
+        {"cut to the first digit of the last number",
+         [](const Lines& g) {
+             const std::string whole = Join(g);
+             return whole.substr(0, whole.size() - 2 - Field(g[131], 7).size() + 1);
+         },
+         "line 132: the file ends inside this line: its last number '*"},
         {"random bytes", [](const Lines&) { return RandomBytes(20000); }, ""},
         {"random bytes after a good header",
          [](const Lines& g) { return Join(g).substr(0, 900) + RandomBytes(9000); }, ""},

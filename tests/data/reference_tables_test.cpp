@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -143,6 +144,44 @@ TEST_F(ReferenceTables, EveryTableLoadsWithTheReadersInvariants) {
                 EXPECT_TRUE(IsRoundedFrom(Module1::Range[c][i], r[3 + c])) << "row " << i;
         }
     }
+}
+
+// What the columns imply of each other holds, within the printed digits, in every published
+// table, in table files and in the CSV files of six digits (their lines read as data lines), and
+// in every table the build computes: the reader accepts them all.
+TEST_F(ReferenceTables, EveryPublishedAndBundledTableIsConsistent) {
+    std::vector<fs::path> files = TableFiles();
+    const fs::path built = ALPHARANGE_BUILT_TABLES_DIR;
+    std::size_t bundled = 0;
+    for (const char* folder : {"qe", "qec"}) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(built / folder, ec)) {
+            files.push_back(entry.path());
+            ++bundled;
+        }
+    }
+    EXPECT_EQ(bundled, 74u) << "the build's tables in " << built;
+    for (const fs::path& file : files) {
+        const TableReadResult read = ReadTableFile(file.string());
+        EXPECT_TRUE(read.status.ok()) << read.status.error();
+    }
+    std::string folder = (fs::temp_directory_path() / "alpharange-csv-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    std::size_t csvs = 0;
+    for (const auto& [title, key] : CsvKeysByTitle()) {
+        std::ifstream in(referenceDir / (key + ".csv"));
+        std::string text = "published\r\n" + title + "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+        std::string line;
+        std::getline(in, line);  // the column names
+        while (std::getline(in, line)) text += line + "\n";
+        const std::string path = folder + "/" + key + ".qec";
+        std::ofstream(path, std::ios::binary) << text;
+        const TableReadResult read = ReadTableFile(path);
+        EXPECT_TRUE(read.status.ok()) << read.status.error();
+        ++csvs;
+    }
+    EXPECT_EQ(csvs, 74u);
+    fs::remove_all(folder);
 }
 
 TEST_F(ReferenceTables, KnownValuesOfIron) {

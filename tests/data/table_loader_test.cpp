@@ -143,7 +143,7 @@ TEST_F(TableLoader, CrLfAcrossTheReadBlockIsOneLineEnd) {
 TEST_F(TableLoader, RowTextKeepsShortLinesWholeAndCutsLongOnes) {
     auto lines = SyntheticTableLines();
     // 40 characters: seven short numbers padded with spaces.
-    std::string shortLine = "1.000E-03 54.06 33.04 87.1 1.7E-5 3E-6 1";
+    std::string shortLine = "1.000E-03 54.06 33.04 87.1 1.0E-5 3E-6 1";
     ASSERT_EQ(shortLine.size(), 40u);
     lines[HeaderLines] = shortLine;
     // 70 characters: the synthetic line with a wider seventh field.

@@ -416,8 +416,7 @@ class BadFilesTest : public QObject {
                     if (i == TableRows) e = std::numeric_limits<double>::max();
                     s1 = i % 2 ? std::numeric_limits<double>::max()
                                : std::numeric_limits<double>::min();
-                    s2 = std::numeric_limits<double>::min(),
-                    s3 = std::numeric_limits<double>::max();
+                    s2 = std::numeric_limits<double>::min(), s3 = s1 + s2;
             }
             lines << QByteArray::number(e, 'g', 17) + ' ' + QByteArray::number(s1, 'g', 17) + ' ' +
                          QByteArray::number(s2, 'g', 17) + ' ' + QByteArray::number(s3, 'g', 17) +

@@ -144,11 +144,16 @@ TEST_F(ReplaceFile, NeverWritesThroughALink) {
     // a link planted where the old writer put its temporary file, and the target itself a link
     fs::create_symlink(victim, dir_ / "t.qec.tmp");
     fs::create_symlink(victim, dir_ / "t.qec");
-    ASSERT_EQ(WriteFileAtomically((dir_ / "t.qec").string(), "table").error(), "");
+    EXPECT_NE(WriteFileAtomically((dir_ / "t.qec").string(), "table")
+                  .error()
+                  .find("is a symbolic link, not a regular file; it is left alone"),
+              std::string::npos);
     EXPECT_EQ(Content(victim), "keep me");
-    EXPECT_FALSE(fs::is_symlink(dir_ / "t.qec"));
-    EXPECT_EQ(Content(dir_ / "t.qec"), "table");
-    EXPECT_EQ(Names(dir_), (std::vector<std::string>{"t.qec", "t.qec.tmp", "victim"}));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "t.qec"));
+    ASSERT_EQ(WriteFileAtomically((dir_ / "u.qec").string(), "table").error(), "");
+    EXPECT_EQ(Content(dir_ / "u.qec"), "table");
+    EXPECT_EQ(Content(victim), "keep me");
+    EXPECT_EQ(Names(dir_), (std::vector<std::string>{"t.qec", "t.qec.tmp", "u.qec", "victim"}));
 }
 
 }  // namespace

@@ -113,3 +113,9 @@ def test_it_writes_where_the_command_writes_and_replaces_only_with_force(tmp_pat
     assert replaced.file == str(output) and output.read_bytes() == expected.read_bytes()
     with pytest.raises(OSError, match=r"is a folder"):
         alpharange.make_table(**description, output=tmp_path, force=True)
+    # only a regular file is replaced: a link, also with force, is refused and left as it is
+    link = tmp_path / "link.qec"
+    link.symlink_to(output)
+    with pytest.raises(OSError, match=r"link.qec: is a symbolic link, not a regular file"):
+        alpharange.make_table(**description, output=link, force=True)
+    assert link.is_symlink() and output.read_bytes() == expected.read_bytes()

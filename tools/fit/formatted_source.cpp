@@ -1,7 +1,6 @@
 // Generated C++ source written in the project's format.
 #include "tools/fit/formatted_source.h"
 
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <vector>
+
+#include "data/read_file.h"
+#include "data/replace_file.h"
 
 namespace alpharange::tools {
 namespace {
@@ -43,38 +45,28 @@ std::string WriteFormattedSource(const std::string& path, const std::string& tex
     namespace fs = std::filesystem;
     const fs::path target(path);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    // The new file keeps the target's name, in a folder of its own beside it: clang-format tells
-    // the language by the extension and the file's own header by the name.
+    // The text is formatted in a folder of its own beside the target, under the target's name:
+    // clang-format tells the language by the extension and the file's own header by the name.
+    // The formatted text then replaces the target as every file is written.
     std::string made = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     if (!mkdtemp(made.data()))
         return "cannot write in " + folder.string() + ": " + std::strerror(errno);
-    const std::string temporary = (fs::path(made) / target.filename()).string();
-    const auto fail = [&](const std::string& message) {
-        unlink(temporary.c_str());
+    const std::string draft = (fs::path(made) / target.filename()).string();
+    const auto done = [&](const std::string& message) {
+        unlink(draft.c_str());
         rmdir(made.c_str());
         return message;
     };
-    const int fd =
-        open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("cannot write " + temporary + ": " + std::strerror(errno));
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const std::string why = std::strerror(errno);
-            close(fd);
-            return fail("cannot write " + temporary + ": " + why);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (close(fd) != 0) return fail("cannot write " + temporary + ": " + std::strerror(errno));
-    if (std::string error = FormatInPlace(temporary, style); !error.empty())
-        return fail(error + "; " + path + " is left as it was");
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
-        return fail("cannot replace " + path + ": " + std::strerror(errno));
-    rmdir(made.c_str());
-    return "";
+    if (const Result<void> written = WriteFileAtomically(draft, text); !written)
+        return done(written.error());
+    if (std::string error = FormatInPlace(draft, style); !error.empty())
+        return done(error + "; " + path + " is left as it was");
+    constexpr std::size_t kLargestSource = std::size_t{64} << 20;
+    const Result<std::string> formatted = ReadWholeFile(draft, kLargestSource);
+    if (!formatted) return done(draft + ": " + formatted.error());
+    if (const Result<void> written = WriteFileAtomically(path, *formatted); !written)
+        return done(written.error());
+    return done("");
 }
 
 }  // namespace alpharange::tools

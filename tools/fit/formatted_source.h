@@ -7,8 +7,9 @@
 namespace alpharange::tools {
 
 // Writes text to path formatted by clang-format (found on PATH) with the style file at style.
-// The text goes to a new file beside path first and replaces path only once formatted, so a
-// failure leaves path as it was. Gives the message on failure, else "".
+// The text is formatted in a new folder beside path first and replaces path only once
+// formatted, through WriteFileAtomically, so a failure leaves path as it was. Gives the message
+// on failure, else "".
 std::string WriteFormattedSource(const std::string& path, const std::string& text,
                                  const std::string& style);
 

@@ -2,14 +2,13 @@
 // transport Monte Carlo, and the merge of runs.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "calc/columns.h"
 #include "calc/message_text.h"
+#include "data/read_file.h"
 #include "tools/common/command_line.h"
 #include "tools/common/layer_source.h"
 #include "tools/mc/mc_options.h"
@@ -98,17 +97,6 @@ a file not written); 2 bad usage (an unknown option or material, a missing
 value, a number without its unit).
 )";
 
-std::string ReadWhole(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "cannot open";
-    constexpr std::size_t limit = std::size_t{1} << 30;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    if (text.size() > limit) return "larger than 1 GiB";
-    return "";
-}
-
 bool WriteFile(const std::string& path, const std::string& text) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
@@ -141,12 +129,11 @@ int Merge(tools::CommandLine& line) {
         return line.Fail(ExitUsage, "give --csv or --json, not both");
     transport::RunRecord merged;
     for (std::size_t k = 0; k < files.size(); ++k) {
-        std::string text;
         const std::string name = calc::Quoted(files[k], 200);
-        if (std::string error = ReadWhole(files[k], text); !error.empty())
-            return line.Fail(ExitRefused, name + ": " + error);
+        const Result<std::string> text = ReadWholeFile(files[k], transport::MaxRunJsonBytes);
+        if (!text) return line.Fail(ExitRefused, name + ": " + text.error());
         transport::RunRecord record;
-        if (std::string error = transport::RecordFromJson(text, record); !error.empty())
+        if (std::string error = transport::RecordFromJson(*text, record); !error.empty())
             return line.Fail(ExitRefused, name + ": " + error);
         if (k == 0) {
             if (record.partial)

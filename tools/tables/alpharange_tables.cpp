@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 
+#include "data/replace_file.h"
 #include "data/user_tables_folder.h"
 #include "physics/compound_correction.h"
 #include "physics/electronic_model.h"
@@ -67,13 +68,15 @@ Options:
                    $XDG_DATA_HOME/alpharange/tables/qe or qec (default
                    ~/.local/share/alpharange/tables), named after the title;
                    the program lists those tables beside the bundled ones
-  --force          replace an existing file (otherwise it is left alone)
+  --force          replace an existing file (otherwise it is left alone); only
+                   a regular file is replaced: a symbolic link, a device or a
+                   FIFO at the path is refused, also with --force
   --help           this text
   --version        the version
 
 Exit codes: 0 written; 1 a table refused or not written; 2 bad usage (an
 unknown or incomplete option, a bad composition, density or title, an existing
-file without --force).
+file without --force, anything at the path but a regular file).
 
 example: alpharange-tables --formula C9H10 --density 1.032 --title "PLASTIC
          SCINTILLATOR" --output scintillator.qec
@@ -216,7 +219,9 @@ int main(int argc, char** argv) {
     } else if (output.empty()) {
         return line.Fail(ExitUsage, "option --output needs a value");
     }
-    if (const Result<void> ready = PrepareTableTarget(output, line.Has("--force"), "give --force");
+    const ExistingFile existing{line.Has("--force"), "give --force"};
+    if (const Result<void> ready =
+            PrepareTableTarget(output, existing.replace, existing.replaceHint);
         !ready) {
         return line.Fail(ExitUsage, ready.error());
     }
@@ -226,8 +231,11 @@ int main(int argc, char** argv) {
                                           ": not written, the model gives no usable table for " +
                                           m.material.title + ": " + table.text.error());
     }
-    if (const Result<void> written = WriteFileAtomically(output, *table.text); !written)
-        return line.Fail(ExitRefused, written.error());
+    if (const Result<void> written = WriteFileAtomically(output, *table.text, existing); !written) {
+        // a file that came to the path meanwhile is refused as one there before
+        return line.Fail(written.errorClass() == ErrorClass::Usage ? ExitUsage : ExitRefused,
+                         written.error());
+    }
     const std::string note = physics::CompositionNote(m.material, m.meanExcitationSource);
     std::printf("Wrote %s\n", output.c_str());
     std::printf("Method: %s\n", physics::MethodNote(false, m.material.phase).c_str());

@@ -87,8 +87,7 @@ void WaterWith(const fs::path& path, const std::string& title, const std::string
     std::ofstream(path, std::ios::binary) << out;
 }
 
-// A table every calculation accepts whose first row's detour factor, projected over CSDA range,
-// is not a finite double.
+// A table whose first row's detour factor, projected over CSDA range, is not a finite double.
 void InfiniteDetour(const fs::path& path) {
     std::string text = Slurp(alpharange::calc::testing::BuiltTable("qec/Water, liquid.qec"));
     std::istringstream lines(text);
@@ -131,12 +130,11 @@ TEST_F(CalcOutput, EveryNumberFiniteTheJsonWholeTheMessageOneLine) {
         // a thickness or range that is no finite mass thickness
         {"range-to-energy water 1e300m --density 1e100 --json", "", 1, "1e+300 m is too thick", ""},
         {"through 5 water@1e100 1e300m --json", "", 1, "layer 1: 1e+300 m is too thick", ""},
-        // an accepted table whose detour is not finite there: that row refused, the JSON closed
-        {"at " + d + "detour.qec' 0.001 --json", "", 1, "gives a detour factor that is not", ""},
-        {"at " + d + "detour.qec' --energies - --json", "5\n0.001\n", 1,
-         "line 2: at 0.001 MeV the table", "\"energy_MeV\": 5,"},
-        {"at " + d + "detour.qec' --energies - --csv", "5\n0.001\n", 1, "line 2: at 0.001 MeV",
-         "\n5,"},
+        // a table whose detour factor would not be finite: refused as it is read, nothing written
+        {"at " + d + "detour.qec' --energies - --json", "5\n0.001\n", 2,
+         "detour.qec: line 11: projected range 1e+300 above the CSDA range 1e-300 (a detour "
+         "factor above 1)",
+         ""},
         // a refused stream: the rows before it, and the JSON closed with the reason
         {"at water --energies - --json", "5\n6\nseven\n", 2, "line 3: 'seven' is not an energy",
          "\"error\": \"standard input: line 3: 'seven' is not an energy"},

@@ -1,6 +1,7 @@
 // The alpharange-mc command run as a program: its refusals (one line, exit code, nothing
 // written), its JSON, the same result on any threads, exact merges of slices, and Ctrl+C.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -161,6 +162,29 @@ TEST_F(McCommand, LongLayerFilesAreReadOnceAndBounded) {
               std::string::npos)
         << tooMany.err;
     EXPECT_NE(Mc("--help").out.find("at most 100000 layers"), std::string::npos);
+}
+
+// merge looks at a file's kind and size before it reads, and reads no more than a run's JSON may
+// hold: a huge sparse file, an endless device, a FIFO and a folder are refused at once, within a
+// memory limit far below their size.
+TEST_F(McCommand, MergeRefusesWhatCannotBeARunBeforeReadingIt) {
+    const fs::path dir = TestDir();
+    const fs::path sparse = dir / "sparse.json";
+    std::ofstream(sparse).close();
+    fs::resize_file(sparse, std::uintmax_t{2} << 30);  // 2 GiB of holes, no disk
+    const fs::path fifo = dir / "fifo.json";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {sparse.string(), "larger than 512 MiB (2147483648 bytes)"},
+        {"/dev/zero", "not a regular file"},
+        {fifo.string(), "not a regular file"},
+        {dir.string(), "not a regular file (it is a folder)"},
+    };
+    for (const auto& [path, says] : cases) {
+        const McRun r = Mc("merge '" + path + "'", "ulimit -v 1000000; timeout 20");
+        EXPECT_EQ(r.code, 1) << path << "\n" << r.err;
+        EXPECT_EQ(r.err, "alpharange-mc: " + path + ": " + says + "\n");
+    }
 }
 
 TEST_F(McCommand, HelpAndVersion) {

@@ -1,5 +1,6 @@
 // The alpharange-tables command: the whole set, one user material, and refusals of bad input.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -259,20 +260,29 @@ TEST_F(TablesTool, NeverWritesThroughAPlantedLink) {
     ASSERT_EQ(RunTool(args, dir_).exitCode, 0);
     EXPECT_EQ(Lines(victim), std::vector<std::string>{"keep me"});
     EXPECT_EQ(CheckTableFile(out), "");
-    // the target a link, also one to nothing: an existing file without --force, the link itself
-    // replaced with it
+    // the target a link, also one to nothing, or a FIFO: refused with and without --force, and
+    // left as it is
+    const std::string refusal = out.string() + ": is a symbolic link, not a regular file";
     for (const fs::path& to : {victim, dir_ / "nothing"}) {
         fs::remove(out);
         fs::create_symlink(to, out);
-        const ToolRun refused = RunTool(args, dir_);
-        EXPECT_EQ(refused.exitCode, 2) << to;
-        EXPECT_NE(refused.err.find("give --force to replace it"), std::string::npos) << refused.err;
-        ASSERT_EQ(RunTool(args + " --force", dir_).exitCode, 0) << to;
-        EXPECT_FALSE(fs::is_symlink(out)) << to;
-        EXPECT_EQ(CheckTableFile(out), "") << to;
+        for (const char* force : {"", " --force"}) {
+            const ToolRun refused = RunTool(args + force, dir_);
+            EXPECT_EQ(refused.exitCode, 2) << to << force;
+            EXPECT_NE(refused.err.find(refusal), std::string::npos) << refused.err;
+            EXPECT_EQ(fs::read_symlink(out), to);
+        }
         EXPECT_EQ(Lines(victim), std::vector<std::string>{"keep me"});
         EXPECT_FALSE(fs::exists(dir_ / "nothing"));
     }
+    fs::remove(out);
+    ASSERT_EQ(mkfifo(out.c_str(), 0644), 0);
+    const ToolRun refused = RunTool(args + " --force", dir_);
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find(out.string() + ": is a FIFO (a named pipe), not a regular file"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_TRUE(fs::is_fifo(out));
 }
 
 TEST_F(TablesTool, ConcurrentWritersLeaveOneWholeTable) {
@@ -297,6 +307,51 @@ TEST_F(TablesTool, ConcurrentWritersLeaveOneWholeTable) {
         ASSERT_EQ(CheckTableFile(out), "") << "round " << round;
         const std::string title = Lines(out)[1];
         EXPECT_TRUE(title.starts_with("W") && std::stoi(title.substr(1)) < kWriters) << title;
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+        EXPECT_EQ(names, std::vector<std::string>{"x.qec"}) << "round " << round;
+    }
+}
+
+TEST_F(TablesTool, OfConcurrentWritersOfANewFileWithoutForceExactlyOneWins) {
+    constexpr int kWriters = 20;
+    for (int round = 0; round < 5; ++round) {
+        const fs::path folder = dir_ / ("round" + std::to_string(round));
+        fs::create_directories(folder);
+        const fs::path out = folder / "x.qec";
+        // each writer's exit code and messages in files of its own, beside the table's folder
+        std::string script;
+        for (int w = 0; w < kWriters; ++w) {
+            const std::string log = (dir_ / ("w" + std::to_string(w))).string();
+            script += "('" + std::string(ALPHARANGE_TABLES_TOOL) +
+                      "' --formula H2O --density 1 --title W" + std::to_string(w) + " --output '" +
+                      out.string() + "' >'" + log + ".out' 2>'" + log + ".err'; echo $? >'" + log +
+                      ".code') & ";
+        }
+        const fs::path scriptFile = dir_ / "writers.sh";
+        std::ofstream(scriptFile) << script << "wait\n";
+        ASSERT_EQ(std::system(("sh '" + scriptFile.string() + "'").c_str()), 0);
+        int winner = -1;
+        for (int w = 0; w < kWriters; ++w) {
+            const fs::path log = dir_ / ("w" + std::to_string(w));
+            const std::string code = Lines(log.string() + ".code").at(0);
+            const std::vector<std::string> said = Lines(log.string() + ".out");
+            const std::vector<std::string> err = Lines(log.string() + ".err");
+            if (code == "0") {
+                EXPECT_EQ(winner, -1)
+                    << "round " << round << ": writers " << winner << " and " << w << " both wrote";
+                winner = w;
+                EXPECT_EQ(said.at(0), "Wrote " + out.string());
+            } else {
+                EXPECT_EQ(code, "2") << "round " << round << ", writer " << w;
+                EXPECT_TRUE(said.empty() || !said[0].starts_with("Wrote")) << said[0];
+                EXPECT_EQ(err, std::vector<std::string>{"alpharange-tables: " + out.string() +
+                                                        ": exists and is left alone; give "
+                                                        "--force to replace it"});
+            }
+        }
+        ASSERT_NE(winner, -1) << "round " << round;
+        EXPECT_EQ(Lines(out).at(1), "W" + std::to_string(winner));
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
         EXPECT_EQ(names, std::vector<std::string>{"x.qec"}) << "round " << round;

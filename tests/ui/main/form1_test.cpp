@@ -578,7 +578,7 @@ class Form1Test : public QObject {
                          .arg(e, 0, 'E', 6)
                          .arg(s, 0, 'E', 3)
                          .arg(s, 0, 'E', 3)
-                         .arg(s, 0, 'E', 3);
+                         .arg(2 * s, 0, 'E', 3);  // the total: electronic plus nuclear
         }
         main_.work().Write(QStringLiteral("qe/99-Steep.qe"), lines);
         form_->File1->SetPath(QStringLiteral("qe"));

@@ -129,7 +129,7 @@ class TableExportTest : public QObject {
         QVERIFY(!QFile::exists(saveTo_));
     }
 
-    void saveTableAsCsvReplacesALinkAndNeverWritesThroughIt() {
+    void saveTableAsCsvRefusesALinkAndNeverWritesThroughIt() {
         Load(form_->File1, Gold);
         const QString victim = work_->path() + QStringLiteral("/victim");
         {
@@ -140,14 +140,13 @@ class TableExportTest : public QObject {
         saveTo_ = work_->path() + QStringLiteral("/gold.csv");
         QVERIFY(QFile::link(victim, saveTo_));
         PickFromMenu(0, QStringLiteral("SaveTableCsv"));
-        QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
+        QCOMPARE(messages_,
+                 QStringList{saveTo_ + QStringLiteral(": is a symbolic link, not a "
+                                                      "regular file; it is left alone")});
         QFile kept(victim);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("keep me"));
-        QVERIFY(!QFileInfo(saveTo_).isSymLink());
-        QFile csv(saveTo_);
-        QVERIFY(csv.open(QIODevice::ReadOnly));
-        QCOMPARE(test::Lines(QString::fromUtf8(csv.readAll())).size(), TableRows + 1);
+        QCOMPARE(QFileInfo(saveTo_).symLinkTarget(), victim);
     }
 
     void ctrlCCopiesTheRowTheKeyboardMovedTo() {
