@@ -29,23 +29,15 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // The folders of one test: "work", the working folder and the user's home and data folder of
-// the run, and "capture", where its output goes. Named after the test and the process, so that
-// runs side by side keep apart; removed after the test.
+// the run, and "capture", where its output goes; both in the test's own folder.
 class ToolArguments : public ::testing::Test {
   protected:
-    fs::path Root() const {
-        return fs::temp_directory_path() /
-               ("alpharange_tool_arguments_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                std::to_string(getpid()));
-    }
+    fs::path Root() const { return alpharange::testing::TestFolder("alpharange-tool-arguments-"); }
     fs::path Work() const { return Root() / "work"; }
     void SetUp() override {
-        fs::remove_all(Root());
         fs::create_directories(Work());
         fs::create_directories(Root() / "capture");
     }
-    void TearDown() override { fs::remove_all(Root()); }
 
     // Runs tool with args (shell words; WORK stands for the working folder) in the working
     // folder, with HOME and XDG_DATA_HOME there too.

@@ -23,17 +23,9 @@ using CalcRun = alpharange::testing::CommandRun;
 using alpharange::testing::Slurp;
 
 // A folder of this test's own (the tests run side by side), removed after the test.
-fs::path TestDirPath() { return alpharange::testing::TestFolder("alpharange_calc_"); }
+fs::path TestDir() { return alpharange::testing::TestFolder("alpharange-calc-"); }
 
-fs::path TestDir() {
-    fs::create_directories(TestDirPath());
-    return TestDirPath();
-}
-
-class CalcCommand : public ::testing::Test {
-  protected:
-    void TearDown() override { fs::remove_all(TestDirPath()); }
-};
+class CalcCommand : public ::testing::Test {};
 
 // Runs the command with args (shell words) in the built tables' folder, so names resolve there;
 // standard input is TestDir()/in.txt when input is set.
