@@ -92,7 +92,7 @@ def test_agrees_with_the_command(built_tables):
     (lambda: alpharange.transport("no such thing", 5.3, ions=1, seed=1), LookupError, "no such thing"),
     (lambda: alpharange.transport([("mylar", "12")], 5.3, ions=1, seed=1), ValueError, "unit"),
     (lambda: alpharange.transport([("gold", None), ("mylar", "1 um")], 5.3, ions=1, seed=1), ValueError, "last layer"),
-    (lambda: alpharange.transport("water, liquid", 5.3, ions=-1, seed=1), TypeError, ""),
+    (lambda: alpharange.transport("water, liquid", 5.3, ions=-1, seed=1), ValueError, "^ions: give a whole number of at least 0$"),
     (lambda: alpharange.merge_transport([{"record": "x"}]), ValueError, "damaged"),
 ])
 def test_refusals(call, error, says):
