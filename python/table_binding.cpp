@@ -46,7 +46,7 @@ calc::Unit UnitOr(const py::object& unit, const char* argument, QuantityKind kin
 // when a linear unit is asked of a table without density.
 double FactorInto(const TableObject& t, const calc::Unit& unit, QuantityKind kind) {
     const calc::Result<double> factor =
-        calc::FromMassFactor(unit, kind, t.table.density(), t.label);
+        calc::FromMassFactor(unit, kind, t.table.density(), t.label, t.table.densityNote());
     if (!factor) Raise(Refusal::Value, factor.error());
     return *factor;
 }
@@ -145,7 +145,8 @@ py::object EnergyForRange(const TableObject& t, py::handle range, bool projected
         return e ? calc::FromMeV(*e, out) : NaN;
     };
     const auto massThickness = [&](const calc::Quantity& q) {
-        const calc::Result<double> r = calc::ToMassThickness(q, density, t.label);
+        const calc::Result<double> r =
+            calc::ToMassThickness(q, density, t.label, t.table.densityNote());
         if (!r) Raise(Refusal::Value, r.error());
         return *r;
     };

@@ -20,6 +20,16 @@ def without_density(tmp):
     return alpharange.Table(str(path))
 
 
+def comma_density(tmp):
+    """Water's table with its density written with a decimal comma."""
+    path = tmp / "comma.qec"
+    with open(water().file, newline="") as f:
+        lines = f.read().split("\r\n")
+    lines[3] = "Density 1,2 g/cm3, mean excitation energy 75.0 eV"
+    path.write_text("\r\n".join(lines), newline="")
+    return alpharange.Table(str(path))
+
+
 CASES = [
     # (what, call, exception, message as a regular expression)
     ("unknown material", lambda t: alpharange.Table("watr"), LookupError,
@@ -48,6 +58,9 @@ CASES = [
      r"^2000 MeV is outside the table of WATER, LIQUID"),
     ("length without density", lambda t: without_density(t).range(5.3, unit="um"), ValueError,
      r"no-density\.qec"),
+    ("unreadable density line", lambda t: comma_density(t).range(5.3, unit="um"), ValueError,
+     r"states no density \(line 4's density could not be read: 'Density 1,2 g/cm3': use a "
+     r"decimal point: 1\.2\), which um needs"),
     ("layer length without density",
      lambda t: alpharange.through(5.3, [(without_density(t), "1 um")]), ValueError,
      r"^layer 1: .*no-density\.qec"),

@@ -228,7 +228,7 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
                 if (!thick) {
                     return {where() + ": " +
                                 calc::FromMassThickness(layer.massThickness, unit, rho,
-                                                        calc::TableLabel(t))
+                                                        calc::TableLabel(t), t.densityNote())
                                     .error(),
                             ExitRefused};
                 }
@@ -311,7 +311,8 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
             if (!layer && !(*loaded)->density()) {
                 refusal = {where() + calc::NoDensityMessage(
                                          calc::TableLabel(**loaded), asked[j].thickness.unit,
-                                         "give one as " + calc::Quoted(m.name) + "@G_CM3"),
+                                         "give one as " + calc::Quoted(m.name) + "@G_CM3",
+                                         (*loaded)->densityNote()),
                            ExitRefused};
                 break;
             }

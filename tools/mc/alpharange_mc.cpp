@@ -224,8 +224,9 @@ int Main(int argc, char** argv, const tools::mc::Ranks& ranks) {
     if (!target.error.empty()) return line.Fail(target.code, target.error);
     double depthMax = 0;
     if (o.depthMax) {
-        const calc::Result<double> d = calc::ToMassThickness(
-            *o.depthMax, target.tables.back()->density(), target.tables.back()->title());
+        const calc::Table& last = *target.tables.back();
+        const calc::Result<double> d =
+            calc::ToMassThickness(*o.depthMax, last.density(), last.title(), last.densityNote());
         if (!d) return line.Fail(ExitRefused, "--depth-max: " + d.error());
         depthMax = *d;
     }
