@@ -87,8 +87,8 @@ py::dict Transport(py::handle materialOrLayers, py::handle energy, std::uint64_t
     if (std::string refusal = transport::BeamEnergyRefusal(e0); !refusal.empty())
         Raise(Refusal::Value, refusal);
     if (ions < 1) Raise(Refusal::Value, "ions: give at least 1");
-    if (firstIon > std::numeric_limits<std::uint64_t>::max() - ions)
-        Raise(Refusal::Value, "first_ion: the ion indices run past the last");
+    if (std::string refusal = transport::FirstIonRefusal(firstIon, ions); !refusal.empty())
+        Raise(Refusal::Value, "first_ion: " + refusal);
     if (threads < 0 || threads > transport::MaxThreads)
         Raise(Refusal::Value, "threads: give 0 (every core) to 1024");
     if (std::string refusal = transport::AngleRefusal(angle); !refusal.empty())

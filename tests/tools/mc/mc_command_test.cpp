@@ -98,6 +98,13 @@ TEST_F(McCommand, RefusalsAreOneLineWithTheirCode) {
          "--energy-spread: give a sigma below the energy"},
         {"water 5.3 --angle 90" + ok, 1, "--angle"},
         {"water 5.3 --threads 5000" + ok, 1, "--threads"},
+        // the limit a first index breaks: 2^64 - 1 is the last, and 10 ions need 10 indices
+        {"water 5.3 --first-ion 18446744073709551607" + ok, 1,
+         "--first-ion '18446744073709551607': with 10 ions, give at most 18446744073709551606 (the "
+         "ion indices end at 18446744073709551615)"},
+        {"water 5.3 --first-ion 99999999999999999999" + ok, 1,
+         "with 10 ions, give at most 18446744073709551606"},
+        {"water 5.3 --first-ion -1" + ok, 1, "--first-ion '-1': give a whole number of at least 0"},
         {"water 5.3 --csv --json" + ok, 2, "not both"},
         {"water 5.3 --histograms /nonexistent/h.csv" + ok, 1, "cannot write"},
         {"merge '" + (dir / "not.json").string() + "'", 1, "no run record"},
