@@ -10,24 +10,22 @@ def water():
     return alpharange.Table("water, liquid")
 
 
-def without_density(tmp):
-    """Water's table with its density statement taken out of line 4."""
-    path = tmp / "no-density.qec"
+def water_with_line4(tmp, name, line):
+    """Water's table written to tmp/name with line 4 (the density statement) replaced."""
+    path = tmp / name
     with open(water().file, newline="") as f:
         lines = f.read().split("\r\n")
-    lines[3] = "Mean excitation energy 75.0 eV"
+    lines[3] = line
     path.write_text("\r\n".join(lines), newline="")
     return alpharange.Table(str(path))
+
+
+def without_density(tmp):
+    return water_with_line4(tmp, "no-density.qec", "Mean excitation energy 75.0 eV")
 
 
 def comma_density(tmp):
-    """Water's table with its density written with a decimal comma."""
-    path = tmp / "comma.qec"
-    with open(water().file, newline="") as f:
-        lines = f.read().split("\r\n")
-    lines[3] = "Density 1,2 g/cm3, mean excitation energy 75.0 eV"
-    path.write_text("\r\n".join(lines), newline="")
-    return alpharange.Table(str(path))
+    return water_with_line4(tmp, "comma.qec", "Density 1,2 g/cm3, mean excitation energy 75.0 eV")
 
 
 CASES = [
