@@ -331,7 +331,7 @@ default, or {thickness units}), "detour" (no unit). Linear units need the table'
 
 Gives a float for a scalar, a float64 array of energy's shape for an array. An energy
 outside Energy(1) to Energy(122) gives NaN, or with strict=True raises ValueError.
-None, booleans and text that is not an energy raise TypeError.)doc")
+None and booleans raise TypeError; text that is not an energy ValueError.)doc")
                 .c_str())
         .def(
             "range",
