@@ -25,7 +25,8 @@ Result<Layer> LayerOf(Workspace& tables, const LayerEntry& entry, bool* tableFou
     if (!layer && !table.density()) {
         const MaterialWord m = SplitMaterialDensity(entry.material);
         return Error{NoDensityMessage(TableLabel(table), entry.thickness.unit,
-                                      "give one as " + Quoted(m.name) + "@G_CM3")};
+                                      "give one as " + Quoted(m.name) + "@G_CM3",
+                                      table.densityNote())};
     }
     return layer;
 }

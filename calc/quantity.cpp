@@ -89,9 +89,11 @@ std::vector<std::string> JoinUnitWords(std::span<const std::string> words, Quant
     return joined;
 }
 
-std::string NoDensityMessage(std::string_view material, const Unit& unit, std::string_view how) {
-    return std::string(material) + " states no density, which " + std::string(unit.symbol) +
-           " needs; " + std::string(how) + ", or use a mass unit (" +
+std::string NoDensityMessage(std::string_view material, const Unit& unit, std::string_view how,
+                             std::string_view densityNote) {
+    const std::string note = densityNote.empty() ? "" : " (" + std::string(densityNote) + ")";
+    return std::string(material) + " states no density" + note + ", which " +
+           std::string(unit.symbol) + " needs; " + std::string(how) + ", or use a mass unit (" +
            (unit.dimension == Dimension::LinearStopping
                 ? UnitNames(QuantityKind::StoppingPower, Dimension::MassStopping)
                 : UnitNames(QuantityKind::Thickness, Dimension::MassThickness)) +
@@ -99,7 +101,7 @@ std::string NoDensityMessage(std::string_view material, const Unit& unit, std::s
 }
 
 Result<double> ToMassThickness(const Quantity& q, std::optional<double> density,
-                               std::string_view material) {
+                               std::string_view material, std::string_view densityNote) {
     double mass = 0;
     if (q.unit.dimension == Dimension::MassThickness) {
         mass = MassThicknessOf(q.value, q.unit, 1);
@@ -107,7 +109,7 @@ Result<double> ToMassThickness(const Quantity& q, std::optional<double> density,
         return Error{"'" + std::string(q.unit.symbol) +
                      "' is not a unit of thickness; known: " + KnownUnits(QuantityKind::Thickness)};
     } else if (!density) {
-        return Error{NoDensityMessage(material, q.unit)};
+        return Error{NoDensityMessage(material, q.unit, "give one", densityNote)};
     } else {
         mass = MassThicknessOf(q.value, q.unit, *density);
     }
@@ -119,7 +121,7 @@ Result<double> ToMassThickness(const Quantity& q, std::optional<double> density,
 }
 
 Result<double> FromMassFactor(const Unit& unit, QuantityKind kind, std::optional<double> density,
-                              std::string_view material) {
+                              std::string_view material, std::string_view densityNote) {
     const bool thickness = kind == QuantityKind::Thickness;
     const Dimension mass = thickness ? Dimension::MassThickness : Dimension::MassStopping;
     const Dimension linear = thickness ? Dimension::Length : Dimension::LinearStopping;
@@ -128,21 +130,22 @@ Result<double> FromMassFactor(const Unit& unit, QuantityKind kind, std::optional
         return Error{"'" + std::string(unit.symbol) + "' is not a unit of " +
                      std::string(KindName(kind)) + "; known: " + KnownUnits(kind)};
     }
-    if (!density) return Error{NoDensityMessage(material, unit)};
+    if (!density) return Error{NoDensityMessage(material, unit, "give one", densityNote)};
     return FromMassFactor(unit, *density);
 }
 
 Result<double> FromMassThickness(double gPerCm2, const Unit& unit, std::optional<double> density,
-                                 std::string_view material) {
-    const Result<double> factor = FromMassFactor(unit, QuantityKind::Thickness, density, material);
+                                 std::string_view material, std::string_view densityNote) {
+    const Result<double> factor =
+        FromMassFactor(unit, QuantityKind::Thickness, density, material, densityNote);
     if (!factor) return factor;
     return gPerCm2 * *factor;
 }
 
 Result<double> FromMassStopping(double mevCm2PerG, const Unit& unit, std::optional<double> density,
-                                std::string_view material) {
+                                std::string_view material, std::string_view densityNote) {
     const Result<double> factor =
-        FromMassFactor(unit, QuantityKind::StoppingPower, density, material);
+        FromMassFactor(unit, QuantityKind::StoppingPower, density, material, densityNote);
     if (!factor) return factor;
     return mevCm2PerG * *factor;
 }

@@ -38,18 +38,19 @@ std::vector<std::string> JoinUnitWords(std::span<const std::string> words, Quant
 inline double InBase(const Quantity& q) { return q.value * q.unit.toBase; }
 
 // A thickness or range as a mass thickness in g/cm2. A length needs density (g/cm3); without one
-// the message says that the table named by material states none. Fails for a mass thickness
-// that is not finite ("1e308 m is too thick: ...").
+// the message says that the table named by material states none, and densityNote (the table's
+// Table::densityNote(): why line 4 gives none) beside it. Fails for a mass thickness that is not
+// finite ("1e308 m is too thick: ...").
 Result<double> ToMassThickness(const Quantity& q, std::optional<double> density,
-                               std::string_view material);
+                               std::string_view material, std::string_view densityNote = "");
 
 // A mass thickness in g/cm2 expressed in unit (a length or a mass thickness).
 Result<double> FromMassThickness(double gPerCm2, const Unit& unit, std::optional<double> density,
-                                 std::string_view material);
+                                 std::string_view material, std::string_view densityNote = "");
 
 // A mass stopping power in MeV cm2/g expressed in unit (per mass thickness or per length).
 Result<double> FromMassStopping(double mevCm2PerG, const Unit& unit, std::optional<double> density,
-                                std::string_view material);
+                                std::string_view material, std::string_view densityNote = "");
 
 // value in unit (a length or a mass thickness) in g/cm2, density (g/cm3) serving a length: the
 // doubles of ToMassThickness, without its checks, for a loop over an array.
@@ -76,7 +77,7 @@ inline double FromMassFactor(const Unit& unit, double density) {
 // The factor of FromMassThickness (thickness) or FromMassStopping (stopping power) into unit,
 // with its refusals: a unit of another kind, or a linear unit without density.
 Result<double> FromMassFactor(const Unit& unit, QuantityKind kind, std::optional<double> density,
-                              std::string_view material);
+                              std::string_view material, std::string_view densityNote = "");
 
 // The conversions across a density, for a unit known to be a length or a stopping power per
 // length.
@@ -91,8 +92,9 @@ inline double LinearStoppingOf(double mevCm2PerG, double density, const Unit& li
 inline double FromMeV(double mev, const Unit& unit) { return mev / unit.toBase; }
 
 // The message for a length asked of a table without density; how says how a front end takes one
-// ("give one with --density G_CM3").
+// ("give one with --density G_CM3"), densityNote (Table::densityNote()) why line 4 gives none
+// when it states one that cannot be read.
 std::string NoDensityMessage(std::string_view material, const Unit& unit,
-                             std::string_view how = "give one");
+                             std::string_view how = "give one", std::string_view densityNote = "");
 
 }  // namespace alpharange::calc

@@ -10,7 +10,11 @@ namespace alpharange::calc {
 Result<Layer> MakeLayer(const Table& table, const Quantity& thickness) {
     // The table's label only for a refusal: a long stack makes many layers.
     Result<double> mass = ToMassThickness(thickness, table.density(), "");
-    if (!mass) return Error{ToMassThickness(thickness, table.density(), TableLabel(table)).error()};
+    if (!mass) {
+        return Error{
+            ToMassThickness(thickness, table.density(), TableLabel(table), table.densityNote())
+                .error()};
+    }
     return Layer{&table, *mass};
 }
 

@@ -40,6 +40,18 @@ Result<Table> Table::FromValue(TableValue value, std::string name) {
         }
     }
     t.density_ = ReadDensityLine(t.value_.header[DensityLine]);
+    if (const std::string why = DensityLineProblem(t.value_.header[DensityLine]); !why.empty()) {
+        // The statement ("Density 1,2 g/cm3"): the line's first three words.
+        const std::string& line = t.value_.header[DensityLine];
+        std::size_t end = line.find_first_not_of(" \t");
+        for (int word = 0; word < 3 && end != std::string::npos; ++word)
+            end = line.find_first_of(" \t", line.find_first_not_of(" \t", end));
+        std::string statement = line.substr(0, end);
+        while (!statement.empty() && (statement.back() == ',' || statement.back() == ';'))
+            statement.pop_back();
+        t.densityNote_ = "line " + std::to_string(DensityLine) + "'s density could not be read: '" +
+                         Quoted(statement) + "': " + why;
+    }
     if (t.density_) {
         if (const std::string why = DensityRefusal(*t.density_); !why.empty())
             return Error{Quoted(t.name_, 200) + ": line " + std::to_string(DensityLine) + ": " +
@@ -82,6 +94,7 @@ Result<double> Table::SetDensity(double gPerCm3) {
     }
     if (std::string why = DensityRefusal(gPerCm3); !why.empty()) return Error{std::move(why)};
     density_ = gPerCm3;
+    densityNote_.clear();
     return gPerCm3;
 }
 

@@ -32,6 +32,10 @@ class Table {
 
     // g/cm3, from the file or set by the user; none when neither gave one.
     std::optional<double> density() const { return density_; }
+    // Why there is no density when line 4 states one that cannot be read ("line 4's density
+    // could not be read: 'Density 1,2 g/cm3': use a decimal point: 1.2"); "" otherwise, and
+    // once a density is set. Every refusal of a length for want of a density carries it.
+    const std::string& densityNote() const { return densityNote_; }
     // Replaces the density (a gas at another pressure, a table without one). Fails unless
     // g/cm3 is from MinDensity to MaxDensity (data/density_line.h); FromValue refuses a line 4
     // whose density is outside them likewise.
@@ -51,6 +55,7 @@ class Table {
     TableValue value_;
     std::string name_;
     std::optional<double> density_;
+    std::string densityNote_;
     bool ascends_[3] = {false, false, false};
     TableColumn logEnergy_{};
     std::array<TableColumn, 4> logStopping_{};

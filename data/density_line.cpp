@@ -42,6 +42,23 @@ std::optional<double> ReadDensityLine(std::string_view line) {
     return value;
 }
 
+std::string DensityLineProblem(std::string_view line) {
+    if (ReadDensityLine(line)) return "";
+    SkipBlanks(line);
+    if (!StartsWithNoCase(line, "density")) return "";
+    line.remove_prefix(7);
+    if (!line.empty() && !IsBlank(line.front())) return "";  // "Densitometry ...": another word
+    SkipBlanks(line);
+    if (!line.empty() && line.front() == '+') return "write the density without a sign";
+    // The number's word alone, so that advice shows it and not the rest of the line.
+    const std::string_view word = line.substr(0, line.find_first_of(" \t"));
+    const Result<DecimalRead> number =
+        ReadDecimal(word, DecimalReadOptions{.scan = {}, .end = DecimalEnd::Unit});
+    if (!number) return NumberRefusal(number.error(), "no number after the word Density");
+    if (!(number->value > 0)) return "the density must be above 0";
+    return "no unit g/cm3 after the number";
+}
+
 std::string DensityRefusal(double gPerCm3) {
     if (gPerCm3 >= MinDensity && gPerCm3 <= MaxDensity) return "";
     char buffer[64];

@@ -14,6 +14,13 @@ inline constexpr int DensityLine = 4;  // the header line that states the densit
 // number above 0 and finite, blanks, "g/cm3". None for any other line.
 std::optional<double> ReadDensityLine(std::string_view line);
 
+// Why line, which begins with the word "Density", states no density ReadDensityLine takes: the
+// number's refusal in the words every front end shows ("use a decimal point: 1.2"), "the
+// density must be above 0", "no unit g/cm3 after the number" or "write the density without a
+// sign". "" for a line that states a
+// density, and for one that does not begin with "Density" (it makes no density statement).
+std::string DensityLineProblem(std::string_view line);
+
 // "Density 1.0 g/cm3": the density as the table writer puts it at the front of line 4, in the
 // shortest of "%.6g" with a ".0" added to a whole number.
 std::string DensityText(double gPerCm3);

@@ -36,7 +36,7 @@ struct Descriptor {
 
 // The path as a message names it: a control character shown as "?", so that the message stays
 // one line and sends a terminal nothing.
-std::string Named(const std::string& path) { return QuotedText(path, path.size()); }
+std::string Named(const std::string& path) { return QuotedText(path, std::string::npos); }
 
 struct PathParts {
     std::string folder, name;

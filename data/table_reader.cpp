@@ -46,7 +46,7 @@ std::function<void()>& YieldHook() {
 // The file as a message names it: as the path gives it, a control character shown as "?", so
 // that the message stays one line and sends the terminal nothing.
 ReadStatus Failure(const std::string& file, const std::string& what) {
-    return Error{QuotedText(file, file.size()) + ": " + what};
+    return Error{QuotedText(file, std::string::npos) + ": " + what};
 }
 
 ReadStatus LineFailure(const std::string& file, std::int64_t line, const std::string& what) {

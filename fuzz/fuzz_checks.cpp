@@ -20,8 +20,9 @@ std::filesystem::path ScratchFolder(std::string_view target) {
     const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
                                            ? "/dev/shm"
                                            : std::filesystem::temp_directory_path();
-    folder = base / ("alpharange-fuzz-" + std::string(target) + "-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    std::string pattern = (base / ("alpharange-fuzz-" + std::string(target) + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) Fail("cannot make a scratch folder " + pattern);
+    folder = pattern;
     std::atexit([] {
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);

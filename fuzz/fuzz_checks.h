@@ -16,7 +16,8 @@ using alpharange::rules::FormatByTheRule;
 [[noreturn]] void Fail(const std::string& what);
 
 // A folder of this process's own for a target's files, in memory where the system has one
-// ("alpharange-fuzz-<target>-<pid>"), made now and removed with everything in it at exit.
+// ("alpharange-fuzz-<target>-" and a unique ending), made now and removed with everything in it
+// at exit.
 std::filesystem::path ScratchFolder(std::string_view target);
 
 // Stops the run unless refusal, the refusal of what, is one line and not empty.

@@ -23,8 +23,7 @@ using alpharange::fuzz::Fail;
 // A synthetic table, written once and loaded.
 const calc::Table& Synthetic() {
     static const calc::Table table = [] {
-        const std::string path =
-            (std::filesystem::temp_directory_path() / "alpharange_fuzz_composition.qec").string();
+        const std::string path = (fuzz::ScratchFolder("composition") / "synthetic.qec").string();
         testing::WriteFile(path, testing::JoinLines(testing::SyntheticTableLines()));
         calc::Result<calc::Table> t = calc::LoadTable(path);
         if (!t) Fail("the synthetic table does not load: " + t.error());

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/quoted_text.h"
 #include "physics/elements.h"
 #include "physics/nuclear_scattering_grid.h"
 
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "alpharange-scattering-grid: unknown option '%s' (alpharange-scattering-grid "
                      "--help lists the options)\n",
-                     argv[1]);
+                     alpharange::QuotedText(argv[1]).c_str());
         return 2;
     }
     if (argc != 2) {
@@ -67,7 +68,8 @@ int main(int argc, char** argv) {
     const std::string path = argv[1], aside = path + ".part";
     std::FILE* f = std::fopen(aside.c_str(), "w");
     if (!f) {
-        std::fprintf(stderr, "alpharange-scattering-grid: cannot write %s\n", aside.c_str());
+        std::fprintf(stderr, "alpharange-scattering-grid: cannot write %s\n",
+                     alpharange::QuotedText(aside, 200).c_str());
         return 1;
     }
     std::fprintf(f,
@@ -97,7 +99,8 @@ int main(int argc, char** argv) {
     const bool ok = std::fflush(f) == 0 && !std::ferror(f);
     if (std::fclose(f) != 0 || !ok || std::rename(aside.c_str(), path.c_str()) != 0) {
         std::remove(aside.c_str());
-        std::fprintf(stderr, "alpharange-scattering-grid: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "alpharange-scattering-grid: cannot write %s\n",
+                     alpharange::QuotedText(path, 200).c_str());
         return 1;
     }
     return 0;

@@ -86,7 +86,7 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& 
     const std::string& problem = written.error();
     // The core names the file in its local encoding; the window shows it as the user typed it.
     const std::string encoded = QFile::encodeName(path).toStdString();
-    const std::string named = QuotedText(encoded, encoded.size());
+    const std::string named = QuotedText(encoded, std::string::npos);
     error = QDir::toNativeSeparators(path) +
             QString::fromLocal8Bit(problem.substr(problem.starts_with(named) ? named.size() : 0));
     return false;

@@ -17,8 +17,9 @@
 #include "calc/stack_evaluation.h"
 #include "calc/table.h"
 #include "calc/table_finder.h"
-#include "python/elementwise.h"
+#include "python/arguments.h"
 #include "python/errors.h"
+#include "python/file_names.h"
 #include "python/result_types.h"
 #include "python/table_object.h"
 #include "python/tables_folder.h"
@@ -28,15 +29,6 @@ namespace py = pybind11;
 
 namespace alpharange::python {
 namespace {
-
-// An energy argument: a number in MeV or a string with its unit.
-double EnergyArgument(py::handle energy) {
-    if (py::isinstance<py::str>(energy)) {
-        return calc::InBase(QuantityOf(energy.cast<std::string>(), calc::QuantityKind::Energy));
-    }
-    if (const std::optional<double> e = ScalarNumber(energy)) return *e;
-    throw py::type_error("an energy is a number in MeV or a string with its unit, e.g. '5.3 MeV'");
-}
 
 // The table of layer number layer from tables (a material as the command reads it, with
 // "@G_CM3" for its density there), refusals named by the layer as the command names them.
@@ -52,7 +44,7 @@ std::shared_ptr<TableObject> OpenLayerTable(calc::Workspace& tables, const std::
 }
 
 py::list Through(py::handle energy, py::iterable layers) {
-    const double entry = EnergyArgument(energy);
+    const double entry = EnergyArgument(energy, "energy");
 
     // The layers as the command reads them from its words, so that a thickness without a unit
     // or a malformed one is refused with its message ("layer 2: 12: give a unit, ...").
@@ -72,7 +64,7 @@ py::list Through(py::handle energy, py::iterable layers) {
             words.push_back(given.back()->table.name());
         } else {
             given.push_back(nullptr);
-            words.push_back(py::str(material));
+            words.push_back(FileNameArgument(material, "a layer's material"));
         }
         words.push_back(py::str(thickness));
     }
@@ -123,7 +115,7 @@ py::list Through(py::handle energy, py::iterable layers) {
         const TableObject& object = *tables[o.number - 1];
         const calc::Table& table = object.table;
         const py::object file =
-            object.inMemory ? py::object(py::none()) : py::object(py::str(table.name()));
+            object.inMemory ? py::object(py::none()) : py::object(FileNameText(table.name()));
         const py::object regime =
             o.regime ? py::object(py::str(std::string(calc::RegimeName(o.regime->regime))))
                      : py::object(py::none());

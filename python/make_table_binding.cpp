@@ -19,38 +19,15 @@
 #include "physics/table_header.h"
 #include "physics/table_model.h"
 #include "physics/user_table.h"
-#include "python/elementwise.h"
+#include "python/arguments.h"
 #include "python/errors.h"
+#include "python/file_names.h"
 #include "python/table_object.h"
 
 namespace py = pybind11;
 
 namespace alpharange::python {
 namespace {
-
-std::string TypeName(const py::handle& value) {
-    return py::str(py::type::of(value).attr("__name__")).cast<std::string>();
-}
-
-// The text argument name, raising TypeError (with an example) when it is not a string.
-std::string TextArgument(const py::object& value, const char* name, const char* example) {
-    if (!py::isinstance<py::str>(value)) {
-        throw py::type_error(std::string(name) + " is a string, e.g. " + example + "; got " +
-                             TypeName(value));
-    }
-    return value.cast<std::string>();
-}
-
-// The number argument name, raising TypeError when it is not a number.
-double NumberArgument(const py::object& value, const char* name, const char* unit) {
-    const std::optional<double> x =
-        py::isinstance<py::str>(value) ? std::nullopt : ScalarNumber(value);
-    if (!x) {
-        throw py::type_error(std::string(name) + " is a number in " + unit + "; got " +
-                             TypeName(value));
-    }
-    return *x;
-}
 
 // Weight fractions given as a mapping {"H": 0.111894, ...}, written as the command reads them,
 // each number in the shortest form that reads back as the same double.
@@ -63,11 +40,9 @@ std::string FractionsText(const py::handle& fractions) {
     std::string text;
     for (auto [symbol, weight] : fractions.cast<py::dict>()) {
         if (!text.empty()) text += ",";
-        const std::optional<double> w =
-            py::isinstance<py::str>(weight) ? std::nullopt : ScalarNumber(weight);
-        if (!w) throw py::type_error("a weight fraction is a number; got " + TypeName(weight));
-        text += py::str(symbol).cast<std::string>() + ":" +
-                py::repr(py::float_(*w)).cast<std::string>();
+        const double w = NumberArgument(weight, "a weight fraction", "");
+        text +=
+            py::str(symbol).cast<std::string>() + ":" + py::repr(py::float_(w)).cast<std::string>();
     }
     return text;
 }
@@ -90,8 +65,11 @@ TableValue ReadBack(const std::string& text) {
 
 std::shared_ptr<TableObject> MakeTable(const py::object& formula, const py::object& fractions,
                                        const py::object& density, const py::object& ivalue,
-                                       bool gas, const py::object& title, const py::object& output,
-                                       bool save, bool force) {
+                                       const py::object& gasArgument, const py::object& title,
+                                       const py::object& output, const py::object& saveArgument,
+                                       const py::object& forceArgument) {
+    const bool gas = FlagArgument(gasArgument, "gas"), save = FlagArgument(saveArgument, "save"),
+               force = FlagArgument(forceArgument, "force");
     physics::MaterialDescription d;
     if (!formula.is_none()) d.formula = TextArgument(formula, "formula", "'H2O'");
     if (!fractions.is_none()) d.fractions = FractionsText(fractions);
@@ -114,7 +92,7 @@ std::shared_ptr<TableObject> MakeTable(const py::object& formula, const py::obje
     // folder (named after the title); an existing file only with force.
     std::string path;
     if (!output.is_none()) {
-        path = py::module_::import("os").attr("fsdecode")(output).cast<std::string>();
+        path = FileNameArgument(output, "output");
         if (path.empty()) Raise(Refusal::Value, "output is an empty path");
     } else if (save) {
         const Result<std::string> file = UserTableFileFor(m.material.title, m.material.isElement);

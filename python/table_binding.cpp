@@ -15,9 +15,11 @@
 #include "calc/quantity.h"
 #include "calc/table.h"
 #include "calc/units.h"
+#include "python/arguments.h"
 #include "python/column_at.h"
 #include "python/elementwise.h"
 #include "python/errors.h"
+#include "python/file_names.h"
 #include "python/readonly_array.h"
 #include "python/result_types.h"
 #include "python/table_object.h"
@@ -33,18 +35,18 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 using calc::QuantityKind;
 
-// The unit a keyword gives, or fallback when it is None.
-calc::Unit UnitOr(const py::object& unit, QuantityKind kind, const calc::Unit& fallback) {
-    if (unit.is_none()) return fallback;
-    if (!py::isinstance<py::str>(unit)) throw py::type_error("a unit is a string, e.g. 'um'");
-    return UnitOf(unit.cast<std::string>(), kind);
+// The unit the keyword argument gives, or fallback when it is None.
+calc::Unit UnitOr(const py::object& unit, const char* argument, QuantityKind kind,
+                  const calc::Unit& fallback) {
+    const std::optional<std::string> text = OptionalTextArgument(unit, argument, "'um'");
+    return text ? UnitOf(*text, kind) : fallback;
 }
 
 // The factor from the mass unit of kind (g/cm2, MeV cm2/g) into unit, for the whole array: raises
 // when a linear unit is asked of a table without density.
 double FactorInto(const TableObject& t, const calc::Unit& unit, QuantityKind kind) {
     const calc::Result<double> factor =
-        calc::FromMassFactor(unit, kind, t.table.density(), t.label);
+        calc::FromMassFactor(unit, kind, t.table.density(), t.label, t.table.densityNote());
     if (!factor) Raise(Refusal::Value, factor.error());
     return *factor;
 }
@@ -63,7 +65,8 @@ py::object OverEnergies(const TableObject& t, py::handle energy, const py::objec
             Raise(Refusal::Value, calc::EnergyOutsideMessage(t.table, e, typed));
         return py::float_(y);
     }
-    const double toBase = UnitOr(energyUnit, QuantityKind::Energy, calc::units::MeV).toBase;
+    const double toBase =
+        UnitOr(energyUnit, "energy_unit", QuantityKind::Energy, calc::units::MeV).toBase;
     if (toBase == 1) {
         return Elementwise(energy, strict, compute,
                            [&](double e) { return calc::EnergyOutsideMessage(t.table, e); });
@@ -84,7 +87,7 @@ py::object At(const TableObject& t, py::handle energy, const std::string& quanti
     const bool isRange = q == Column::CsdaRange || q == Column::ProjectedRange;
     const QuantityKind kind = isRange ? QuantityKind::Thickness : QuantityKind::StoppingPower;
     const calc::Unit out =
-        UnitOr(unit, kind, isRange ? calc::units::GramPerCm2 : calc::units::MeVCm2PerGram);
+        UnitOr(unit, "unit", kind, isRange ? calc::units::GramPerCm2 : calc::units::MeVCm2PerGram);
     const double factor = FactorInto(t, out, kind);
     if (factor == 1) {
         return OverEnergies(t, energy, energyUnit, strict,
@@ -118,7 +121,7 @@ py::object RangeStraggling(const TableObject& t, py::handle energy, const py::ob
         if (!found) Raise(Refusal::Value, found.error() + "; give composition=, e.g. 'H2O'");
         s = *found;
     }
-    const calc::Unit out = UnitOr(unit, QuantityKind::Thickness, calc::units::GramPerCm2);
+    const calc::Unit out = UnitOr(unit, "unit", QuantityKind::Thickness, calc::units::GramPerCm2);
     const double factor = FactorInto(t, out, QuantityKind::Thickness);
     const double lo = t.table.MinEnergy(), hi = t.table.MaxEnergy();
     return OverEnergies(t, energy, energyUnit, strict, [&](double e) {
@@ -134,7 +137,7 @@ py::object EnergyForRange(const TableObject& t, py::handle range, bool projected
         Raise(Refusal::Value,
               calc::EnergyForRange(table, table.MinRange(projected), projected).error());
     }
-    const calc::Unit out = UnitOr(unit, QuantityKind::Energy, calc::units::MeV);
+    const calc::Unit out = UnitOr(unit, "unit", QuantityKind::Energy, calc::units::MeV);
     const std::optional<double> density = table.density();
     // The energy for r g/cm2, NaN outside the table's ranges.
     const auto energyFor = [&](double r) {
@@ -142,7 +145,8 @@ py::object EnergyForRange(const TableObject& t, py::handle range, bool projected
         return e ? calc::FromMeV(*e, out) : NaN;
     };
     const auto massThickness = [&](const calc::Quantity& q) {
-        const calc::Result<double> r = calc::ToMassThickness(q, density, t.label);
+        const calc::Result<double> r =
+            calc::ToMassThickness(q, density, t.label, t.table.densityNote());
         if (!r) Raise(Refusal::Value, r.error());
         return *r;
     };
@@ -157,7 +161,8 @@ py::object EnergyForRange(const TableObject& t, py::handle range, bool projected
         return py::float_(e);
     }
     // A bare number is in g/cm2, the unit range() gives, so that energy_for_range(range(e)) is e.
-    const calc::Unit in = UnitOr(rangeUnit, QuantityKind::Thickness, calc::units::GramPerCm2);
+    const calc::Unit in =
+        UnitOr(rangeUnit, "range_unit", QuantityKind::Thickness, calc::units::GramPerCm2);
     massThickness(calc::Quantity{1, in});  // a length on a table without density is refused here
     const double rho = density.value_or(1);
     const auto toMass = [&](double x) { return calc::MassThicknessOf(x, in, rho); };
@@ -190,7 +195,8 @@ py::object ColumnsAt(const TableObject& t, py::handle energy, const py::object& 
     if (py::isinstance<py::str>(energy)) {
         return scalar(calc::InBase(QuantityOf(energy.cast<std::string>(), QuantityKind::Energy)));
     }
-    const double toBase = UnitOr(energyUnit, QuantityKind::Energy, calc::units::MeV).toBase;
+    const double toBase =
+        UnitOr(energyUnit, "energy_unit", QuantityKind::Energy, calc::units::MeV).toBase;
     if (const std::optional<double> x = ScalarNumber(energy)) return scalar(*x * toBase);
 
     const auto in = NumberArray(energy);
@@ -237,17 +243,6 @@ const ColumnProperty columnProperties[] = {
      [](const TableObject& t) { return static_cast<const double*>(t.detour.data()); }},
 };
 
-std::optional<double> DensityArgument(const py::object& density) {
-    if (density.is_none()) return std::nullopt;
-    const std::optional<double> rho =
-        py::isinstance<py::str>(density) ? std::nullopt : ScalarNumber(density);
-    if (!rho) {
-        throw py::type_error("density is a number in g/cm3; got " +
-                             std::string(py::str(py::type::of(density).attr("__name__"))));
-    }
-    return rho;
-}
-
 }  // namespace
 
 void BindTable(py::module_& m) {
@@ -270,11 +265,8 @@ density that is not a number.)doc");
         options.disable_function_signatures();
         table.def(py::init([](const py::object& nameOrPath, const py::object& density) {
                       // A name, or a path as a string, bytes or a path object.
-                      const py::object text =
-                          py::isinstance<py::str>(nameOrPath)
-                              ? nameOrPath
-                              : py::module_::import("os").attr("fsdecode")(nameOrPath);
-                      return OpenTable(text.cast<std::string>(), DensityArgument(density));
+                      return OpenTable(FileNameArgument(nameOrPath, "name_or_path"),
+                                       OptionalNumberArgument(density, "density", "g/cm3"));
                   }),
                   py::arg("name_or_path"), py::arg("density") = py::none(),
                   "Table(name_or_path: str | PathLike, density: float | None = None): see the "
@@ -287,7 +279,8 @@ density that is not a number.)doc");
         .def_property_readonly(
             "file",
             [](const TableObject& t) {
-                return t.inMemory ? py::object(py::none()) : py::object(py::str(t.table.name()));
+                return t.inMemory ? py::object(py::none())
+                                  : py::object(FileNameText(t.table.name()));
             },
             "The table file's path; None for a table make_table() did not write.")
         .def_property_readonly(
@@ -301,22 +294,32 @@ density that is not a number.)doc");
                 return py::tuple(lines);
             },
             "The file's 10 header lines.")
-        .def("with_density", &WithDensity, py::arg("density"),
-             "The same table with density (g/cm3) in place of its own.")
-        .def("__len__", [](const TableObject&) { return TableRows; })
         .def(
-            "__repr__",
-            [](const TableObject& t) {
-                return "<alpharange.Table " + t.label +
-                       (t.table.density()
-                            ? ", " + std::string(py::str(py::float_(*t.table.density()))) + " g/cm3"
-                            : std::string(", no density")) +
-                       ">";
-            })
-        .def("at", &At, py::arg("energy"), py::arg("quantity") = "total",
-             py::arg("unit") = py::none(), py::kw_only(), py::arg("energy_unit") = py::none(),
-             py::arg("strict") = false,
-             WithUnits(R"doc(
+            "with_density",
+            [](const TableObject& t, py::handle density) {
+                return WithDensity(t, NumberArgument(density, "density", "g/cm3"));
+            },
+            py::arg("density"), "The same table with density (g/cm3) in place of its own.")
+        .def("__len__", [](const TableObject&) { return TableRows; })
+        .def("__repr__",
+             [](const TableObject& t) {
+                 return MessageText(
+                     "<alpharange.Table " + t.label +
+                     (t.table.density()
+                          ? ", " + std::string(py::str(py::float_(*t.table.density()))) + " g/cm3"
+                          : std::string(", no density")) +
+                     ">");
+             })
+        .def(
+            "at",
+            [](const TableObject& t, py::handle energy, py::handle quantity, const py::object& unit,
+               const py::object& energyUnit, py::handle strict) {
+                return At(t, energy, TextArgument(quantity, "quantity", "'total'"), unit,
+                          energyUnit, FlagArgument(strict, "strict"));
+            },
+            py::arg("energy"), py::arg("quantity") = "total", py::arg("unit") = py::none(),
+            py::kw_only(), py::arg("energy_unit") = py::none(), py::arg("strict") = false,
+            WithUnits(R"doc(
 One quantity at energy, interpolated between the rows.
 
 energy: a number or an array of any shape in energy_unit (MeV by default; {energy units}),
@@ -328,21 +331,34 @@ default, or {thickness units}), "detour" (no unit). Linear units need the table'
 
 Gives a float for a scalar, a float64 array of energy's shape for an array. An energy
 outside Energy(1) to Energy(122) gives NaN, or with strict=True raises ValueError.
-None, booleans and text that is not an energy raise TypeError.)doc")
-                 .c_str())
-        .def("range", &RangeOf, py::arg("energy"), py::arg("projected") = false,
-             py::arg("unit") = py::none(), py::kw_only(), py::arg("energy_unit") = py::none(),
-             py::arg("strict") = false,
-             WithUnits(R"doc(
+None and booleans raise TypeError; text that is not an energy ValueError.)doc")
+                .c_str())
+        .def(
+            "range",
+            [](const TableObject& t, py::handle energy, py::handle projected,
+               const py::object& unit, const py::object& energyUnit, py::handle strict) {
+                return RangeOf(t, energy, FlagArgument(projected, "projected"), unit, energyUnit,
+                               FlagArgument(strict, "strict"));
+            },
+            py::arg("energy"), py::arg("projected") = false, py::arg("unit") = py::none(),
+            py::kw_only(), py::arg("energy_unit") = py::none(), py::arg("strict") = false,
+            WithUnits(R"doc(
 The CSDA range (projected=True: the projected range) at energy, in unit (g/cm2 by
 default, the unit energy_for_range() takes a bare number in; {lengths} need the
 density; {mass thicknesses}). energy as for at(): numbers in energy_unit (MeV by default)
 or a string with its unit. NaN outside the table, or ValueError with strict=True.)doc")
-                 .c_str())
-        .def("range_straggling", &RangeStraggling, py::arg("energy"), py::arg("unit") = py::none(),
-             py::kw_only(), py::arg("energy_unit") = py::none(), py::arg("strict") = false,
-             py::arg("composition") = py::none(),
-             WithUnits(R"doc(
+                .c_str())
+        .def(
+            "range_straggling",
+            [](const TableObject& t, py::handle energy, const py::object& unit,
+               const py::object& energyUnit, py::handle strict, py::handle composition) {
+                return RangeStraggling(t, energy, unit, energyUnit, FlagArgument(strict, "strict"),
+                                       OptionalTextArgument(composition, "composition", "'H2O'"));
+            },
+            py::arg("energy"), py::arg("unit") = py::none(), py::kw_only(),
+            py::arg("energy_unit") = py::none(), py::arg("strict") = false,
+            py::arg("composition") = py::none(),
+            WithUnits(R"doc(
 The range straggling at energy: one standard deviation of the path length of ions of
 that energy, in unit (g/cm2 by default; {lengths} need the density; {mass thicknesses}). sigma_R^2 is the integral from 0 to the energy of the straggling rate over
 S^3, S the table's total stopping power; the rate is Bohr's variance 4 pi z^2 e^4 N Z2
@@ -354,17 +370,29 @@ and charge exchange are not included. The composition is line 3 of the table fil
 composition= (a formula, "H2O", or weight fractions, "H:0.111894,O:0.888106");
 neither: ValueError. energy as for at(); NaN outside the table, or ValueError with
 strict=True.)doc")
-                 .c_str())
-        .def("energy_for_range", &EnergyForRange, py::arg("range_"), py::arg("projected") = false,
-             py::arg("unit") = py::none(), py::kw_only(), py::arg("range_unit") = py::none(),
-             py::arg("strict") = false, R"doc(
+                .c_str())
+        .def(
+            "energy_for_range",
+            [](const TableObject& t, py::handle range, py::handle projected, const py::object& unit,
+               const py::object& rangeUnit, py::handle strict) {
+                return EnergyForRange(t, range, FlagArgument(projected, "projected"), unit,
+                                      rangeUnit, FlagArgument(strict, "strict"));
+            },
+            py::arg("range_"), py::arg("projected") = false, py::arg("unit") = py::none(),
+            py::kw_only(), py::arg("range_unit") = py::none(), py::arg("strict") = false, R"doc(
 The energy of an ion whose CSDA range (projected=True: projected range) is range_, in
 unit (MeV by default). range_ is a string with its unit, "40 um" or "1.2 mg/cm2", or
 numbers (a scalar or an array) in range_unit, g/cm2 by default: the unit range()
 gives, so that energy_for_range(range(e)) is e. The exact inverse of range(). A range
 outside Range(1) to Range(122) gives NaN, or with strict=True ValueError.)doc")
-        .def("columns_at", &ColumnsAt, py::arg("energy"), py::kw_only(),
-             py::arg("energy_unit") = py::none(), py::arg("strict") = false, R"doc(
+        .def(
+            "columns_at",
+            [](const TableObject& t, py::handle energy, const py::object& energyUnit,
+               py::handle strict) {
+                return ColumnsAt(t, energy, energyUnit, FlagArgument(strict, "strict"));
+            },
+            py::arg("energy"), py::kw_only(), py::arg("energy_unit") = py::none(),
+            py::arg("strict") = false, R"doc(
 Every column at energy: a Columns record (energy MeV, electronic, nuclear, total
 MeV cm2/g, csda_range, projected_range g/cm2, detour) for a scalar, a record array with
 those fields for an array. energy as for at(). Outside the table the fields but energy

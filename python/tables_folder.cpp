@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "python/file_names.h"
 #include "python/result_types.h"
 
 namespace py = pybind11;
@@ -28,7 +29,7 @@ py::list Materials() {
     py::list out;
     for (const calc::MaterialListing& m : calc::ListMaterials(ModuleCatalogue())) {
         py::object density = m.density ? py::object(py::float_(*m.density)) : py::none();
-        out.append(Types().material(m.entry.title, m.entry.path,
+        out.append(Types().material(m.entry.title, FileNameText(m.entry.path),
                                     m.entry.element ? "element" : "compound", density,
                                     std::string(calc::OriginName(m.entry.origin))));
     }
@@ -59,11 +60,15 @@ installed or built tables, a user's table replacing one of the same file name. A
 Material(material, file, kind, density, source): material is the title, file the path, kind
 "element" (qe) or "compound" (qec, compounds and mixtures), density in g/cm3 or None, source
 "bundled", "user" or "folder".)doc");
-    m.def("tables_folder", &TablesFolder,
-          "The folder whose qe and qec the tables come from: the one folder in use, else the "
-          "working directory's or the bundled tables' folder (the user's tables are merged over "
-          "it, see materials()).");
-    m.def("_set_package_folder", &SetPackageFolder, py::arg("folder"));
+    m.def(
+        "tables_folder", [] { return FileNameText(TablesFolder()); },
+        "The folder whose qe and qec the tables come from: the one folder in use, else the "
+        "working directory's or the bundled tables' folder (the user's tables are merged over "
+        "it, see materials()).");
+    m.def(
+        "_set_package_folder",
+        [](py::handle folder) { SetPackageFolder(FileNameArgument(folder, "folder")); },
+        py::arg("folder"));
 }
 
 }  // namespace alpharange::python

@@ -12,8 +12,9 @@
 #include "calc/columns.h"
 #include "calc/composition.h"
 #include "calc/quantity.h"
-#include "python/elementwise.h"
+#include "python/arguments.h"
 #include "python/errors.h"
+#include "python/file_names.h"
 #include "python/table_object.h"
 #include "python/tables_folder.h"
 #include "python/unit_arguments.h"
@@ -27,20 +28,10 @@ namespace py = pybind11;
 namespace alpharange::python {
 namespace {
 
-double EnergyOf(py::handle value, const char* what) {
-    if (py::isinstance<py::str>(value))
-        return calc::InBase(QuantityOf(value.cast<std::string>(), calc::QuantityKind::Energy));
-    if (const std::optional<double> e = ScalarNumber(value)) return *e;
-    throw py::type_error(std::string(what) +
-                         " is a number in MeV or a string with its unit, e.g. '5.3 MeV'");
-}
-
 // A material's table, a name read once per call through tables however many layers name it.
 std::shared_ptr<TableObject> TableOf(calc::Workspace& tables, py::handle material) {
     if (py::isinstance<TableObject>(material)) return material.cast<std::shared_ptr<TableObject>>();
-    if (py::isinstance<py::str>(material))
-        return OpenTable(tables, material.cast<std::string>(), std::nullopt);
-    throw py::type_error("a material is a table's name or an alpharange.Table");
+    return OpenTable(tables, FileNameArgument(material, "a material"), std::nullopt);
 }
 
 const transport::ScatteringAngle& Angles() {
@@ -94,23 +85,23 @@ py::dict Transport(py::handle materialOrLayers, py::handle energy, std::uint64_t
                    std::uint64_t seed, int threads, const std::string& geometry, double angle,
                    py::handle cutoff, std::uint64_t firstIon, bool straggling, int bins,
                    std::optional<std::string> composition, py::handle transferCut) {
-    const double e0 = EnergyOf(energy, "energy");
+    const double e0 = EnergyArgument(energy, "energy");
     if (std::string refusal = transport::BeamEnergyRefusal(e0); !refusal.empty())
         Raise(Refusal::Value, refusal);
     if (ions < 1) Raise(Refusal::Value, "ions: give at least 1");
-    if (firstIon > std::numeric_limits<std::uint64_t>::max() - ions)
-        Raise(Refusal::Value, "first_ion: the ion indices run past the last");
+    if (std::string refusal = transport::FirstIonRefusal(firstIon, ions); !refusal.empty())
+        Raise(Refusal::Value, "first_ion: " + refusal);
     if (threads < 0 || threads > transport::MaxThreads)
         Raise(Refusal::Value, "threads: give 0 (every core) to 1024");
     if (std::string refusal = transport::AngleRefusal(angle); !refusal.empty())
         Raise(Refusal::Value, "angle: " + refusal);
     if (bins < 1 || bins > transport::MaxBins) Raise(Refusal::Value, "bins: give 1 to 100000");
-    const double cut = cutoff.is_none() ? 5e-6 : EnergyOf(cutoff, "cutoff");
+    const double cut = cutoff.is_none() ? 5e-6 : EnergyArgument(cutoff, "cutoff");
     if (std::string refusal = transport::CutoffRefusal(cut, e0); !refusal.empty())
         Raise(Refusal::Value, "cutoff: " + refusal);
     transport::SchemeSettings scheme;
     if (!transferCut.is_none()) {
-        const double ev = EnergyOf(transferCut, "transfer_cut") * 1e6;
+        const double ev = EnergyArgument(transferCut, "transfer_cut") * 1e6;
         if (std::string refusal = transport::TransferCutRefusal(ev); !refusal.empty())
             Raise(Refusal::Value, "transfer_cut: " + refusal);
         scheme = transport::SchemeWithTransferCut(ev);
@@ -129,7 +120,7 @@ py::dict Transport(py::handle materialOrLayers, py::handle energy, std::uint64_t
     };
     std::vector<Asked> asked;
     calc::Workspace tables(ModuleCatalogue());
-    if (py::isinstance<py::str>(materialOrLayers) ||
+    if (py::isinstance<py::str>(materialOrLayers) || py::hasattr(materialOrLayers, "__fspath__") ||
         py::isinstance<TableObject>(materialOrLayers)) {
         asked.push_back({TableOf(tables, materialOrLayers), std::nullopt});
     } else {
@@ -199,16 +190,31 @@ py::dict Merge(py::iterable results) {
 }  // namespace
 
 void BindTransport(py::module_& m) {
-    m.def("transport", &Transport, py::arg("material_or_layers"), py::arg("energy"), py::kw_only(),
-          py::arg("ions"), py::arg("seed"), py::arg("threads") = 0, py::arg("geometry") = "stack",
-          py::arg("angle") = 0.0, py::arg("cutoff") = py::none(), py::arg("first_ion") = 0,
-          py::arg("straggling") = false, py::arg("bins") = 100, py::arg("composition") = py::none(),
-          py::arg("transfer_cut") = py::none(),
-          "Helium ions followed through a material (semi-infinite) or a stack of (material, "
-          "thickness) layers by the transport Monte Carlo; the statistics, the histograms as "
-          "numpy arrays and a record that merge_transport() merges exactly. transfer_cut "
-          "(e.g. '0.05 eV'): follow every collision that transfers more, at every energy "
-          "(default: the larger of 5 eV and 1e-3 of the ion's energy).");
+    m.def(
+        "transport",
+        [](py::handle materialOrLayers, py::handle energy, py::handle ions, py::handle seed,
+           py::handle threads, py::handle geometry, py::handle angle, py::handle cutoff,
+           py::handle firstIon, py::handle straggling, py::handle bins, py::handle composition,
+           py::handle transferCut) {
+            return Transport(
+                materialOrLayers, energy, WholeArgument(ions, "ions"), WholeArgument(seed, "seed"),
+                SmallWholeArgument(threads, "threads"),
+                TextArgument(geometry, "geometry", "'stack'"),
+                NumberArgument(angle, "angle", "degrees"), cutoff,
+                WholeArgument(firstIon, "first_ion"), FlagArgument(straggling, "straggling"),
+                SmallWholeArgument(bins, "bins"),
+                OptionalTextArgument(composition, "composition", "'H2O'"), transferCut);
+        },
+        py::arg("material_or_layers"), py::arg("energy"), py::kw_only(), py::arg("ions"),
+        py::arg("seed"), py::arg("threads") = 0, py::arg("geometry") = "stack",
+        py::arg("angle") = 0.0, py::arg("cutoff") = py::none(), py::arg("first_ion") = 0,
+        py::arg("straggling") = false, py::arg("bins") = 100, py::arg("composition") = py::none(),
+        py::arg("transfer_cut") = py::none(),
+        "Helium ions followed through a material (semi-infinite) or a stack of (material, "
+        "thickness) layers by the transport Monte Carlo; the statistics, the histograms as "
+        "numpy arrays and a record that merge_transport() merges exactly. transfer_cut "
+        "(e.g. '0.05 eV'): follow every collision that transfers more, at every energy "
+        "(default: the larger of 5 eV and 1e-3 of the ion's energy).");
     m.def("merge_transport", &Merge, py::arg("results"),
           "The results of transport() over different ions (first_ion) of one seed and one "
           "target, merged exactly.");

@@ -19,6 +19,13 @@ std::string CutoffRefusal(double cutoffMeV, double energyMeV) {
     return "";
 }
 
+std::string FirstIonRefusal(std::optional<std::uint64_t> firstIon, std::uint64_t ions) {
+    const std::uint64_t most = LastIonIndex - (ions > 0 ? ions - 1 : 0);
+    if (firstIon && *firstIon <= most) return "";
+    return "with " + std::to_string(ions) + " ions, give at most " + std::to_string(most) +
+           " (the ion indices end at " + std::to_string(LastIonIndex) + ")";
+}
+
 std::string AngleRefusal(double degrees) {
     if (degrees >= 0 && degrees < 90) return "";
     return "give degrees from the normal, 0 to less than 90";

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "transport/history.h"
@@ -13,6 +16,14 @@ namespace alpharange::transport {
 
 // The worker threads a run takes (0: every core) and the depth histograms' bins.
 inline constexpr int MaxThreads = 1024, MaxBins = 100000;
+
+// The last index an ion may have: a run follows its ions from the first index asked on.
+inline constexpr std::uint64_t LastIonIndex = std::numeric_limits<std::uint64_t>::max();
+
+// "" when ions ions (at least 1) from firstIon on keep within LastIonIndex, else the limit they
+// break: "with 1000 ions, give at most 18446744073709550615 (the ion indices end at
+// 18446744073709551615)". firstIon is none for a whole number past 64 bits.
+std::string FirstIonRefusal(std::optional<std::uint64_t> firstIon, std::uint64_t ions);
 
 // The beam energies a run takes (MeV).
 inline constexpr double MinBeamMeV = 1e-5, MaxBeamMeV = 100;

@@ -40,8 +40,8 @@ calc::Result<Target> MakeTarget(const std::vector<AskedLayer>& layers, Geometry 
             return calc::Error(where + calc::EnergyOutsideMessage(table, energyMeV));
         double massThickness = std::numeric_limits<double>::infinity();
         if (layers[k].thickness) {
-            const calc::Result<double> m =
-                calc::ToMassThickness(*layers[k].thickness, table.density(), table.title());
+            const calc::Result<double> m = calc::ToMassThickness(
+                *layers[k].thickness, table.density(), table.title(), table.densityNote());
             if (!m) return calc::Error(where + m.error());
             if (!(*m > 0)) return calc::Error(where + "give a thickness above 0");
             massThickness = *m;

@@ -18,6 +18,7 @@
 #include "calc/columns.h"
 #include "calc/energy_for_range.h"
 #include "calc/stack.h"
+#include "tests/data/temp_dir.h"
 
 namespace alpharange::calc {
 namespace {
@@ -94,10 +95,16 @@ double ChildrenCpuSeconds() {
     return s(usage.ru_utime) + s(usage.ru_stime);
 }
 
+// The run's own folder for its inputs and outputs (two runs on one machine never share one),
+// removed at the end.
+const alpharange::testing::TempDir& Scratch() {
+    static const alpharange::testing::TempDir dir("alpharange-bench-calc-");
+    return dir;
+}
+
 const std::filesystem::path& MillionEnergies() {
     static const std::filesystem::path input = [] {
-        const std::filesystem::path file =
-            std::filesystem::temp_directory_path() / "alpharange_bench_energies.txt";
+        const std::filesystem::path file = Scratch() / "energies.txt";
         std::ofstream out(file);
         std::mt19937_64 random(3);
         std::uniform_real_distribution<double> u(std::log(1e-3), std::log(1e3));
@@ -139,8 +146,7 @@ BENCHMARK(BM_CommandMillionEnergies)->Unit(benchmark::kMillisecond)->UseRealTime
 // density and Kapton in turn) from a file, in each format: arg 0 text, 1 CSV, 2 JSON.
 void BM_CommandThroughLongStack(benchmark::State& state) {
     static const std::filesystem::path layers = [] {
-        const std::filesystem::path file =
-            std::filesystem::temp_directory_path() / "alpharange_bench_layers.txt";
+        const std::filesystem::path file = Scratch() / "layers.txt";
         std::ofstream out(file);
         const char* names[] = {"water", "mylar", "air@0.0012", "kapton"};
         for (int k = 0; k < 100000; ++k) out << names[k % 4] << " 10nm\n";
@@ -163,8 +169,7 @@ BENCHMARK(BM_CommandThroughLongStack)
 // (read back from its output) with std::to_chars, the commas and line ends, to /dev/null in 1 MiB
 // writes. The command's cpu_s is held to this one's time.
 void BM_ToCharsSameDoubles(benchmark::State& state) {
-    const std::filesystem::path csv =
-        std::filesystem::temp_directory_path() / "alpharange_bench_at.csv";
+    const std::filesystem::path csv = Scratch() / "at.csv";
     const std::string make = "cd '" + std::string(ALPHARANGE_BUILT_TABLES_DIR) + "' && '" +
                              ALPHARANGE_CALC_TOOL + "' at water --energies - --csv <'" +
                              MillionEnergies().string() + "' >'" + csv.string() + "'";

@@ -9,12 +9,15 @@
 
 #include "physics/material_catalogue.h"
 #include "physics/table_model.h"
+#include "tests/data/temp_dir.h"
 #include "tools/tables/table_set.h"
 
 namespace {
 
+// The run's own folder (two runs on one machine never share one), removed at the end.
 std::filesystem::path OutputDir() {
-    return std::filesystem::temp_directory_path() / "alpharange_bench_tables";
+    static const alpharange::testing::TempDir dir("alpharange-bench-tables-");
+    return dir.path();
 }
 
 void BM_WriteTableSetCold(benchmark::State& state) {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "tests/calc/built_tables.h"
+#include "tests/data/temp_dir.h"
 
 namespace alpharange::calc {
 namespace {
@@ -40,10 +41,6 @@ void CopyTable(const std::string& relative, const fs::path& to, const std::strin
 class TableCatalogueTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("alpharange_catalogue_" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
         CopyTable("qe/26-Fe.qe", root_ / "bundled/qe/26-Fe.qe");
         CopyTable("qec/Air, dry.qec", root_ / "bundled/qec/Air, dry.qec");
         CopyTable("qec/Water, liquid.qec", root_ / "bundled/qec/Water, liquid.qec");
@@ -53,10 +50,9 @@ class TableCatalogueTest : public ::testing::Test {
         CopyTable("qe/79-Au.qe", root_ / "named/qe/79-Au.qe");
         fs::create_directories(root_ / "empty");
     }
-    void TearDown() override { fs::remove_all(root_); }
-
     std::string At(const char* relative) const { return (root_ / relative).string(); }
-    fs::path root_;
+    alpharange::testing::TempDir scratch_{"alpharange-catalogue-"};
+    const fs::path root_ = scratch_.path();
 };
 
 // Each case: the places, then every table listed (file name -> where it comes from) and what the

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "calc/quantity.h"
+#include "calc/stack.h"
 #include "calc/table.h"
 #include "calc/units.h"
 #include "data/density_line.h"
@@ -109,6 +110,57 @@ TEST(TableDensity, Line4InAnotherUnitIsNotTakenAsGramsPerCubicCentimetre) {
         if (!um) {
             EXPECT_NE(um.error().find("states no density"), std::string::npos) << um.error();
         }
+    }
+}
+
+// A line 4 that states a density in a form the reader refuses gives no density, and every
+// refusal of a length says that line 4's density could not be read and why, never only that the
+// table states none; a line that states no density at all says nothing of line 4.
+TEST(TableDensity, AnUnreadableLine4SaysWhyWhereALengthIsAsked) {
+    struct Case {
+        const char* line;
+        const char* note;  // "" none
+    };
+    const Case cases[] = {
+        {"Density 1,2 g/cm3, mean excitation energy 75.0 eV",
+         "line 4's density could not be read: 'Density 1,2 g/cm3': use a decimal point: 1.2"},
+        {"density 0 g/cm3", "'density 0 g/cm3': the density must be above 0"},
+        {"Density -1.0 g/cm3", "the density must be above 0"},
+        {"Density 1.0 kg/m3", "'Density 1.0 kg/m3': no unit g/cm3 after the number"},
+        {"Density +1.0 g/cm3", "write the density without a sign"},
+        {"Density about one", "'Density about one': no number after the word Density"},
+        {"Density 0x1p0 g/cm3", "write the number in decimal, not hexadecimal"},
+        {"Mean excitation energy 75.0 eV", ""},
+        {"Densitometry by weighing", ""},
+    };
+    const Quantity twelveMicrons{12, units::Micrometre};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        TableValue value = Built("qec/Water, liquid.qec").value();
+        value.header[DensityLine] = c.line;
+        Result<Table> made = Table::FromValue(value, "wet.qec");
+        ASSERT_TRUE(made) << made.error();
+        Table t = std::move(made).value();
+        EXPECT_FALSE(t.density());
+        const std::string note = t.densityNote();
+        if (*c.note == '\0') {
+            EXPECT_EQ(note, "");
+        } else {
+            EXPECT_NE(note.find(c.note), std::string::npos) << note;
+            EXPECT_EQ(note.rfind("line 4's density could not be read: '", 0), 0u) << note;
+        }
+        const Result<Layer> layer = MakeLayer(t, twelveMicrons);
+        ASSERT_FALSE(layer);
+        EXPECT_NE(layer.error().find("states no density"), std::string::npos) << layer.error();
+        EXPECT_NE(layer.error().find(note), std::string::npos) << layer.error();
+        EXPECT_EQ(layer.error().find("line 4") == std::string::npos, note.empty()) << layer.error();
+        const Result<double> factor = FromMassFactor(units::Micrometre, QuantityKind::Thickness,
+                                                     t.density(), TableLabel(t), t.densityNote());
+        ASSERT_FALSE(factor);
+        EXPECT_NE(factor.error().find(note), std::string::npos) << factor.error();
+        // a density given in its place is used, and the note goes with the want of one
+        ASSERT_TRUE(t.SetDensity(1.2));
+        EXPECT_EQ(t.densityNote(), "");
     }
 }
 

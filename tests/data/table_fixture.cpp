@@ -9,20 +9,6 @@
 
 namespace alpharange::testing {
 
-TempDir::TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "alpharange-data-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-std::string TempDir::File(const std::string& name) const { return path_ + "/" + name; }
-
 std::string DataLine(double energy, double electronic, double nuclear, double total, double csda,
                      double projected, double detour, const std::string& sep) {
     const double v[] = {energy, electronic, nuclear, total, csda, projected, detour};

@@ -6,23 +6,9 @@
 
 #include "data/material_table.h"
 #include "data/table_reader.h"
+#include "tests/data/temp_dir.h"
 
 namespace alpharange::testing {
-
-// A folder under the system's temporary folder, removed with everything in it at the end.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    // path() + "/" + name
-    std::string File(const std::string& name) const;
-
-  private:
-    std::string path_;
-};
 
 // The 132 lines of a well-formed table: ten header lines (line 2 is title) and 122 data
 // lines of seven numbers, energies from 1.000E-03 to 1.000E+03 MeV (lastEnergy sets the

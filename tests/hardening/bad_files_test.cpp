@@ -105,6 +105,10 @@ struct InUse {
     QString lookup;  // Text4 after Enter with 5 MeV
 };
 
+// A step that takes longer has hung: generous, as these checks are about hangs, not speed, and a
+// loaded machine (two suites at once) may be many times slower than an idle one.
+constexpr qint64 HangBoundMs = 60000;
+
 }  // namespace
 
 class BadFilesTest : public QObject {
@@ -145,8 +149,7 @@ class BadFilesTest : public QObject {
             longestMs_ = ms;
             longestStep_ = what;
         }
-        // A generous bound: this is about hangs, not speed.
-        QVERIFY2(ms < 5000,
+        QVERIFY2(ms < HangBoundMs,
                  qPrintable(what + QStringLiteral(" took ") + QString::number(ms) + " ms"));
     }
 
@@ -449,7 +452,7 @@ class BadFilesTest : public QObject {
                 boxesShowNumbersOrNothing(QStringLiteral("move to %1, %2").arg(x).arg(y));
                 if (QTest::currentTestFailed()) return;
             }
-        QVERIFY(sweep.elapsed() < 5000);
+        QVERIFY(sweep.elapsed() < HangBoundMs);
         for (const char* typed : {"5", "0.001", "10000", "1000", "15", "1e-3", "99.5"}) {
             const qsizetype shown = messages_.size();
             test::EnterEnergy(form_->Text3, QString::fromLatin1(typed));
@@ -505,7 +508,7 @@ class BadFilesTest : public QObject {
         QElapsedTimer t;
         t.start();
         form_->File1->SetPath(QStringLiteral("qe"));  // must not block on the FIFO
-        QVERIFY(t.elapsed() < 5000);
+        QVERIFY(t.elapsed() < HangBoundMs);
         QCOMPARE(test::ListEntries(form_->File1),
                  (QStringList{Fe, QStringLiteral("good.qe"), QStringLiteral("link.qe")}));
         // The same holds for the compound list.

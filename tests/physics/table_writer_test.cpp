@@ -15,6 +15,7 @@
 #include "physics/material_catalogue.h"
 #include "physics/table_header.h"
 #include "physics/table_model.h"
+#include "tests/data/temp_dir.h"
 
 using namespace alpharange;
 using namespace alpharange::physics;
@@ -105,15 +106,8 @@ std::vector<std::string> Names(const fs::path& dir) {
 
 class ReplaceFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("alpharange_replace_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    alpharange::testing::TempDir scratch_{"alpharange-replace-"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(ReplaceFile, ReplacesAFileWholeOrNotAtAll) {

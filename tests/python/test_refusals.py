@@ -10,14 +10,22 @@ def water():
     return alpharange.Table("water, liquid")
 
 
-def without_density(tmp):
-    """Water's table with its density statement taken out of line 4."""
-    path = tmp / "no-density.qec"
+def water_with_line4(tmp, name, line):
+    """Water's table written to tmp/name with line 4 (the density statement) replaced."""
+    path = tmp / name
     with open(water().file, newline="") as f:
         lines = f.read().split("\r\n")
-    lines[3] = "Mean excitation energy 75.0 eV"
+    lines[3] = line
     path.write_text("\r\n".join(lines), newline="")
     return alpharange.Table(str(path))
+
+
+def without_density(tmp):
+    return water_with_line4(tmp, "no-density.qec", "Mean excitation energy 75.0 eV")
+
+
+def comma_density(tmp):
+    return water_with_line4(tmp, "comma.qec", "Density 1,2 g/cm3, mean excitation energy 75.0 eV")
 
 
 CASES = [
@@ -48,6 +56,9 @@ CASES = [
      r"^2000 MeV is outside the table of WATER, LIQUID"),
     ("length without density", lambda t: without_density(t).range(5.3, unit="um"), ValueError,
      r"no-density\.qec"),
+    ("unreadable density line", lambda t: comma_density(t).range(5.3, unit="um"), ValueError,
+     r"states no density \(line 4's density could not be read: 'Density 1,2 g/cm3': use a "
+     r"decimal point: 1\.2\), which um needs"),
     ("layer length without density",
      lambda t: alpharange.through(5.3, [(without_density(t), "1 um")]), ValueError,
      r"^layer 1: .*no-density\.qec"),

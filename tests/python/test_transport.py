@@ -92,8 +92,11 @@ def test_agrees_with_the_command(built_tables):
     (lambda: alpharange.transport("no such thing", 5.3, ions=1, seed=1), LookupError, "no such thing"),
     (lambda: alpharange.transport([("mylar", "12")], 5.3, ions=1, seed=1), ValueError, "unit"),
     (lambda: alpharange.transport([("gold", None), ("mylar", "1 um")], 5.3, ions=1, seed=1), ValueError, "last layer"),
-    (lambda: alpharange.transport("water, liquid", 5.3, ions=-1, seed=1), TypeError, ""),
+    (lambda: alpharange.transport("water, liquid", 5.3, ions=-1, seed=1), ValueError, "^ions: give a whole number of at least 0$"),
     (lambda: alpharange.merge_transport([{"record": "x"}]), ValueError, "damaged"),
+    (lambda: alpharange.transport("water, liquid", 5.3, ions=2, seed=1, first_ion=2**64 - 1),
+     ValueError, r"^first_ion: with 2 ions, give at most 18446744073709551614 \(the ion indices "
+                 r"end at 18446744073709551615\)$"),
 ])
 def test_refusals(call, error, says):
     with pytest.raises(error, match=says):

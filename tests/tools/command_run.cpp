@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
+
+#include "tests/data/temp_dir.h"
 
 namespace alpharange::testing {
 
@@ -18,10 +20,15 @@ std::string Slurp(const std::filesystem::path& path) {
 }
 
 std::filesystem::path TestFolder(std::string_view prefix) {
-    return std::filesystem::temp_directory_path() /
-           (std::string(prefix) +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(getpid()));
+    static const ::testing::TestInfo* owner = nullptr;
+    static std::unique_ptr<TempDir> folder;
+    const ::testing::TestInfo* running = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!folder || running != owner) {
+        folder.reset();
+        folder = std::make_unique<TempDir>(prefix);
+        owner = running;
+    }
+    return folder->path();
 }
 
 CommandRun RunShell(const std::string& command, const std::filesystem::path& folder) {

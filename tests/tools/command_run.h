@@ -16,8 +16,9 @@ struct CommandRun {
 // The whole of a file ("" when it cannot be read).
 std::string Slurp(const std::filesystem::path& path);
 
-// The folder of the running test's own (the tests, and other suites, run side by side):
-// temp/<prefix><the test's name>_<the process id>. Not made; RunShell makes it.
+// The running test's own folder, the same at every call within the test: made unique at the
+// first call (temp/<prefix> and a unique ending, see TempDir) and removed with everything in it
+// when a later test asks for its own or the program ends.
 std::filesystem::path TestFolder(std::string_view prefix);
 
 // Runs a shell command line with its standard output and error sent to out.txt and err.txt of

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/data/temp_dir.h"
 #include "tests/tools/command_run.h"
 
 namespace fs = std::filesystem;
@@ -86,13 +87,8 @@ bool Shows(const std::string& pattern, const std::string& line) {
 
 class DocumentedExamples : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "alpharange_readme_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    alpharange::testing::TempDir scratch_{"alpharange-readme-"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(DocumentedExamples, EachCommandPrintsWhatTheDocumentShows) {

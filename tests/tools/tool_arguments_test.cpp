@@ -29,23 +29,15 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // The folders of one test: "work", the working folder and the user's home and data folder of
-// the run, and "capture", where its output goes. Named after the test and the process, so that
-// runs side by side keep apart; removed after the test.
+// the run, and "capture", where its output goes; both in the test's own folder.
 class ToolArguments : public ::testing::Test {
   protected:
-    fs::path Root() const {
-        return fs::temp_directory_path() /
-               ("alpharange_tool_arguments_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                std::to_string(getpid()));
-    }
+    fs::path Root() const { return alpharange::testing::TestFolder("alpharange-tool-arguments-"); }
     fs::path Work() const { return Root() / "work"; }
     void SetUp() override {
-        fs::remove_all(Root());
         fs::create_directories(Work());
         fs::create_directories(Root() / "capture");
     }
-    void TearDown() override { fs::remove_all(Root()); }
 
     // Runs tool with args (shell words; WORK stands for the working folder) in the working
     // folder, with HOME and XDG_DATA_HOME there too.
@@ -185,6 +177,97 @@ TEST_F(ToolArguments, BadUsageIsOneLineAndWritesNothing) {
     }
     EXPECT_EQ(Slurp(ALPHARANGE_FITTED_SOURCE), fitted);
     EXPECT_EQ(fs::last_write_time(ALPHARANGE_FITTED_SOURCE), fittedTime);
+}
+
+// What a user typed, echoed by any tool in any message or line of output, never sends a control
+// character to the terminal: each word below holds ESC (the start of a colour or a cursor move)
+// and U+009B (the one-character form of the same), and nothing the tools write holds either.
+TEST_F(ToolArguments, UserTextIsEchoedWithoutControlCharacters) {
+    const std::string calc = ALPHARANGE_CALC_TOOL, tables = ALPHARANGE_TABLES_TOOL,
+                      mc = ALPHARANGE_MC_TOOL, fit = ALPHARANGE_FIT_TOOL,
+                      accuracy = ALPHARANGE_ACCURACY_TOOL, grid = ALPHARANGE_SCATTERING_GRID_TOOL;
+    const std::string table = " --title T --output WORK/t.qec", run = " --ions 1 --seed 1";
+    // (tool, arguments): X stands for the hostile text, inside the single quotes of a word; calc
+    // and mc find their materials among the built tables
+    const std::pair<std::string, std::string> cases[] = {
+        {calc, "'--bogusX'"},
+        {calc, "'subX' water 5"},
+        {calc, "at 'waterX' 5"},
+        {calc, "at water '5X'"},
+        {calc, "at water 5 --unit-length 'umX'"},
+        {calc, "at water 5 --density '1X'"},
+        {calc, "at water 5 --outside 'skipX'"},
+        {calc, "at water 5 --composition 'H2OX'"},
+        {calc, "at water --energies 'WORK/noX'"},
+        {calc, "--tables 'WORK/noX' at water 5"},
+        {calc, "through 5 water '1umX'"},
+        {calc, "through 5 'waterX@1' 1um"},
+        {calc, "through 5 --layers 'WORK/noX'"},
+        {calc, "range-to-energy water '40umX'"},
+        {calc, "materials 'waterX'"},
+        {tables, "'--bogusX'"},
+        {tables, "'strayX' --formula H2O --density 1" + table},
+        {tables, "--formula 'H2OX' --density 1" + table},
+        {tables, "--fractions 'H:0.5X,O:0.5' --density 1" + table},
+        {tables, "--formula H2O --density '1X'" + table},
+        {tables, "--formula H2O --density 1 --ivalue '75X'" + table},
+        {tables, "--formula H2O --density 1 --title T --output 'WORK/X/t.qec'"},
+        {tables, "--all 'WORK/X'"},
+        {mc, "'--bogusX'"},
+        {mc, "'waterX' 5" + run},
+        {mc, "water '5X'" + run},
+        {mc, "water 5 mylar '1umX'" + run},
+        {mc, "water 5 --ions '1X' --seed 1"},
+        {mc, "water 5 --ions 1 --seed '1X'"},
+        {mc, "water 5 --first-ion '1X'" + run},
+        {mc, "water 5 --threads '1X'" + run},
+        {mc, "water 5 --bins '1X'" + run},
+        {mc, "water 5 --angle '1X'" + run},
+        {mc, "water 5 --cutoff '1keVX'" + run},
+        {mc, "water 5 --transfer-cut '1eVX'" + run},
+        {mc, "water 5 --energy-spread '1keVX'" + run},
+        {mc, "water 5 --thickness '1umX'" + run},
+        {mc, "water 5 --depth-max '1umX'" + run},
+        {mc, "water 5 --geometry 'stackX'" + run},
+        {mc, "water 5 --composition 'H2OX'" + run},
+        {mc, "water 5 --layers 'WORK/noX'" + run},
+        {mc, "water 5 --tables 'WORK/noX'" + run},
+        {mc, "water 5 --histograms 'WORK/noX/h.csv'" + run},
+        {mc, "merge 'WORK/noX.json'"},
+        {fit, "'--bogusX'"},
+        {fit, "'strayX'"},
+        {fit, "--output 'WORK/noX/f.cpp'"},
+        {accuracy, "'--bogusX'"},
+        {accuracy, "'strayX'"},
+        {accuracy, "--reference 'WORK/noX'"},
+        {grid, "'--bogusX'"},
+        {grid, "'WORK/noX/g.cpp'"},
+    };
+    const std::string hostile = "\x1b[31m\xc2\x9b";
+    // a byte below 0x20 but a line end, DEL, or a C1 character in UTF-8 (U+0080 to U+009F)
+    const auto control = [](const std::string& text) {
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            const auto b = static_cast<unsigned char>(text[k]);
+            if ((b < 0x20 && b != '\n') || b == 0x7f) return true;
+            if (b == 0xc2 && k + 1 < text.size() &&
+                (static_cast<unsigned char>(text[k + 1]) & 0xe0) == 0x80)
+                return true;
+        }
+        return false;
+    };
+    for (const auto& [tool, args] : cases) {
+        std::string line = args;
+        line.replace(line.find('X'), 1, hostile);
+        const std::string what = fs::path(tool).filename().string() + " " + args;
+        // the built tables for the tools that look materials up (a later --tables wins)
+        const bool lookup = (tool == calc || tool == mc) && !args.starts_with("merge");
+        const ToolRun r = Start(
+            tool,
+            (lookup ? "--tables '" + std::string(ALPHARANGE_BUILT_TABLES_DIR) + "' " : "") + line);
+        EXPECT_FALSE(control(r.err)) << what << "\n" << r.err;
+        EXPECT_FALSE(control(r.out)) << what << "\n" << r.out;
+        EXPECT_NE(r.err + r.out, "") << what;
+    }
 }
 
 }  // namespace

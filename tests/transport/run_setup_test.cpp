@@ -11,6 +11,7 @@
 #include "calc/columns.h"
 #include "calc/quantity.h"
 #include "tests/calc/built_tables.h"
+#include "tests/data/temp_dir.h"
 #include "tests/transport/transport_fixture.h"
 
 namespace alpharange::transport {
@@ -69,8 +70,8 @@ TEST(RunSetup, RefusesInTheWordsEveryFrontEndShows) {
     const calc::Table& water = Built("qec/Water, liquid.qec");
     const calc::Table& gold = Built("qe/79-Au.qe");
     // a table whose line 3 states no composition
-    const std::filesystem::path bare =
-        std::filesystem::path(::testing::TempDir()) / "run_setup_bare.qec";
+    const alpharange::testing::TempDir scratch("alpharange-run-setup-");
+    const std::filesystem::path bare = scratch / "bare.qec";
     {
         std::ifstream in(calc::testing::BuiltTable("qec/Water, liquid.qec"));
         std::ofstream out(bare);

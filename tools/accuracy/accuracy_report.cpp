@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/quoted_text.h"
 #include "physics/electronic_model.h"
 #include "physics/elements.h"
 #include "physics/material_catalogue.h"
@@ -320,7 +321,7 @@ int main(int argc, char** argv) {
     if (!line.Parse(argc, argv)) return line.FailParse();
     if (const std::optional<int> answered = line.Answer(kHelp)) return *answered;
     if (!line.Words().empty()) {
-        return line.Fail(ExitUsage, "unexpected argument '" + line.Words().front() +
+        return line.Fail(ExitUsage, "unexpected argument '" + QuotedText(line.Words().front()) +
                                         "' (alpharange-accuracy --help lists the options)");
     }
     const bool summaryOnly = line.Has("--summary"), shrinkage = line.Has("--shrinkage");
@@ -330,12 +331,14 @@ int main(int argc, char** argv) {
         line.Value("--reference").value_or(ALPHARANGE_DEFAULT_REFERENCE_DIR);
     std::error_code ec;
     if (!std::filesystem::is_directory(reference, ec)) {
-        return line.Fail(ExitRefused, "published tables not found at " + reference +
+        return line.Fail(ExitRefused, "published tables not found at " +
+                                          QuotedText(reference, 200) +
                                           " (give their folder with --reference DIR)");
     }
     const Result<std::vector<MaterialDeviations>> compared = CompareCatalogue(reference);
     if (!compared)
-        return line.Fail(ExitRefused, "published tables at " + reference + ": " + compared.error());
+        return line.Fail(ExitRefused, "published tables at " + QuotedText(reference, 200) + ": " +
+                                          compared.error());
     const std::vector<MaterialDeviations>& all = *compared;
     Tables tables;
     for (const auto& m : physics::MaterialCatalogue())

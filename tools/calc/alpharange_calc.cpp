@@ -230,6 +230,6 @@ int main(int argc, char** argv) {
     if (sub == "through") return tools::RunThrough(c, words);
     if (sub == "materials") return tools::RunMaterials(c, words);
     return line.Fail(
-        ExitUsage, "unknown subcommand '" + sub +
+        ExitUsage, "unknown subcommand '" + calc::Quoted(sub) +
                        "'; known: at, range-to-energy, through, materials (--help explains them)");
 }

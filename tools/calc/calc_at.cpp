@@ -88,6 +88,8 @@ class AtWriter {
                            TerminalShortenedFront(t_.name(), 36) + ")" +
                            (rho ? ", density " + FourFigures(*rho) + " g/cm3" : ", no density") +
                            "\n");
+                if (!t_.densityNote().empty())
+                    out_.Write(WrappedText("No density: " + TerminalText(t_.densityNote())));
                 out_.Write(WrappedText(
                     straggling_ ? std::string(kStragglingNote)
                                 : "Range straggling not computed: " + TerminalText(noStraggling_) +

@@ -24,7 +24,8 @@ calc::Result<const calc::Table*> CalcContext::Load(const std::string& name,
 }
 
 std::string NoDensityError(const calc::Table& table, const calc::Unit& unit) {
-    return calc::NoDensityMessage(calc::TableLabel(table), unit, "give one with --density G_CM3");
+    return calc::NoDensityMessage(calc::TableLabel(table), unit, "give one with --density G_CM3",
+                                  table.densityNote());
 }
 
 calc::Unit LengthUnitFor(const CalcContext& context, const calc::Table& table) {

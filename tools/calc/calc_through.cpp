@@ -227,7 +227,7 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
                 if (!thick) {
                     return {where() + ": " +
                                 calc::FromMassThickness(layer.massThickness, unit, rho,
-                                                        calc::TableLabel(t))
+                                                        calc::TableLabel(t), t.densityNote())
                                     .error(),
                             ExitRefused};
                 }

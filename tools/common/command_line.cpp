@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "data/quoted_text.h"
+
 namespace alpharange::tools {
 
 #ifndef ALPHARANGE_VERSION
@@ -38,7 +40,7 @@ bool CommandLine::Parse(int argc, const char* const* argv) {
             if (o.name == name) option = &o;
         }
         if (!option) {
-            error_ = "unknown option '" + a + "'";
+            error_ = "unknown option '" + QuotedText(a) + "'";
             return false;
         }
         if (!option->takesValue) {

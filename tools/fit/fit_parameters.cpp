@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "data/quoted_text.h"
 #include "physics/compound_correction.h"
 #include "physics/electronic_stopping.h"
 #include "physics/elements.h"
@@ -102,7 +103,8 @@ int main(int argc, char** argv) {
     if (!line.Parse(argc, argv)) return line.FailParse();
     if (const std::optional<int> answered = line.Answer(kHelp)) return *answered;
     if (!line.Words().empty()) {
-        return line.Fail(tools::ExitUsage, "unexpected argument '" + line.Words().front() +
+        return line.Fail(tools::ExitUsage, "unexpected argument '" +
+                                               QuotedText(line.Words().front()) +
                                                "' (alpharange-fit --help lists the options)");
     }
     const std::string reference =
@@ -113,7 +115,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = std::filesystem::path(output).parent_path();
     std::error_code ec;
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
-        return line.Fail(tools::ExitUsage, "--output: no folder " + folder.string());
+        return line.Fail(tools::ExitUsage,
+                         "--output: no folder " + QuotedText(folder.string(), 200));
     tools::Tables tables;
     for (const auto& m : MaterialCatalogue()) {
         auto t = tools::ReadReferenceTable(reference, m.key);
@@ -317,6 +320,6 @@ int main(int argc, char** argv) {
     const std::string error =
         tools::WriteFormattedSource(output, out.str(), ALPHARANGE_SOURCE_STYLE);
     if (!error.empty()) return line.Fail(tools::ExitRefused, error);
-    std::printf("wrote %s\n", output.c_str());
+    std::printf("wrote %s\n", QuotedText(output, 200).c_str());
     return 0;
 }

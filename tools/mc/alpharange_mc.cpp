@@ -217,7 +217,7 @@ int Main(int argc, char** argv, const tools::mc::Ranks& ranks) {
     if (o.depthMax) {
         const calc::Table& last = target.target.layers.back().table();
         const calc::Result<double> d =
-            calc::ToMassThickness(*o.depthMax, last.density(), last.title());
+            calc::ToMassThickness(*o.depthMax, last.density(), last.title(), last.densityNote());
         if (!d) return line.Fail(ExitRefused, "--depth-max: " + d.error());
         depthMax = *d;
     }

@@ -83,10 +83,12 @@ OptionsRead ReadRunOptions(const CommandLine& line) {
                                      "': give a whole number from 0 to 18446744073709551615");
     o.seed = *s;
     if (const auto k = line.Value("--first-ion")) {
-        const auto first = WholeNumber(*k, 0, std::numeric_limits<std::uint64_t>::max() - o.ions);
-        if (!first)
-            return fail(ExitRefused, "--first-ion '" + calc::Quoted(*k) +
-                                         "': give a whole number of at least 0");
+        const auto first = WholeNumber(*k, 0, transport::LastIonIndex);
+        const bool digits = !k->empty() && k->find_first_not_of("0123456789") == std::string::npos;
+        const std::string refusal = first || digits ? transport::FirstIonRefusal(first, o.ions)
+                                                    : "give a whole number of at least 0";
+        if (!refusal.empty())
+            return fail(ExitRefused, "--first-ion '" + calc::Quoted(*k) + "': " + refusal);
         o.firstIon = *first;
     }
     if (const auto t = line.Value("--threads")) {

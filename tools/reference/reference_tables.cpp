@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/quoted_text.h"
 #include "data/read_decimal.h"
 #include "physics/energy_grid.h"
 
@@ -28,9 +29,10 @@ bool ReadNumbers(std::string_view line, double (&v)[7]) {
 ReferenceTable ReadReferenceTable(const std::string& dir, const std::string& key) {
     ReferenceTable t;
     const std::string path = dir + "/" + key + ".csv";
+    const std::string shown = QuotedText(path, 200);  // as messages name the file
     std::ifstream in(path);
     if (!in) {
-        t.error = path + ": cannot open";
+        t.error = shown + ": cannot open";
         return t;
     }
     std::string line;
@@ -38,16 +40,16 @@ ReferenceTable ReadReferenceTable(const std::string& dir, const std::string& key
     const auto& grid = physics::EnergyGrid();
     for (int i = 0; i < TableRows; ++i) {
         if (!std::getline(in, line)) {
-            t.error = path + ": only " + std::to_string(i) + " data lines";
+            t.error = shown + ": only " + std::to_string(i) + " data lines";
             return t;
         }
         double v[7];
         if (!ReadNumbers(line, v)) {
-            t.error = path + ": line " + std::to_string(i + 2) + ": expected 7 numbers";
+            t.error = shown + ": line " + std::to_string(i + 2) + ": expected 7 numbers";
             return t;
         }
         if (std::abs(v[0] / grid[i] - 1) > 1e-6) {
-            t.error = path + ": line " + std::to_string(i + 2) + ": energy off the grid";
+            t.error = shown + ": line " + std::to_string(i + 2) + ": energy off the grid";
             return t;
         }
         const int row = i + 1;

@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 
+#include "data/quoted_text.h"
 #include "data/replace_file.h"
 #include "data/user_tables_folder.h"
 #include "physics/compound_correction.h"
@@ -136,7 +137,8 @@ int RunAll(const std::string& dir) {
         std::fprintf(stderr, "alpharange-tables: %s\n", written.error().c_str());
         return ExitRefused;
     }
-    std::printf("Wrote 74 tables to %s (qe: elements, qec: compounds and mixtures)\n", dir.c_str());
+    std::printf("Wrote 74 tables to %s (qe: elements, qec: compounds and mixtures)\n",
+                QuotedText(dir, 200).c_str());
     return 0;
 }
 
@@ -159,7 +161,7 @@ int main(int argc, char** argv) {
     if (!line.Parse(argc, argv)) return line.FailParse();
     if (const std::optional<int> answered = line.Answer(HelpText())) return *answered;
     if (!line.Words().empty()) {
-        return line.Fail(ExitUsage, "unexpected argument '" + line.Words().front() +
+        return line.Fail(ExitUsage, "unexpected argument '" + QuotedText(line.Words().front()) +
                                         "' (alpharange-tables --help lists the options)");
     }
     const auto value = [&](const char* option) { return line.Value(option).value_or(""); };
@@ -190,7 +192,7 @@ int main(int argc, char** argv) {
     };
     const auto rho = tools::ReadNumber(density);
     if (!rho) {
-        return line.Fail(ExitUsage, "density \"" + density + "\"" +
+        return line.Fail(ExitUsage, "density \"" + QuotedText(density) + "\"" +
                                         refusal(rho.error(), "must be a number above 0 (g/cm3)"));
     }
     d.density = *rho;
@@ -198,7 +200,7 @@ int main(int argc, char** argv) {
         const auto i = tools::ReadNumber(ivalue);
         if (!i) {
             return line.Fail(ExitUsage,
-                             "mean excitation energy \"" + ivalue + "\"" +
+                             "mean excitation energy \"" + QuotedText(ivalue) + "\"" +
                                  refusal(i.error(), "must be a number from 10 to 2000 (eV)"));
         }
         d.meanExcitationEnergy = *i;
@@ -227,9 +229,10 @@ int main(int argc, char** argv) {
     }
     const physics::UserTable table = physics::ComputeUserTable(m);
     if (!table.text) {
-        return line.Fail(ExitRefused, output +
+        return line.Fail(ExitRefused, QuotedText(output, 200) +
                                           ": not written, the model gives no usable table for " +
-                                          m.material.title + ": " + table.text.error());
+                                          QuotedText(m.material.title, 200) + ": " +
+                                          table.text.error());
     }
     if (const Result<void> written = WriteFileAtomically(output, *table.text, existing); !written) {
         // a file that came to the path meanwhile is refused as one there before
@@ -237,7 +240,7 @@ int main(int argc, char** argv) {
                          written.error());
     }
     const std::string note = physics::CompositionNote(m.material, m.meanExcitationSource);
-    std::printf("Wrote %s\n", output.c_str());
+    std::printf("Wrote %s\n", QuotedText(output, 200).c_str());
     std::printf("Method: %s\n", physics::MethodNote(false, m.material.phase).c_str());
     std::printf("%s\n", note.c_str());
     for (const auto& c : m.material.composition) {

@@ -40,7 +40,7 @@ calc::Result<double> ReadThickness(std::string_view text, std::string_view unit,
                                    const calc::Table& table) {
     const calc::Result<calc::Quantity> q = ReadThicknessQuantity(text, unit);
     if (!q) return calc::Error{q.error()};
-    return calc::ToMassThickness(*q, table.density(), calc::TableLabel(table));
+    return calc::ToMassThickness(*q, table.density(), calc::TableLabel(table), table.densityNote());
 }
 
 bool IsLength(std::string_view text, std::string_view unit) {

@@ -75,8 +75,10 @@ void RangeWindow::MaterialChosen() {
         Mark(DensityBox, DensityMessage, "");
     } else {
         DensityBox->clear();
-        Mark(DensityBox, DensityMessage,
-             table ? "the table states no density; type one for lengths" : error);
+        const std::string none = table && !table->densityNote().empty()
+                                     ? table->densityNote() + "; type a density for lengths"
+                                     : "the table states no density; type one for lengths";
+        Mark(DensityBox, DensityMessage, table ? none : error);
     }
     Recompute();
 }

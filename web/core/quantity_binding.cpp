@@ -101,7 +101,7 @@ val RangeToEnergy(const std::string& material, const std::string& rangeText, boo
     if (!asked) return Failure(asked.error());
     const calc::Table& t = *asked->table;
     const calc::Result<double> r =
-        calc::ToMassThickness(asked->quantity, t.density(), calc::TableLabel(t));
+        calc::ToMassThickness(asked->quantity, t.density(), calc::TableLabel(t), t.densityNote());
     if (!r) return Failure(r.error());
     const calc::Result<double> e = calc::EnergyForRange(t, *r, projected, rangeText);
     if (!e) return Failure(e.error());

@@ -140,31 +140,34 @@ test('an ion through a stack of layers, spreads included', { skip: notBuilt }, (
 test("a user's material: the same table file, then the same columns", { skip: notBuilt }, () => {
   const tablesTool = path.join(nativeDir, 'tools/alpharange-tables');
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'alpharange-web-'));
-  const cases = [
-    { formula: 'H2O', density: '1', title: 'My water' },
-    { formula: 'C2H6O', density: '0.789', ivalue: '62.9', title: 'Ethanol mine' },
-    { fractions: 'H:0.1,C:0.6,O:0.3', density: '1.2', title: 'Mix' },
-    { formula: 'CH4', density: '0.000667', gas: true, title: 'Methane gas' },
-    { formula: 'Al2O3', density: '3.97', title: 'Sapphire' },
-  ];
-  for (const c of cases) {
-    const wasm = core.userMaterial(c);
-    assert.equal(wasm.error, undefined, wasm.error);
-    const file = path.join(home, path.basename(wasm.file));
-    execFileSync(tablesTool, [
-      ...(c.formula ? ['--formula', c.formula] : ['--fractions', c.fractions]),
-      '--density', c.density, '--title', c.title, '--output', file,
-      ...(c.ivalue ? ['--ivalue', c.ivalue] : []), ...(c.gas ? ['--gas'] : []),
-    ], { env: { ...process.env, GLIBC_TUNABLES: unfused } });
-    assert.equal(wasm.text, fs.readFileSync(file, 'utf8'), c.title);
-    for (let k = 0; k < 30; ++k) {
-      const e = `${logUniform(0.001, 1000)}MeV`;
-      const out = JSON.parse(native(['at', file, e, '--json']).out);
-      assertSameFields({ ...out.rows[0], material: undefined }, core.at(wasm.material, e, ''), `${c.title} ${e}`);
+  try {
+    const cases = [
+      { formula: 'H2O', density: '1', title: 'My water' },
+      { formula: 'C2H6O', density: '0.789', ivalue: '62.9', title: 'Ethanol mine' },
+      { fractions: 'H:0.1,C:0.6,O:0.3', density: '1.2', title: 'Mix' },
+      { formula: 'CH4', density: '0.000667', gas: true, title: 'Methane gas' },
+      { formula: 'Al2O3', density: '3.97', title: 'Sapphire' },
+    ];
+    for (const c of cases) {
+      const wasm = core.userMaterial(c);
+      assert.equal(wasm.error, undefined, wasm.error);
+      const file = path.join(home, path.basename(wasm.file));
+      execFileSync(tablesTool, [
+        ...(c.formula ? ['--formula', c.formula] : ['--fractions', c.fractions]),
+        '--density', c.density, '--title', c.title, '--output', file,
+        ...(c.ivalue ? ['--ivalue', c.ivalue] : []), ...(c.gas ? ['--gas'] : []),
+      ], { env: { ...process.env, GLIBC_TUNABLES: unfused } });
+      assert.equal(wasm.text, fs.readFileSync(file, 'utf8'), c.title);
+      for (let k = 0; k < 30; ++k) {
+        const e = `${logUniform(0.001, 1000)}MeV`;
+        const out = JSON.parse(native(['at', file, e, '--json']).out);
+        assertSameFields({ ...out.rows[0], material: undefined }, core.at(wasm.material, e, ''), `${c.title} ${e}`);
+      }
     }
+    // Refusals in the library's words.
+    assert.match(core.userMaterial({ formula: 'Xx2', density: '1', title: 'X' }).error, /unknown element/);
+    assert.match(core.userMaterial({ formula: 'H2O', density: '-1', title: 'X' }).error, /density/);
+  } finally {
+    fs.rmSync(home, { recursive: true, force: true });
   }
-  // Refusals in the library's words.
-  assert.match(core.userMaterial({ formula: 'Xx2', density: '1', title: 'X' }).error, /unknown element/);
-  assert.match(core.userMaterial({ formula: 'H2O', density: '-1', title: 'X' }).error, /density/);
-  fs.rmSync(home, { recursive: true, force: true });
 });

@@ -23,17 +23,9 @@ using CalcRun = alpharange::testing::CommandRun;
 using alpharange::testing::Slurp;
 
 // A folder of this test's own (the tests run side by side), removed after the test.
-fs::path TestDirPath() { return alpharange::testing::TestFolder("alpharange_calc_"); }
+fs::path TestDir() { return alpharange::testing::TestFolder("alpharange-calc-"); }
 
-fs::path TestDir() {
-    fs::create_directories(TestDirPath());
-    return TestDirPath();
-}
-
-class CalcCommand : public ::testing::Test {
-  protected:
-    void TearDown() override { fs::remove_all(TestDirPath()); }
-};
+class CalcCommand : public ::testing::Test {};
 
 // Runs the command with args (shell words) in the built tables' folder, so names resolve there;
 // standard input is TestDir()/in.txt when input is set.
@@ -355,6 +347,29 @@ TEST_F(CalcCommand, AnyTableFileWithOrWithoutDensity) {
     const CalcRun layer = Calc("through 5 " + path + "@2 18.9um --csv");
     ASSERT_EQ(layer.code, 0) << layer.err;
     EXPECT_NE(Lines(layer.out)[1].find(",yes,18.80"), std::string::npos) << layer.out;
+
+    // A density line 4 states in a form the reader refuses: every refusal of a length says so and
+    // why, and the text output notes it beside "no density".
+    text.replace(line4, std::string("no density stated").size(),
+                 "Density 1,2 g/cm3, mean excitation energy 75.0 eV");
+    const fs::path comma = dir / "comma.qec";
+    std::ofstream(comma, std::ios::binary) << text;
+    const std::string why =
+        "(line 4's density could not be read: 'Density 1,2 g/cm3': use a decimal point: 1.2), "
+        "which um needs";
+    for (const std::string& args : {"at '" + comma.string() + "' 5 --unit-length um",
+                                    "through 5 '" + comma.string() + "' 10um",
+                                    "range-to-energy '" + comma.string() + "' 10um"}) {
+        const CalcRun r = Calc(args);
+        EXPECT_EQ(r.code, 1) << args;
+        EXPECT_NE(r.err.find("states no density " + why), std::string::npos) << r.err;
+    }
+    const CalcRun noted = Calc("at '" + comma.string() + "' 5");
+    ASSERT_EQ(noted.code, 0) << noted.err;
+    EXPECT_EQ(Lines(noted.out)[1],
+              "No density: line 4's density could not be read: 'Density 1,2 g/cm3': use a "
+              "decimal point: 1.2")
+        << noted.out;
 }
 
 TEST_F(CalcCommand, StreamsEnergiesAndNamesTheBadLine) {

@@ -33,16 +33,9 @@ namespace {
 using CalcRun = alpharange::testing::CommandRun;
 using alpharange::testing::Slurp;
 
-fs::path Dir() {
-    const fs::path dir = alpharange::testing::TestFolder("alpharange_calc_limits_");
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path Dir() { return alpharange::testing::TestFolder("alpharange-calc-limits-"); }
 
-class CalcOutput : public ::testing::Test {
-  protected:
-    void TearDown() override { fs::remove_all(Dir()); }
-};
+class CalcOutput : public ::testing::Test {};
 
 // The command with args (shell words) in the built tables' folder; input, when given, on its
 // standard input.

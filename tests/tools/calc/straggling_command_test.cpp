@@ -22,6 +22,7 @@
 #include "calc/stack_straggling.h"
 #include "calc/straggling.h"
 #include "tests/calc/built_tables.h"
+#include "tests/tools/command_run.h"
 
 namespace fs = std::filesystem;
 
@@ -43,16 +44,14 @@ std::string ReadAll(const fs::path& path) {
     return s.str();
 }
 
-// A name of this test's own under the temporary folder (ctest runs tests side by side).
-fs::path TestPath(const std::string& suffix) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return fs::temp_directory_path() /
-           (std::string("alpharange_") + info->test_suite_name() + "_" + info->name() + suffix);
+// A name in this test's own folder (ctest runs tests side by side).
+fs::path TestPath(const std::string& name) {
+    return alpharange::testing::TestFolder("alpharange-straggling-") / name;
 }
 
 CalcRun Calc(const std::string& args) {
-    const fs::path out = TestPath(".out");
-    const fs::path err = TestPath(".err");
+    const fs::path out = TestPath("out.txt");
+    const fs::path err = TestPath("err.txt");
     const std::string command = std::string("'") + ALPHARANGE_CALC_TOOL + "' " + args + " >'" +
                                 out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
@@ -118,7 +117,7 @@ Straggling StragglingOf(const Table& t, std::optional<std::string_view> text = s
 class TableWithoutComposition : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = TestPath("");
+        dir_ = TestPath("tables");
         fs::create_directories(dir_);
         std::ifstream in(BuiltTable("qec/Water, liquid.qec"), std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(in)), {});
@@ -229,7 +228,7 @@ TEST(StragglingCommand, SaysWhereTheGaussianDoesNotHold) {
 
 // The spread carried through ten thousand layers of 10 nm is the spread of one layer of 100 um.
 TEST(StragglingCommand, ManyThinLayersSpreadAsOneThick) {
-    const fs::path file = TestPath(".layers");
+    const fs::path file = TestPath("layers.txt");
     {
         std::ofstream out(file);
         for (int k = 0; k < 10000; ++k) out << BuiltTable("qec/Water, liquid.qec") << " 10nm\n";

@@ -1,15 +1,20 @@
 // The alpharange-mc command run as a program: its refusals (one line, exit code, nothing
 // written), its JSON, the same result on any threads, exact merges of slices, and Ctrl+C.
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "tests/tools/command_run.h"
 
@@ -20,16 +25,9 @@ namespace {
 using McRun = alpharange::testing::CommandRun;
 using alpharange::testing::Slurp;
 
-fs::path TestDir() {
-    const fs::path dir = alpharange::testing::TestFolder("alpharange_mc_");
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path TestDir() { return alpharange::testing::TestFolder("alpharange-mc-"); }
 
-class McCommand : public ::testing::Test {
-  protected:
-    void TearDown() override { fs::remove_all(TestDir()); }
-};
+class McCommand : public ::testing::Test {};
 
 // Runs the command with args (shell words) in the built tables' folder; prefix comes before the
 // program (timeout ...).
@@ -101,6 +99,13 @@ TEST_F(McCommand, RefusalsAreOneLineWithTheirCode) {
          "--energy-spread: give a sigma below the energy"},
         {"water 5.3 --angle 90" + ok, 1, "--angle"},
         {"water 5.3 --threads 5000" + ok, 1, "--threads"},
+        // the limit a first index breaks: 2^64 - 1 is the last, and 10 ions need 10 indices
+        {"water 5.3 --first-ion 18446744073709551607" + ok, 1,
+         "--first-ion '18446744073709551607': with 10 ions, give at most 18446744073709551606 (the "
+         "ion indices end at 18446744073709551615)"},
+        {"water 5.3 --first-ion 99999999999999999999" + ok, 1,
+         "with 10 ions, give at most 18446744073709551606"},
+        {"water 5.3 --first-ion -1" + ok, 1, "--first-ion '-1': give a whole number of at least 0"},
         {"water 5.3 --csv --json" + ok, 2, "not both"},
         {"water 5.3 --histograms /nonexistent/h.csv" + ok, 1, "cannot write"},
         {"merge '" + (dir / "not.json").string() + "'", 1, "no run record"},
@@ -266,10 +271,84 @@ TEST_F(McCommand, SlicesMergeExactly) {
     EXPECT_NE(cut.err.find("settings"), std::string::npos) << cut.err;
 }
 
-// Ctrl+C ends the run with what was followed, marked partial, exit code 130.
+// What the system says of a running process: whether it catches SIGINT (its handler is set), and
+// the processor time it has used, in seconds (-1 when it has gone).
+bool CatchesInterrupt(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
+    return false;
+}
+
+double ProcessorSeconds(pid_t pid) {
+    const std::string stat = Slurp("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t name = stat.rfind(')');  // the fields after the program's name
+    if (name == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(name + 2));
+    std::string field;
+    for (int k = 3; k < 14; ++k) fields >> field;  // state .. cmajflt
+    double user = 0, system = 0;
+    fields >> user >> system;
+    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Polls until done() holds or seconds pass; gives whether it held. A generous bound: a loaded
+// machine makes a test slower, never fail.
+template <class Condition>
+bool WaitFor(Condition done, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Ctrl+C ends the run with what was followed, marked partial, exit code 130. The interrupt comes
+// once the command catches it and has followed ions for half a second of processor time,
+// whatever the load of the machine.
 TEST_F(McCommand, InterruptEndsWithAPartialResult) {
-    const McRun r = Mc("water 5.3 --ions 1000000000 --seed 1 --json --threads 2",
-                       "timeout --preserve-status -s INT 1.5");
+    const fs::path dir = TestDir();
+    const std::string line =
+        "cd '" + std::string(ALPHARANGE_BUILT_TABLES_DIR) + "' && exec '" + ALPHARANGE_MC_TOOL +
+        "' water 5.3 --ions 1000000000 --seed 1 --json --threads 2"
+        " </dev/null >'" +
+        (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
+    const char* argv[] = {"/bin/sh", "-c", line.c_str(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    int status = 0;
+    bool gone = false;  // reaped
+    const auto ended = [&] { return gone = gone || waitpid(pid, &status, WNOHANG) == pid; };
+    const auto stop = [&] {
+        if (gone) return;
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    };
+    const auto isCommand = [&] {
+        return Slurp("/proc/" + std::to_string(pid) + "/comm") == "alpharange-mc\n";
+    };
+    double startSeconds = -1;
+    const bool underWay = WaitFor(
+        [&] {
+            if (ended()) return true;
+            if (startSeconds < 0 && isCommand() && CatchesInterrupt(pid))
+                startSeconds = ProcessorSeconds(pid);
+            return startSeconds >= 0 && ProcessorSeconds(pid) > startSeconds + 0.5;
+        },
+        120);
+    if (!underWay || gone) {
+        stop();
+        FAIL() << "the run did not get under way: " << Slurp(dir / "err.txt");
+    }
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    if (!WaitFor(ended, 120)) {
+        stop();
+        FAIL() << "the run did not end on the interrupt";
+    }
+    const McRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out.txt"),
+                  Slurp(dir / "err.txt")};
     EXPECT_EQ(r.code, 130) << r.err;
     EXPECT_NE(r.out.find("\"partial\": true"), std::string::npos);
     EXPECT_GT(Number(r.out, "ions"), 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "physics/table_header.h"
+#include "tests/data/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -36,15 +37,8 @@ ToolRun RunTool(const std::string& args, const fs::path& dir) {
 
 class TablesTool : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("alpharange_tool_test_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    alpharange::testing::TempDir scratch_{"alpharange-tables-tool-"};
+    const fs::path dir_ = scratch_.path();
 };
 
 // Checks a table file as the viewer needs it; gives "" or what is wrong.
