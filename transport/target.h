@@ -92,6 +92,13 @@ class TargetLayer {
         double leftOutAngle2;      // mean square laboratory angle of the left-out collisions, rad^2
         double leftOutDamageMeV;   // their mean damage energy along the flight
         double leftOutVacancies;   // and their mean NRT displacements
+        // The four above at the flight's midpoint energy for its mean length; their change per
+        // MeV of a drawn flight's own midpoint energy.
+        double continuousSlope, angle2Slope, damageSlope, vacanciesSlope;
+
+        // The flight of `share` times the mean length: its continuous nuclear stopping and what
+        // the left-out collisions do along it, at its own midpoint energy.
+        Flight Drawn(double share) const;
     };
     Flight FlightAt(double e) const;
 
@@ -122,7 +129,7 @@ class TargetLayer {
     // the flight grid, log-spaced in energy: one row a node, so that a flight reads two rows
     struct FlightRow {
         double length, continuous, explicitPart, startLoss, leftOutAngle2, leftOutDamage,
-            leftOutVacancies;
+            leftOutVacancies, continuousSlope, angle2Slope, damageSlope, vacanciesSlope;
     };
     double lnEMin_ = 0, lnEStep_ = 0;
     std::vector<FlightRow> rows_;

@@ -39,9 +39,13 @@ TEST(FlightScheme, MeanNuclearLossIsTheTablesFrom1keV) {
         for (double log10E = -3; log10E <= 1; log10E += 0.23) {
             const double e = std::pow(10.0, log10E);
             const TargetLayer::Flight f = layer.FlightAt(e);
+            const double eMid = std::max(0.5 * e, e - 0.5 * f.startLoss * f.length);
             const double perPath =
-                f.continuousNuclear + MeanTransfer(layer, e, f.pMaxCm) / f.length;
-            const double column = calc::StoppingPowerAt(layer.table(), 2, e);
+                f.continuousNuclear + MeanTransfer(layer, eMid, f.pMaxCm) / f.length;
+            const double column = layer.TargetNuclear(eMid);
+            if (log10E > 0)
+                std::printf("%s %g ratio %.5f cont/col %.3f\n", table, e, perPath / column,
+                            f.continuousNuclear / column);
             EXPECT_NEAR(perPath / column, 1, 5e-3) << table << " at " << e << " MeV";
         }
     }
