@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "calc/columns.h"
+#include "physics/angle_grid.h"
 #include "physics/constants.h"
 #include "physics/elements.h"
 #include "physics/nuclear_stopping.h"
@@ -13,12 +14,15 @@ namespace alpharange::transport {
 namespace {
 
 // integral_0^bMax sin^2(theta / 2) d(b^2), by Simpson's rule over ln b (the integrand 2 b^2
-// sin^2(theta / 2) is smooth there); below e^-20 bMax the angle is pi and the rest is b^2.
+// sin^2(theta / 2) is smooth there) over 20 units of ln b, or down to where eps b is e^-12, the
+// stored angles' end; below, the angle is pi to within 1e-5 and the rest is b^2.
 // The integral of Eq. (4) of docs/transport.md.
 double ExplicitIntegral(const ScatteringAngle& angles, double eps, double bMax) {
     constexpr int n = 200;
-    constexpr double span = 20;
-    const double lnTop = std::log(bMax), h = span / n;
+    const double lnTop = std::log(bMax);
+    const double span = std::min(20.0, lnTop + std::log(eps) - physics::AngleGridVMin);
+    if (!(span > 0)) return bMax * bMax;
+    const double h = span / n;
     double sum = 0;
     for (int k = 0; k <= n; ++k) {
         const double b = std::exp(lnTop - span + k * h);

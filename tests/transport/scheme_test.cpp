@@ -1,6 +1,8 @@
-// The free-flight scheme: the mean nuclear loss per unit path the ions actually follow (the
-// continuous part plus the collisions, through the very collision function of the history)
-// against the table's nuclear stopping column.
+// The free-flight scheme at one energy: the mean nuclear loss per unit path of a flight (its
+// continuous part plus its collision, through the very collision function of the history, both
+// at the flight's midpoint energy) against the table's nuclear stopping there. Whether the
+// histories deposit it, with their drawn flights and their collisions at the flights' ends, is
+// for the whole-history tests.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -43,9 +45,6 @@ TEST(FlightScheme, MeanNuclearLossIsTheTablesFrom1keV) {
             const double perPath =
                 f.continuousNuclear + MeanTransfer(layer, eMid, f.pMaxCm) / f.length;
             const double column = layer.TargetNuclear(eMid);
-            if (log10E > 0)
-                std::printf("%s %g ratio %.5f cont/col %.3f\n", table, e, perPath / column,
-                            f.continuousNuclear / column);
             EXPECT_NEAR(perPath / column, 1, 5e-3) << table << " at " << e << " MeV";
         }
     }
