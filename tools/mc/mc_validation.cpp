@@ -151,8 +151,8 @@ int main(int argc, char** argv) {
     std::printf(
         "Mean projected depth in an infinite medium against the published projected range; seeds "
         "2026 and 2027, ions enough that each standard error is below a tenth of the tolerance\n");
-    std::printf("%-34s %8s %7s %5s %12s %9s %12s %8s %5s %10s\n", "material", "E_MeV", "ions",
-                "seed", "depth_g_cm2", "stderr_%", "published", "diff_%", "tol", "path_diff_%");
+    std::printf("%-34s %8s %7s %12s %9s %12s %8s %5s %10s %5s\n", "material", "E_MeV", "ions",
+                "depth_g_cm2", "stderr_%", "published", "diff_%", "tol", "path_diff_%", "seed");
     int outside = 0, points = 0;
     for (const Material& m : kMaterials) {
         const tools::ReferenceTable ref = tools::ReadReferenceTable(dir, m.key);
@@ -184,10 +184,10 @@ int main(int argc, char** argv) {
                 const double path = 100 * (t.path1.Value() / n / Published(ref.rows, 1, e) - 1);
                 ++points;
                 if (std::abs(diff) > tolerance) ++outside;
-                std::printf("%-34s %8.3g %7llu %5llu %12.5e %9.3f %12.5e %+8.2f %5.0f %+10.2f\n",
-                            m.key, e, static_cast<unsigned long long>(ions),
-                            static_cast<unsigned long long>(seed), mean, 100 * stderrOfMean / mean,
-                            published, diff, tolerance, path);
+                std::printf("%-34s %8.3g %7llu %12.5e %9.3f %12.5e %+8.2f %5.0f %+10.2f %5llu\n",
+                            m.key, e, static_cast<unsigned long long>(ions), mean,
+                            100 * stderrOfMean / mean, published, diff, tolerance, path,
+                            static_cast<unsigned long long>(seed));
             }
         }
     }
