@@ -189,9 +189,9 @@ calc::Result<TargetLayer> TargetLayer::Make(const LayerMaterial& given,
         };
         const LeftOut mid = leftOutAt(eMid), low = leftOutAt(eLow);
         const double span = eMid - eLow;
-        layer.rows_.push_back({length, mid.continuous, mid.explicitPart,
-                               layer.Electronic(e) + mid.continuous, mid.angle2, mid.damage,
-                               mid.vacancies, (mid.continuous - low.continuous) / span,
+        layer.rows_.push_back({length, mid.continuous, layer.Electronic(e) + mid.continuous,
+                               mid.angle2, mid.damage, mid.vacancies,
+                               (mid.continuous - low.continuous) / span,
                                (mid.angle2 - low.angle2) / span, (mid.damage - low.damage) / span,
                                (mid.vacancies - low.vacancies) / span});
     }
@@ -268,22 +268,6 @@ TargetLayer::Flight TargetLayer::Flight::Drawn(double share) const {
     f.leftOutDamageMeV = share * at(leftOutDamageMeV, damageSlope);
     f.leftOutVacancies = share * at(leftOutVacancies, vacanciesSlope);
     return f;
-}
-
-double TargetLayer::ExplicitNuclear(double e) const {
-    const GridPlace g = Place(std::log(e), lnEMin_, lnEStep_, rows_.size());
-    return rows_[g.k].explicitPart + g.f * (rows_[g.k + 1].explicitPart - rows_[g.k].explicitPart);
-}
-
-double TargetLayer::NuclearExcess(double fromMeV) const {
-    double worst = 0;
-    for (std::size_t k = 0; k < rows_.size(); ++k) {
-        const double e = std::exp(lnEMin_ + static_cast<double>(k) * lnEStep_);
-        if (e < fromMeV) continue;
-        const double target = TargetNuclear(e);
-        worst = std::max(worst, (rows_[k].explicitPart - target) / target);
-    }
-    return worst;
 }
 
 }  // namespace alpharange::transport
