@@ -25,6 +25,7 @@
 #include "tools/reference/reference_tables.h"
 #include "transport/collision.h"
 #include "transport/run.h"
+#include "transport/run_limits.h"
 #include "transport/run_record.h"
 
 namespace {
@@ -116,6 +117,13 @@ double SchemeNuclearRatio(const transport::TargetLayer& layer,
     return (f.continuousNuclear + mean / f.length) / calc::StoppingPowerAt(layer.table(), 2, mid);
 }
 
+// A material of the built tables at one beam energy (MeV).
+struct Point {
+    const char* built;
+    const char* name;
+    double energy;
+};
+
 constexpr double kDegrees = 180 / 3.14159265358979323846;
 
 // The angle (degrees) below which the share q of a histogram's counts lies, linear within a bin.
@@ -201,17 +209,10 @@ int main(int argc, char** argv) {
                 "scheme", "R", "stderr", "R_E", "depth", "stderr", "sigma", "lateral", "flights",
                 "inf_depth", "stderr");
     {
-        transport::SchemeSettings fine;
-        fine.transferCutEv = 0.05;
-        fine.transferCutShare = 0;
-        struct Case {
-            const char* built;
-            const char* name;
-            double energy;
-        };
-        for (const Case& c :
-             {Case{"qe/79-Au.qe", "gold", 0.01}, Case{"qe/74-W.qe", "tungsten", 0.01},
-              Case{"qe/79-Au.qe", "gold", 0.05}}) {
+        const transport::SchemeSettings fine = transport::SchemeWithTransferCut(0.05);
+        for (const Point& c :
+             {Point{"qe/79-Au.qe", "gold", 0.01}, Point{"qe/74-W.qe", "tungsten", 0.01},
+              Point{"qe/79-Au.qe", "gold", 0.05}}) {
             Loaded l = Load(c.built);
             for (const bool isFine : {false, true}) {
                 const transport::SchemeSettings scheme =
@@ -246,14 +247,9 @@ int main(int argc, char** argv) {
         "of the table's nuclear share of the stopping from the cut-off (400000 ions, seeds 2026 "
         "and 2027)\n");
     {
-        struct Case {
-            const char* built;
-            const char* name;
-            double energy;
-        };
-        for (const Case& c :
-             {Case{"qe/14-Si.qe", "silicon", 2.0}, Case{"qec/Water, liquid.qec", "water", 5.3},
-              Case{"qe/13-Al.qe", "aluminum", 2.0}}) {
+        for (const Point& c :
+             {Point{"qe/14-Si.qe", "silicon", 2.0}, Point{"qec/Water, liquid.qec", "water", 5.3},
+              Point{"qe/13-Al.qe", "aluminum", 2.0}}) {
             Loaded l = Load(c.built);
             auto layer =
                 transport::TargetLayer::Make({&l.table, infinity, l.composition, {}}, {}, angles);
@@ -316,9 +312,7 @@ int main(int argc, char** argv) {
     };
     // the scheme's own error: the same with every collision transferring more than 0.05 eV
     // followed (the default leaves out those below the larger of 5 eV and 1e-3 E)
-    transport::SchemeSettings fineCut;
-    fineCut.transferCutEv = 0.05;
-    fineCut.transferCutShare = 0;
+    const transport::SchemeSettings fineCut = transport::SchemeWithTransferCut(0.05);
     for (const Reflector& m :
          {Reflector{"qe/06-C.qe", "carbon"}, Reflector{"qe/14-Si.qe", "silicon"},
           Reflector{"qe/79-Au.qe", "gold"}}) {
