@@ -128,6 +128,11 @@ class Ion {
     void Collide(const TargetLayer& layer, double pMaxCm);
     void Stop();
     void Leave(bool back);
+    // Turns the ion by a Gaussian angle of mean square angle2 (its square is exponential).
+    void Turn(double angle2);
+    // A flight's length in flights of `length`, drawn: the collisions it stands for are met at
+    // random along the path.
+    double FlightShare(const TargetLayer& layer, double length);
     DepthPlace At(double z) const {
         return sharedDepthBins_ ? DepthPlace{z, tally_.electronicDepth.bins.Index(z)}
                                 : DepthPlace{z};
@@ -213,8 +218,21 @@ void Ion::Follow() {
     vacancyDepth_.Flush(tally_.vacancyDepth);
 }
 
-// How much of the first flight is flown whole, in atomic spacings.
-constexpr double kWholeFirstSpacings = 100;
+void Ion::Turn(double angle2) {
+    const double psi = std::sqrt(-angle2 * std::log(random_.Uniform32()));
+    double cosPsi, sinPsi;
+    transport::Turn(psi, cosPsi, sinPsi);
+    Deflect(d_, cosPsi, sinPsi, RandomAzimuth(random_));
+}
+
+double Ion::FlightShare(const TargetLayer& layer, double length) {
+    // the number of atomic spacings to the next collision, geometric with mean length / spacing:
+    // each atom passed is met with the probability spacing / length
+    const double q = layer.spacing() / length;
+    if (q >= 1) return 1;
+    const double passed = std::floor(std::log(random_.Uniform32()) / std::log1p(-q));
+    return (1 + passed) * q;
+}
 
 void Ion::Fly() {
     const Beam& beam = settings_.beam;
@@ -233,98 +251,123 @@ void Ion::Fly() {
     std::size_t k = 0;
     double start = infinite ? -kInfinity : 0;
     double end = infinite ? kInfinity : layers.front().massThickness();
-    // The first flight into a target of one semi-infinite (or infinite) layer: up to a hundred
-    // atomic spacings of it whole, and a uniform share of the rest. At MeV energies flights are
-    // thousands of spacings, a device of the scheme, and whole first flights would put every
-    // ion's early collisions at the same depths (spikes in the nuclear and damage profiles); at
-    // keV energies, where the first collision's depth weighs on what comes back out, the first
-    // flight stays whole. A finite layer is crossed in many flights whose last one collides with
-    // the share flown at its far face; a shortened first flight there would add half a collision
-    // to the layer. (The share is drawn for every ion, so that the draws after it do not depend
-    // on the first layer's thickness.)
-    const double firstDraw = random_.Uniform();
-    std::optional<double> firstShare;
-    if (std::isinf(layers.front().massThickness())) firstShare = firstDraw;
+    // what is left of a flight cut short by a layer's face, in flights of the layer entered
+    std::optional<double> carried;
     for (;;) {
         const TargetLayer& layer = layers[k];
-        TargetLayer::Flight f = layer.FlightAt(e_);
-        if (firstShare) {
-            const double whole = std::min(f.length, kWholeFirstSpacings * layer.spacing());
-            const double shorter = (whole + *firstShare * (f.length - whole)) / f.length;
-            f.length *= shorter;
-            f.leftOutAngle2 *= shorter;
-            f.leftOutDamageMeV *= shorter;
-            f.leftOutVacancies *= shorter;
-            firstShare.reset();
+        const TargetLayer::Flight mean = layer.FlightAt(e_);
+        double share = 1;  // this flight's length in mean flights
+        if (carried) {
+            share = *carried;
+            carried.reset();
+        } else {
+            share = FlightShare(layer, mean.length);
         }
+        // A drawn flight is flown at most as far as twice the largest continuous loss of a mean
+        // one, and the rest is drawn afresh at the energy reached (collisions met at random have
+        // no memory of the path flown): along a longer flight the loss taken at its estimated
+        // midpoint energy drifts (the mean path of 5.3 MeV helium in water 0.75 % long).
+        const double most =
+            std::max(2 * layer.scheme().flightLossShare * e_ / mean.startLoss, layer.spacing()) /
+            mean.length;
+        const bool collides = share <= most;
+        if (!collides) share = most;
+        const TargetLayer::Flight f = mean.Drawn(share);
+        const double length = f.length;
         ++tally_.flights;
-        const double eMid = std::max(0.5 * e_, e_ - 0.5 * f.startLoss * f.length);
-        double lossE = layer.Electronic(eMid) * f.length;
+        const double eMid = std::max(0.5 * e_, e_ - 0.5 * f.startLoss * length);
+        double lossE = layer.Electronic(eMid) * length;
         if (settings_.electronicStraggling) {
-            lossE += std::sqrt(layer.StragglingRate(e_) * f.length) * Normal(random_);
+            lossE += std::sqrt(layer.StragglingRate(e_) * length) * Normal(random_);
             lossE = std::max(0.0, lossE);
         }
-        const double lossN = f.continuousNuclear * f.length;
-        double share = 1;  // of the flight flown
-        bool stops = false;
-        if (e_ - (lossE + lossN) <= cutoff) {
-            share = (e_ - cutoff) / (lossE + lossN);
-            stops = true;
+        const double lossN = f.continuousNuclear * length;
+        // the share of the flight after which the ion is below the cut-off (none: above 1)
+        const double stopAt = e_ - (lossE + lossN) <= cutoff ? (e_ - cutoff) / (lossE + lossN) : 2;
+        // the electronic stopping's rate along the flight against its mean, linear in the share s,
+        // and the share of the electronic loss over the first s
+        const double rateAtStart =
+            lossE > 0 ? std::clamp((f.startLoss - f.continuousNuclear) * length / lossE, 0.0, 2.0)
+                      : 1;
+        const auto rate = [rateAtStart](double s) {
+            return rateAtStart + 2 * (1 - rateAtStart) * s;
+        };
+        const auto lossUpTo = [rateAtStart](double s) {
+            return s * (rateAtStart + (1 - rateAtStart) * s);
+        };
+        // The left-out collisions' turn, given at a uniform point of the flight (a random hinge):
+        // on average the ion then moves as if turned little by little along it.
+        const double soft = f.leftOutAngle2;
+        const double hinge = random_.Uniform32();
+        double s0 = 0;
+        bool atEdge = false;
+        for (const double s1 : {hinge, 1.0}) {
+            double toEdge = kInfinity;
+            if (d_.w > 0 && end < kInfinity) toEdge = s0 + (end - z_) / (d_.w * length);
+            if (d_.w < 0 && start > -kInfinity) toEdge = s0 + (start - z_) / (d_.w * length);
+            double sEnd = s1;
+            bool stops = false;
+            if (stopAt <= s1) {
+                sEnd = stopAt;
+                stops = true;
+            }
+            if (toEdge < sEnd) {
+                sEnd = std::max(s0, toEdge);
+                stops = false;
+                atEdge = true;
+            }
+            const double step = (sEnd - s0) * length;
+            const DepthPlace from = At(z_), to = At(z_ + step * d_.w);
+            const double segmentLoss = lossUpTo(sEnd) - lossUpTo(s0);
+            double afterElectronic = e_ - segmentLoss * lossE;
+            if (stops) afterElectronic = std::max(afterElectronic, cutoff);
+            electronic_ += e_ - afterElectronic;
+            // the rate at the segment's start against its mean over the segment
+            const double startRate = segmentLoss > 0 ? rate(s0) * (sEnd - s0) / segmentLoss : 1;
+            electronicDepth_.AddAlong(tally_.electronicDepth, from, to, e_ - afterElectronic,
+                                      startRate);
+            e_ = afterElectronic;
+            const double afterNuclear = stops ? cutoff : e_ - (sEnd - s0) * lossN;
+            nuclear_ += e_ - afterNuclear;
+            nuclearDepth_.AddAlong(tally_.nuclearDepth, from, to, e_ - afterNuclear);
+            e_ = afterNuclear;
+            const double flown = sEnd - s0;
+            if (f.leftOutDamageMeV > 0) {
+                damage_ += flown * f.leftOutDamageMeV;
+                damageDepth_.AddAlong(tally_.damageDepth, from, to, flown * f.leftOutDamageMeV);
+            }
+            if (f.leftOutVacancies > 0) {
+                vacancies_ += flown * f.leftOutVacancies;
+                vacancyDepth_.AddAlong(tally_.vacancyDepth, from, to, flown * f.leftOutVacancies);
+            }
+            x_ += step * d_.u;
+            y_ += step * d_.v;
+            z_ += step * d_.w;
+            path_ += step;
+            if (stops) return Stop();
+            if (atEdge) {
+                // the face reached: the turn of the share flown (less what the hinge gave for the
+                // rest), and the rest of the flight in the layer entered
+                z_ = d_.w > 0 ? end : start;
+                pendingAngle2_ += sEnd > hinge ? -soft * (1 - sEnd) : soft * sEnd;
+                carried = share * (1 - sEnd);
+                break;
+            }
+            if (s0 == 0) {
+                // small turns add as their squares: gathered over flights up to 1e-4 rad^2
+                pendingAngle2_ += soft;
+                if (pendingAngle2_ > 1e-4) {
+                    Turn(pendingAngle2_);
+                    pendingAngle2_ = 0;
+                }
+            }
+            s0 = sEnd;
         }
-        double toEdge = kInfinity;
-        if (d_.w > 0 && end < kInfinity) toEdge = (end - z_) / (d_.w * f.length);
-        if (d_.w < 0 && start > -kInfinity) toEdge = (start - z_) / (d_.w * f.length);
-        const bool atEdge = toEdge < share;
         if (atEdge) {
-            share = std::max(0.0, toEdge);
-            stops = false;
-        }
-        const double step = share * f.length;
-        const DepthPlace from = At(z_), to = At(z_ + step * d_.w);
-        double afterElectronic = e_ - share * lossE;
-        if (stops) afterElectronic = std::max(afterElectronic, cutoff);
-        electronic_ += e_ - afterElectronic;
-        // the electronic stopping rises (or falls) along the flight: its rate at the start, against
-        // the flight's mean
-        const double startRate =
-            lossE > 0 ? (f.startLoss - f.continuousNuclear) * f.length / lossE : 1;
-        electronicDepth_.AddAlong(tally_.electronicDepth, from, to, e_ - afterElectronic,
-                                  startRate);
-        e_ = afterElectronic;
-        const double afterNuclear = stops ? cutoff : e_ - share * lossN;
-        nuclear_ += e_ - afterNuclear;
-        nuclearDepth_.AddAlong(tally_.nuclearDepth, from, to, e_ - afterNuclear);
-        e_ = afterNuclear;
-        if (f.leftOutDamageMeV > 0) {
-            damage_ += share * f.leftOutDamageMeV;
-            damageDepth_.AddAlong(tally_.damageDepth, from, to, share * f.leftOutDamageMeV);
-        }
-        if (f.leftOutVacancies > 0) {
-            vacancies_ += share * f.leftOutVacancies;
-            vacancyDepth_.AddAlong(tally_.vacancyDepth, from, to, share * f.leftOutVacancies);
-        }
-        x_ += step * d_.u;
-        y_ += step * d_.v;
-        z_ += step * d_.w;
-        path_ += step;
-        if (stops) return Stop();
-        // the face reached, before anything turns the ion
-        if (atEdge) z_ = d_.w > 0 ? end : start;
-        // the collisions left out along the share flown turn the ion by a Gaussian angle of their
-        // mean square (its square is exponential with that mean), gathered over flights until
-        // it reaches 1e-4 rad^2 or the ion meets an edge: small turns add as their squares
-        pendingAngle2_ += f.leftOutAngle2 * share;
-        if (pendingAngle2_ > 1e-4 || (atEdge && pendingAngle2_ > 0)) {
-            const double psi = std::sqrt(-pendingAngle2_ * std::log(random_.Uniform32()));
-            double cosPsi, sinPsi;
-            Turn(psi, cosPsi, sinPsi);
-            Deflect(d_, cosPsi, sinPsi, RandomAzimuth(random_));
-            pendingAngle2_ = 0;
-        }
-        if (atEdge) {
-            // the collision this flight was flying to, with the share of it flown
-            if (random_.Uniform() < share) Collide(layer, f.pMaxCm);
-            if (e_ <= cutoff) return Stop();
+            if (pendingAngle2_ > 0) {
+                Turn(pendingAngle2_);
+                pendingAngle2_ = 0;
+            }
             if (d_.w > 0 && z_ >= end) {
                 if (k + 1 == layers.size()) return Leave(false);
                 ++k;
@@ -338,6 +381,7 @@ void Ion::Fly() {
             }
             continue;
         }
+        if (!collides) continue;
         Collide(layer, f.pMaxCm);
         if (e_ <= cutoff) return Stop();
     }

@@ -3,10 +3,13 @@
 //
 // Along each flight the ion loses its electronic and continuous nuclear energy, the electronic
 // stopping taken at the flight's midpoint energy (optionally with a Gaussian electronic
-// straggling of variance rate x flight), then meets one atom (target.h). A flight that reaches a
-// layer's edge ends there; the collision it was flying to happens with the share of the flight
-// flown, so that collisions keep their rate per unit path. Every energy the ion loses is counted
-// where it goes, from the very doubles subtracted, so that the energy balance holds to rounding.
+// straggling of variance rate x flight), is turned by the left-out collisions at a uniform point
+// of the flight, then meets one atom (target.h). The collisions are met at random: each flight's
+// length is a geometric number of atomic spacings with the scheme's mean, the first from the
+// entry face like any other. A flight that reaches a layer's face ends there and goes on in the
+// next layer with what is left of it, so that collisions keep their rate per unit path. Every
+// energy the ion loses is counted where it goes, from the very doubles subtracted, so that the
+// energy balance holds to rounding.
 #pragma once
 
 #include <cstdint>

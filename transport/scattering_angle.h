@@ -7,9 +7,9 @@
 // F(b) = sum_i c_i d_i K1(d_i b), read from a table of ln F over ln b; the others solve the
 // scattering integral, the distance of closest approach by a safeguarded Newton iteration and the
 // integral by Gauss-Legendre quadrature in t (u = cos t), whose integrand is smooth at the turning
-// point. The angles of the other collisions are stored once for the process on a grid in ln eps
-// and ln(eps b) and read by bilinear interpolation of ln theta; the tests hold every angle to the
-// reference integral of physics/ within 1e-3.
+// point (physics/angle_grid.h). The angles of the other collisions are read from the grid the
+// build stores, in ln eps and ln(eps b), by bilinear interpolation of ln theta; the tests hold
+// every angle to the reference integral of physics/ within 1e-3.
 #pragma once
 
 #include <vector>
@@ -18,7 +18,7 @@ namespace alpharange::transport {
 
 class ScatteringAngle {
   public:
-    // Builds the impulse table (a few thousand Bessel evaluations).
+    // Builds the impulse table (a few thousand Bessel evaluations; the grid is stored).
     ScatteringAngle();
 
     // Centre-of-mass angle (radians, 0 to pi) at reduced energy eps > 0 and reduced impact
@@ -39,8 +39,8 @@ class ScatteringAngle {
     double ImpulseNumerator(double b, double lnB) const;  // b > 0, lnB its logarithm
 
     double lnBMin_ = 0, lnBStep_ = 0;
-    std::vector<double> lnF_, f_;                // ln F and F at ln b = lnBMin_ + k lnBStep_
-    const std::vector<double>* grid_ = nullptr;  // ln theta, built once for the process
+    std::vector<double> lnF_, f_;  // ln F and F at ln b = lnBMin_ + k lnBStep_
+    const float* grid_ = nullptr;  // ln theta, stored by the build (physics/angle_grid.h)
 };
 
 // The angle below which the impulse approximation is used, as the nuclear stopping does.

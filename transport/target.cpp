@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "calc/columns.h"
+#include "physics/angle_grid.h"
 #include "physics/constants.h"
 #include "physics/elements.h"
 #include "physics/nuclear_stopping.h"
@@ -13,12 +14,15 @@ namespace alpharange::transport {
 namespace {
 
 // integral_0^bMax sin^2(theta / 2) d(b^2), by Simpson's rule over ln b (the integrand 2 b^2
-// sin^2(theta / 2) is smooth there); below e^-20 bMax the angle is pi and the rest is b^2.
+// sin^2(theta / 2) is smooth there) over 20 units of ln b, or down to where eps b is e^-12, the
+// stored angles' end; below, the angle is pi to within 1e-5 and the rest is b^2.
 // The integral of Eq. (4) of docs/transport.md.
 double ExplicitIntegral(const ScatteringAngle& angles, double eps, double bMax) {
     constexpr int n = 200;
-    constexpr double span = 20;
-    const double lnTop = std::log(bMax), h = span / n;
+    const double lnTop = std::log(bMax);
+    const double span = std::min(20.0, lnTop + std::log(eps) - physics::AngleGridVMin);
+    if (!(span > 0)) return bMax * bMax;
+    const double h = span / n;
     double sum = 0;
     for (int k = 0; k <= n; ++k) {
         const double b = std::exp(lnTop - span + k * h);
@@ -134,8 +138,8 @@ calc::Result<TargetLayer> TargetLayer::Make(const LayerMaterial& given,
             std::max(settings.transferCutEv * 1e-6, settings.transferCutShare * e);
         double pCut = 0;  // the impact parameter whose transfer is the cut, largest over elements
         for (const TargetElement& el : layer.elements_) {
-            if (el.gamma * e <= cutMeV) continue;
             const double eps = el.epsPerMeV * e;
+            if (el.gamma * e <= cutMeV) continue;
             const double angle = 2 * std::sqrt(cutMeV / (el.gamma * e));
             pCut = std::max(pCut, el.screeningCm * angles.ImpactParameterForNumerator(eps * angle));
         }
@@ -149,23 +153,47 @@ calc::Result<TargetLayer> TargetLayer::Make(const LayerMaterial& given,
         const double byLayer = given.massThickness / settings.flightsPerLayer;
         const double length = std::max(spacing, std::min({byCut, byLoss, byLayer}));
         const double pMax = 1 / std::sqrt(physics::Pi * n * length);
-        double explicitPart = 0, leftOut = 0, leftOutDamage = 0, leftOutVacancies = 0;
-        for (const TargetElement& el : layer.elements_) {
-            const double a = el.screeningCm;
-            explicitPart += el.atomFraction * n * el.gamma * e * physics::Pi * a * a *
-                            ExplicitIntegral(angles, el.epsPerMeV * e, pMax / a);
-            // small angles: the laboratory angle is the centre-of-mass angle times M2 / (M1 + M2)
-            const double lab = 1 / (1 + el.massRatio);
-            const double perFlight = el.atomFraction * n * length * physics::Pi * a * a;
-            leftOut +=
-                perFlight * lab * lab * LeftOutAngleIntegral(angles, el.epsPerMeV * e, pMax / a);
-            const LeftOutDamage d = LeftOutDamageIntegral(angles, el, e, pMax / a);
-            leftOutDamage += perFlight * d.damageEv * 1e-6;
-            leftOutVacancies += perFlight * d.displacements;
-        }
-        const double continuous = std::max(0.0, layer.TargetNuclear(e) - explicitPart);
-        layer.rows_.push_back({length, continuous, explicitPart, layer.Electronic(e) + continuous,
-                               leftOut, leftOutDamage, leftOutVacancies});
+        // What the left-out collisions do along a flight is taken at its midpoint energy, with
+        // the flight's p_max, and changes linearly with that energy (the slope at a fixed p_max,
+        // from a second evaluation a flight's loss lower): a drawn flight longer than the mean
+        // reaches lower energies, where the nuclear share of the stopping is larger, and takes
+        // them at its own midpoint. Its collision, at the drawn flight's end, then meets the ion
+        // on average where the left-out collisions are taken, so that together they are the
+        // whole cross-section at one energy. Taken at the start instead, the left-out part misses
+        // what the collision gains over the flight's loss (the nuclear energy some 3 % too high
+        // at MeV energies), and taken at the mean flight's midpoint for every drawn length, the
+        // long flights' lower energies are missed (some 3 % too low).
+        const double eMid = std::max(0.5 * e, e - 0.5 * stopping * length);
+        const double eLow = std::max(0.25 * e, eMid - stopping * length);
+        struct LeftOut {
+            double explicitPart = 0, continuous = 0, angle2 = 0, damage = 0, vacancies = 0;
+        };
+        const auto leftOutAt = [&](double at) {
+            LeftOut r;
+            for (const TargetElement& el : layer.elements_) {
+                const double a = el.screeningCm;
+                r.explicitPart += el.atomFraction * n * el.gamma * at * physics::Pi * a * a *
+                                  ExplicitIntegral(angles, el.epsPerMeV * at, pMax / a);
+                // small angles: the laboratory angle is the centre-of-mass angle times
+                // M2 / (M1 + M2)
+                const double lab = 1 / (1 + el.massRatio);
+                const double perFlight = el.atomFraction * n * length * physics::Pi * a * a;
+                r.angle2 += perFlight * lab * lab *
+                            LeftOutAngleIntegral(angles, el.epsPerMeV * at, pMax / a);
+                const LeftOutDamage d = LeftOutDamageIntegral(angles, el, at, pMax / a);
+                r.damage += perFlight * d.damageEv * 1e-6;
+                r.vacancies += perFlight * d.displacements;
+            }
+            r.continuous = std::max(0.0, layer.TargetNuclear(at) - r.explicitPart);
+            return r;
+        };
+        const LeftOut mid = leftOutAt(eMid), low = leftOutAt(eLow);
+        const double span = eMid - eLow;
+        layer.rows_.push_back({length, mid.continuous, layer.Electronic(e) + mid.continuous,
+                               mid.angle2, mid.damage, mid.vacancies,
+                               (mid.continuous - low.continuous) / span,
+                               (mid.angle2 - low.angle2) / span, (mid.damage - low.damage) / span,
+                               (mid.vacancies - low.vacancies) / span});
     }
     return layer;
 }
@@ -219,23 +247,27 @@ TargetLayer::Flight TargetLayer::FlightAt(double e) const {
             at(&FlightRow::startLoss),
             at(&FlightRow::leftOutAngle2),
             at(&FlightRow::leftOutDamage),
-            at(&FlightRow::leftOutVacancies)};
+            at(&FlightRow::leftOutVacancies),
+            at(&FlightRow::continuousSlope),
+            at(&FlightRow::angle2Slope),
+            at(&FlightRow::damageSlope),
+            at(&FlightRow::vacanciesSlope)};
 }
 
-double TargetLayer::ExplicitNuclear(double e) const {
-    const GridPlace g = Place(std::log(e), lnEMin_, lnEStep_, rows_.size());
-    return rows_[g.k].explicitPart + g.f * (rows_[g.k + 1].explicitPart - rows_[g.k].explicitPart);
-}
-
-double TargetLayer::NuclearExcess(double fromMeV) const {
-    double worst = 0;
-    for (std::size_t k = 0; k < rows_.size(); ++k) {
-        const double e = std::exp(lnEMin_ + static_cast<double>(k) * lnEStep_);
-        if (e < fromMeV) continue;
-        const double target = TargetNuclear(e);
-        worst = std::max(worst, (rows_[k].explicitPart - target) / target);
-    }
-    return worst;
+TargetLayer::Flight TargetLayer::Flight::Drawn(double share) const {
+    // the drawn flight's midpoint energy less the mean flight's
+    const double shift = -0.5 * startLoss * length * (share - 1);
+    const auto at = [shift](double value, double slope) {
+        return std::max(0.0, value + slope * shift);
+    };
+    Flight f = *this;
+    f.length = length * share;
+    f.continuousNuclear = at(continuousNuclear, continuousSlope);
+    f.startLoss = startLoss - continuousNuclear + f.continuousNuclear;
+    f.leftOutAngle2 = share * at(leftOutAngle2, angle2Slope);
+    f.leftOutDamageMeV = share * at(leftOutDamageMeV, damageSlope);
+    f.leftOutVacancies = share * at(leftOutVacancies, vacanciesSlope);
+    return f;
 }
 
 }  // namespace alpharange::transport

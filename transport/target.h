@@ -1,23 +1,24 @@
 // A layer of amorphous material as the transport sees it: its elements with what a collision
 // needs, and the free-flight scheme at every energy.
 //
-// The flight scheme. The ion flies a path L (g/cm2) in a straight line, losing energy
-// continuously, then meets one atom at an impact parameter drawn uniformly in area up to p_max,
-// with n pi p_max^2 L = 1 (n atoms per gram), the partner drawn by atom fraction. L is the mean
-// atomic spacing N^(-1/3) at low energy; at higher energy it grows so that the collisions left out
-// (p > p_max) each transfer less than a set energy (the larger of 5 eV and 1e-3 E by default), but
-// never so far that the continuous loss along one flight exceeds a set share of the energy (10 %),
-// nor than a thirtieth of a finite layer's thickness.
+// The flight scheme. Between the collisions it follows, the ion flies in a straight line, losing
+// energy continuously; each of them meets one atom at an impact parameter drawn uniformly in area
+// up to p_max, with n pi p_max^2 L = 1 (n atoms per gram), the partner drawn by atom fraction: L is
+// the mean free path between them. L is the mean atomic spacing N^(-1/3) at low energy; at higher
+// energy it grows so that the collisions left out (p > p_max) each transfer less than a set
+// energy (the larger of 5 eV and 1e-3 E by default), but never so far that the continuous loss
+// along one flight exceeds a set share of the energy (10 %), nor than a thirtieth of a finite
+// layer's thickness. The history draws each flight's length around L (history.h).
 // The left-out collisions also turn the ion a little: their mean square angle per flight,
 // n L sum_i f_i integral_(p > p_max) psi_i^2 2 pi p dp, is given to the ion as a Gaussian
 // deflection, so that growing flights do not narrow the angular spread, and their mean damage
 // energy and displacements are counted along the flight, so that the damage does not depend on
-// the cut. Transfers from
-// p > p_max are taken continuously: at each energy the continuous nuclear stopping is the table's
-// nuclear stopping less the mean of the explicit collisions, n sum_i f_i gamma_i E pi a_i^2
+// the cut. Transfers from p > p_max are taken continuously: the continuous nuclear stopping is the
+// table's nuclear stopping less the mean of the explicit collisions, n sum_i f_i gamma_i E pi a_i^2
 // integral_0^(p_max / a_i) sin^2(theta / 2) d(b^2), so that the mean nuclear loss per unit path
-// is the table's. Where the explicit collisions alone exceed the table (the continuous part would
-// be negative) it is 0, and the excess is the scheme's error, which NuclearExcess reports.
+// is the table's (where the explicit collisions alone exceed the table, the continuous part is 0).
+// All of these are taken at a flight's midpoint energy with the flight's p_max, and change
+// linearly with that energy for a flight drawn longer or shorter than the mean.
 //
 // Below the table's first energy the electronic stopping falls as the velocity and the nuclear
 // stopping follows the model's universal-potential stopping, joined to the table at Energy(1).
@@ -92,17 +93,19 @@ class TargetLayer {
         double leftOutAngle2;      // mean square laboratory angle of the left-out collisions, rad^2
         double leftOutDamageMeV;   // their mean damage energy along the flight
         double leftOutVacancies;   // and their mean NRT displacements
+        // The four above at the flight's midpoint energy for its mean length; their change per
+        // MeV of a drawn flight's own midpoint energy.
+        double continuousSlope, angle2Slope, damageSlope, vacanciesSlope;
+
+        // The flight of `share` times the mean length: its continuous nuclear stopping and what
+        // the left-out collisions do along it, at its own midpoint energy.
+        Flight Drawn(double share) const;
     };
     Flight FlightAt(double e) const;
 
     // The nuclear stopping the scheme aims at (MeV cm2/g): the table's, and below Energy(1) the
     // model's joined to it.
     double TargetNuclear(double e) const;
-    // The mean nuclear stopping of the explicit collisions alone at e (MeV cm2/g).
-    double ExplicitNuclear(double e) const;
-    // The largest share of the target nuclear stopping by which the explicit collisions exceed it
-    // on the flight grid from fromMeV up (0 when they never do).
-    double NuclearExcess(double fromMeV) const;
 
     // The electronic straggling rate (MeV^2 cm2/g) at e MeV.
     double StragglingRate(double e) const { return rate_.MeV2Cm2PerG(e); }
@@ -121,8 +124,8 @@ class TargetLayer {
     calc::StragglingRate rate_;
     // the flight grid, log-spaced in energy: one row a node, so that a flight reads two rows
     struct FlightRow {
-        double length, continuous, explicitPart, startLoss, leftOutAngle2, leftOutDamage,
-            leftOutVacancies;
+        double length, continuous, startLoss, leftOutAngle2, leftOutDamage, leftOutVacancies,
+            continuousSlope, angle2Slope, damageSlope, vacanciesSlope;
     };
     double lnEMin_ = 0, lnEStep_ = 0;
     std::vector<FlightRow> rows_;

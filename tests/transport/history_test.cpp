@@ -230,7 +230,7 @@ TEST(Run, NuclearDepositNearTheFaceIncludesTheCollisions) {
     settings.beam.energyMeV = 5.3;
     settings.seed = 11;
     RunRequest request;
-    request.ions = 4000;
+    request.ions = 40000;
     request.threads = 4;
     request.histograms.depth = {10, 0.1 * range};
     const Tally t = RunIons(target, Angles(), settings, request).tally;
@@ -238,8 +238,8 @@ TEST(Run, NuclearDepositNearTheFaceIncludesTheCollisions) {
     for (int b = 1; b <= 10; ++b)
         deposited += t.nuclearDepth.sums[static_cast<std::size_t>(b)].Value();
     const double expected = calc::StoppingPowerAt(water, 2, 5.2) * 0.1 * range;
-    // 0.82 measured (the rare hard collisions carry much of the mean); 0.32 with whole first
-    // flights
+    // 1.04 measured with 40000 ions (the rare hard collisions carry much of the mean, and 4000
+    // ions gave 0.8 to 1.3); 0.32 with whole first flights
     EXPECT_NEAR(deposited / static_cast<double>(t.ions) / expected, 1, 0.25);
 }
 

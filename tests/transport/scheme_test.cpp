@@ -1,6 +1,8 @@
-// The free-flight scheme: the mean nuclear loss per unit path the ions actually follow (the
-// continuous part plus the collisions, through the very collision function of the history)
-// against the table's nuclear stopping column.
+// The free-flight scheme at one energy: the mean nuclear loss per unit path of a flight (its
+// continuous part plus its collision, through the very collision function of the history, both
+// at the flight's midpoint energy) against the table's nuclear stopping there. Whether the
+// histories deposit it, with their drawn flights and their collisions at the flights' ends, is
+// for the whole-history tests.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,9 +41,10 @@ TEST(FlightScheme, MeanNuclearLossIsTheTablesFrom1keV) {
         for (double log10E = -3; log10E <= 1; log10E += 0.23) {
             const double e = std::pow(10.0, log10E);
             const TargetLayer::Flight f = layer.FlightAt(e);
+            const double eMid = std::max(0.5 * e, e - 0.5 * f.startLoss * f.length);
             const double perPath =
-                f.continuousNuclear + MeanTransfer(layer, e, f.pMaxCm) / f.length;
-            const double column = calc::StoppingPowerAt(layer.table(), 2, e);
+                f.continuousNuclear + MeanTransfer(layer, eMid, f.pMaxCm) / f.length;
+            const double column = layer.TargetNuclear(eMid);
             EXPECT_NEAR(perPath / column, 1, 5e-3) << table << " at " << e << " MeV";
         }
     }

@@ -1,10 +1,14 @@
 // alpharange-mc-validation: the transport Monte Carlo against the published tables (never the
 // program's own): the mean projected depth in an infinite medium against the published projected
-// range, the mean path against the published CSDA range, with standard errors; the backscattered
+// range, the mean path against the published CSDA range, with standard errors, for two seeds and
+// enough ions that each standard error is below a tenth of its tolerance; the default flight
+// scheme against every collision above 0.05 eV followed, at keV energies; the nuclear energy and
+// displacements per ion against the integral of the table's nuclear share; the backscattered
 // fractions against a published fit of reflection coefficients; the polar angle behind two thin
 // foils against Molière's multiple-scattering theory; and the standard error against the number
 // of ions and the scatter of independent seeds.
 // Usage: alpharange-mc-validation [PUBLISHED_DIR] [--threads T]
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +25,7 @@
 #include "tools/reference/reference_tables.h"
 #include "transport/collision.h"
 #include "transport/run.h"
+#include "transport/run_limits.h"
 #include "transport/run_record.h"
 
 namespace {
@@ -89,11 +94,13 @@ transport::RunOutcome Run(const transport::Target& target, const transport::Scat
     return transport::RunIons(target, angles, s, r);
 }
 
-// The scheme's mean nuclear loss per unit path at e against the table's nuclear column: the
-// continuous part plus the collisions' mean transfer over u (Simpson's rule in ln u) per flight.
+// The scheme's mean nuclear loss per unit path of a flight from e against the table's nuclear
+// column at the flight's midpoint energy, where its continuous part is taken: the continuous part
+// plus the mean transfer over u (Simpson's rule in ln u) of a collision there, per flight.
 double SchemeNuclearRatio(const transport::TargetLayer& layer,
                           const transport::ScatteringAngle& angles, double e) {
     const transport::TargetLayer::Flight f = layer.FlightAt(e);
+    const double mid = std::max(0.5 * e, e - 0.5 * f.startLoss * f.length);
     constexpr int n = 3000;
     constexpr double span = 60;
     const double h = span / n;
@@ -102,13 +109,20 @@ double SchemeNuclearRatio(const transport::TargetLayer& layer,
         double sum = 0;
         for (int k = 0; k <= n; ++k) {
             const double u = std::exp(-span + k * h);
-            sum += transport::Collide(angles, el, e, f.pMaxCm, u).transfer * u *
+            sum += transport::Collide(angles, el, mid, f.pMaxCm, u).transfer * u *
                    (k == 0 || k == n ? 1 : (k % 2 ? 4 : 2));
         }
         mean += el.atomFraction * sum * h / 3;
     }
-    return (f.continuousNuclear + mean / f.length) / calc::StoppingPowerAt(layer.table(), 2, e);
+    return (f.continuousNuclear + mean / f.length) / calc::StoppingPowerAt(layer.table(), 2, mid);
 }
+
+// A material of the built tables at one beam energy (MeV).
+struct Point {
+    const char* built;
+    const char* name;
+    double energy;
+};
 
 constexpr double kDegrees = 180 / 3.14159265358979323846;
 
@@ -143,10 +157,11 @@ int main(int argc, char** argv) {
     const transport::ScatteringAngle angles;
     const double infinity = std::numeric_limits<double>::infinity();
     std::printf(
-        "Mean projected depth in an infinite medium against the published projected range\n");
-    std::printf("%-34s %8s %7s %12s %9s %12s %8s %5s %10s\n", "material", "E_MeV", "ions",
-                "depth_g_cm2", "stderr_%", "published", "diff_%", "tol", "path_diff_%");
-    int outside = 0;
+        "Mean projected depth in an infinite medium against the published projected range; seeds "
+        "2026 and 2027, ions enough that each standard error is below a tenth of the tolerance\n");
+    std::printf("%-34s %8s %7s %12s %9s %12s %8s %5s %10s %5s\n", "material", "E_MeV", "ions",
+                "depth_g_cm2", "stderr_%", "published", "diff_%", "tol", "path_diff_%", "seed");
+    int outside = 0, points = 0;
     for (const Material& m : kMaterials) {
         const tools::ReferenceTable ref = tools::ReadReferenceTable(dir, m.key);
         if (!ref.error.empty()) {
@@ -159,25 +174,116 @@ int main(int argc, char** argv) {
         const transport::Target target{{std::move(layer).value()}, transport::Geometry::Infinite};
         for (double e : {0.01, 0.05, 0.5, 2.0, 5.0}) {
             const double tolerance = e >= 0.5 ? 1 : e >= 0.05 ? 3 : 7;
-            const std::uint64_t ions = e < 0.5 ? 30000 : 10000;
-            const transport::Tally t = Run(target, angles, e, ions, threads).tally;
-            const double n = static_cast<double>(t.stopped);
-            const double mean = t.depth1.Value() / n;
-            const double stderrOfMean = std::sqrt((t.depth2.Value() / n - mean * mean) / n);
-            const double published = Published(ref.rows, 2, e);
-            const double diff = 100 * (mean / published - 1);
-            const double path = 100 * (t.path1.Value() / n / Published(ref.rows, 1, e) - 1);
-            if (std::abs(diff) > tolerance) ++outside;
-            std::printf("%-34s %8.3g %7llu %12.5e %9.3f %12.5e %+8.2f %5.0f %+10.2f\n", m.key, e,
-                        static_cast<unsigned long long>(ions), mean, 100 * stderrOfMean / mean,
-                        published, diff, tolerance, path);
+            // the ions from a pilot run's relative spread of the depth, for a standard error of a
+            // tenth of the tolerance with a margin of a quarter
+            const transport::Tally pilot = Run(target, angles, e, 4000, threads, 1).tally;
+            const double pn = static_cast<double>(pilot.stopped), pm = pilot.depth1.Value() / pn;
+            const double spread = std::sqrt(pilot.depth2.Value() / pn - pm * pm) / pm;
+            const double wanted = 1.25 * std::pow(spread / (tolerance / 1000), 2);
+            const auto ions =
+                static_cast<std::uint64_t>(std::max(10.0, std::ceil(wanted / 1000))) * 1000;
+            for (std::uint64_t seed : {2026, 2027}) {
+                const transport::Tally t = Run(target, angles, e, ions, threads, seed).tally;
+                const double n = static_cast<double>(t.stopped);
+                const double mean = t.depth1.Value() / n;
+                const double stderrOfMean = std::sqrt((t.depth2.Value() / n - mean * mean) / n);
+                const double published = Published(ref.rows, 2, e);
+                const double diff = 100 * (mean / published - 1);
+                const double path = 100 * (t.path1.Value() / n / Published(ref.rows, 1, e) - 1);
+                ++points;
+                if (std::abs(diff) > tolerance) ++outside;
+                std::printf("%-34s %8.3g %7llu %12.5e %9.3f %12.5e %+8.2f %5.0f %+10.2f %5llu\n",
+                            m.key, e, static_cast<unsigned long long>(ions), mean,
+                            100 * stderrOfMean / mean, published, diff, tolerance, path,
+                            static_cast<unsigned long long>(seed));
+            }
         }
     }
-    std::printf("points outside their tolerance: %d\n\n", outside);
+    std::printf("points outside their tolerance: %d of %d\n\n", outside, points);
 
     std::printf(
-        "The scheme's mean nuclear loss per unit path / the table's nuclear stopping, 1 keV to 10 "
-        "MeV\n");
+        "The default scheme against every collision above 0.05 eV followed (fine), 200000 ions "
+        "each, seed 2026;\n  semi-infinite: reflected fraction and energy, the stopped ions' "
+        "depth, sigma and lateral sigma; infinite: mean depth\n");
+    std::printf("  %-8s %6s %6s %8s %8s %8s %8s %8s %8s %8s %8s %10s %8s\n", "target", "E_keV",
+                "scheme", "R", "stderr", "R_E", "depth", "stderr", "sigma", "lateral", "flights",
+                "inf_depth", "stderr");
+    {
+        const transport::SchemeSettings fine = transport::SchemeWithTransferCut(0.05);
+        for (const Point& c :
+             {Point{"qe/79-Au.qe", "gold", 0.01}, Point{"qe/74-W.qe", "tungsten", 0.01},
+              Point{"qe/79-Au.qe", "gold", 0.05}}) {
+            Loaded l = Load(c.built);
+            for (const bool isFine : {false, true}) {
+                const transport::SchemeSettings scheme =
+                    isFine ? fine : transport::SchemeSettings{};
+                const auto run = [&](transport::Geometry g) {
+                    auto layer = transport::TargetLayer::Make(
+                        {&l.table, infinity, l.composition, {}}, scheme, angles);
+                    const transport::Target target{{std::move(layer).value()}, g};
+                    transport::RunRecord record;
+                    record.tally = Run(target, angles, c.energy, 200000, threads).tally;
+                    return record;
+                };
+                const transport::RunRecord semi = run(transport::Geometry::Stack);
+                const transport::RunRecord inf = run(transport::Geometry::Infinite);
+                const transport::Statistics a = transport::StatisticsOf(semi);
+                const transport::Statistics b = transport::StatisticsOf(inf);
+                const double r = a.backscattered;
+                std::printf(
+                    "  %-8s %6.0f %6s %8.4f %8.4f %8.4f %8.3e %8.2e %8.3e %8.3e %8.1f %10.4e "
+                    "%8.2e\n",
+                    c.name, c.energy * 1e3, isFine ? "fine" : "default", r,
+                    std::sqrt(r * (1 - r) / a.ions), a.backscatteredMeV / a.incident, *a.mean,
+                    *a.meanStderr, *a.sigma, *a.lateralSigma,
+                    static_cast<double>(semi.tally.flights) / a.ions, *b.mean, *b.meanStderr);
+            }
+        }
+    }
+    std::printf("\n");
+
+    std::printf(
+        "Nuclear energy and NRT displacements per ion in an infinite medium against the integral "
+        "of the table's nuclear share of the stopping from the cut-off (400000 ions, seeds 2026 "
+        "and 2027)\n");
+    {
+        for (const Point& c :
+             {Point{"qe/14-Si.qe", "silicon", 2.0}, Point{"qec/Water, liquid.qec", "water", 5.3},
+              Point{"qe/13-Al.qe", "aluminum", 2.0}}) {
+            Loaded l = Load(c.built);
+            auto layer =
+                transport::TargetLayer::Make({&l.table, infinity, l.composition, {}}, {}, angles);
+            const transport::Target target{{std::move(layer).value()},
+                                           transport::Geometry::Infinite};
+            const transport::TargetLayer& tl = target.layers[0];
+            const double cutoff = transport::HistorySettings{}.cutoffMeV;
+            constexpr int n = 4000;
+            const double lo = std::log(cutoff), h = (std::log(c.energy) - lo) / n;
+            double integral = 0;
+            for (int k = 0; k <= n; ++k) {
+                const double e = std::exp(lo + k * h), sn = tl.TargetNuclear(e);
+                integral +=
+                    e * sn / (sn + tl.Electronic(e)) * (k == 0 || k == n ? 1 : (k % 2 ? 4 : 2));
+            }
+            integral *= h / 3;
+            for (std::uint64_t seed : {2026, 2027}) {
+                const transport::Tally t =
+                    Run(target, angles, c.energy, 400000, threads, seed).tally;
+                const double ions = static_cast<double>(t.ions);
+                std::printf(
+                    "  %-9s %5.3g MeV seed %llu: nuclear %.5e MeV / integral %.5e = %.4f, "
+                    "%.2f displacements per ion\n",
+                    c.name, c.energy, static_cast<unsigned long long>(seed),
+                    t.nuclear.Value() / ions, integral, t.nuclear.Value() / ions / integral,
+                    t.vacancies.Value() / ions);
+            }
+        }
+    }
+    std::printf("\n");
+
+    std::printf(
+        "The scheme's mean nuclear loss per unit path / the table's nuclear stopping at a flight's "
+        "midpoint energy, flights from 1 keV to 10 MeV\n");
     for (const Material& m : kMaterials) {
         Loaded l = Load(m.built);
         auto layer =
@@ -206,9 +312,7 @@ int main(int argc, char** argv) {
     };
     // the scheme's own error: the same with every collision transferring more than 0.05 eV
     // followed (the default leaves out those below the larger of 5 eV and 1e-3 E)
-    transport::SchemeSettings fineCut;
-    fineCut.transferCutEv = 0.05;
-    fineCut.transferCutShare = 0;
+    const transport::SchemeSettings fineCut = transport::SchemeWithTransferCut(0.05);
     for (const Reflector& m :
          {Reflector{"qe/06-C.qe", "carbon"}, Reflector{"qe/14-Si.qe", "silicon"},
           Reflector{"qe/79-Au.qe", "gold"}}) {
@@ -225,7 +329,7 @@ int main(int argc, char** argv) {
         const double mass = physics::Element(z).atomicWeight;
         for (double e : {0.001, 0.01, 0.1}) {
             // enough ions for a few hundred reflected where the fraction is small
-            const std::uint64_t ions = z == 6 && e > 0.01 ? 400000 : z == 6 ? 100000 : 20000;
+            const std::uint64_t ions = z == 6 && e > 0.01 ? 400000 : z == 6 ? 200000 : 100000;
             const double r = reflected({}, e, ions), fine = reflected(fineCut, e, ions);
             const double fit = tools::ThomasJanevSmithReflection(z, mass, e * 1e3).value_or(NAN);
             std::printf("  %-6s %7.4g %7.4f %8llu %9.5f %8.5f %8.5f %7.2f %9.5f %7.2f\n", m.name,
