@@ -92,7 +92,7 @@ Result<BraggCurve> BraggCurveThrough(std::span<const Layer> layers,
         const Table& t = *layers[i].table;
         const double rho = *t.density();
         const double front = fronts[i], back = fronts[i + 1];
-        out.layers.push_back({t.title(), front, back});
+        out.layers.push_back({t.title(), front, back, rho});
         const double rangeIn = LayerRangeAt(t, lr.energyIn);
         const double until = lr.stopped ? std::max(front, end) : back;
         const auto depthOf = [&](double residual) {

@@ -25,6 +25,7 @@ struct BraggLayerSpan {
     std::string name;  // the material's title
     double startUm = 0;
     double endUm = 0;
+    double density = 0;  // g/cm3 of the layer's material
 };
 
 struct BraggCurve {

@@ -29,7 +29,8 @@ struct BraggPlotModel {
     std::string message;  // shown instead of a curve when there is none ("" otherwise)
 };
 
-// The sample of largest stopping power (the Bragg peak), or -1 for an empty curve.
+// The Bragg peak: the sample of largest stopping power in the layer where the ion stops (anywhere
+// when it gets out), or -1 for an empty curve.
 int PeakIndex(const BraggPlotModel& model);
 
 }  // namespace alpharange

@@ -44,34 +44,121 @@ std::vector<double> Ticks(const Axis& a) {
 
 QString Number(double v) { return QString::number(v, 'g', 4); }
 
-// The depth axis's unit: µm, mm or cm, whichever keeps the numbers short.
+// The depth axis's unit, whichever keeps the numbers short: µm, mm or cm of a length, or µg/cm2,
+// mg/cm2 or g/cm2 of a mass thickness (perUm: per the view's own depth unit, µm or mg/cm2).
 struct DepthUnit {
     double perUm;
     const char* name;
 };
-DepthUnit ChooseDepthUnit(double maxUm) {
-    if (maxUm >= 1e5) return {1e-4, "cm"};
-    if (maxUm >= 5e3) return {1e-3, "mm"};
+DepthUnit ChooseDepthUnit(double maxDepth, bool mass) {
+    if (mass) {
+        if (maxDepth >= 1e3) return {1e-3, "g/cm²"};
+        if (maxDepth < 1) return {1e3, "µg/cm²"};
+        return {1, "mg/cm²"};
+    }
+    if (maxDepth >= 1e5) return {1e-4, "cm"};
+    if (maxDepth >= 5e3) return {1e-3, "mm"};
     return {1, "µm"};
 }
 
-Axis DepthAxis(const BraggPlotModel& m, double left, double right) {
+// Layers whose densities differ more than this are drawn against mass thickness: in keV/µm and
+// µm a gas behind a foil is a flat line at the bottom of a long axis, and its Bragg peak, where
+// the ion stops, cannot be seen.
+constexpr double MassAxesDensityRatio = 3;
+
+// What the axes show: the model's depths (µm) and stopping powers (keV/µm), or, for a stack of
+// very different densities, mass thickness (mg/cm2) and mass stopping power (MeV cm2/g).
+struct View {
+    bool mass = false;
+    std::vector<double> depth, stopping, beamDepth, beamStopping;
+    std::vector<BraggLayerSpan> layers;
+    std::optional<double> stop;
+    double beamSigma = 0;
+    int peak = -1;
+};
+
+bool WantsMassAxes(const BraggPlotModel& m) {
+    double lo = HUGE_VAL, hi = 0;
+    for (const BraggLayerSpan& l : m.layers) {
+        if (!(l.density > 0)) return false;
+        lo = std::min(lo, l.density);
+        hi = std::max(hi, l.density);
+    }
+    return hi > MassAxesDensityRatio * lo;
+}
+
+// The mass thickness (mg/cm2) in front of depth d µm, and the density at d: the last layer's goes
+// on past the back of the stack (where the axis runs on a little).
+double MassDepth(const std::vector<BraggLayerSpan>& layers, double d) {
+    double mass = 0;
+    for (std::size_t j = 0; j < layers.size(); ++j) {
+        const BraggLayerSpan& l = layers[j];
+        const double end = j + 1 == layers.size() ? std::max(l.endUm, d) : l.endUm;
+        mass += 0.1 * l.density * (std::clamp(d, l.startUm, end) - l.startUm);
+    }
+    return mass;
+}
+
+// keV/µm in a material of density rho (g/cm3) as MeV cm2/g.
+double MassStopping(double keVPerUm, double rho) { return 10 * keVPerUm / rho; }
+
+View ViewOf(const BraggPlotModel& m) {
+    View v;
+    v.peak = PeakIndex(m);
+    v.mass = WantsMassAxes(m);
+    if (!v.mass) {
+        v.depth = m.depthUm;
+        v.stopping = m.stoppingKeVPerUm;
+        v.beamDepth = m.beamDepthUm;
+        v.beamStopping = m.beamKeVPerUm;
+        v.layers = m.layers;
+        v.stop = m.stopUm;
+        v.beamSigma = m.beamSigmaUm;
+        return v;
+    }
+    const auto& spans = m.layers;
+    // The layer of each sample: a depth repeated at a boundary is the earlier layer's first.
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < m.depthUm.size() && i < m.stoppingKeVPerUm.size(); ++i) {
+        const double d = m.depthUm[i];
+        while (j + 1 < spans.size() &&
+               (d > spans[j].endUm || (d == spans[j].endUm && i > 0 && m.depthUm[i - 1] == d)))
+            ++j;
+        v.depth.push_back(MassDepth(spans, d));
+        v.stopping.push_back(MassStopping(m.stoppingKeVPerUm[i], spans[j].density));
+    }
+    j = 0;
+    for (std::size_t i = 0; i < m.beamDepthUm.size() && i < m.beamKeVPerUm.size(); ++i) {
+        const double d = m.beamDepthUm[i];
+        while (j + 1 < spans.size() && d > spans[j].endUm) ++j;
+        v.beamDepth.push_back(MassDepth(spans, d));
+        v.beamStopping.push_back(MassStopping(m.beamKeVPerUm[i], spans[j].density));
+    }
+    for (const BraggLayerSpan& l : spans)
+        v.layers.push_back({l.name, MassDepth(spans, l.startUm), MassDepth(spans, l.endUm), 0});
+    if (m.stopUm) v.stop = MassDepth(spans, *m.stopUm);
+    // The beam's spread lies in the layer where the ion stops.
+    v.beamSigma = spans.empty() ? 0 : 0.1 * spans.back().density * m.beamSigmaUm;
+    return v;
+}
+
+Axis DepthAxis(const BraggPlotModel& m, const View& v, double left, double right) {
     Axis a;
     a.log = m.logDepth;
     // To a little past the stopping point, else to the back of the stack.
     double hi = 0;
-    for (double d : m.depthUm) hi = std::max(hi, d);
-    for (double d : m.beamDepthUm) hi = std::max(hi, d);
-    if (m.stopUm) {
-        hi = std::max(hi, *m.stopUm) * 1.06;
+    for (double d : v.depth) hi = std::max(hi, d);
+    for (double d : v.beamDepth) hi = std::max(hi, d);
+    if (v.stop) {
+        hi = std::max(hi, *v.stop) * 1.06;
     } else {
-        for (const BraggLayerSpan& l : m.layers) hi = std::max(hi, l.endUm);
+        for (const BraggLayerSpan& l : v.layers) hi = std::max(hi, l.endUm);
     }
     if (!(hi > 0)) hi = 1;
     a.hi = hi;
     if (a.log) {
         double lo = hi;
-        for (double d : m.depthUm)
+        for (double d : v.depth)
             if (d > 0) lo = std::min(lo, d);
         a.lo = std::max(lo, hi * 1e-6);
         if (!(a.lo < a.hi)) a.lo = a.hi / 10;
@@ -83,11 +170,11 @@ Axis DepthAxis(const BraggPlotModel& m, double left, double right) {
     return a;
 }
 
-Axis StoppingAxis(const BraggPlotModel& m, double bottom, double top) {
+Axis StoppingAxis(const BraggPlotModel& m, const View& v, double bottom, double top) {
     Axis a;
     a.log = m.logStopping;
     double hi = 0, lo = 0;
-    for (double s : m.stoppingKeVPerUm)
+    for (double s : v.stopping)
         if (std::isfinite(s) && s > 0) {
             hi = std::max(hi, s);
             lo = lo > 0 ? std::min(lo, s) : s;
@@ -106,7 +193,7 @@ Axis StoppingAxis(const BraggPlotModel& m, double bottom, double top) {
     return a;
 }
 
-void DrawLayers(QPainter& p, const BraggPlotModel& m, const Axis& x, const QRectF& plot) {
+void DrawLayers(QPainter& p, const View& m, const Axis& x, const QRectF& plot) {
     const QFontMetricsF fm(p.font());
     for (std::size_t i = 0; i < m.layers.size(); ++i) {
         const BraggLayerSpan& l = m.layers[i];
@@ -126,33 +213,75 @@ void DrawLayers(QPainter& p, const BraggPlotModel& m, const Axis& x, const QRect
     }
 }
 
-void DrawAxes(QPainter& p, const Axis& x, const Axis& y, const QRectF& plot, DepthUnit unit) {
+// Every k-th of the ticks at pixels at (ascending or descending) keeps its number, the smallest k
+// for which no two numbers of widths sizes come closer than a gap: a long axis's numbers never
+// run into each other.
+std::size_t LabelEvery(const std::vector<double>& at, const std::vector<double>& sizes) {
+    constexpr double Gap = 8;
+    for (std::size_t k = 1; k < at.size(); ++k) {
+        bool clear = true;
+        for (std::size_t i = k; i < at.size() && clear; i += k)
+            clear = std::abs(at[i] - at[i - k]) >= (sizes[i] + sizes[i - k]) / 2 + Gap;
+        if (clear) return k;
+    }
+    return std::max<std::size_t>(1, at.size());
+}
+
+void DrawAxes(QPainter& p, const Axis& x, const Axis& y, const QRectF& plot, DepthUnit unit,
+              bool mass) {
     const QFontMetricsF fm(p.font());
     p.setPen(QPen(QColor(0, 0, 0), 1));
     p.drawRect(plot);
+    // A log axis's ticks are all above 0; a linear one's 0 is written "0", never "-1e-17".
+    const auto label = [](double t, const Axis& a, double scale) {
+        const double v = t * scale;
+        return !a.log && std::abs(t) < 1e-9 * std::max(std::abs(a.lo), std::abs(a.hi))
+                   ? QStringLiteral("0")
+                   : Number(v);
+    };
+    std::vector<double> xs, widths;
+    std::vector<QString> xText;
     for (double t : Ticks(x)) {
         const double px = x.At(t);
         if (px < plot.left() - 0.5 || px > plot.right() + 0.5) continue;
+        xs.push_back(px);
+        xText.push_back(label(t, x, unit.perUm));
+        widths.push_back(fm.horizontalAdvance(xText.back()));
+    }
+    const std::size_t everyX = LabelEvery(xs, widths);
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        const double px = xs[i];
         p.setPen(QPen(QColor(228, 228, 228), 1));
         p.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
         p.setPen(QColor(0, 0, 0));
         p.drawLine(QPointF(px, plot.bottom()), QPointF(px, plot.bottom() + 4));
-        const QString text = Number(t * unit.perUm);
-        p.drawText(QPointF(px - fm.horizontalAdvance(text) / 2, plot.bottom() + 6 + fm.ascent()),
-                   text);
+        if (i % everyX == 0)
+            p.drawText(QPointF(px - widths[i] / 2, plot.bottom() + 6 + fm.ascent()), xText[i]);
     }
+    std::vector<double> ys, heights;
+    std::vector<QString> yText;
     for (double t : Ticks(y)) {
         const double py = y.At(t);
         if (py < plot.top() - 0.5 || py > plot.bottom() + 0.5) continue;
+        ys.push_back(py);
+        yText.push_back(label(t, y, 1));
+        heights.push_back(fm.height());
+    }
+    const std::size_t everyY = LabelEvery(ys, heights);
+    for (std::size_t i = 0; i < ys.size(); ++i) {
+        const double py = ys[i];
         p.setPen(QPen(QColor(228, 228, 228), 1));
         p.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
         p.setPen(QColor(0, 0, 0));
         p.drawLine(QPointF(plot.left() - 4, py), QPointF(plot.left(), py));
-        const QString text = Number(t);
-        p.drawText(QPointF(plot.left() - 6 - fm.horizontalAdvance(text), py + fm.ascent() / 2 - 1),
-                   text);
+        if (i % everyY == 0)
+            p.drawText(
+                QPointF(plot.left() - 6 - fm.horizontalAdvance(yText[i]), py + fm.ascent() / 2 - 1),
+                yText[i]);
     }
-    const QString depthTitle = QStringLiteral("Depth (%1)").arg(QString::fromUtf8(unit.name));
+    const QString depthTitle = QStringLiteral("%1 (%2)").arg(
+        mass ? QStringLiteral("Depth as mass thickness") : QStringLiteral("Depth"),
+        QString::fromUtf8(unit.name));
     p.drawText(QPointF(plot.center().x() - fm.horizontalAdvance(depthTitle) / 2,
                        plot.bottom() + 8 + fm.height() + fm.ascent()),
                depthTitle);
@@ -160,9 +289,10 @@ void DrawAxes(QPainter& p, const Axis& x, const Axis& y, const QRectF& plot, Dep
     p.translate(14, plot.center().y());
     p.rotate(-90);
     // In a short picture the unit alone, so that the title stays inside it.
-    const QString fullTitle = QStringLiteral("Stopping power (keV/µm)");
+    const QString stoppingUnit = mass ? QStringLiteral("MeV cm²/g") : QStringLiteral("keV/µm");
+    const QString fullTitle = QStringLiteral("Stopping power (%1)").arg(stoppingUnit);
     const bool fits = fm.horizontalAdvance(fullTitle) <= 2 * plot.center().y() - 4;
-    const QString stoppingTitle = fits ? fullTitle : QStringLiteral("keV/µm");
+    const QString stoppingTitle = fits ? fullTitle : stoppingUnit;
     p.drawText(QPointF(-fm.horizontalAdvance(stoppingTitle) / 2, fm.ascent() / 2), stoppingTitle);
     p.restore();
 }
@@ -213,67 +343,119 @@ void DrawRuns(QPainter& p, const std::vector<double>& depth, const std::vector<d
     }
 }
 
-void DrawCurve(QPainter& p, const BraggPlotModel& m, const Axis& x, const Axis& y) {
+void DrawCurve(QPainter& p, const View& v, const Axis& x, const Axis& y) {
     p.setPen(QPen(QColor(0, 60, 170), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
-    DrawRuns(p, m.depthUm, m.stoppingKeVPerUm, x, y);
+    DrawRuns(p, v.depth, v.stopping, x, y);
 }
 
-// The beam's curve, dashed, and what it is, at the plot's top left.
-void DrawBeam(QPainter& p, const BraggPlotModel& m, const Axis& x, const Axis& y,
-              const QRectF& plot, DepthUnit unit) {
-    if (m.beamKeVPerUm.empty()) return;
+// A text's box with its baseline's left end at at.
+QRectF TextBox(const QFontMetricsF& fm, const QString& text, QPointF at) {
+    return QRectF(at.x(), at.y() - fm.ascent(), fm.horizontalAdvance(text), fm.height());
+}
+
+// The beam's curve, dashed, and what it is, at the plot's top left; the box its note takes.
+QRectF DrawBeam(QPainter& p, const View& v, const Axis& x, const Axis& y, const QRectF& plot,
+                DepthUnit unit) {
+    if (v.beamStopping.empty()) return {};
     const QColor colour(190, 90, 0);
     p.setPen(QPen(colour, 2, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
-    DrawRuns(p, m.beamDepthUm, m.beamKeVPerUm, x, y);
+    DrawRuns(p, v.beamDepth, v.beamStopping, x, y);
     const QFontMetricsF fm(p.font());
     const QString text = QStringLiteral("beam of one energy, range straggling σ = %1 %2")
-                             .arg(Number(m.beamSigmaUm * unit.perUm), QString::fromUtf8(unit.name));
+                             .arg(Number(v.beamSigma * unit.perUm), QString::fromUtf8(unit.name));
     p.setPen(colour);
-    p.drawText(QPointF(plot.left() + 6, plot.top() + fm.ascent() + 4), text);
+    const QPointF at(plot.left() + 6, plot.top() + fm.ascent() + 4);
+    const QString shown = fm.elidedText(text, Qt::ElideRight, plot.width() - 12);
+    p.drawText(at, shown);
+    return TextBox(fm, shown, at);
 }
 
-void DrawStop(QPainter& p, const BraggPlotModel& m, const Axis& x, const QRectF& plot,
-              DepthUnit unit) {
-    if (!m.stopUm || !x.Shows(*m.stopUm)) return;
-    const double px = std::clamp(x.At(*m.stopUm), plot.left(), plot.right());
+// The stop line and its note at the plot's foot; the box the note takes.
+QRectF DrawStop(QPainter& p, const View& v, const Axis& x, const QRectF& plot, DepthUnit unit) {
+    if (!v.stop || !x.Shows(*v.stop)) return {};
+    const double px = std::clamp(x.At(*v.stop), plot.left(), plot.right());
     p.setPen(QPen(QColor(200, 0, 0), 1.5, Qt::DashLine));
     p.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
     const QFontMetricsF fm(p.font());
     const QString text = QStringLiteral("stops at %1 %2")
-                             .arg(Number(*m.stopUm * unit.perUm), QString::fromUtf8(unit.name));
+                             .arg(Number(*v.stop * unit.perUm), QString::fromUtf8(unit.name));
     const double w = fm.horizontalAdvance(text);
     const double left = px - w - 6 >= plot.left() + 2 ? px - w - 6 : px + 6;
     p.setPen(QColor(200, 0, 0));
-    p.drawText(QPointF(left, plot.bottom() - 6 - fm.descent()), text);
+    const QPointF at(left, plot.bottom() - 6 - fm.descent());
+    p.drawText(at, text);
+    return TextBox(fm, text, at);
 }
 
-void DrawPeak(QPainter& p, const BraggPlotModel& m, const Axis& x, const Axis& y, DepthUnit unit) {
-    const int i = PeakIndex(m);
-    if (i < 0) return;
-    const auto k = static_cast<std::size_t>(i);
-    if (!x.Shows(m.depthUm[k]) || !y.Shows(m.stoppingKeVPerUm[k])) return;
-    const QPointF at(x.At(m.depthUm[k]), y.At(m.stoppingKeVPerUm[k]));
+// The peak's dot and its note, in the first place beside it that is inside the plot and clear of
+// the other notes (left and below it first, away from the stop line at the curve's end).
+void DrawPeak(QPainter& p, const View& v, const Axis& x, const Axis& y, const QRectF& plot,
+              DepthUnit unit, const std::vector<QRectF>& taken) {
+    if (v.peak < 0) return;
+    const auto k = static_cast<std::size_t>(v.peak);
+    if (!x.Shows(v.depth[k]) || !y.Shows(v.stopping[k])) return;
+    const QPointF at(x.At(v.depth[k]), y.At(v.stopping[k]));
     p.setPen(QPen(QColor(0, 60, 170), 1));
     p.setBrush(QColor(0, 60, 170));
     p.drawEllipse(at, 3, 3);
     const QFontMetricsF fm(p.font());
-    const QString text = QStringLiteral("peak %1 keV/µm at %2 %3")
-                             .arg(Number(m.stoppingKeVPerUm[k]), Number(m.depthUm[k] * unit.perUm),
-                                  QString::fromUtf8(unit.name));
-    const double w = fm.horizontalAdvance(text);
-    // Left of the peak, a little below it, clear of the stop line at the curve's end.
-    p.drawText(QPointF(at.x() - w - 10 > LeftMargin ? at.x() - w - 10 : at.x() + 8,
-                       at.y() + fm.ascent() + 4),
-               text);
+    const QString unitName = v.mass ? QStringLiteral("MeV cm²/g") : QStringLiteral("keV/µm");
+    // The whole note where it fits; in a narrow picture the value alone.
+    const QString texts[] = {
+        QStringLiteral("peak %1 %2 at %3 %4")
+            .arg(Number(v.stopping[k]), unitName, Number(v.depth[k] * unit.perUm),
+                 QString::fromUtf8(unit.name)),
+        QStringLiteral("peak %1 %2").arg(Number(v.stopping[k]), unitName)};
+    const QRectF inside = plot.adjusted(2, 2, -2, -2);
+    QString text = texts[1];
+    QPointF chosen(at.x() + 8, at.y() + fm.ascent() + 4);
+    bool placed = false;
+    for (const QString& candidate : texts) {
+        const double w = fm.horizontalAdvance(candidate);
+        const QPointF places[] = {{at.x() - w - 10, at.y() + fm.ascent() + 4},
+                                  {at.x() + 8, at.y() + fm.ascent() + 4},
+                                  {at.x() - w - 10, at.y() - 8},
+                                  {at.x() + 8, at.y() - 8},
+                                  {at.x() - w / 2, at.y() + fm.ascent() + 2 * fm.height()}};
+        for (QPointF place : places) {
+            // Kept inside the plot sideways, so that a peak near an edge still has its note.
+            place.setX(
+                std::clamp(place.x(), inside.left(), std::max(inside.left(), inside.right() - w)));
+            const QRectF box = TextBox(fm, candidate, place);
+            const bool clear = std::none_of(taken.begin(), taken.end(), [&](const QRectF& r) {
+                return r.isValid() && r.adjusted(-3, -2, 3, 2).intersects(box);
+            });
+            const bool offTheDot = !box.adjusted(-2, -2, 2, 2).contains(at);
+            if (inside.contains(box) && clear && offTheDot) {
+                chosen = place;
+                text = candidate;
+                placed = true;
+                break;
+            }
+        }
+        if (placed) break;
+    }
+    p.setPen(QColor(0, 60, 170));
+    p.drawText(chosen, text);
 }
 
 }  // namespace
 
 int PeakIndex(const BraggPlotModel& model) {
+    const std::size_t n = std::min(model.stoppingKeVPerUm.size(), model.depthUm.size());
+    // The ion's own peak lies in the layer where it stops: a denser layer in front may have a
+    // higher stopping power per length. That layer's samples begin at its front, the second of
+    // the two samples a boundary has.
+    std::size_t first = 0;
+    if (model.stopUm && model.layers.size() > 1) {
+        const double front = model.layers.back().startUm;
+        while (first < n && model.depthUm[first] < front) ++first;
+        if (first + 1 < n && model.depthUm[first + 1] == model.depthUm[first]) ++first;
+    }
     int best = -1;
-    for (std::size_t i = 0; i < model.stoppingKeVPerUm.size() && i < model.depthUm.size(); ++i)
+    for (std::size_t i = first; i < n; ++i)
         if (std::isfinite(model.stoppingKeVPerUm[i]) &&
             (best < 0 ||
              model.stoppingKeVPerUm[i] > model.stoppingKeVPerUm[static_cast<std::size_t>(best)]))
@@ -296,20 +478,24 @@ void Render(QPainter& p, const BraggPlotModel& m) {
         p.restore();
         return;
     }
-    const Axis x = DepthAxis(m, plot.left(), plot.right());
-    const Axis y = StoppingAxis(m, plot.bottom(), plot.top());
-    const DepthUnit unit = ChooseDepthUnit(x.hi);
+    const View v = ViewOf(m);
+    const Axis x = DepthAxis(m, v, plot.left(), plot.right());
+    const Axis y = StoppingAxis(m, v, plot.bottom(), plot.top());
+    const DepthUnit unit = ChooseDepthUnit(x.hi, v.mass);
     p.save();
-    DrawLayers(p, m, x, plot);
+    DrawLayers(p, v, x, plot);
     p.restore();
-    DrawAxes(p, x, y, plot, unit);
+    DrawAxes(p, x, y, plot, unit, v.mass);
     p.save();
     p.setClipRect(plot);
-    DrawCurve(p, m, x, y);
-    DrawBeam(p, m, x, y, plot, unit);
-    DrawPeak(p, m, x, y, unit);
+    DrawCurve(p, v, x, y);
+    const QRectF beamNote = DrawBeam(p, v, x, y, plot, unit);
     p.restore();
-    DrawStop(p, m, x, plot, unit);
+    const QRectF stopNote = DrawStop(p, v, x, plot, unit);
+    p.save();
+    p.setClipRect(plot);
+    DrawPeak(p, v, x, y, plot, unit, {beamNote, stopNote});
+    p.restore();
     p.restore();
 }
 
