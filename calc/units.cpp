@@ -200,6 +200,18 @@ Unit ReadableLength(double cm) {
     return lengths[k];
 }
 
+std::string ValueText(double value, const Unit& unit, UnitText text) {
+    const std::string_view symbol = text == UnitText::Shown ? EntryOf(unit).shown : unit.symbol;
+    return (value == 0 ? std::string("0") : FourFigures(value)) + " " + std::string(symbol);
+}
+
+std::string ReadableLengthText(double cm, std::optional<double> sigmaCm, UnitText text) {
+    const Unit unit = ReadableLength(cm);
+    std::string out = ValueText(cm / unit.toBase, unit, text);
+    if (sigmaCm) out += " \u00b1 " + ValueText(*sigmaCm / unit.toBase, unit, text);
+    return out;
+}
+
 bool IsLinear(const Unit& unit) {
     return unit.dimension == Dimension::Length || unit.dimension == Dimension::LinearStopping;
 }

@@ -101,4 +101,17 @@ bool IsLinear(const Unit& unit);  // a length or a stopping power per length
 // under 1000 of them, cm from 1 to 100 cm, m above; um for 0.
 Unit ReadableLength(double cm);
 
+// How a unit is written beside a number: as the command prints it ("um") or as the windows and
+// the page show it ("µm").
+enum class UnitText { Printed, Shown };
+
+// A value in unit for people: four figures and the unit after it ("2.469 cm", "0 um").
+std::string ValueText(double value, const Unit& unit, UnitText text = UnitText::Printed);
+
+// A length of cm in the unit ReadableLength picks for it, and its spread sigmaCm, when given, in
+// the same unit after the number: "2.469 cm ± 0.03143 cm". Every place a person reads a length
+// writes it so; files and exports keep full precision in their own units.
+std::string ReadableLengthText(double cm, std::optional<double> sigmaCm = std::nullopt,
+                               UnitText text = UnitText::Printed);
+
 }  // namespace alpharange::calc

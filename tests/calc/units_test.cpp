@@ -178,4 +178,27 @@ TEST(Units, TheCommandsHelpNamesEveryUnit) {
 }
 
 }  // namespace
+// Lengths for people: the unit by magnitude, four figures, the unit after every number (the
+// spread in the length's unit), never E-notation between 1 nm and 1 km.
+TEST(Units, ReadableLengthTextPicksTheUnitAndWritesItAfterEveryNumber) {
+    struct Case {
+        double cm;
+        std::optional<double> sigma;
+        UnitText text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {2.469, 0.03143, UnitText::Printed, "2.469 cm \u00b1 0.03143 cm"},
+        {3.626, std::nullopt, UnitText::Shown, "3.626 cm"},
+        {3.626e-3, 2e-5, UnitText::Shown, "36.26 \u00b5m \u00b1 0.2000 \u00b5m"},
+        {1e-5, std::nullopt, UnitText::Printed, "100.0 nm"},
+        {0, std::nullopt, UnitText::Shown, "0 \u00b5m"},
+        {250, 3, UnitText::Printed, "2.500 m \u00b1 0.03000 m"},
+        {0.5, std::nullopt, UnitText::Printed, "5.000 mm"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadableLengthText(c.cm, c.sigma, c.text), c.expected) << c.cm;
+    }
+}
+
 }  // namespace alpharange::calc

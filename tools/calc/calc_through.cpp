@@ -26,7 +26,7 @@ constexpr const char* kNote =
 
 // A length for people with its unit: four figures, "0" for nothing ("0 um").
 std::string LengthText(double value, const calc::Unit& unit) {
-    return (value == 0 ? std::string("0") : FourFigures(value)) + " " + std::string(unit.symbol);
+    return calc::ValueText(value, unit);
 }
 
 // The text notes of the layers whose spread is outside the Gaussian's range: the first few in

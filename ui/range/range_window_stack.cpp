@@ -101,8 +101,9 @@ void RangeWindow::ShowStack(const calc::Table* table, std::optional<double> ener
         summary = ownMaterial ? QStringLiteral("In %1 alone").arg(Q(t.title()))
                               : QStringLiteral("Stops in layer %1 (%2)").arg(n).arg(Q(t.title()));
         if (const std::optional<double> cm = outcome->summary.stopCm)
-            summary += um(*cm) < 1e4 ? QStringLiteral(" at %1 µm depth").arg(Shown(um(*cm)))
-                                     : QStringLiteral(" at %1 mm depth").arg(Shown(um(*cm) / 1e3));
+            summary +=
+                QStringLiteral(" at %1 depth")
+                    .arg(Q(calc::ReadableLengthText(*cm, std::nullopt, calc::UnitText::Shown)));
         summary += QStringLiteral(".");
     } else if (outcome) {
         summary =
@@ -133,10 +134,13 @@ void RangeWindow::ShowStack(const calc::Table* table, std::optional<double> ener
             outcome && k < outcome->layers.size() && !ownMaterial ? &outcome->layers[k] : nullptr;
         QString stop;
         if (o && o->pass.stopped) {
-            stop = o->stopDepthCm ? QStringLiteral("at %1 µm").arg(Shown(um(*o->stopDepthCm)))
-                                  : QStringLiteral("at %1 g/cm²").arg(Shown(o->pass.stopDepth));
-            if (o->stopDepthSigmaCm)
-                stop += QStringLiteral(" ± %1").arg(Shown(um(*o->stopDepthSigmaCm)));
+            if (o->stopDepthCm) {
+                stop = QStringLiteral("at ") +
+                       Q(calc::ReadableLengthText(*o->stopDepthCm, o->stopDepthSigmaCm,
+                                                  calc::UnitText::Shown));
+            } else {
+                stop = QStringLiteral("at %1 g/cm²").arg(Shown(o->pass.stopDepth));
+            }
         }
         SetOutputs(row, error.empty() && o ? &o->pass : nullptr, stop,
                    o ? o->energyOutSigma : std::nullopt);

@@ -49,12 +49,15 @@ void RangeWindow::ShowAt(const calc::Table* table, std::optional<double> energy,
     const bool linear = density.has_value() && DensityUnusable(*table).empty();
     const calc::ColumnsPerLength l =
         linear ? calc::PerLength(*q, *density) : calc::ColumnsPerLength{};
-    const QString perLength = QStringLiteral(" keV/µm"), length = QStringLiteral(" µm");
+    const QString perLength = QStringLiteral(" keV/µm");
     set(Electronic, 1, linear ? Shown(l.electronicKeVPerUm) + perLength : QString());
     set(Nuclear, 1, linear ? Shown(l.nuclearKeVPerUm) + perLength : QString());
     set(Total, 1, linear ? Shown(l.totalKeVPerUm) + perLength : QString());
-    set(Csda, 1, linear ? Shown(l.csdaUm) + length : QString());
-    set(Projected, 1, linear ? Shown(l.projectedUm) + length : QString());
+    const auto lengthText = [](double um) {
+        return Q(calc::ReadableLengthText(um * 1e-4, std::nullopt, calc::UnitText::Shown));
+    };
+    set(Csda, 1, linear ? lengthText(l.csdaUm) : QString());
+    set(Projected, 1, linear ? lengthText(l.projectedUm) : QString());
     set(Detour, 1, QString());
 }
 

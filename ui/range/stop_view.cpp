@@ -53,18 +53,25 @@ QString ResultLine(const StopRunResult& r, bool lengths) {
     line += QStringLiteral(", seed %1: ").arg(record.seed);
     line += QStringLiteral("%1 stopped, %2 backscattered, %3 transmitted")
                 .arg(Percent(s.stopped), Percent(s.backscattered), Percent(s.transmitted));
-    // g/cm2 to µm where the one material's density is known
+    // g/cm2 to a length where the one material's density is known, in a unit that keeps the
+    // numbers short; the unit after every number
     const std::optional<double> density = lengths ? record.density : std::nullopt;
-    const double scale = density ? 1e4 / *density : 1;
-    const QString unit = density ? QStringLiteral(" µm") : QStringLiteral(" g/cm²");
+    const auto depth = [&](double g, std::optional<double> sigmaG = std::nullopt) {
+        if (!density) {
+            QString text = Shown(g) + QStringLiteral(" g/cm²");
+            if (sigmaG) text += QStringLiteral(" ± ") + Shown(*sigmaG) + QStringLiteral(" g/cm²");
+            return text;
+        }
+        const std::optional<double> sigmaCm =
+            sigmaG ? std::optional(*sigmaG / *density) : std::nullopt;
+        return Q(calc::ReadableLengthText(g / *density, sigmaCm, calc::UnitText::Shown));
+    };
     if (s.mean) {
-        line += QStringLiteral("; mean projected depth %1").arg(Shown(*s.mean * scale));
         // one stopped ion has no spread to show, nor an error of its mean
         const bool spread = record.tally.stopped > 1;
-        if (spread && s.meanStderr)
-            line += QStringLiteral(" ± %1").arg(Shown(*s.meanStderr * scale));
-        line += unit;
-        if (spread && s.sigma) line += QStringLiteral(", σ %1").arg(Shown(*s.sigma * scale)) + unit;
+        line += QStringLiteral("; mean projected depth %1")
+                    .arg(depth(*s.mean, spread ? s.meanStderr : std::nullopt));
+        if (spread && s.sigma) line += QStringLiteral(", σ %1").arg(depth(*s.sigma));
     } else {
         line += QStringLiteral("; no ion stopped");
     }

@@ -176,9 +176,12 @@ class StopViewTest : public QObject {
         } else {
             const double mean =
                 direct.depth1.Value() / static_cast<double>(direct.stopped) * 1e4;  // µm
-            QVERIFY2(line.contains(QStringLiteral("mean projected depth %1 ± ").arg(Four(mean))),
+            // the unit after every number: "11.03 µm ± 0.008468 µm, σ 169.4 nm"
+            QVERIFY2(line.contains(QStringLiteral("mean projected depth %1 µm ± ").arg(Four(mean))),
                      qPrintable(line));
-            QVERIFY(line.contains(QStringLiteral(" µm, σ ")));
+            QVERIFY2(line.contains(
+                         QRegularExpression(QStringLiteral(" ± [0-9.]+ µm, σ [0-9.]+ [nµm]m;"))),
+                     qPrintable(line));
         }
         QVERIFY(view_->StopMessage->text().isEmpty());
         QVERIFY(view_->RunButton->isEnabled());

@@ -86,7 +86,9 @@ class StragglingWindowTest : public QObject {
         }
         QCOMPARE(cell(2, RangeWindow::EnergyOutColumn), QStringLiteral("0.000"));
         const QString stop = cell(2, RangeWindow::StopColumn);
-        QVERIFY2(stop.endsWith(QStringLiteral(" ± ") + Shown(spread[2].stopDepthSigma)),
+        // in the unit of the depth itself, after both numbers
+        QVERIFY2(stop.endsWith(QStringLiteral(" µm ± ") + Shown(spread[2].stopDepthSigma) +
+                               QStringLiteral(" µm")),
                  qPrintable(stop));
         QVERIFY(w.StackMessage->text().contains(QStringLiteral("Lindhard-Scharff")));
 
