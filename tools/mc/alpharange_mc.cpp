@@ -9,6 +9,7 @@
 #include "calc/columns.h"
 #include "calc/message_text.h"
 #include "data/read_file.h"
+#include "data/replace_file.h"
 #include "tools/common/command_line.h"
 #include "tools/common/layer_source.h"
 #include "tools/mc/mc_options.h"
@@ -97,21 +98,26 @@ a file not written); 2 bad usage (an unknown option or material, a missing
 value, a number without its unit).
 )";
 
-bool WriteFile(const std::string& path, const std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
-}
-
+// Prints the report, then writes the histograms' file (replaced whole, or left as it was): a
+// file that cannot be written loses neither the result nor the file's old content.
 int Emit(const tools::CommandLine& line, const transport::RunRecord& record,
          tools::OutputFormat format, const std::optional<std::string>& histograms,
          const tools::mc::ReportExtras& extras) {
-    if (histograms && !WriteFile(*histograms, tools::mc::HistogramsCsv(record)))
-        return line.Fail(ExitRefused, calc::Quoted(*histograms, 200) + ": cannot write");
     tools::Output out;
     out.Write(tools::mc::Report(record, format, extras));
-    if (!out.Flush()) return line.Fail(ExitRefused, "standard output: the write failed");
+    const bool printed = out.Flush();
+    if (histograms) {
+        const Result<void> written =
+            WriteFileAtomically(*histograms, tools::mc::HistogramsCsv(record));
+        if (!written) {
+            // the writer's message begins with the path, shown here quoted
+            std::string why = written.error();
+            if (why.starts_with(*histograms + ": ")) why.erase(0, histograms->size() + 2);
+            return line.Fail(ExitRefused, "'" + calc::Quoted(*histograms, 200) +
+                                              "': cannot write the histograms: " + why);
+        }
+    }
+    if (!printed) return line.Fail(ExitRefused, "standard output: the write failed");
     return 0;
 }
 

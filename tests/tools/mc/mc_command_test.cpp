@@ -107,7 +107,6 @@ TEST_F(McCommand, RefusalsAreOneLineWithTheirCode) {
          "with 10 ions, give at most 18446744073709551606"},
         {"water 5.3 --first-ion -1" + ok, 1, "--first-ion '-1': give a whole number of at least 0"},
         {"water 5.3 --csv --json" + ok, 2, "not both"},
-        {"water 5.3 --histograms /nonexistent/h.csv" + ok, 1, "cannot write"},
         {"merge '" + (dir / "not.json").string() + "'", 1, "no run record"},
         {"merge", 2, "give the JSON files"},
     };
@@ -119,7 +118,37 @@ TEST_F(McCommand, RefusalsAreOneLineWithTheirCode) {
         EXPECT_NE(r.err.find("alpharange-mc: "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << "\n" << r.err;
     }
-    EXPECT_FALSE(fs::exists("/nonexistent/h.csv"));
+}
+
+// A histograms file that cannot be written (the disk full, here a file size limit; a missing
+// folder) loses neither the result, printed first, nor the file's old content; the message names
+// the file and why.
+TEST_F(McCommand, AFailedHistogramWriteKeepsTheResultAndTheOldFile) {
+    const fs::path dir = TestDir();
+    const fs::path kept = dir / "h.csv";
+    std::ofstream(kept) << "histograms of an earlier run\n";
+    // dash's ulimit -f counts blocks of 512 bytes: the result fits in 8 KiB, the histograms do not
+    const McRun full = Mc("water 5.3 --ions 200 --seed 1 --histograms '" + kept.string() + "'",
+                          "trap '' XFSZ; ulimit -f 16;");
+    EXPECT_EQ(full.code, 1) << full.err;
+    EXPECT_NE(full.out.find("stopped 1.000"), std::string::npos) << full.out;
+    EXPECT_EQ(std::count(full.err.begin(), full.err.end(), '\n'), 1) << full.err;
+    EXPECT_NE(full.err.find("'" + kept.string() + "': cannot write the histograms: "),
+              std::string::npos)
+        << full.err;
+    EXPECT_NE(full.err.find("File too large"), std::string::npos) << full.err;
+    EXPECT_EQ(Slurp(kept), "histograms of an earlier run\n");
+    for (const fs::directory_entry& e : fs::directory_iterator(dir))
+        EXPECT_FALSE(e.path().filename().string().ends_with(".tmp")) << e.path();
+
+    const std::string missing = (dir / "no such folder" / "h.csv").string();
+    const McRun nowhere = Mc("water 5.3 --ions 20 --seed 1 --json --histograms '" + missing + "'");
+    EXPECT_EQ(nowhere.code, 1);
+    EXPECT_NE(nowhere.out.find("\"stopped_fraction\": 1"), std::string::npos) << nowhere.out;
+    EXPECT_NE(nowhere.err.find("cannot write the histograms: cannot open the folder"),
+              std::string::npos)
+        << nowhere.err;
+    EXPECT_FALSE(fs::exists(missing));
 }
 
 // A long layers file: each material's table is read and each layer's flight scheme made once
