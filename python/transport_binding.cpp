@@ -54,6 +54,7 @@ py::dict ResultOf(const transport::RunRecord& r) {
     d["seed"] = r.seed;
     d["geometry"] = r.infinite ? "infinite" : "stack";
     d["partial"] = r.partial;
+    d["ion_indices"] = transport::IonIndicesText(r);
     for (const transport::NamedValue& f : transport::ResultFields(r, s))
         d[py::str(f.name)] = Optional(f.value);
     py::dict balance;
@@ -176,14 +177,14 @@ py::dict Merge(py::iterable results) {
         if (!transport::ReadRecord(item.cast<py::dict>()["record"].cast<std::string>(), r))
             Raise(Refusal::Value, "result " + std::to_string(k) + ": its record is damaged");
         if (!merged) {
-            if (r.partial)
-                Raise(Refusal::Value, "result 1: an interrupted run (partial) does not merge");
             merged = std::move(r);
         } else if (std::string error = transport::MergeRecords(*merged, r); !error.empty()) {
             Raise(Refusal::Value, "result " + std::to_string(k) + ": " + error);
         }
     }
     if (!merged) Raise(Refusal::Value, "merge_transport: no results");
+    // an interrupted run merges as the ions it followed: the merge holds what its slices say
+    merged->partial = false;
     return ResultOf(*merged);
 }
 

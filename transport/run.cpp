@@ -16,23 +16,25 @@ RunOutcome RunIons(const Target& target, const ScatteringAngle& angles,
         1, std::min<std::uint64_t>(
                request.threads > 0 ? static_cast<std::uint64_t>(request.threads) : cores,
                std::max<std::uint64_t>(1, request.ions))));
-    constexpr std::uint64_t chunk = 64;
     std::atomic<std::uint64_t> next{0}, done{0};
-    std::atomic<bool> stopped{false};
     std::vector<Tally> tallies(threads, Tally(request.histograms));
     std::mutex progressLock;
     const auto work = [&](std::size_t t) {
         Tally& tally = tallies[t];
+        // ions taken at a time: doubled while a take lasts under 5 ms, halved above 20 ms, so
+        // that a cancel waits for little more than a take
+        std::uint64_t chunk = 1;
         for (;;) {
-            if (request.cancel && request.cancel->load(std::memory_order_relaxed)) {
-                stopped = true;
-                return;
-            }
+            if (request.cancel && request.cancel->load(std::memory_order_relaxed)) return;
             const std::uint64_t begin = next.fetch_add(chunk);
             if (begin >= request.ions) return;
             const std::uint64_t end = std::min(request.ions, begin + chunk);
+            const auto taken = std::chrono::steady_clock::now();
             for (std::uint64_t i = begin; i < end; ++i)
                 FollowIon(target, angles, settings, request.firstIon + i, tally);
+            const auto lasted = std::chrono::steady_clock::now() - taken;
+            if (lasted < std::chrono::milliseconds(5) && chunk < 64) chunk *= 2;
+            if (lasted > std::chrono::milliseconds(20) && chunk > 1) chunk /= 2;
             const std::uint64_t total = done.fetch_add(end - begin) + (end - begin);
             if (request.progress) {
                 std::unique_lock lock(progressLock, std::try_to_lock);
@@ -44,7 +46,9 @@ RunOutcome RunIons(const Target& target, const ScatteringAngle& angles,
     for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work, t);
     work(0);
     for (std::thread& th : pool) th.join();
-    RunOutcome outcome{Tally(request.histograms), stopped.load(), 0};
+    // every take was finished: the ions followed are the first of the run's
+    const std::uint64_t followed = std::min(next.load(), request.ions);
+    RunOutcome outcome{Tally(request.histograms), followed < request.ions, followed, 0};
     for (const Tally& t : tallies) outcome.tally.Merge(t);
     outcome.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -2,6 +2,11 @@
 // tally of its own, merged at the end. An ion's history depends only on the seed and its index,
 // and tallies merge exactly, so the result is the same bit for bit for any number of threads and
 // any split of the indices into runs.
+//
+// The workers take the ions in order, a few at a time (as many as take some milliseconds, at
+// most 64), and finish what they took: a cancelled run has followed the first ions of its
+// indices and no others, within some tens of milliseconds of the request (or one ion's time,
+// when an ion takes longer), so that it merges with a run of the rest.
 #pragma once
 
 #include <atomic>
@@ -25,8 +30,9 @@ struct RunRequest {
 
 struct RunOutcome {
     Tally tally;
-    bool partial = false;  // cancelled before every ion was followed
-    double seconds = 0;    // wall time of the ions
+    bool partial = false;        // cancelled before every ion was followed
+    std::uint64_t followed = 0;  // ions firstIon to firstIon + followed - 1, the tally's
+    double seconds = 0;          // wall time of the ions
 };
 
 RunOutcome RunIons(const Target& target, const ScatteringAngle& angles,

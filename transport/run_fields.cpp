@@ -46,6 +46,15 @@ std::vector<NamedValue> BalanceFields(const Statistics& s) {
             {"cutoff_MeV", s.cutoff}};
 }
 
+std::string IonIndicesText(const RunRecord& r) {
+    if (r.slices.empty()) return "none";
+    std::string out;
+    for (const Slice& s : r.slices)
+        out += (out.empty() ? "" : ",") + std::to_string(s.first) + "-" +
+               std::to_string(s.first + s.count - 1);
+    return out;
+}
+
 std::vector<double> PerIon(const CountHistogram& h, std::uint64_t ions) {
     const double per = ions > 0 ? 1 / static_cast<double>(ions) : 0;
     std::vector<double> v;

@@ -24,6 +24,9 @@ std::vector<NamedValue> ResultFields(const RunRecord& record, const Statistics& 
 // transmitted_MeV, cutoff_MeV.
 std::vector<NamedValue> BalanceFields(const Statistics& s);
 
+// The ion indices a record holds, as its slices say: "0-99999,200000-299999", or "none".
+std::string IonIndicesText(const RunRecord& record);
+
 // The bins' contents per ion (each count or sum times 1 / ions; 0 without ions), what falls
 // below the first bin or beyond the last left out.
 std::vector<double> PerIon(const CountHistogram& h, std::uint64_t ions);

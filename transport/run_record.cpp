@@ -104,7 +104,7 @@ bool ReadRecord(std::string_view text, RunRecord& out) {
         if (!Number(f[4], d) || !(d > 0 && d < 1e300)) return false;
         r.density = d;
     }
-    for (std::string_view s : Split(f[5], ',')) {
+    for (std::string_view s : f[5].empty() ? std::vector<std::string_view>{} : Split(f[5], ',')) {
         const std::vector<std::string_view> p = Split(s, '+');
         Slice slice{};
         if (p.size() != 2 || !Number(p[0], slice.first) || !Number(p[1], slice.count) ||
@@ -134,7 +134,6 @@ std::string RecordFromJson(std::string_view json, RunRecord& record) {
 }
 
 std::string MergeRecords(RunRecord& a, const RunRecord& b) {
-    if (a.partial || b.partial) return "an interrupted run (partial) does not merge";
     if (a.config != b.config || a.infinite != b.infinite || a.density != b.density)
         return "the runs are of different targets, beams or settings";
     if (a.seed != b.seed) return "the runs have different seeds";
@@ -155,6 +154,7 @@ std::string MergeRecords(RunRecord& a, const RunRecord& b) {
     if (!merged.Merge(b.tally)) return "the runs' histograms have different bins";
     a.tally = std::move(merged);
     a.slices = std::move(joined);
+    a.partial = false;
     a.seconds += b.seconds;
     return "";
 }

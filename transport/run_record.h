@@ -24,8 +24,8 @@ struct RunRecord {
     std::uint64_t seed = 0;
     bool infinite = false;          // the geometry
     std::optional<double> density;  // g/cm3 of the one material, for lengths
-    std::vector<Slice> slices;      // in order of first, none overlapping
-    bool partial = false;           // interrupted: the slices were not all followed
+    std::vector<Slice> slices;      // the ions followed, in order of first, none overlapping
+    bool partial = false;           // interrupted: fewer ions followed than were asked for
     double seconds = 0;             // wall time of the ions, summed over the runs
     Tally tally;
 };
@@ -66,7 +66,8 @@ struct Statistics {
 // one axis, sqrt(<x^2 + y^2> / 2).
 Statistics StatisticsOf(const RunRecord& record);
 
-// Adds b to a: the same config and seed, no partial run, no overlapping slices. Gives "" or the
+// Adds b to a: the same config and seed, no overlapping slices. A run interrupted merges as the
+// ions it followed; the sum is not partial, its slices say which ions it holds. Gives "" or the
 // reason they do not merge.
 std::string MergeRecords(RunRecord& a, const RunRecord& b);
 

@@ -93,7 +93,7 @@ RunRecord RecordOfRun(const Target& target, const HistorySettings& settings,
     record.seed = settings.seed;
     record.infinite = target.geometry == Geometry::Infinite;
     if (target.layers.size() == 1) record.density = target.layers[0].table().density();
-    record.slices = {{request.firstIon, request.ions}};
+    if (outcome.followed > 0) record.slices = {{request.firstIon, outcome.followed}};
     record.partial = outcome.partial;
     record.seconds = outcome.seconds;
     record.tally = std::move(outcome.tally);

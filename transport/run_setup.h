@@ -50,8 +50,9 @@ calc::Result<Target> MakeTarget(const std::vector<AskedLayer>& layers, Geometry 
 HistogramSettings DefaultBins(const Target& target, const Beam& beam, int bins,
                               double depthTop = 0);
 
-// The record of a finished run of request over target, the outcome's tally moved into it; the
-// density (g/cm3) is the one material's, for lengths, when the target is one material.
+// The record of a finished run of request over target, the outcome's tally moved into it, its
+// slice the ions followed (of a cancelled run, the first of those asked for); the density
+// (g/cm3) is the one material's, for lengths, when the target is one material.
 RunRecord RecordOfRun(const Target& target, const HistorySettings& settings,
                       const RunRequest& request, RunOutcome&& outcome);
 

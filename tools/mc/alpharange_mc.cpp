@@ -142,14 +142,13 @@ int Merge(tools::CommandLine& line) {
         if (std::string error = transport::RecordFromJson(*text, record); !error.empty())
             return line.Fail(ExitRefused, name + ": " + error);
         if (k == 0) {
-            if (record.partial)
-                return line.Fail(ExitRefused,
-                                 name + ": an interrupted run (partial) does not merge");
             merged = std::move(record);
         } else if (std::string error = transport::MergeRecords(merged, record); !error.empty()) {
             return line.Fail(ExitRefused, name + ": " + error);
         }
     }
+    // an interrupted run merges as the ions it followed: the merge holds what its slices say
+    merged.partial = false;
     const tools::OutputFormat format = line.Has("--csv")    ? tools::OutputFormat::Csv
                                        : line.Has("--json") ? tools::OutputFormat::Json
                                                             : tools::OutputFormat::Text;
@@ -255,6 +254,7 @@ int Main(int argc, char** argv, const tools::mc::Ranks& ranks) {
     }
     tools::mc::ReportExtras extras;
     extras.withHistograms = o.histogramsFile.has_value();
+    if (ranks.size == 1) extras.asked = transport::Slice{o.firstIon, o.ions};
     for (const tools::mc::LayerShown& l : target.shown)
         extras.layers.push_back(l.title + " " +
                                 (std::isfinite(l.massThickness)

@@ -15,14 +15,6 @@ std::string TextNumber(std::optional<double> v) { return v ? FourFigures(*v) : "
 
 using Field = transport::NamedValue;
 
-std::string SliceText(const RunRecord& r) {
-    std::string out;
-    for (const transport::Slice& s : r.slices)
-        out += (out.empty() ? "" : ",") + std::to_string(s.first) + "-" +
-               std::to_string(s.first + s.count - 1);
-    return out;
-}
-
 // A histogram as JSON: its bin width and its bins' values per ion.
 template <class H>
 std::string JsonBins(const H& h, std::uint64_t ions) {
@@ -43,7 +35,7 @@ std::string Report(const RunRecord& r, OutputFormat format, const ReportExtras& 
     if (format == OutputFormat::Json) {
         std::string out = "{\"ions\": " + std::to_string(r.tally.ions) +
                           ", \"seed\": " + std::to_string(r.seed) + ", \"geometry\": \"" +
-                          geometry + "\", \"ion_indices\": \"" + SliceText(r) +
+                          geometry + "\", \"ion_indices\": \"" + transport::IonIndicesText(r) +
                           "\", \"partial\": " + (r.partial ? "true" : "false");
         for (const Field& f : fields) out += ", \"" + f.name + "\": " + JsonNumber(f.value);
         out += ", \"energy_balance\": {";
@@ -86,9 +78,15 @@ std::string Report(const RunRecord& r, OutputFormat format, const ReportExtras& 
     }
     std::string out;
     for (const std::string& l : extras.layers) out += "layer: " + l + "\n";
-    out += std::to_string(r.tally.ions) + " ions (indices " + SliceText(r) + "), seed " +
-           std::to_string(r.seed) + ", geometry " + geometry +
+    out += std::to_string(r.tally.ions) + " ions (indices " + transport::IonIndicesText(r) +
+           "), seed " + std::to_string(r.seed) + ", geometry " + geometry +
            (r.partial ? ", PARTIAL: interrupted" : "") + "\n";
+    if (r.partial && extras.asked && r.tally.ions < extras.asked->count) {
+        // the ions followed are the first asked for: the rest is one run, which merges with this
+        const std::uint64_t rest = extras.asked->count - r.tally.ions;
+        out += "the rest: --first-ion " + std::to_string(extras.asked->first + r.tally.ions) +
+               " --ions " + std::to_string(rest) + ", then alpharange-mc merge\n";
+    }
     out += "stopped " + FourFigures(s.stopped) + ", backscattered " + FourFigures(s.backscattered) +
            ", transmitted " + FourFigures(s.transmitted) + "\n";
     out += "projected depth of the stopped ions: mean " + TextNumber(s.mean) + " +- " +

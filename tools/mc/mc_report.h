@@ -20,6 +20,8 @@ using transport::StatisticsOf;
 struct ReportExtras {
     std::vector<std::string> layers;  // "gold 1.93e-3 g/cm2", for the text output
     bool withHistograms = false;      // JSON: add the histograms
+    // the ions the run was asked for, for the text of an interrupted run: the rest to follow
+    std::optional<transport::Slice> asked;
 };
 
 // The report in format, one document.

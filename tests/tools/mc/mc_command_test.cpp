@@ -334,19 +334,22 @@ bool WaitFor(Condition done, double seconds) {
     return true;
 }
 
-// Ctrl+C ends the run with what was followed, marked partial, exit code 130. The interrupt comes
-// once the command catches it and has followed ions for half a second of processor time,
-// whatever the load of the machine.
-TEST_F(McCommand, InterruptEndsWithAPartialResult) {
+// Runs the command with args in the built tables' folder and interrupts it once it catches
+// SIGINT and has followed ions for half a second of processor time, whatever the load of the
+// machine: what it printed and its exit code (-1 and a failure when it never got under way or
+// did not end).
+McRun Interrupted(const std::string& args) {
     const fs::path dir = TestDir();
-    const std::string line =
-        "cd '" + std::string(ALPHARANGE_BUILT_TABLES_DIR) + "' && exec '" + ALPHARANGE_MC_TOOL +
-        "' water 5.3 --ions 1000000000 --seed 1 --json --threads 2"
-        " </dev/null >'" +
-        (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
+    const std::string line = "cd '" + std::string(ALPHARANGE_BUILT_TABLES_DIR) + "' && exec '" +
+                             ALPHARANGE_MC_TOOL + "' " + args + " </dev/null >'" +
+                             (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() +
+                             "'";
     const char* argv[] = {"/bin/sh", "-c", line.c_str(), nullptr};
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+        ADD_FAILURE() << "cannot start the command";
+        return {-1, "", ""};
+    }
     int status = 0;
     bool gone = false;  // reaped
     const auto ended = [&] { return gone = gone || waitpid(pid, &status, WNOHANG) == pid; };
@@ -369,20 +372,58 @@ TEST_F(McCommand, InterruptEndsWithAPartialResult) {
         120);
     if (!underWay || gone) {
         stop();
-        FAIL() << "the run did not get under way: " << Slurp(dir / "err.txt");
+        ADD_FAILURE() << "the run did not get under way: " << Slurp(dir / "err.txt");
+        return {-1, "", ""};
     }
-    ASSERT_EQ(kill(pid, SIGINT), 0);
-    if (!WaitFor(ended, 120)) {
+    if (kill(pid, SIGINT) != 0 || !WaitFor(ended, 120)) {
         stop();
-        FAIL() << "the run did not end on the interrupt";
+        ADD_FAILURE() << "the run did not end on the interrupt";
+        return {-1, "", ""};
     }
-    const McRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out.txt"),
-                  Slurp(dir / "err.txt")};
-    EXPECT_EQ(r.code, 130) << r.err;
-    EXPECT_NE(r.out.find("\"partial\": true"), std::string::npos);
-    EXPECT_GT(Number(r.out, "ions"), 0);
-    EXPECT_LT(Number(r.out, "ions"), 1e9);
-    EXPECT_TRUE(std::isfinite(Number(r.out, "projected_range_mean_g_cm2")));
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out.txt"),
+            Slurp(dir / "err.txt")};
+}
+
+// Ctrl+C ends the run with what was followed, marked partial, exit code 130: the first ions of
+// those asked for, as its indices and record say, so that it merges with a run of the rest into
+// the run of them all, to the bit.
+TEST_F(McCommand, InterruptedRunMergesWithTheRest) {
+    const fs::path dir = TestDir();
+    const std::string run = "silicon 50keV --seed 5 --json --threads 2";
+    const McRun cut = Interrupted(run + " --ions 1000000000");
+    EXPECT_EQ(cut.code, 130) << cut.err;
+    EXPECT_NE(cut.out.find("\"partial\": true"), std::string::npos);
+    const double followed = Number(cut.out, "ions");
+    ASSERT_GT(followed, 0);
+    ASSERT_LT(followed, 1e9);
+    EXPECT_TRUE(std::isfinite(Number(cut.out, "projected_range_mean_g_cm2")));
+    const auto k = static_cast<std::uint64_t>(followed);
+    EXPECT_NE(cut.out.find("\"ion_indices\": \"0-" + std::to_string(k - 1) + "\""),
+              std::string::npos)
+        << cut.out.substr(0, 200);
+    std::ofstream(dir / "cut.json") << cut.out;
+    std::ofstream(dir / "rest.json")
+        << Mc(run + " --ions 300 --first-ion " + std::to_string(k)).out;
+    const McRun merged = Mc("merge '" + (dir / "cut.json").string() + "' '" +
+                            (dir / "rest.json").string() + "' --json");
+    ASSERT_EQ(merged.code, 0) << merged.err;
+    const McRun whole = Mc(run + " --ions " + std::to_string(k + 300));
+    ASSERT_EQ(whole.code, 0) << whole.err;
+    EXPECT_EQ(WithoutClock(merged.out), WithoutClock(whole.out));
+
+    // the text names the ions followed and the run of the rest
+    const McRun text = Interrupted("silicon 50keV --seed 5 --ions 1000000000 --first-ion 7");
+    EXPECT_EQ(text.code, 130) << text.err;
+    const std::regex shown(
+        "([0-9]+) ions \\(indices 7-([0-9]+)\\).*PARTIAL: interrupted\n"
+        "the rest: --first-ion ([0-9]+) --ions ([0-9]+), then alpharange-mc "
+        "merge\n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text.out, m, shown)) << text.out;
+    const std::uint64_t n = std::stoull(m[1]);
+    EXPECT_EQ(std::stoull(m[2]), 7 + n - 1);
+    EXPECT_EQ(std::stoull(m[3]), 7 + n);
+    EXPECT_EQ(std::stoull(m[4]), 1000000000 - n);
 }
 
 // An MPI launch of three ranks, each a slice, merged on rank 0: the single process's result.
