@@ -15,6 +15,7 @@
 #include "python/arguments.h"
 #include "python/errors.h"
 #include "python/file_names.h"
+#include "python/interruptible_run.h"
 #include "python/table_object.h"
 #include "python/tables_folder.h"
 #include "python/unit_arguments.h"
@@ -89,14 +90,16 @@ py::dict Transport(py::handle materialOrLayers, py::handle energy, std::uint64_t
     const double e0 = EnergyArgument(energy, "energy");
     if (std::string refusal = transport::BeamEnergyRefusal(e0); !refusal.empty())
         Raise(Refusal::Value, refusal);
-    if (ions < 1) Raise(Refusal::Value, "ions: give at least 1");
+    if (std::string refusal = transport::IonsRefusal(ions); !refusal.empty())
+        Raise(Refusal::Value, "ions: " + refusal);
     if (std::string refusal = transport::FirstIonRefusal(firstIon, ions); !refusal.empty())
         Raise(Refusal::Value, "first_ion: " + refusal);
-    if (threads < 0 || threads > transport::MaxThreads)
-        Raise(Refusal::Value, "threads: give 0 (every core) to 1024");
+    if (std::string refusal = transport::ThreadsRefusal(threads); !refusal.empty())
+        Raise(Refusal::Value, "threads: " + refusal);
     if (std::string refusal = transport::AngleRefusal(angle); !refusal.empty())
         Raise(Refusal::Value, "angle: " + refusal);
-    if (bins < 1 || bins > transport::MaxBins) Raise(Refusal::Value, "bins: give 1 to 100000");
+    if (std::string refusal = transport::BinsRefusal(bins); !refusal.empty())
+        Raise(Refusal::Value, "bins: " + refusal);
     const double cut = cutoff.is_none() ? 5e-6 : EnergyArgument(cutoff, "cutoff");
     if (std::string refusal = transport::CutoffRefusal(cut, e0); !refusal.empty())
         Raise(Refusal::Value, "cutoff: " + refusal);
@@ -158,12 +161,10 @@ py::dict Transport(py::handle materialOrLayers, py::handle energy, std::uint64_t
     request.firstIon = firstIon;
     request.threads = threads;
     request.histograms = transport::DefaultBins(target, settings.beam, bins);
-    transport::RunOutcome outcome;
-    {
-        py::gil_scoped_release unlocked;
-        outcome = transport::RunIons(target, Angles(), settings, request);
-    }
-    return ResultOf(transport::RecordOfRun(target, settings, request, std::move(outcome)));
+    const auto result = [&](transport::RunOutcome&& outcome) {
+        return ResultOf(transport::RecordOfRun(target, settings, request, std::move(outcome)));
+    };
+    return result(RunInterruptibly(target, Angles(), settings, request, result));
 }
 
 py::dict Merge(py::iterable results) {
@@ -215,7 +216,11 @@ void BindTransport(py::module_& m) {
         "thickness) layers by the transport Monte Carlo; the statistics, the histograms as "
         "numpy arrays and a record that merge_transport() merges exactly. transfer_cut "
         "(e.g. '0.05 eV'): follow every collision that transfers more, at every energy "
-        "(default: the larger of 5 eV and 1e-3 of the ion's energy).");
+        "(default: the larger of 5 eV and 1e-3 of the ion's energy). Ctrl+C ends a run within "
+        "a fraction of a second: the KeyboardInterrupt propagates, its attribute `result` the "
+        "ions followed so far (the first of those asked for, marked partial, its "
+        "'ion_indices'), which merge_transport() merges with a run of the rest "
+        "(first_ion=first_ion + result['ions']).");
     m.def("merge_transport", &Merge, py::arg("results"),
           "The results of transport() over different ions (first_ion) of one seed and one "
           "target, merged exactly.");

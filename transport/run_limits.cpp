@@ -4,6 +4,21 @@
 
 namespace alpharange::transport {
 
+std::string IonsRefusal(std::uint64_t ions) {
+    if (ions >= 1 && ions <= MaxIons) return "";
+    return "give a whole number from 1 to 1e12";
+}
+
+std::string ThreadsRefusal(long long threads) {
+    if (threads >= 0 && threads <= MaxThreads) return "";
+    return "give a whole number from 0 (every core) to " + std::to_string(MaxThreads);
+}
+
+std::string BinsRefusal(long long bins) {
+    if (bins >= 1 && bins <= MaxBins) return "";
+    return "give a whole number from 1 to " + std::to_string(MaxBins);
+}
+
 std::string BeamEnergyRefusal(double energyMeV) {
     if (energyMeV >= MinBeamMeV && energyMeV <= MaxBeamMeV) return "";
     return "the energy " + calc::ShownOutside(energyMeV, MinBeamMeV, MaxBeamMeV) +

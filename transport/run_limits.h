@@ -14,7 +14,9 @@
 
 namespace alpharange::transport {
 
-// The worker threads a run takes (0: every core) and the depth histograms' bins.
+// The ions a run follows, the worker threads it takes (0: every core) and the depth histograms'
+// bins.
+inline constexpr std::uint64_t MaxIons = 1'000'000'000'000;
 inline constexpr int MaxThreads = 1024, MaxBins = 100000;
 
 // The last index an ion may have: a run follows its ions from the first index asked on.
@@ -24,6 +26,13 @@ inline constexpr std::uint64_t LastIonIndex = std::numeric_limits<std::uint64_t>
 // break: "with 1000 ions, give at most 18446744073709550615 (the ion indices end at
 // 18446744073709551615)". firstIon is none for a whole number past 64 bits.
 std::string FirstIonRefusal(std::optional<std::uint64_t> firstIon, std::uint64_t ions);
+
+// "" for 1 to MaxIons ions, else "give a whole number from 1 to 1e12".
+std::string IonsRefusal(std::uint64_t ions);
+// "" for 0 (every core) to MaxThreads threads, else the range in those words.
+std::string ThreadsRefusal(long long threads);
+// "" for 1 to MaxBins bins, else the range in those words.
+std::string BinsRefusal(long long bins);
 
 // The beam energies a run takes (MeV).
 inline constexpr double MinBeamMeV = 1e-5, MaxBeamMeV = 100;

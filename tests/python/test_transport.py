@@ -4,7 +4,11 @@ for any threads and split, agreement with alpharange-mc, and the refusals."""
 import json
 import math
 import os
+import signal
 import subprocess
+import sys
+import textwrap
+import time
 
 import numpy
 import pytest
@@ -84,6 +88,8 @@ def test_agrees_with_the_command(built_tables):
 
 @pytest.mark.parametrize("call, error, says", [
     (lambda: alpharange.transport("water, liquid", 5.3, ions=0, seed=1), ValueError, "ions"),
+    (lambda: alpharange.transport("water, liquid", 5.3, ions=10**13, seed=1), ValueError,
+     "ions: give a whole number from 1 to 1e12"),
     (lambda: alpharange.transport("water, liquid", 200, ions=1, seed=1), ValueError, "100 MeV"),
     (lambda: alpharange.transport("water, liquid", "5 eV", ions=1, seed=1), ValueError, "10 eV"),
     (lambda: alpharange.transport("water, liquid", 5.3, ions=1, seed=1, cutoff="6 MeV"), ValueError, "cutoff"),
@@ -110,3 +116,46 @@ def test_material_without_composition_is_refused(built_tables, tmp_path):
     bare.write_text("\n".join(lines) + "\n", encoding="utf-8")
     with pytest.raises(ValueError, match="composition"):
         alpharange.transport(str(bare), 5.3, ions=1, seed=1)
+
+
+def test_ctrl_c_ends_a_run_soon_and_keeps_what_was_followed(built_tables):
+    """SIGINT to a process in a run that would take hours: the KeyboardInterrupt comes within
+    0.5 s, carrying the first ions asked for as a partial result, which merges with a run of the
+    rest into the run of them all."""
+    child = textwrap.dedent("""
+        import json, sys, time
+        import alpharange
+        run = dict(seed=3, threads=2)
+        print("running", flush=True)
+        try:
+            alpharange.transport("silicon", "50 keV", ions=10**12, **run)
+        except KeyboardInterrupt as e:
+            caught = time.monotonic()
+            part = e.result
+            rest = alpharange.transport("silicon", "50 keV", ions=200, first_ion=part["ions"], **run)
+            whole = alpharange.transport("silicon", "50 keV", ions=part["ions"] + 200, **run)
+            merged = alpharange.merge_transport([part, rest])
+            print(json.dumps({"caught": caught, "partial": part["partial"], "ions": part["ions"],
+                              "indices": part["ion_indices"],
+                              "same": merged["record"].split("|")[-1] == whole["record"].split("|")[-1],
+                              "mean": merged["projected_range_mean_g_cm2"] == whole["projected_range_mean_g_cm2"]}))
+    """)
+    env = dict(os.environ, ALPHARANGE_TABLES=str(built_tables))
+    process = subprocess.Popen([sys.executable, "-c", child], stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True, env=env)
+    try:
+        assert process.stdout.readline() == "running\n"
+        time.sleep(1.0)  # the run under way
+        sent = time.monotonic()
+        process.send_signal(signal.SIGINT)
+        out, err = process.communicate(timeout=30)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.communicate()
+        pytest.fail("the run went on after SIGINT")
+    assert process.returncode == 0, err
+    r = json.loads(out)
+    assert r["caught"] - sent < 0.5
+    assert r["partial"] is True and r["ions"] > 0
+    assert r["indices"] == f"0-{r['ions'] - 1}"
+    assert r["same"] and r["mean"]

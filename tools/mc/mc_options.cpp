@@ -71,11 +71,10 @@ OptionsRead ReadRunOptions(const CommandLine& line) {
     const auto seed = line.Value("--seed");
     if (!ions) return fail(ExitUsage, "give --ions N, the number of ions to follow");
     if (!seed) return fail(ExitUsage, "give --seed S, the seed of the random numbers");
-    constexpr std::uint64_t maxIons = 1'000'000'000'000ull;
-    const auto n = WholeNumber(*ions, 1, maxIons);
+    const auto n = WholeNumber(*ions, 1, transport::MaxIons);
     if (!n)
         return fail(ExitRefused,
-                    "--ions '" + calc::Quoted(*ions) + "': give a whole number from 1 to 1e12");
+                    "--ions '" + calc::Quoted(*ions) + "': " + transport::IonsRefusal(0));
     o.ions = *n;
     const auto s = WholeNumber(*seed, 0, std::numeric_limits<std::uint64_t>::max());
     if (!s)
@@ -94,8 +93,8 @@ OptionsRead ReadRunOptions(const CommandLine& line) {
     if (const auto t = line.Value("--threads")) {
         const auto threads = WholeNumber(*t, 0, transport::MaxThreads);
         if (!threads)
-            return fail(ExitRefused, "--threads '" + calc::Quoted(*t) +
-                                         "': give a whole number from 0 (every core) to 1024");
+            return fail(ExitRefused,
+                        "--threads '" + calc::Quoted(*t) + "': " + transport::ThreadsRefusal(-1));
         o.threads = static_cast<int>(*threads);
     }
     if (const auto a = line.Value("--angle")) {
@@ -156,7 +155,7 @@ OptionsRead ReadRunOptions(const CommandLine& line) {
         const auto bins = WholeNumber(*b, 1, transport::MaxBins);
         if (!bins)
             return fail(ExitRefused,
-                        "--bins '" + calc::Quoted(*b) + "': give a whole number from 1 to 100000");
+                        "--bins '" + calc::Quoted(*b) + "': " + transport::BinsRefusal(0));
         o.bins = static_cast<int>(*bins);
     }
     if (const auto d = line.Value("--depth-max")) {
