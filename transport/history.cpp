@@ -88,7 +88,7 @@ class DepthRun {
     }
 
     void Flush(SumHistogram& h) {
-        if (sum_ != 0) h.sums[static_cast<std::size_t>(bin_ + 1)].Add(sum_);
+        if (sum_ != 0) h.AddToBin(bin_, sum_);
         sum_ = 0;
     }
 

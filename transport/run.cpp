@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -17,10 +18,21 @@ RunOutcome RunIons(const Target& target, const ScatteringAngle& angles,
                request.threads > 0 ? static_cast<std::uint64_t>(request.threads) : cores,
                std::max<std::uint64_t>(1, request.ions))));
     std::atomic<std::uint64_t> next{0}, done{0};
-    std::vector<Tally> tallies(threads, Tally(request.histograms));
+    // the workers' tallies: their own, or queues to histograms they share
+    std::optional<SharedTally> shared;
+    std::vector<Tally> own;
+    std::vector<Tally*> tallies;
+    if (threads > 1 && HistogramBytes(request.histograms) > request.ownHistogramBytes) {
+        shared.emplace(request.histograms);
+        for (std::uint64_t t = 0; t < threads; ++t) tallies.push_back(&shared->AddWorker());
+    } else {
+        own.reserve(threads);
+        for (std::uint64_t t = 0; t < threads; ++t)
+            tallies.push_back(&own.emplace_back(request.histograms));
+    }
     std::mutex progressLock;
     const auto work = [&](std::size_t t) {
-        Tally& tally = tallies[t];
+        Tally& tally = *tallies[t];
         // ions taken at a time: doubled while a take lasts under 5 ms, halved above 20 ms, so
         // that a cancel waits for little more than a take
         std::uint64_t chunk = 1;
@@ -48,8 +60,15 @@ RunOutcome RunIons(const Target& target, const ScatteringAngle& angles,
     for (std::thread& th : pool) th.join();
     // every take was finished: the ions followed are the first of the run's
     const std::uint64_t followed = std::min(next.load(), request.ions);
-    RunOutcome outcome{Tally(request.histograms), followed < request.ions, followed, 0};
-    for (const Tally& t : tallies) outcome.tally.Merge(t);
+    RunOutcome outcome;
+    outcome.partial = followed < request.ions;
+    outcome.followed = followed;
+    if (shared) {
+        outcome.tally = std::move(*shared).Merged();
+    } else {
+        outcome.tally = std::move(own[0]);
+        for (std::size_t t = 1; t < own.size(); ++t) outcome.tally.Merge(own[t]);
+    }
     outcome.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return outcome;

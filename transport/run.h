@@ -3,6 +3,10 @@
 // and tallies merge exactly, so the result is the same bit for bit for any number of threads and
 // any split of the indices into runs.
 //
+// A worker holds histograms of its own up to ownHistogramBytes; larger ones (many depth bins) are
+// shared by the workers, each queueing its additions, so that a run's memory is its histograms
+// once and a few hundred KiB a worker (2.4 KiB a depth bin: 240 MiB at the most bins).
+//
 // The workers take the ions in order, a few at a time (as many as take some milliseconds, at
 // most 64), and finish what they took: a cancelled run has followed the first ions of its
 // indices and no others, within some tens of milliseconds of the request (or one ion's time,
@@ -10,6 +14,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -26,6 +31,8 @@ struct RunRequest {
     // Called now and then from one thread with the ions done so far.
     std::function<void(std::uint64_t done)> progress;
     const std::atomic<bool>* cancel = nullptr;  // set: the run ends early, with what was done
+    // the most of histograms a worker holds of its own (HistogramBytes); larger ones are shared
+    std::size_t ownHistogramBytes = std::size_t{1} << 20;
 };
 
 struct RunOutcome {

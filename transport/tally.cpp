@@ -23,6 +23,21 @@ void VisitFields(F&& f, T&... t) {
     f(t.transmittedEnergyBins...), f(t.transmittedAngleBins...);
 }
 
+// Every histogram of a tally, in the order of VisitFields.
+template <class F, class... T>
+void VisitHistograms(F&& f, T&... t) {
+    VisitFields(
+        [&](auto& first, auto&... rest) {
+            using H = std::remove_cvref_t<decltype(first)>;
+            if constexpr (std::is_same_v<H, CountHistogram> || std::is_same_v<H, SumHistogram>)
+                f(first, rest...);
+        },
+        t...);
+}
+
+// Settings of one bin a histogram: a tally of scalars in effect.
+const HistogramSettings kOneBin{{1, 1}, {1, 1}, {1, 1}};
+
 template <class H>
 std::string BinsText(const H& h) {
     char buffer[64];
@@ -59,8 +74,10 @@ bool Tally::Merge(const Tally& other) {
             } else if constexpr (std::is_same_v<F, ExactSum>) {
                 a.Merge(b);
             } else if constexpr (std::is_same_v<F, CountHistogram>) {
+                if (b.queue) return;
                 for (std::size_t i = 0; i < a.counts.size(); ++i) a.counts[i] += b.counts[i];
             } else {
+                if (b.queue) return;
                 for (std::size_t i = 0; i < a.sums.size(); ++i) a.sums[i].Merge(b.sums[i]);
             }
         },
@@ -158,6 +175,73 @@ bool Tally::Deserialise(std::string_view text) {
     if (!ok || k != words.size()) return false;
     *this = std::move(t);
     return true;
+}
+
+std::size_t HistogramBytes(const HistogramSettings& h) {
+    const auto size = [](const Bins& b) { return static_cast<std::size_t>(b.count) + 2; };
+    // depth: one count and four sums a bin; energy and angle: two counts a bin each
+    return size(h.depth) * (sizeof(std::uint64_t) + 4 * sizeof(ExactSum)) +
+           2 * (size(h.energy) + size(h.angle)) * sizeof(std::uint64_t);
+}
+
+SharedTally::SharedTally(const HistogramSettings& h) : whole_(h) {
+    VisitHistograms([&](const auto&) { locks_.emplace_back(); }, whole_);
+}
+
+Tally& SharedTally::AddWorker() {
+    // a tally of one bin a histogram, its histograms then made queues to whole_'s
+    Worker& w = workers_.emplace_back(Worker{Tally(kOneBin), {}});
+    std::size_t k = 0;
+    VisitHistograms(
+        [&](auto& mine, auto& shared) {
+            Locks& locks = locks_[k++];
+            using H = std::remove_reference_t<decltype(mine)>;
+            // an ion's deposits come in the order of its path: consecutive ones mostly lie in one
+            // stripe, whose lock is held for all of them
+            const auto apply = [&shared, &locks](const std::vector<BinQueue::Entry>& entries,
+                                                 std::size_t n, auto&& add) {
+                std::unique_lock<std::mutex> guard;
+                std::size_t held = kStripes;
+                for (const BinQueue::Entry& e : entries) {
+                    const auto i = static_cast<std::size_t>(e.bin + 1);
+                    const std::size_t stripe = i * kStripes / n;
+                    if (stripe != held) {
+                        // one lock at a time: the one held goes before the next is taken
+                        if (guard) guard.unlock();
+                        guard = std::unique_lock(locks.stripes[stripe]);
+                        held = stripe;
+                    }
+                    add(i, e.value);
+                }
+            };
+            BinQueue::Apply queued;
+            if constexpr (std::is_same_v<H, CountHistogram>) {
+                queued = [&shared, apply](const std::vector<BinQueue::Entry>& entries) {
+                    apply(entries, shared.counts.size(),
+                          [&](std::size_t i, double) { ++shared.counts[i]; });
+                };
+                mine.counts = {};
+            } else {
+                queued = [&shared, apply](const std::vector<BinQueue::Entry>& entries) {
+                    apply(entries, shared.sums.size(),
+                          [&](std::size_t i, double v) { shared.sums[i].Add(v); });
+                };
+                mine.sums = {};
+            }
+            mine.bins = shared.bins;
+            mine.queue = w.queues.emplace_back(std::make_unique<BinQueue>(std::move(queued))).get();
+        },
+        w.tally, whole_);
+    return w.tally;
+}
+
+Tally SharedTally::Merged() && {
+    for (Worker& w : workers_) {
+        for (const std::unique_ptr<BinQueue>& q : w.queues) q->Flush();
+        whole_.Merge(w.tally);
+    }
+    workers_.clear();
+    return std::move(whole_);
 }
 
 }  // namespace alpharange::transport

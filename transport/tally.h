@@ -2,7 +2,13 @@
 // tallies merge in any order, across threads and machines, to the same state bit for bit.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,20 +39,65 @@ struct Bins {
     bool operator==(const Bins&) const = default;
 };
 
+// Additions to a histogram that a run's workers share, one queue a worker: kept in a batch and
+// applied a batch at a time by the function given (under the histogram's lock). Counts and exact
+// sums do not depend on the order of their additions, so the shared histogram ends the same bit
+// for bit whatever the threads and the batches.
+class BinQueue {
+  public:
+    struct Entry {
+        int bin;       // -1 below the first bin, count at or above the top
+        double value;  // what is added to a sum; unused for a count
+    };
+    using Apply = std::function<void(const std::vector<Entry>&)>;
+
+    explicit BinQueue(Apply apply) : apply_(std::move(apply)) { entries_.reserve(kBatch); }
+    void Push(int bin, double value) {
+        entries_.push_back({bin, value});
+        if (entries_.size() == kBatch) Flush();
+    }
+    // Applies what is queued.
+    void Flush() {
+        if (entries_.empty()) return;
+        apply_(entries_);
+        entries_.clear();
+    }
+
+    static constexpr std::size_t kBatch = 4096;  // 64 KiB a queue
+
+  private:
+    std::vector<Entry> entries_;
+    Apply apply_;
+};
+
+// A histogram holds its bins, or (a worker's, of a run that shares its histograms) only their
+// edges and a queue to the shared histogram, the bins then empty.
 struct CountHistogram {
     Bins bins;
     std::vector<std::uint64_t> counts;  // count + 2: below, the bins, at or above the top
+    BinQueue* queue = nullptr;
     explicit CountHistogram(Bins b = {})
         : bins(b), counts(static_cast<std::size_t>(b.count) + 2, 0) {}
-    void Add(double x) { ++counts[static_cast<std::size_t>(bins.Index(x) + 1)]; }
+    void Add(double x) { AddToBin(bins.Index(x)); }
+    void AddToBin(int bin) {
+        if (queue)
+            queue->Push(bin, 1);
+        else
+            ++counts[static_cast<std::size_t>(bin + 1)];
+    }
 };
 
 struct SumHistogram {
     Bins bins;
     std::vector<ExactSum> sums;  // as CountHistogram's counts
+    BinQueue* queue = nullptr;
     explicit SumHistogram(Bins b = {}) : bins(b), sums(static_cast<std::size_t>(b.count) + 2) {}
-    void Add(double x, double value) {
-        sums[static_cast<std::size_t>(bins.Index(x) + 1)].Add(value);
+    void Add(double x, double value) { AddToBin(bins.Index(x), value); }
+    void AddToBin(int bin, double value) {
+        if (queue)
+            queue->Push(bin, value);
+        else
+            sums[static_cast<std::size_t>(bin + 1)].Add(value);
     }
 };
 
@@ -71,13 +122,47 @@ struct Tally {
     CountHistogram backscatteredEnergyBins, backscatteredAngleBins;
     CountHistogram transmittedEnergyBins, transmittedAngleBins;
 
-    // Adds other's counts and sums; false (and nothing changed) when the bins differ.
+    // Adds other's counts and sums; false (and nothing changed) when the bins differ. A histogram
+    // of other's that queues its additions (a worker's) holds none: it is left out.
     bool Merge(const Tally& other);
     bool operator==(const Tally& other) const;
 
     // The state as one line of text and back; false for text that is not one.
     std::string Serialise() const;
     bool Deserialise(std::string_view text);
+};
+
+// The bytes a tally's histograms of these settings take.
+std::size_t HistogramBytes(const HistogramSettings& h);
+
+// The tally of a run whose workers share its histograms, for histograms too large to hold one
+// each: a worker's tally keeps its own counts and sums and sends its histograms' additions to
+// the shared histograms through queues, each sixteenth of a histogram's bins under a lock of its
+// own, so that a worker holds some hundreds of KiB whatever the bins.
+class SharedTally {
+  public:
+    explicit SharedTally(const HistogramSettings& h);
+    SharedTally(const SharedTally&) = delete;
+    SharedTally& operator=(const SharedTally&) = delete;
+
+    // A worker's tally, valid as long as this; made before the workers start.
+    Tally& AddWorker();
+    // Once the workers are done: their queues applied, their counts and sums merged into the
+    // shared histograms. The run's tally, the same as the workers' own tallies merged.
+    Tally Merged() &&;
+
+  private:
+    struct Worker {
+        Tally tally;
+        std::vector<std::unique_ptr<BinQueue>> queues;
+    };
+    static constexpr std::size_t kStripes = 16;
+    struct Locks {
+        std::array<std::mutex, kStripes> stripes;  // each over a sixteenth of the bins, in order
+    };
+    Tally whole_;
+    std::deque<Locks> locks_;  // one a histogram of whole_
+    std::deque<Worker> workers_;
 };
 
 }  // namespace alpharange::transport
