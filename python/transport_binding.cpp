@@ -86,7 +86,8 @@ py::dict ResultOf(const transport::RunRecord& r) {
 py::dict Transport(py::handle materialOrLayers, py::handle energy, std::uint64_t ions,
                    std::uint64_t seed, int threads, const std::string& geometry, double angle,
                    py::handle cutoff, std::uint64_t firstIon, bool straggling, int bins,
-                   std::optional<std::string> composition, py::handle transferCut) {
+                   std::optional<std::string> composition, py::handle transferCut,
+                   py::handle depthMax, int angleBins, double angleMax) {
     const double e0 = EnergyArgument(energy, "energy");
     if (std::string refusal = transport::BeamEnergyRefusal(e0); !refusal.empty())
         Raise(Refusal::Value, refusal);
@@ -100,6 +101,13 @@ py::dict Transport(py::handle materialOrLayers, py::handle energy, std::uint64_t
         Raise(Refusal::Value, "angle: " + refusal);
     if (std::string refusal = transport::BinsRefusal(bins); !refusal.empty())
         Raise(Refusal::Value, "bins: " + refusal);
+    if (std::string refusal = transport::BinsRefusal(angleBins); !refusal.empty())
+        Raise(Refusal::Value, "angle_bins: " + refusal);
+    if (std::string refusal = transport::AngleTopRefusal(angleMax); !refusal.empty())
+        Raise(Refusal::Value, "angle_max: " + refusal);
+    std::optional<calc::Quantity> depthTop;
+    if (const auto text = OptionalTextArgument(depthMax, "depth_max", "'50 um'"))
+        depthTop = QuantityOf(*text, calc::QuantityKind::Thickness);
     const double cut = cutoff.is_none() ? 5e-6 : EnergyArgument(cutoff, "cutoff");
     if (std::string refusal = transport::CutoffRefusal(cut, e0); !refusal.empty())
         Raise(Refusal::Value, "cutoff: " + refusal);
@@ -160,7 +168,14 @@ py::dict Transport(py::handle materialOrLayers, py::handle energy, std::uint64_t
     request.ions = ions;
     request.firstIon = firstIon;
     request.threads = threads;
-    request.histograms = transport::DefaultBins(target, settings.beam, bins);
+    double top = 0;
+    if (depthTop) {
+        const calc::Result<double> t = transport::DepthTopOf(target, *depthTop);
+        if (!t) Raise(Refusal::Value, "depth_max: " + t.error());
+        top = *t;
+    }
+    request.histograms =
+        transport::DefaultBins(target, settings.beam, bins, top, angleBins, angleMax);
     const auto result = [&](transport::RunOutcome&& outcome) {
         return ResultOf(transport::RecordOfRun(target, settings, request, std::move(outcome)));
     };
@@ -197,7 +212,8 @@ void BindTransport(py::module_& m) {
         [](py::handle materialOrLayers, py::handle energy, py::handle ions, py::handle seed,
            py::handle threads, py::handle geometry, py::handle angle, py::handle cutoff,
            py::handle firstIon, py::handle straggling, py::handle bins, py::handle composition,
-           py::handle transferCut) {
+           py::handle transferCut, py::handle depthMax, py::handle angleBins,
+           py::handle angleMax) {
             return Transport(
                 materialOrLayers, energy, WholeArgument(ions, "ions"), WholeArgument(seed, "seed"),
                 SmallWholeArgument(threads, "threads"),
@@ -205,18 +221,24 @@ void BindTransport(py::module_& m) {
                 NumberArgument(angle, "angle", "degrees"), cutoff,
                 WholeArgument(firstIon, "first_ion"), FlagArgument(straggling, "straggling"),
                 SmallWholeArgument(bins, "bins"),
-                OptionalTextArgument(composition, "composition", "'H2O'"), transferCut);
+                OptionalTextArgument(composition, "composition", "'H2O'"), transferCut, depthMax,
+                SmallWholeArgument(angleBins, "angle_bins"),
+                NumberArgument(angleMax, "angle_max", "degrees"));
         },
         py::arg("material_or_layers"), py::arg("energy"), py::kw_only(), py::arg("ions"),
         py::arg("seed"), py::arg("threads") = 0, py::arg("geometry") = "stack",
         py::arg("angle") = 0.0, py::arg("cutoff") = py::none(), py::arg("first_ion") = 0,
         py::arg("straggling") = false, py::arg("bins") = 100, py::arg("composition") = py::none(),
-        py::arg("transfer_cut") = py::none(),
+        py::arg("transfer_cut") = py::none(), py::arg("depth_max") = py::none(),
+        py::arg("angle_bins") = 90, py::arg("angle_max") = 90.0,
         "Helium ions followed through a material (semi-infinite) or a stack of (material, "
         "thickness) layers by the transport Monte Carlo; the statistics, the histograms as "
         "numpy arrays and a record that merge_transport() merges exactly. transfer_cut "
         "(e.g. '0.05 eV'): follow every collision that transfers more, at every energy "
-        "(default: the larger of 5 eV and 1e-3 of the ion's energy). Ctrl+C ends a run within "
+        "(default: the larger of 5 eV and 1e-3 of the ion's energy). bins depth bins to "
+        "depth_max (a thickness, e.g. '50 um'; default the target's end or 1.5 CSDA ranges), "
+        "angle_bins angle bins to angle_max degrees from the normal (default 90 to 90). Ctrl+C "
+        "ends a run within "
         "a fraction of a second: the KeyboardInterrupt propagates, its attribute `result` the "
         "ions followed so far (the first of those asked for, marked partial, its "
         "'ion_indices'), which merge_transport() merges with a run of the rest "

@@ -46,6 +46,11 @@ std::string AngleRefusal(double degrees) {
     return "give degrees from the normal, 0 to less than 90";
 }
 
+std::string AngleTopRefusal(double degrees) {
+    if (degrees > 0 && degrees <= 90) return "";
+    return "give degrees from the normal, above 0 to 90";
+}
+
 std::string GeometryRefusal(Geometry geometry, std::size_t layers, bool lastHasThickness) {
     if (geometry == Geometry::Infinite && (layers != 1 || lastHasThickness))
         return "the infinite geometry takes one material, without layers or a thickness";

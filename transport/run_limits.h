@@ -45,6 +45,8 @@ std::string CutoffRefusal(double cutoffMeV, double energyMeV);
 // "" when the geometry takes that many layers, the last with or without a thickness: the infinite
 // geometry takes one material without a thickness; else the reason.
 std::string GeometryRefusal(Geometry geometry, std::size_t layers, bool lastHasThickness);
+// "" for the angle histograms' top, above 0 to 90 degrees from the normal, else the reason.
+std::string AngleTopRefusal(double degrees);
 // "" for a beam's angle from the surface's normal of 0 to less than 90 degrees, else the reason.
 std::string AngleRefusal(double degrees);
 

@@ -66,7 +66,8 @@ calc::Result<Target> MakeTarget(const std::vector<AskedLayer>& layers, Geometry 
     return target;
 }
 
-HistogramSettings DefaultBins(const Target& target, const Beam& beam, int bins, double depthTop) {
+HistogramSettings DefaultBins(const Target& target, const Beam& beam, int bins, double depthTop,
+                              int angleBins, double angleTop) {
     HistogramSettings h;
     double top = depthTop;
     if (!(top > 0)) {
@@ -82,8 +83,17 @@ HistogramSettings DefaultBins(const Target& target, const Beam& beam, int bins, 
     }
     h.depth = {bins, top};
     h.energy = {bins, (beam.energyMeV + 5 * beam.energySigmaMeV) * 1.0001};
-    h.angle = {90, 90};
+    h.angle = {angleBins, angleTop};
     return h;
+}
+
+calc::Result<double> DepthTopOf(const Target& target, const calc::Quantity& depthMax) {
+    const calc::Table& last = target.layers.back().table();
+    const calc::Result<double> top =
+        calc::ToMassThickness(depthMax, last.density(), last.title(), last.densityNote());
+    if (!top) return top;
+    if (!(*top > 0)) return calc::Error("give a depth above 0");
+    return top;
 }
 
 RunRecord RecordOfRun(const Target& target, const HistorySettings& settings,

@@ -46,9 +46,14 @@ calc::Result<Target> MakeTarget(const std::vector<AskedLayer>& layers, Geometry 
 
 // The histograms' bins by default: `bins` depth bins to the target's end or 1.5 CSDA ranges of
 // the beam past the last layer's front (whichever is less), or to depthTop g/cm2 when it is above
-// 0; energies to a little above the beam's highest (five sigmas of its spread); angles by degree.
-HistogramSettings DefaultBins(const Target& target, const Beam& beam, int bins,
-                              double depthTop = 0);
+// 0; `bins` energies to a little above the beam's highest (five sigmas of its spread); angleBins
+// angles from the normal to angleTop degrees (by degree to 90 by default).
+HistogramSettings DefaultBins(const Target& target, const Beam& beam, int bins, double depthTop = 0,
+                              int angleBins = 90, double angleTop = 90);
+
+// The depth histograms' top asked for (a mass thickness, or a length through the density of the
+// target's last table), in g/cm2; refused as a layer's thickness is.
+calc::Result<double> DepthTopOf(const Target& target, const calc::Quantity& depthMax);
 
 // The record of a finished run of request over target, the outcome's tally moved into it, its
 // slice the ions followed (of a cancelled run, the first of those asked for); the density

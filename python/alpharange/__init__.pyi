@@ -192,5 +192,9 @@ def transport(
     straggling: bool = False,
     bins: int = 100,
     composition: Optional[str] = None,
+    transfer_cut: Optional[_Energy] = None,
+    depth_max: Optional[str] = None,
+    angle_bins: int = 90,
+    angle_max: float = 90.0,
 ) -> dict[str, Any]: ...
 def merge_transport(results: Iterable[Mapping[str, Any]]) -> dict[str, Any]: ...

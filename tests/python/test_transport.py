@@ -38,6 +38,26 @@ def test_statistics_and_histograms_are_consistent():
             assert math.isfinite(value), key
 
 
+def test_histogram_bins_and_their_ranges():
+    """depth_max, angle_bins and angle_max make the bins; the fine angle bins add up to the coarse
+    ones of the same ions."""
+    run = dict(ions=300, seed=2, threads=2)
+    fine = alpharange.transport([("gold", "1 um")], 5, angle_bins=100, angle_max=5, **run)
+    coarse = alpharange.transport([("gold", "1 um")], 5, angle_bins=5, angle_max=5, **run)
+    h = fine["histograms"]
+    assert h["angle_edges_deg"].shape == (101,) and h["angle_edges_deg"][-1] == 5
+    assert h["transmitted_angle"].reshape(5, 20).sum(axis=1) == pytest.approx(
+        coarse["histograms"]["transmitted_angle"], abs=1e-12)
+    deep = alpharange.transport("water, liquid", 5.3, ions=20, seed=1, bins=40, depth_max="50 um")
+    assert deep["histograms"]["depth_edges_um"][-1] == pytest.approx(50)
+    for bad, says in [(dict(angle_bins=0), "angle_bins"), (dict(angle_max=0), "angle_max"),
+                      (dict(angle_max=91), "angle_max"), (dict(depth_max="50"), "unit")]:
+        with pytest.raises(ValueError, match=says):
+            alpharange.transport("gold", 5, ions=1, seed=1, **bad)
+    with pytest.raises(TypeError, match="depth_max"):
+        alpharange.transport("gold", 5, ions=1, seed=1, depth_max=0.1)
+
+
 def test_foil_transmits_and_has_no_depth():
     r = alpharange.transport([("gold", "1 um")], 5, ions=50, seed=1)
     assert r["transmitted_fraction"] == 1

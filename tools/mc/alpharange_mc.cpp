@@ -80,6 +80,8 @@ Options:
   --bins N            bins of the depth histograms (default 100)
   --depth-max D       the last depth bin's end (default: the target's end, or
                       1.5 CSDA ranges)
+  --angle-bins N      bins of the angle distributions (default 90)
+  --angle-max DEG     the last angle bin's end, from the normal (default 90)
   --tables DIR        look up tables in DIR/qe and DIR/qec only
   --csv, --json       the result as CSV or JSON (shortest round-trip numbers)
   --help, --version
@@ -126,7 +128,7 @@ int Merge(tools::CommandLine& line) {
     for (const char* option :
          {"--ions", "--seed", "--threads", "--angle", "--cutoff", "--geometry", "--layers",
           "--thickness", "--bins", "--depth-max", "--first-ion", "--energy-spread", "--straggling",
-          "--composition", "--tables", "--transfer-cut"}) {
+          "--composition", "--tables", "--transfer-cut", "--angle-bins", "--angle-max"}) {
         if (line.Has(option))
             return line.Fail(ExitUsage, std::string(option) + " belongs to a run, not to merge");
     }
@@ -220,9 +222,7 @@ int Main(int argc, char** argv, const tools::mc::Ranks& ranks) {
     if (!target.error.empty()) return line.Fail(target.code, target.error);
     double depthMax = 0;
     if (o.depthMax) {
-        const calc::Table& last = target.target.layers.back().table();
-        const calc::Result<double> d =
-            calc::ToMassThickness(*o.depthMax, last.density(), last.title(), last.densityNote());
+        const calc::Result<double> d = transport::DepthTopOf(target.target, *o.depthMax);
         if (!d) return line.Fail(ExitRefused, "--depth-max: " + d.error());
         depthMax = *d;
     }
@@ -236,7 +236,8 @@ int Main(int argc, char** argv, const tools::mc::Ranks& ranks) {
     request.ions = o.ions;
     request.firstIon = o.firstIon;
     request.threads = o.threads;
-    request.histograms = transport::DefaultBins(target.target, settings.beam, o.bins, depthMax);
+    request.histograms = transport::DefaultBins(target.target, settings.beam, o.bins, depthMax,
+                                                o.angleBins, o.angleMaxDegrees);
     if (ranks.rank == 0) request.progress = tools::mc::ProgressBar(o.ions);
     tools::mc::Interruptible();
     request.cancel = &tools::mc::InterruptFlag();

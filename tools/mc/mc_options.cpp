@@ -35,8 +35,8 @@ std::vector<OptionRule> RunOptionRules() {
             {"--bins", true},          {"--depth-max", true},   {"--first-ion", true},
             {"--energy-spread", true}, {"--straggling", false}, {"--composition", true},
             {"--tables", true},        {"--csv", false},        {"--json", false},
-            {"--transfer-cut", true},  {"--help", false},       {"-h", false},
-            {"--version", false}};
+            {"--transfer-cut", true},  {"--angle-bins", true},  {"--angle-max", true},
+            {"--help", false},         {"-h", false},           {"--version", false}};
 }
 
 OptionsRead ReadRunOptions(const CommandLine& line) {
@@ -164,6 +164,21 @@ OptionsRead ReadRunOptions(const CommandLine& line) {
         if (!q) return fail(ExitUsage, "--depth-max: " + q.error());
         if (!(q->value > 0)) return fail(ExitRefused, "--depth-max: give a depth above 0");
         o.depthMax = *q;
+    }
+    if (const auto b = line.Value("--angle-bins")) {
+        const auto bins = WholeNumber(*b, 1, transport::MaxBins);
+        if (!bins)
+            return fail(ExitRefused,
+                        "--angle-bins '" + calc::Quoted(*b) + "': " + transport::BinsRefusal(0));
+        o.angleBins = static_cast<int>(*bins);
+    }
+    if (const auto a = line.Value("--angle-max")) {
+        const Result<double> top = ReadNumber(*a);
+        const std::string refusal =
+            top ? transport::AngleTopRefusal(*top) : transport::AngleTopRefusal(std::nan(""));
+        if (!refusal.empty())
+            return fail(ExitRefused, "--angle-max '" + calc::Quoted(*a) + "': " + refusal);
+        o.angleMaxDegrees = *top;
     }
     o.histogramsFile = line.Value("--histograms");
     if (o.histogramsFile && o.histogramsFile->empty())

@@ -33,6 +33,8 @@ struct McOptions {
     OutputFormat format = OutputFormat::Text;
     int bins = 100;
     std::optional<calc::Quantity> depthMax;  // --depth-max: the depth histograms' top
+    int angleBins = 90;                      // --angle-bins
+    double angleMaxDegrees = 90;             // --angle-max: the angle histograms' top
     std::optional<std::string> composition;  // for tables that state none
     std::optional<std::string> tables;       // --tables DIR
     transport::SchemeSettings scheme;        // --transfer-cut: the flight scheme's cut

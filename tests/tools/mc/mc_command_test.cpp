@@ -271,6 +271,53 @@ TEST_F(McCommand, JsonFieldsAndThreads) {
         EXPECT_EQ(WithoutClock(Mc(args + threads).out), WithoutClock(one.out)) << threads;
 }
 
+// The values of a histogram of the JSON ("transmitted_angle_deg") and its bin width.
+std::vector<double> Bins(const std::string& json, const std::string& name, double& width) {
+    const std::regex re("\"" + name + "\": \\{\"bin_width\": ([^,]+), \"values\": \\[([^\\]]*)\\]");
+    std::smatch m;
+    if (!std::regex_search(json, m, re)) return {};
+    width = std::stod(m[1]);
+    std::vector<double> v;
+    std::stringstream values(m[2]);
+    for (std::string x; std::getline(values, x, ',');) v.push_back(std::stod(x));
+    return v;
+}
+
+// --angle-bins and --angle-max make the angle distributions' bins: twenty bins of 0.05 degrees add
+// up to the one degree of a coarser run of the same ions, and the CSV's rows have those edges.
+TEST_F(McCommand, AngleBinsAndTheirRange) {
+    const std::string csv = (TestDir() / "h.csv").string();
+    const std::string run = "gold 5MeV --thickness 1um --ions 400 --seed 2 --json --threads 2";
+    const McRun fine = Mc(run + " --angle-bins 100 --angle-max 5 --histograms '" + csv + "'");
+    ASSERT_EQ(fine.code, 0) << fine.err;
+    const McRun coarse = Mc(run + " --angle-bins 5 --angle-max 5 --histograms '" + csv + "2'");
+    ASSERT_EQ(coarse.code, 0) << coarse.err;
+    double fineWidth = 0, coarseWidth = 0;
+    const std::vector<double> f = Bins(fine.out, "transmitted_angle_deg", fineWidth),
+                              c = Bins(coarse.out, "transmitted_angle_deg", coarseWidth);
+    ASSERT_EQ(f.size(), 100u);
+    ASSERT_EQ(c.size(), 5u);
+    EXPECT_DOUBLE_EQ(fineWidth, 0.05);
+    EXPECT_DOUBLE_EQ(coarseWidth, 1);
+    double inside = 0;
+    for (std::size_t k = 0; k < c.size(); ++k) {
+        double sum = 0;
+        for (std::size_t j = 20 * k; j < 20 * k + 20; ++j) sum += f[j] * 400;
+        EXPECT_NEAR(sum, c[k] * 400, 1e-9) << k;
+        inside += c[k];
+    }
+    EXPECT_GT(inside, 0.9);  // the median behind 1 um of gold is near 2.2 degrees
+    EXPECT_LE(inside, Number(fine.out, "transmitted_fraction"));
+    EXPECT_NE(Slurp(csv).find("\n0.05,0.1,"), std::string::npos);
+    for (const char* bad : {"--angle-bins 0", "--angle-max 0", "--angle-max 91", "--angle-max x"}) {
+        const McRun r = Mc("gold 5MeV --ions 10 --seed 1 " + std::string(bad));
+        EXPECT_EQ(r.code, 1) << bad;
+        EXPECT_NE(r.err.find(std::string(bad).substr(0, std::string(bad).find(' '))),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
 // Two slices of a seed merged are the whole run, to the bit; an overlap or another seed is
 // refused.
 TEST_F(McCommand, SlicesMergeExactly) {
