@@ -87,7 +87,8 @@ py::dict Transport(py::handle materialOrLayers, py::handle energy, std::uint64_t
                    std::uint64_t seed, int threads, const std::string& geometry, double angle,
                    py::handle cutoff, std::uint64_t firstIon, bool straggling, int bins,
                    std::optional<std::string> composition, py::handle transferCut,
-                   py::handle depthMax, int angleBins, double angleMax) {
+                   py::handle depthMax, int angleBins, double angleMax,
+                   py::handle displacementEnergy) {
     const double e0 = EnergyArgument(energy, "energy");
     if (std::string refusal = transport::BeamEnergyRefusal(e0); !refusal.empty())
         Raise(Refusal::Value, refusal);
@@ -154,8 +155,24 @@ py::dict Transport(py::handle materialOrLayers, py::handle energy, std::uint64_t
     for (const Asked& a : asked) layers.push_back({&a.table->table, a.thickness});
     const std::optional<std::string_view> text =
         composition ? std::optional<std::string_view>(*composition) : std::nullopt;
+    transport::TargetExtras extras{{}, "composition=", "displacement_energy"};
+    if (!displacementEnergy.is_none()) {
+        if (!py::isinstance<py::dict>(displacementEnergy))
+            throw py::type_error(
+                "displacement_energy is a dict of element symbols and eV, e.g. {'Si': 21}");
+        for (const auto& [symbol, ev] : displacementEnergy.cast<py::dict>()) {
+            if (!py::isinstance<py::str>(symbol))
+                throw py::type_error(
+                    "displacement_energy is a dict of element symbols and eV, e.g. {'Si': 21}");
+            const double value = NumberArgument(ev, "displacement_energy", "eV");
+            if (auto added = transport::AddDisplacementEnergy(extras.displacementEv,
+                                                              symbol.cast<std::string>(), value);
+                !added)
+                Raise(Refusal::Value, "displacement_energy: " + added.error());
+        }
+    }
     calc::Result<transport::Target> made =
-        transport::MakeTarget(layers, shape, e0, text, Angles(), scheme);
+        transport::MakeTarget(layers, shape, e0, text, Angles(), scheme, extras);
     if (!made) Raise(Refusal::Value, made.error());
     const transport::Target target = std::move(made).value();
 
@@ -204,6 +221,30 @@ py::dict Merge(py::iterable results) {
     return ResultOf(*merged);
 }
 
+// transport()'s docstring, with the default displacement energies from the core.
+const std::string& TransportDoc() {
+    static const std::string doc =
+        "Helium ions followed through a material (semi-infinite) or a stack of (material, "
+        "thickness) layers by the transport Monte Carlo; the statistics, the histograms as numpy "
+        "arrays and a record that merge_transport() merges exactly.\n\n"
+        "transfer_cut (e.g. '0.05 eV'): follow every collision that transfers more, at every "
+        "energy (default: the larger of 5 eV and 1e-3 of the ion's energy). bins depth bins to "
+        "depth_max (a thickness, e.g. '50 um'; default the target's end or 1.5 CSDA ranges); "
+        "angle_bins angle bins to angle_max degrees from the normal (default 90 to 90).\n\n"
+        "composition (a formula, 'H2O', or weight fractions, 'H:0.111894,O:0.888106') serves one "
+        "table: one material takes it in place of its table's line 3; in a stack it is the "
+        "composition of the one table that states none (refused when every table states one, or "
+        "two state none). displacement_energy: threshold displacement energies in eV by element "
+        "in place of the defaults, e.g. {'Si': 15}; the defaults: " +
+        transport::DefaultDisplacementEnergiesText() +
+        ".\n\n"
+        "Ctrl+C ends a run within a fraction of a second: the KeyboardInterrupt propagates, its "
+        "attribute `result` the ions followed so far (the first of those asked for, marked "
+        "partial, its 'ion_indices'), which merge_transport() merges with a run of the rest "
+        "(first_ion=first_ion + result['ions']).";
+    return doc;
+}
+
 }  // namespace
 
 void BindTransport(py::module_& m) {
@@ -212,18 +253,18 @@ void BindTransport(py::module_& m) {
         [](py::handle materialOrLayers, py::handle energy, py::handle ions, py::handle seed,
            py::handle threads, py::handle geometry, py::handle angle, py::handle cutoff,
            py::handle firstIon, py::handle straggling, py::handle bins, py::handle composition,
-           py::handle transferCut, py::handle depthMax, py::handle angleBins,
-           py::handle angleMax) {
-            return Transport(
-                materialOrLayers, energy, WholeArgument(ions, "ions"), WholeArgument(seed, "seed"),
-                SmallWholeArgument(threads, "threads"),
-                TextArgument(geometry, "geometry", "'stack'"),
-                NumberArgument(angle, "angle", "degrees"), cutoff,
-                WholeArgument(firstIon, "first_ion"), FlagArgument(straggling, "straggling"),
-                SmallWholeArgument(bins, "bins"),
-                OptionalTextArgument(composition, "composition", "'H2O'"), transferCut, depthMax,
-                SmallWholeArgument(angleBins, "angle_bins"),
-                NumberArgument(angleMax, "angle_max", "degrees"));
+           py::handle transferCut, py::handle depthMax, py::handle angleBins, py::handle angleMax,
+           py::handle displacementEnergy) {
+            return Transport(materialOrLayers, energy, WholeArgument(ions, "ions"),
+                             WholeArgument(seed, "seed"), SmallWholeArgument(threads, "threads"),
+                             TextArgument(geometry, "geometry", "'stack'"),
+                             NumberArgument(angle, "angle", "degrees"), cutoff,
+                             WholeArgument(firstIon, "first_ion"),
+                             FlagArgument(straggling, "straggling"),
+                             SmallWholeArgument(bins, "bins"),
+                             OptionalTextArgument(composition, "composition", "'H2O'"), transferCut,
+                             depthMax, SmallWholeArgument(angleBins, "angle_bins"),
+                             NumberArgument(angleMax, "angle_max", "degrees"), displacementEnergy);
         },
         py::arg("material_or_layers"), py::arg("energy"), py::kw_only(), py::arg("ions"),
         py::arg("seed"), py::arg("threads") = 0, py::arg("geometry") = "stack",
@@ -231,18 +272,7 @@ void BindTransport(py::module_& m) {
         py::arg("straggling") = false, py::arg("bins") = 100, py::arg("composition") = py::none(),
         py::arg("transfer_cut") = py::none(), py::arg("depth_max") = py::none(),
         py::arg("angle_bins") = 90, py::arg("angle_max") = 90.0,
-        "Helium ions followed through a material (semi-infinite) or a stack of (material, "
-        "thickness) layers by the transport Monte Carlo; the statistics, the histograms as "
-        "numpy arrays and a record that merge_transport() merges exactly. transfer_cut "
-        "(e.g. '0.05 eV'): follow every collision that transfers more, at every energy "
-        "(default: the larger of 5 eV and 1e-3 of the ion's energy). bins depth bins to "
-        "depth_max (a thickness, e.g. '50 um'; default the target's end or 1.5 CSDA ranges), "
-        "angle_bins angle bins to angle_max degrees from the normal (default 90 to 90). Ctrl+C "
-        "ends a run within "
-        "a fraction of a second: the KeyboardInterrupt propagates, its attribute `result` the "
-        "ions followed so far (the first of those asked for, marked partial, its "
-        "'ion_indices'), which merge_transport() merges with a run of the rest "
-        "(first_ion=first_ion + result['ions']).");
+        py::arg("displacement_energy") = py::none(), TransportDoc().c_str());
     m.def("merge_transport", &Merge, py::arg("results"),
           "The results of transport() over different ions (first_ion) of one seed and one "
           "target, merged exactly.");

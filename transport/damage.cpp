@@ -51,49 +51,23 @@ double NrtDisplacements(const RecoilSpecies& r, double damage) {
     return 0.8 * damage / (2 * ed);
 }
 
+const std::vector<StatedDisplacementEnergy>& StatedDisplacementEnergies() {
+    // ASTM E521's recommended values for the metals and graphite it lists; silicon's is the
+    // threshold of its displacement damage (NIEL) calculations, between the 12.5 eV of its
+    // easiest direction and the 24 eV averaged over all (E. Holmstrom, A. Kuronen, K. Nordlund,
+    // Phys. Rev. B 78 (2008) 045202)
+    static const std::vector<StatedDisplacementEnergy> stated = {
+        {4, 31},  {6, 31},  {12, 25}, {13, 27}, {14, 21}, {22, 30}, {23, 40},
+        {24, 40}, {25, 40}, {26, 40}, {27, 40}, {28, 40}, {29, 30}, {40, 40},
+        {41, 40}, {42, 60}, {73, 90}, {74, 90}, {82, 25},
+    };
+    return stated;
+}
+
 double DefaultDisplacementEnergyEv(int z) {
-    switch (z) {
-        case 4:
-            return 31;  // Be
-        case 6:
-            return 31;  // C, graphite
-        case 12:
-            return 25;  // Mg
-        case 13:
-            return 27;  // Al
-        case 14:
-            return 15;  // Si
-        case 22:
-            return 30;  // Ti
-        case 23:
-            return 40;  // V
-        case 24:
-            return 40;  // Cr
-        case 25:
-            return 40;  // Mn
-        case 26:
-            return 40;  // Fe
-        case 27:
-            return 40;  // Co
-        case 28:
-            return 40;  // Ni
-        case 29:
-            return 30;  // Cu
-        case 40:
-            return 40;  // Zr
-        case 41:
-            return 40;  // Nb
-        case 42:
-            return 60;  // Mo
-        case 73:
-            return 90;  // Ta
-        case 74:
-            return 90;  // W
-        case 82:
-            return 25;  // Pb
-        default:
-            return 25;
-    }
+    for (const StatedDisplacementEnergy& s : StatedDisplacementEnergies())
+        if (s.z == z) return s.ev;
+    return OtherDisplacementEnergyEv;
 }
 
 }  // namespace alpharange::transport

@@ -8,6 +8,8 @@
 //   displacements = 0 below E_d, 1 from E_d to 2 E_d / 0.8, 0.8 damage / (2 E_d) above.
 #pragma once
 
+#include <vector>
+
 namespace alpharange::transport {
 
 struct RecoilSpecies {
@@ -27,7 +29,15 @@ double DamageEnergyEv(const RecoilSpecies& recoil, double recoilEv);
 double NrtDisplacements(const RecoilSpecies& recoil, double damageEv);
 
 // The default threshold displacement energy of element z (eV): the recommended values of ASTM
-// E521 for the metals and graphite it lists, 15 eV for silicon, and 25 eV for every other element.
+// E521 for the metals and graphite it lists, 21 eV for silicon, and 25 eV for every other element.
 double DefaultDisplacementEnergyEv(int z);
+
+// The elements whose default is their own, in order of z, and the one of every other element.
+struct StatedDisplacementEnergy {
+    int z;
+    double ev;
+};
+const std::vector<StatedDisplacementEnergy>& StatedDisplacementEnergies();
+inline constexpr double OtherDisplacementEnergyEv = 25;
 
 }  // namespace alpharange::transport

@@ -77,6 +77,10 @@ std::string ConfigOf(const Target& target, const HistorySettings& s) {
                       ":" + Shortest(k.flightLossShare) + ":" + Shortest(k.flightsPerLayer);
         for (const TargetElement& el : layer.elements())
             config += " " + std::to_string(el.z) + ":" + Shortest(el.atomFraction);
+        // a displacement energy asked for in place of the default makes other damage
+        for (const TargetElement& el : layer.elements())
+            if (el.recoil.displacementEv != DefaultDisplacementEnergyEv(el.z))
+                config += " ed " + std::to_string(el.z) + ":" + Shortest(el.recoil.displacementEv);
     }
     return config;
 }

@@ -9,6 +9,8 @@
 #include "calc/columns.h"
 #include "calc/composition.h"
 #include "calc/message_text.h"
+#include "physics/elements.h"
+#include "transport/damage.h"
 
 namespace alpharange::transport {
 
@@ -17,11 +19,54 @@ std::string TooManyLayersMessage() {
            " layers: a target is held in memory, at most " + std::to_string(MaxLayers) + " layers";
 }
 
+namespace {
+
+// The layers the composition given serves (see MakeTarget), or why it serves none.
+calc::Result<std::vector<bool>> ServedByComposition(const std::vector<AskedLayer>& layers,
+                                                    std::string_view option) {
+    std::vector<bool> served(layers.size(), layers.size() == 1);
+    if (layers.size() == 1) return served;
+    std::string bare;  // the label of the one table that states none
+    for (std::size_t k = 0; k < layers.size(); ++k) {
+        const calc::Table& t = *layers[k].table;
+        if (calc::CompositionFromHeader(t.value())) continue;
+        const std::string label = calc::TableLabel(t);
+        if (!bare.empty() && label != bare)
+            return calc::Error(std::string(option) + ": " + bare + " and " + label +
+                               " both state no composition on line 3, and one composition "
+                               "cannot serve both");
+        bare = label;
+        served[k] = true;
+    }
+    if (bare.empty())
+        return calc::Error(std::string(option) +
+                           ": every layer's table states its composition on line 3, and the "
+                           "composition given would not be used");
+    return served;
+}
+
+}  // namespace
+
 calc::Result<Target> MakeTarget(const std::vector<AskedLayer>& layers, Geometry geometry,
                                 double energyMeV, std::optional<std::string_view> composition,
-                                const ScatteringAngle& angles, const SchemeSettings& scheme) {
+                                const ScatteringAngle& angles, const SchemeSettings& scheme,
+                                const TargetExtras& extras) {
     if (layers.empty()) return calc::Error("no layers");
     if (layers.size() > MaxLayers) return calc::Error(TooManyLayersMessage());
+    const std::string compositionOption = extras.compositionOption.empty()
+                                              ? std::string("the composition")
+                                              : std::string(extras.compositionOption);
+    std::vector<bool> served(layers.size(), false);
+    if (composition) {
+        const physics::CompositionResult read = calc::CompositionFromText(*composition);
+        if (!read)
+            return calc::Error(compositionOption + " '" + calc::Quoted(*composition) +
+                               "': " + read.error());
+        calc::Result<std::vector<bool>> s = ServedByComposition(layers, compositionOption);
+        if (!s) return s.failure();
+        served = std::move(s).value();
+    }
+    DisplacementEnergies unused = extras.displacementEv;
     if (std::string refusal =
             GeometryRefusal(geometry, layers.size(), layers.back().thickness.has_value());
         !refusal.empty())
@@ -48,21 +93,38 @@ calc::Result<Target> MakeTarget(const std::vector<AskedLayer>& layers, Geometry 
         } else if (k + 1 < layers.size()) {
             return calc::Error(where + "only the last layer may be semi-infinite");
         }
-        std::optional<std::string_view> text;
-        if (composition && !calc::CompositionFromHeader(table.value())) text = composition;
+        const std::optional<std::string_view> text =
+            served[k] ? composition : std::optional<std::string_view>();
         const auto key = std::make_tuple(&table, massThickness, text.has_value());
         if (const auto it = made.find(key); it != made.end()) {
             target.layers.push_back(target.layers[it->second]);
             continue;
         }
         const auto elements = calc::MaterialComposition(table, text);
-        if (!elements) return calc::Error(where + elements.error());
-        calc::Result<TargetLayer> layer =
-            TargetLayer::Make({&table, massThickness, *elements, {}}, scheme, angles);
+        if (!elements)
+            return calc::Error(where + elements.error() +
+                               (text || extras.compositionOption.empty()
+                                    ? std::string()
+                                    : "; give " + std::string(extras.compositionOption)));
+        std::vector<double> displacementEv;
+        for (const physics::Constituent& c : *elements) {
+            const auto asked = extras.displacementEv.find(c.z);
+            displacementEv.push_back(asked != extras.displacementEv.end()
+                                         ? asked->second
+                                         : DefaultDisplacementEnergyEv(c.z));
+            unused.erase(c.z);
+        }
+        calc::Result<TargetLayer> layer = TargetLayer::Make(
+            {&table, massThickness, *elements, std::move(displacementEv)}, scheme, angles);
         if (!layer) return calc::Error(where + layer.error());
         made[key] = target.layers.size();
         target.layers.push_back(std::move(layer).value());
     }
+    if (!unused.empty())
+        return calc::Error(
+            (extras.displacementOption.empty() ? std::string("displacement energy")
+                                               : std::string(extras.displacementOption)) +
+            ": no layer holds " + std::string(physics::Element(unused.begin()->first).symbol));
     return target;
 }
 

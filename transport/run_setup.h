@@ -13,6 +13,7 @@
 #include "calc/quantity.h"
 #include "calc/result.h"
 #include "calc/table.h"
+#include "transport/displacement_energies.h"
 #include "transport/history.h"
 #include "transport/run.h"
 #include "transport/run_limits.h"
@@ -33,16 +34,32 @@ struct AskedLayer {
     std::optional<calc::Quantity> thickness;
 };
 
+// What a front end adds to a target beyond its layers: the displacement energies asked for in
+// place of the defaults, and how it names its options in a refusal ("--composition",
+// "composition="; "" where it has none).
+struct TargetExtras {
+    DisplacementEnergies displacementEv;
+    std::string_view compositionOption, displacementOption;
+};
+
 // The target of a run: each layer's thickness in g/cm2 (a length through the table's density),
-// its composition from the table's line 3, else `composition` (a formula or weight fractions),
-// and the flight scheme over its table. Refuses a beam above a layer's table, a thickness that is
-// not above 0 or has no density to go by, a missing composition, a semi-infinite layer in front
-// of another, more than MaxLayers layers, and an infinite geometry of more than one material or
-// with a thickness; with more than one layer the message begins "layer K: ". Layers of one table,
-// thickness and composition share one flight scheme, made once.
+// its composition, its displacement energies and the flight scheme over its table.
+//
+// The composition is the table's line 3, and `composition` (a formula or weight fractions) serves
+// one table: a target of one layer takes it in place of its line 3's; in a stack it is the
+// composition of the one table that states none, and is refused when every table states one (it
+// would not be used) or two tables state none (it cannot serve both).
+//
+// Refuses a beam above a layer's table, a thickness that is not above 0 or has no density to go
+// by, a missing composition (naming the option), a semi-infinite layer in front of another, more
+// than MaxLayers layers, an infinite geometry of more than one material or with a thickness, and
+// a displacement energy of an element that no layer holds; with more than one layer the message
+// begins "layer K: ". Layers of one table, thickness and composition share one flight scheme,
+// made once.
 calc::Result<Target> MakeTarget(const std::vector<AskedLayer>& layers, Geometry geometry,
                                 double energyMeV, std::optional<std::string_view> composition,
-                                const ScatteringAngle& angles, const SchemeSettings& scheme = {});
+                                const ScatteringAngle& angles, const SchemeSettings& scheme = {},
+                                const TargetExtras& extras = {});
 
 // The histograms' bins by default: `bins` depth bins to the target's end or 1.5 CSDA ranges of
 // the beam past the last layer's front (whichever is less), or to depthTop g/cm2 when it is above

@@ -196,5 +196,6 @@ def transport(
     depth_max: Optional[str] = None,
     angle_bins: int = 90,
     angle_max: float = 90.0,
+    displacement_energy: Optional[Mapping[str, float]] = None,
 ) -> dict[str, Any]: ...
 def merge_transport(results: Iterable[Mapping[str, Any]]) -> dict[str, Any]: ...

@@ -104,6 +104,13 @@ def test_agrees_with_the_command(built_tables):
     assert json.loads(out)["record"].split("|")[-1] == fine["record"].split("|")[-1]
     default = alpharange.transport("gold", "2 keV", ions=200, seed=3)
     assert default["record"].split("|")[-1] != fine["record"].split("|")[-1]
+    # displacement energies asked for: the same damage in both
+    damage = alpharange.transport("silicon", "50 keV", ions=100, seed=4, displacement_energy={"Si": 42})
+    out = subprocess.run(
+        [os.environ["ALPHARANGE_MC"], "silicon", "50keV", "--ions", "100", "--seed", "4",
+         "--displacement-energy", "Si=42", "--json", "--tables", str(built_tables)],
+        capture_output=True, text=True, check=True).stdout
+    assert json.loads(out)["record"] == damage["record"].replace(damage["record"].split("|")[7], json.loads(out)["record"].split("|")[7])
 
 
 @pytest.mark.parametrize("call, error, says", [
@@ -123,6 +130,16 @@ def test_agrees_with_the_command(built_tables):
     (lambda: alpharange.transport("water, liquid", 5.3, ions=2, seed=1, first_ion=2**64 - 1),
      ValueError, r"^first_ion: with 2 ions, give at most 18446744073709551614 \(the ion indices "
                  r"end at 18446744073709551615\)$"),
+    (lambda: alpharange.transport("water, liquid", 5.3, ions=1, seed=1, composition="Xx"), ValueError,
+     "composition= 'Xx'"),
+    (lambda: alpharange.transport([("mylar", "1 um"), ("water, liquid", None)], 5.3, ions=1, seed=1,
+                                  composition="H2O"), ValueError, "would not be used"),
+    (lambda: alpharange.transport("silicon", 5.3, ions=1, seed=1, displacement_energy={"Xx": 3}),
+     ValueError, "displacement_energy: 'Xx' is not an element|displacement_energy: Xx is not"),
+    (lambda: alpharange.transport("silicon", 5.3, ions=1, seed=1, displacement_energy={"Fe": 40}),
+     ValueError, "displacement_energy: no layer holds Fe"),
+    (lambda: alpharange.transport("silicon", 5.3, ions=1, seed=1, displacement_energy={"Si": "a"}),
+     TypeError, "displacement_energy"),
 ])
 def test_refusals(call, error, says):
     with pytest.raises(error, match=says):
@@ -134,8 +151,9 @@ def test_material_without_composition_is_refused(built_tables, tmp_path):
     lines[2] = "no composition here"
     bare = tmp_path / "bare.qec"
     bare.write_text("\n".join(lines) + "\n", encoding="utf-8")
-    with pytest.raises(ValueError, match="composition"):
+    with pytest.raises(ValueError, match="states no composition on line 3; give composition="):
         alpharange.transport(str(bare), 5.3, ions=1, seed=1)
+    assert alpharange.transport(str(bare), 5.3, ions=1, seed=1, composition="H2O")["ions"] == 1
 
 
 def test_ctrl_c_ends_a_run_soon_and_keeps_what_was_followed(built_tables):

@@ -3,6 +3,7 @@
 #include "transport/run_setup.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -146,6 +147,113 @@ TEST(RunSetup, DepthBinsReachOneAndAHalfRangesPastTheLastFrontOrTheTargetsEnd) {
             .value();
     EXPECT_DOUBLE_EQ(DefaultBins(foil, beam, 10).depth.top, foil.layers[0].massThickness());
     EXPECT_DOUBLE_EQ(DefaultBins(foil, beam, 10, 2e-4).depth.top, 2e-4);
+}
+
+// A copy of water's table whose line 3 states no composition, in a folder of the process's own.
+calc::Table BareTable(const std::string& title) {
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / ("run_setup_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path bare = dir / (title + ".qec");
+    {
+        std::ifstream in(calc::testing::BuiltTable("qec/Water, liquid.qec"));
+        std::ofstream out(bare);
+        std::string l;
+        for (int n = 0; std::getline(in, l); ++n)
+            out << (n == 1 ? title : n == 2 ? "no composition here" : l) << "\n";
+    }
+    calc::Table t = calc::LoadTable(bare.string()).value();
+    std::filesystem::remove_all(dir);
+    return t;
+}
+
+std::vector<int> Elements(const TargetLayer& layer) {
+    std::vector<int> z;
+    for (const TargetElement& e : layer.elements()) z.push_back(e.z);
+    return z;
+}
+
+// One composition serves one table: one material's, in place of its line 3's; in a stack, the
+// one table's that states none. Refused where it would serve none or two, or does not read, in
+// words that name the front end's option.
+TEST(RunSetup, ACompositionServesOneTable) {
+    const calc::Table& water = Built("qec/Water, liquid.qec");
+    const calc::Table& gold = Built("qe/79-Au.qe");
+    const calc::Table bare = BareTable("BARE"), other = BareTable("OTHER");
+    const TargetExtras named{{}, "--composition", "--displacement-energy"};
+    const auto make = [&](std::vector<AskedLayer> layers, std::optional<std::string_view> text) {
+        return MakeTarget(layers, Geometry::Stack, 5, text, Angles(), {}, named);
+    };
+    const AskedLayer foil{&gold, Thickness("1um")};
+
+    const calc::Result<Target> replaced = make({{&water, std::nullopt}}, "C2H4");
+    ASSERT_TRUE(replaced) << replaced.error();
+    EXPECT_EQ(Elements(replaced->layers[0]), (std::vector<int>{1, 6}));
+    const calc::Result<Target> served = make({foil, {&bare, std::nullopt}}, "H2O");
+    ASSERT_TRUE(served) << served.error();
+    EXPECT_EQ(Elements(served->layers[0]), (std::vector<int>{79}));
+    EXPECT_EQ(Elements(served->layers[1]), (std::vector<int>{1, 8}));
+    EXPECT_TRUE(make({{&bare, Thickness("1um")}, foil, {&bare, std::nullopt}}, "H2O"));
+
+    struct Refused {
+        std::vector<AskedLayer> layers;
+        std::optional<std::string_view> text;
+        std::string words;
+    } refused[] = {
+        {{{&water, std::nullopt}}, "Xx", "--composition 'Xx': "},
+        {{foil, {&water, std::nullopt}}, "H2O", "--composition: every layer's table states"},
+        {{{&bare, Thickness("1um")}, {&other, std::nullopt}}, "H2O", "both state no composition"},
+        {{foil, {&bare, std::nullopt}},
+         std::nullopt,
+         "states no composition on line 3; give --composition"},
+    };
+    for (const Refused& r : refused) {
+        const calc::Result<Target> t = make(r.layers, r.text);
+        ASSERT_FALSE(t) << r.words;
+        EXPECT_NE(t.error().find(r.words), std::string::npos) << t.error();
+    }
+}
+
+// Displacement energies asked for replace the defaults of their elements in every layer, read
+// as "Si=15,C=28" or one by one, and make a config of their own (runs of other energies do not
+// merge); an element no layer holds is refused.
+TEST(RunSetup, DisplacementEnergiesReplaceTheDefaults) {
+    const calc::Result<DisplacementEnergies> read = ReadDisplacementEnergies("Si=15, C=28.5");
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(*read, (DisplacementEnergies{{6, 28.5}, {14, 15}}));
+    for (const char* bad : {"Si", "Xx=3", "Si=0.5", "Si=1e4", "Si=15,Si=16", "Si=abc", "Si=1,5",
+                            "Si=1,", "Si=1,5eV"}) {
+        const calc::Result<DisplacementEnergies> r = ReadDisplacementEnergies(bad);
+        EXPECT_FALSE(r) << bad;
+    }
+    EXPECT_NE(ReadDisplacementEnergies("Si=0.5").error().find("outside 1 to 1000 eV"),
+              std::string::npos);
+
+    const calc::Table& silicon = Built("qe/14-Si.qe");
+    const calc::Table& water = Built("qec/Water, liquid.qec");
+    const TargetExtras asked{{{14, 30}}, "--composition", "--displacement-energy"};
+    const HistorySettings settings;
+    const Target byDefault =
+        MakeTarget({{&silicon, std::nullopt}}, Geometry::Stack, 5, std::nullopt, Angles()).value();
+    const Target given = MakeTarget({{&water, Thickness("1um")}, {&silicon, std::nullopt}},
+                                    Geometry::Stack, 5, std::nullopt, Angles(), {}, asked)
+                             .value();
+    EXPECT_EQ(byDefault.layers[0].elements()[0].recoil.displacementEv, 21);
+    EXPECT_EQ(given.layers[1].elements()[0].recoil.displacementEv, 30);
+    EXPECT_EQ(given.layers[0].elements()[1].recoil.displacementEv, 25);  // oxygen's default
+    const Target same = MakeTarget({{&silicon, std::nullopt}}, Geometry::Stack, 5, std::nullopt,
+                                   Angles(), {}, {{{14, 21}}, "", ""})
+                            .value();
+    EXPECT_EQ(ConfigOf(same, settings), ConfigOf(byDefault, settings));
+    const Target other = MakeTarget({{&silicon, std::nullopt}}, Geometry::Stack, 5, std::nullopt,
+                                    Angles(), {}, asked)
+                             .value();
+    EXPECT_NE(ConfigOf(other, settings), ConfigOf(byDefault, settings));
+    const calc::Result<Target> iron =
+        MakeTarget({{&silicon, std::nullopt}}, Geometry::Stack, 5, std::nullopt, Angles(), {},
+                   {{{26, 40}}, "", "--displacement-energy"});
+    ASSERT_FALSE(iron);
+    EXPECT_EQ(iron.error(), "--displacement-energy: no layer holds Fe");
 }
 
 }  // namespace

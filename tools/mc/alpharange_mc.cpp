@@ -59,7 +59,7 @@ Options:
   --ions N            ions to follow (1 to 1e12)
   --seed S            seed of the random numbers (a whole number)
   --first-ion K       follow ions K to K + N - 1 of the seed (default 0)
-  --threads T         worker threads (default 0: every core)
+  --threads T         worker threads (default 0: every core; at most 1024)
   --angle DEG         incidence from the surface's normal (default 0)
   --energy-spread E   Gaussian sigma of the beam energy (default 0)
   --cutoff E          an ion stops below this energy (default 5 eV)
@@ -73,11 +73,17 @@ Options:
   --layers FILE       the layers in front of the target, one a line; a target
                       has at most 100000 layers, this one included
   --straggling        Gaussian electronic straggling along each flight
-  --composition C     the composition of tables that state none: a formula
-                      (H2O) or weight fractions (H:0.111894,O:0.888106)
+  --composition C     a composition, a formula (H2O) or weight fractions
+                      (H:0.111894,O:0.888106): of the one material, in place of
+                      its table's line 3; in a stack, of the one table that
+                      states none (refused when it would serve none, or two)
+  --displacement-energy EL=EV,...
+                      threshold displacement energies in eV in place of the
+                      defaults (below), e.g. Si=15,C=28
   --histograms FILE   write the depth profiles and the energy and angle
                       distributions as CSV (and add them to --json)
-  --bins N            bins of the depth histograms (default 100)
+  --bins N            bins of the depth histograms (default 100; at most 100000,
+                      which take 240 MB however many the threads)
   --depth-max D       the last depth bin's end (default: the target's end, or
                       1.5 CSDA ranges)
   --angle-bins N      bins of the angle distributions (default 90)
@@ -92,8 +98,21 @@ lateral sigma (along one axis) and mean path, in g/cm2 and, for one material
 of known density, in um; NRT displacements and damage energy per ion; the
 energy balance per ion. Not modelled: channelling, recoil cascades,
 sputtering, charge states. Ctrl+C ends the run with the ions followed so far,
-marked partial (exit code 130).
+the first of those asked for, marked partial (exit code 130): it merges with a
+run of the rest (--first-ion).
+)";
 
+// The displacement energies' paragraph of the help, from the core's defaults.
+std::string DisplacementHelp() {
+    return "\n" + tools::WrappedText(
+                      "NRT displacements with the threshold displacement energies (eV) "
+                      "of ASTM E521 for the metals and graphite it lists, silicon's of "
+                      "its displacement damage (NIEL) calculations: " +
+                          transport::DefaultDisplacementEnergiesText() + ".",
+                      78);
+}
+
+constexpr const char* kHelpEnd = R"(
 Exit codes: 0 done; 1 a value refused (ions, energy outside 10 eV to 100 MeV
 or the table, a cut-off not below the energy, a material without composition,
 a file not written); 2 bad usage (an unknown option or material, a missing
@@ -128,7 +147,8 @@ int Merge(tools::CommandLine& line) {
     for (const char* option :
          {"--ions", "--seed", "--threads", "--angle", "--cutoff", "--geometry", "--layers",
           "--thickness", "--bins", "--depth-max", "--first-ion", "--energy-spread", "--straggling",
-          "--composition", "--tables", "--transfer-cut", "--angle-bins", "--angle-max"}) {
+          "--composition", "--tables", "--transfer-cut", "--angle-bins", "--angle-max",
+          "--displacement-energy"}) {
         if (line.Has(option))
             return line.Fail(ExitUsage, std::string(option) + " belongs to a run, not to merge");
     }
@@ -183,7 +203,7 @@ int Main(int argc, char** argv, const tools::mc::Ranks& ranks) {
     if (!line.Parse(argc, argv))
         return line.Fail(ExitUsage, line.error() + " (alpharange-mc --help lists the options)");
     if (line.Has("--help") || line.Has("-h")) {
-        std::fputs(kHelp, stdout);
+        std::fputs((kHelp + DisplacementHelp() + kHelpEnd).c_str(), stdout);
         return 0;
     }
     if (line.Has("--version")) {

@@ -29,14 +29,19 @@ struct Fail {
 }  // namespace
 
 std::vector<OptionRule> RunOptionRules() {
-    return {{"--ions", true},          {"--seed", true},        {"--threads", true},
-            {"--angle", true},         {"--cutoff", true},      {"--geometry", true},
-            {"--layers", true},        {"--thickness", true},   {"--histograms", true},
-            {"--bins", true},          {"--depth-max", true},   {"--first-ion", true},
-            {"--energy-spread", true}, {"--straggling", false}, {"--composition", true},
-            {"--tables", true},        {"--csv", false},        {"--json", false},
-            {"--transfer-cut", true},  {"--angle-bins", true},  {"--angle-max", true},
-            {"--help", false},         {"-h", false},           {"--version", false}};
+    return {{"--ions", true},          {"--seed", true},
+            {"--threads", true},       {"--angle", true},
+            {"--cutoff", true},        {"--geometry", true},
+            {"--layers", true},        {"--thickness", true},
+            {"--histograms", true},    {"--bins", true},
+            {"--depth-max", true},     {"--first-ion", true},
+            {"--energy-spread", true}, {"--straggling", false},
+            {"--composition", true},   {"--tables", true},
+            {"--csv", false},          {"--json", false},
+            {"--transfer-cut", true},  {"--angle-bins", true},
+            {"--angle-max", true},     {"--displacement-energy", true},
+            {"--help", false},         {"-h", false},
+            {"--version", false}};
 }
 
 OptionsRead ReadRunOptions(const CommandLine& line) {
@@ -194,6 +199,12 @@ OptionsRead ReadRunOptions(const CommandLine& line) {
         if (!elements)
             return fail(ExitUsage, "--composition '" + calc::Quoted(*o.composition) +
                                        "': " + elements.error());
+    }
+    if (const auto d = line.Value("--displacement-energy")) {
+        calc::Result<transport::DisplacementEnergies> energies =
+            transport::ReadDisplacementEnergies(*d);
+        if (!energies) return fail(ExitRefused, "--displacement-energy: " + energies.error());
+        o.displacementEv = std::move(energies).value();
     }
     o.tables = line.Value("--tables");
     return read;

@@ -12,6 +12,7 @@
 #include "calc/quantity.h"
 #include "tools/common/command_line.h"
 #include "tools/common/text_output.h"
+#include "transport/displacement_energies.h"
 #include "transport/history.h"
 
 namespace alpharange::tools::mc {
@@ -32,12 +33,13 @@ struct McOptions {
     std::optional<std::string> histogramsFile;
     OutputFormat format = OutputFormat::Text;
     int bins = 100;
-    std::optional<calc::Quantity> depthMax;  // --depth-max: the depth histograms' top
-    int angleBins = 90;                      // --angle-bins
-    double angleMaxDegrees = 90;             // --angle-max: the angle histograms' top
-    std::optional<std::string> composition;  // for tables that state none
-    std::optional<std::string> tables;       // --tables DIR
-    transport::SchemeSettings scheme;        // --transfer-cut: the flight scheme's cut
+    std::optional<calc::Quantity> depthMax;          // --depth-max: the depth histograms' top
+    int angleBins = 90;                              // --angle-bins
+    double angleMaxDegrees = 90;                     // --angle-max: the angle histograms' top
+    std::optional<std::string> composition;          // --composition: see transport::MakeTarget
+    transport::DisplacementEnergies displacementEv;  // --displacement-energy, in eV by element
+    std::optional<std::string> tables;               // --tables DIR
+    transport::SchemeSettings scheme;                // --transfer-cut: the flight scheme's cut
 };
 
 struct OptionsRead {

@@ -41,8 +41,10 @@ LoadedTarget LoadTarget(const McOptions& o, const transport::ScatteringAngle& an
     }
     const std::optional<std::string_view> composition =
         o.composition ? std::optional<std::string_view>(*o.composition) : std::nullopt;
-    calc::Result<transport::Target> target =
-        transport::MakeTarget(layers, o.geometry, o.energyMeV, composition, angles, o.scheme);
+    const transport::TargetExtras extras{o.displacementEv, "--composition",
+                                         "--displacement-energy"};
+    calc::Result<transport::Target> target = transport::MakeTarget(
+        layers, o.geometry, o.energyMeV, composition, angles, o.scheme, extras);
     if (!target) return fail(ExitRefused, target.error());
     t.target = std::move(target).value();
     for (const transport::TargetLayer& l : t.target.layers)

@@ -84,7 +84,13 @@ TEST_F(McCommand, RefusalsAreOneLineWithTheirCode) {
         {"water 1keV --cutoff 2keV" + ok, 1, "cut-off"},
         {"water 1keV --transfer-cut 2keV" + ok, 1, "--transfer-cut: the transfer cut 2000 eV"},
         {"water 1keV --transfer-cut 0eV" + ok, 2, "--transfer-cut"},
-        {"'" + (dir / "bare.qec").string() + "' 5.3" + ok, 1, "composition"},
+        {"'" + (dir / "bare.qec").string() + "' 5.3" + ok, 1,
+         "states no composition on line 3; give --composition"},
+        {"water 5.3 mylar 12um --composition H2O" + ok, 1, "would not be used"},
+        {"water 5.3 --composition Xx" + ok, 2, "--composition 'Xx'"},
+        {"water 5.3 --displacement-energy Si=0" + ok, 1, "--displacement-energy: Si: the"},
+        {"water 5.3 --displacement-energy Si=21" + ok, 1,
+         "--displacement-energy: no layer holds Si"},
         {"nosuchthing 5.3" + ok, 2, "nosuchthing"},
         {"water 5.3 mylar" + ok, 2, "MATERIAL ENERGY"},
         {"water 5.3 mylar 12" + ok, 2, "give a unit"},
@@ -316,6 +322,27 @@ TEST_F(McCommand, AngleBinsAndTheirRange) {
                   std::string::npos)
             << r.err;
     }
+}
+
+// --displacement-energy: the damage energy stays, the displacements go as 1 / E_d above their
+// threshold, and a run of other energies does not merge.
+TEST_F(McCommand, DisplacementEnergyScalesTheDisplacements) {
+    const fs::path dir = TestDir();
+    const std::string run = "silicon 50keV --ions 300 --seed 4 --json";
+    const McRun byDefault = Mc(run), doubled = Mc(run + " --displacement-energy Si=42");
+    ASSERT_EQ(doubled.code, 0) << doubled.err;
+    EXPECT_EQ(Number(doubled.out, "damage_energy_MeV_per_ion"),
+              Number(byDefault.out, "damage_energy_MeV_per_ion"));
+    const double ratio =
+        Number(doubled.out, "vacancies_per_ion") / Number(byDefault.out, "vacancies_per_ion");
+    EXPECT_GT(ratio, 0.4);
+    EXPECT_LT(ratio, 0.55);
+    std::ofstream(dir / "a.json") << byDefault.out;
+    std::ofstream(dir / "b.json") << Mc(run + " --displacement-energy Si=42 --first-ion 300").out;
+    const McRun merged =
+        Mc("merge '" + (dir / "a.json").string() + "' '" + (dir / "b.json").string() + "'");
+    EXPECT_EQ(merged.code, 1);
+    EXPECT_NE(merged.err.find("settings"), std::string::npos) << merged.err;
 }
 
 // Two slices of a seed merged are the whole run, to the bit; an overlap or another seed is

@@ -286,8 +286,8 @@ class StopViewTest : public QObject {
         QVERIFY(cleared());
     }
 
-    // What the transport refuses is shown beside Run in the words alpharange-mc prints; bad
-    // boxes are named.
+    // What the transport refuses is shown beside Run in the words alpharange-mc prints (less the
+    // advice of an option the window has not); bad boxes are named.
     void refusalsInTheCommandsWords() {
         QVERIFY(window_->ChooseMaterial("qec/bare.qec"));
         QVERIFY(Run(QStringLiteral("10"), QStringLiteral("1")));
@@ -298,7 +298,9 @@ class StopViewTest : public QObject {
                   QStringLiteral("10"), QStringLiteral("--seed"), QStringLiteral("1")});
         QVERIFY(mc.waitForFinished(30000));
         const QString said = QString::fromUtf8(mc.readAllStandardError()).trimmed();
-        QCOMPARE(QStringLiteral("alpharange-mc: ") + view_->StopMessage->text(), said);
+        QCOMPARE(QStringLiteral("alpharange-mc: ") + view_->StopMessage->text() +
+                     QStringLiteral("; give --composition"),
+                 said);
         QVERIFY(!view_->StopProfile->Model().message.empty());
 
         QVERIFY(window_->ChooseMaterial("qec/Water, liquid.qec"));
