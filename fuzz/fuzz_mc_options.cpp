@@ -44,6 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 !(o.energySpreadMeV >= 0 && o.energySpreadMeV < o.energyMeV))
                 Fail("an angle, bins or spread outside their domain");
             if (o.firstIon > UINT64_MAX - o.ions) Fail("ion indices past the last");
+            if (o.angleBins < 1 || o.angleBins > alpharange::transport::MaxBins ||
+                !(o.angleMaxDegrees > 0 && o.angleMaxDegrees <= 90))
+                Fail("angle bins or their top outside their domain");
+            for (const auto& [z, ev] : o.displacementEv)
+                if (z < 1 || z > 92 || !(ev >= 1 && ev <= 1000))
+                    Fail("a displacement energy outside its domain");
         }
     }
     alpharange::transport::RunRecord record;

@@ -76,6 +76,10 @@ if [ -n "$mc_script" ]; then
     check "mc: nothing for a number's option" "" alpharange-mc water 5.3 --ions ""
     check "mc: options from --help" "--geometry" alpharange-mc water 5.3 --geo
     check "mc: geometry" "infinite" alpharange-mc water 5.3 --geometry i
+    check "mc: the angle bins' options" $'--angle-bins\n--angle-max' alpharange-mc water 5.3 --angle-
+    check "mc: displacement energy" "--displacement-energy" alpharange-mc water 5.3 --disp
+    check "mc: nothing for the displacement energies" "" \
+      alpharange-mc water 5.3 --displacement-energy ""
     check "mc: runs to merge" $'runs/a.json\nruns/old' alpharange-mc merge runs/
     exit "$fail"
   ) || fail=1
