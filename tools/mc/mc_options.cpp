@@ -21,6 +21,30 @@ std::optional<std::uint64_t> WholeNumber(const std::string& text, std::uint64_t 
     return v;
 }
 
+// An option's degrees into `degrees` when given: "" when taken, else the refusal naming it in the
+// domain's words (a text that is no number is refused as a value outside the domain).
+std::string ReadDegrees(const CommandLine& line, const char* name, std::string (*domain)(double),
+                        double& degrees) {
+    const auto text = line.Value(name);
+    if (!text) return "";
+    const Result<double> value = ReadNumber(*text);
+    const std::string refusal = domain(value ? *value : std::nan(""));
+    if (!refusal.empty()) return std::string(name) + " '" + calc::Quoted(*text) + "': " + refusal;
+    degrees = *value;
+    return "";
+}
+
+// An option's bins into `bins` when given: "" when taken, else the refusal naming it.
+std::string ReadBins(const CommandLine& line, const char* name, int& bins) {
+    const auto text = line.Value(name);
+    if (!text) return "";
+    const auto n = WholeNumber(*text, 1, transport::MaxBins);
+    if (!n)
+        return std::string(name) + " '" + calc::Quoted(*text) + "': " + transport::BinsRefusal(0);
+    bins = static_cast<int>(*n);
+    return "";
+}
+
 struct Fail {
     std::string error;
     int code;
@@ -102,14 +126,9 @@ OptionsRead ReadRunOptions(const CommandLine& line) {
                         "--threads '" + calc::Quoted(*t) + "': " + transport::ThreadsRefusal(-1));
         o.threads = static_cast<int>(*threads);
     }
-    if (const auto a = line.Value("--angle")) {
-        const Result<double> angle = ReadNumber(*a);
-        const std::string refusal =
-            angle ? transport::AngleRefusal(*angle) : transport::AngleRefusal(std::nan(""));
-        if (!refusal.empty())
-            return fail(ExitRefused, "--angle '" + calc::Quoted(*a) + "': " + refusal);
-        o.angleDegrees = *angle;
-    }
+    if (std::string refusal = ReadDegrees(line, "--angle", transport::AngleRefusal, o.angleDegrees);
+        !refusal.empty())
+        return fail(ExitRefused, std::move(refusal));
     if (const auto c = line.Value("--cutoff")) {
         const calc::Result<calc::Quantity> cut =
             calc::ParseQuantity(*c, calc::QuantityKind::Energy);
@@ -156,13 +175,8 @@ OptionsRead ReadRunOptions(const CommandLine& line) {
             o.geometry, o.layers.size() + (o.layerFile ? 2 : 1), o.thickness.has_value());
         !refusal.empty())
         return fail(ExitUsage, "--geometry: " + refusal);
-    if (const auto b = line.Value("--bins")) {
-        const auto bins = WholeNumber(*b, 1, transport::MaxBins);
-        if (!bins)
-            return fail(ExitRefused,
-                        "--bins '" + calc::Quoted(*b) + "': " + transport::BinsRefusal(0));
-        o.bins = static_cast<int>(*bins);
-    }
+    if (std::string refusal = ReadBins(line, "--bins", o.bins); !refusal.empty())
+        return fail(ExitRefused, std::move(refusal));
     if (const auto d = line.Value("--depth-max")) {
         const calc::Result<calc::Quantity> q =
             calc::ParseQuantity(*d, calc::QuantityKind::Thickness);
@@ -170,21 +184,12 @@ OptionsRead ReadRunOptions(const CommandLine& line) {
         if (!(q->value > 0)) return fail(ExitRefused, "--depth-max: give a depth above 0");
         o.depthMax = *q;
     }
-    if (const auto b = line.Value("--angle-bins")) {
-        const auto bins = WholeNumber(*b, 1, transport::MaxBins);
-        if (!bins)
-            return fail(ExitRefused,
-                        "--angle-bins '" + calc::Quoted(*b) + "': " + transport::BinsRefusal(0));
-        o.angleBins = static_cast<int>(*bins);
-    }
-    if (const auto a = line.Value("--angle-max")) {
-        const Result<double> top = ReadNumber(*a);
-        const std::string refusal =
-            top ? transport::AngleTopRefusal(*top) : transport::AngleTopRefusal(std::nan(""));
-        if (!refusal.empty())
-            return fail(ExitRefused, "--angle-max '" + calc::Quoted(*a) + "': " + refusal);
-        o.angleMaxDegrees = *top;
-    }
+    if (std::string refusal = ReadBins(line, "--angle-bins", o.angleBins); !refusal.empty())
+        return fail(ExitRefused, std::move(refusal));
+    if (std::string refusal =
+            ReadDegrees(line, "--angle-max", transport::AngleTopRefusal, o.angleMaxDegrees);
+        !refusal.empty())
+        return fail(ExitRefused, std::move(refusal));
     o.histogramsFile = line.Value("--histograms");
     if (o.histogramsFile && o.histogramsFile->empty())
         return fail(ExitUsage, "--histograms: give a file name");
