@@ -144,8 +144,10 @@ TEST_F(McCommand, AFailedHistogramWriteKeepsTheResultAndTheOldFile) {
         << full.err;
     EXPECT_NE(full.err.find("File too large"), std::string::npos) << full.err;
     EXPECT_EQ(Slurp(kept), "histograms of an earlier run\n");
-    for (const fs::directory_entry& e : fs::directory_iterator(dir))
-        EXPECT_FALSE(e.path().filename().string().ends_with(".tmp")) << e.path();
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name == "h.csv" || name == "out.txt" || name == "err.txt") << name;
+    }
 
     const std::string missing = (dir / "no such folder" / "h.csv").string();
     const McRun nowhere = Mc("water 5.3 --ions 20 --seed 1 --json --histograms '" + missing + "'");
