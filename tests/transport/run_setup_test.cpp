@@ -3,7 +3,6 @@
 #include "transport/run_setup.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,6 +22,20 @@ using testing::Angles;
 
 calc::Quantity Thickness(const char* text) {
     return calc::ParseQuantity(text, calc::QuantityKind::Thickness).value();
+}
+
+// A copy of water's table whose line 3 states no composition, in a folder of the process's own.
+calc::Table BareTable(const std::string& title) {
+    const alpharange::testing::TempDir scratch("alpharange-run-setup-");
+    const std::filesystem::path bare = scratch / (title + ".qec");
+    {
+        std::ifstream in(calc::testing::BuiltTable("qec/Water, liquid.qec"));
+        std::ofstream out(bare);
+        std::string l;
+        for (int n = 0; std::getline(in, l); ++n)
+            out << (n == 1 ? title : n == 2 ? "no composition here" : l) << "\n";
+    }
+    return calc::LoadTable(bare.string()).value();
 }
 
 TEST(RunSetup, MakesTheLayersInG_cm2FromLengthsAndTheirComposition) {
@@ -70,17 +83,7 @@ TEST(RunSetup, RepeatedLayersAreTheLayerMadeAlone) {
 TEST(RunSetup, RefusesInTheWordsEveryFrontEndShows) {
     const calc::Table& water = Built("qec/Water, liquid.qec");
     const calc::Table& gold = Built("qe/79-Au.qe");
-    // a table whose line 3 states no composition
-    const alpharange::testing::TempDir scratch("alpharange-run-setup-");
-    const std::filesystem::path bare = scratch / "bare.qec";
-    {
-        std::ifstream in(calc::testing::BuiltTable("qec/Water, liquid.qec"));
-        std::ofstream out(bare);
-        std::string l;
-        for (int n = 0; std::getline(in, l); ++n)
-            out << (n == 2 ? "no composition here" : l) << "\n";
-    }
-    const calc::Table bareTable = calc::LoadTable(bare.string()).value();
+    const calc::Table bareTable = BareTable("BARE");
     struct Case {
         std::vector<AskedLayer> layers;
         Geometry geometry;
@@ -147,24 +150,6 @@ TEST(RunSetup, DepthBinsReachOneAndAHalfRangesPastTheLastFrontOrTheTargetsEnd) {
             .value();
     EXPECT_DOUBLE_EQ(DefaultBins(foil, beam, 10).depth.top, foil.layers[0].massThickness());
     EXPECT_DOUBLE_EQ(DefaultBins(foil, beam, 10, 2e-4).depth.top, 2e-4);
-}
-
-// A copy of water's table whose line 3 states no composition, in a folder of the process's own.
-calc::Table BareTable(const std::string& title) {
-    const std::filesystem::path dir =
-        std::filesystem::path(::testing::TempDir()) / ("run_setup_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const std::filesystem::path bare = dir / (title + ".qec");
-    {
-        std::ifstream in(calc::testing::BuiltTable("qec/Water, liquid.qec"));
-        std::ofstream out(bare);
-        std::string l;
-        for (int n = 0; std::getline(in, l); ++n)
-            out << (n == 1 ? title : n == 2 ? "no composition here" : l) << "\n";
-    }
-    calc::Table t = calc::LoadTable(bare.string()).value();
-    std::filesystem::remove_all(dir);
-    return t;
 }
 
 std::vector<int> Elements(const TargetLayer& layer) {
