@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
           "30\0"
           "--thickness\0"
           "1mm"s);
-    Write(mcOptions, "record", "alpharange-mc-record-1|61|7|stack|1|0+10,20+5|0|0.5|tally1"s);
+    Write(mcOptions, "record", "alpharange-mc-record-2|61|7|stack|1|0+10,20+5|0|0.5|tally1"s);
     const fs::path compositions = root / "composition";
     k = 0;
     for (const char* t :

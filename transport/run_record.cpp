@@ -14,7 +14,10 @@ std::string Shortest(double v) {
     return std::string(buffer, r.ptr);
 }
 
-constexpr std::string_view kMagic = "alpharange-mc-record-1";
+// The record's version: raised whenever the physics of a run changes (the flight scheme, a
+// default displacement energy), so that runs of another version never merge with this one's.
+constexpr std::string_view kMagic = "alpharange-mc-record-2";
+constexpr std::string_view kRecordFamily = "alpharange-mc-record-";
 
 std::string Hex(std::string_view text) {
     static constexpr char digits[] = "0123456789abcdef";
@@ -132,8 +135,20 @@ std::string RecordFromJson(std::string_view json, RunRecord& record) {
     if (at == std::string_view::npos) return "no run record: not written by alpharange-mc --json";
     const std::size_t begin = at + key.size();
     const std::size_t end = json.find('"', begin);
-    if (end == std::string_view::npos || !ReadRecord(json.substr(begin, end - begin), record))
-        return "its run record is damaged";
+    if (end == std::string_view::npos) return "its run record is damaged";
+    const std::string_view text = json.substr(begin, end - begin);
+    // "alpharange-mc-record-N|...": another N is another version's run, not a damaged one
+    if (text.starts_with(kRecordFamily)) {
+        const std::string_view rest = text.substr(kRecordFamily.size());
+        const std::size_t bar = rest.find('|');
+        const std::string_view version = rest.substr(0, bar);
+        const bool number = !version.empty() && bar != std::string_view::npos &&
+                            version.find_first_not_of("0123456789") == std::string_view::npos;
+        if (number && version != kMagic.substr(kRecordFamily.size()))
+            return "its run was made by another version of alpharange-mc, whose physics "
+                   "differs: run it again with this one";
+    }
+    if (!ReadRecord(text, record)) return "its run record is damaged";
     return "";
 }
 

@@ -108,5 +108,23 @@ TEST(Run, CancelledRunHasFollowedTheFirstIons) {
     EXPECT_EQ(back.tally.ions, 0u);
 }
 
+// A run's JSON carries its record; one of another version of the program, whose physics differs,
+// is refused by name, never merged.
+TEST(RunRecord, ARunOfAnotherVersionIsRefusedNotMerged) {
+    RunRecord record;
+    record.config = "energy 1";
+    const std::string json = "{\"ions\": 0, \"record\": \"" + WriteRecord(record) + "\"}";
+    RunRecord read;
+    EXPECT_EQ(RecordFromJson(json, read), "");
+    std::string older = json;
+    older.replace(older.find("record-2|"), 9, "record-1|");
+    EXPECT_EQ(RecordFromJson(older, read),
+              "its run was made by another version of alpharange-mc, whose physics differs: run it "
+              "again with this one");
+    std::string damaged = json;
+    damaged.replace(damaged.find("record-2|"), 9, "record-2#");
+    EXPECT_EQ(RecordFromJson(damaged, read), "its run record is damaged");
+}
+
 }  // namespace
 }  // namespace alpharange::transport
