@@ -12,6 +12,7 @@
 #include "tests/data/table_fixture.h"
 #include "tools/common/layer_source.h"
 #include "tools/mc/mc_target.h"
+#include "transport/run_setup.h"
 #include "transport/scattering_angle.h"
 
 namespace {
@@ -55,7 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     o.tables = Folder().string();
     tools::LayerSource source;
     std::string error = source.FromFile(file);
-    if (error.empty()) error = source.ReadAll(o.layers);
+    if (error.empty())
+        error =
+            source.ReadAll(o.layers, transport::MaxLayers - 1, transport::TooManyLayersMessage());
     if (!error.empty()) {
         fuzz::CheckOneLine(error, "the layer file");
         if (error.find(file) == std::string::npos) Fail("a refusal not naming the file: " + error);
@@ -66,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!(l.thickness.value >= 0) || !std::isfinite(l.thickness.value))
             Fail("a layer's thickness outside its domain");
     }
-    if (o.layers.size() > 64) return 0;  // every table is loaded once a layer: a long file is slow
+    if (o.layers.size() > 64) return 0;  // a long file's target takes long to make
     const tools::mc::LoadedTarget target = tools::mc::LoadTarget(o, Angles());
     if (!target.error.empty()) {
         fuzz::CheckOneLine(target.error, "the target");
