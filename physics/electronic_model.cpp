@@ -67,7 +67,7 @@ std::string ElementCurveOrigin(int z, std::span<const ElementFit> fits) {
 }
 
 std::vector<EstimateNeighbour> EstimateNeighbours(int z, std::span<const ElementFit> fits,
-                                                std::size_t perSide, bool samePhase) {
+                                                  std::size_t perSide, bool samePhase) {
     std::vector<const ElementFit*> below, above;
     for (const auto& f : fits) {
         if (!f.source.starts_with("own table")) continue;
@@ -90,9 +90,8 @@ std::vector<EstimateNeighbour> EstimateNeighbours(int z, std::span<const Element
     const std::vector<double> weights = StraightLineWeights(zs, z);
     std::vector<EstimateNeighbour> out;
     for (std::size_t k = 0; k < chosen.size(); ++k) {
-        out.push_back(
-            {ElementAsMaterial(chosen[k]->z, Element(chosen[k]->z).meanExcitationEnergy),
-             chosen[k]->electronic, weights[k]});
+        out.push_back({ElementAsMaterial(chosen[k]->z, Element(chosen[k]->z).meanExcitationEnergy),
+                       chosen[k]->electronic, weights[k]});
     }
     return out;
 }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-
 namespace alpharange::physics {
 namespace {
 
@@ -23,8 +22,8 @@ double HighEstimate(const Material& element, const ElementEstimate& e, double t)
 double LowEstimate(const Material& element, const ElementEstimate& e, double t) {
     double lnRatio = 0;
     for (const auto& n : e.lowNeighbours) {
-        lnRatio += n.weight * std::log(CurveStopping(n.element, n.curve, t) /
-                                       e.lowModel(n.element, t));
+        lnRatio +=
+            n.weight * std::log(CurveStopping(n.element, n.curve, t) / e.lowModel(n.element, t));
     }
     return e.lowModel(element, t) * std::exp(lnRatio);
 }
@@ -58,8 +57,7 @@ double EstimatedStopping(const Material& element, const ElementEstimate& e, doub
         // exponent (fitted to their CSDA ranges there), interpolated with the same weights
         constexpr double h = 1e-4;
         const double start = LowEstimate(element, e, LowStart);
-        const double slope =
-            std::log(LowEstimate(element, e, LowStart * std::exp(h)) / start) / h;
+        const double slope = std::log(LowEstimate(element, e, LowStart * std::exp(h)) / start) / h;
         double far = 0;
         for (const auto& n : e.neighbours) far += n.weight * n.curve.lowSlope;
         const double x = std::log(t / LowStart);

@@ -30,8 +30,8 @@
 
 namespace alpharange::physics {
 
-inline constexpr double EstimateJoinStart = 2.0;  // MeV
-inline constexpr double EstimateJoinEnd = 8.0;    // MeV
+inline constexpr double EstimateJoinStart = 2.0;                // MeV
+inline constexpr double EstimateJoinEnd = 8.0;                  // MeV
 inline constexpr std::size_t EstimateNeighboursPerSide = 2;     // of the residual stopping number
 inline constexpr std::size_t EstimateLowNeighboursPerSide = 1;  // of the ratio below the join
 

@@ -56,8 +56,8 @@ void BM_ComputeUserCompoundTable(benchmark::State& state) {
 BENCHMARK(BM_ComputeUserCompoundTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // An element without a table of its own (nickel: its own low-energy model scaled as iron and
-// copper, Bethe with its own I and four neighbours' residual stopping number), and a compound of two such elements (sodium
-// iodide), each as a user describes it.
+// copper, Bethe with its own I and four neighbours' residual stopping number), and a compound of
+// two such elements (sodium iodide), each as a user describes it.
 void BM_ComputeEstimatedTable(benchmark::State& state) {
     using namespace alpharange::physics;
     Material m;

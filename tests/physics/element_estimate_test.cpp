@@ -108,8 +108,7 @@ TEST(ElementEstimate, ScalesItsOwnModelBelowTheJoinAndJoinsSmoothly) {
         ASSERT_EQ(model.parts.size(), 1u) << z;
         ASSERT_TRUE(model.parts[0].estimate) << z;
         for (const double t : {0.001, 0.1, 1.0, EstimateJoinStart}) {
-            EXPECT_GT(ElectronicStopping(m, model, t), 0)
-                << Element(z).symbol << " at " << t;
+            EXPECT_GT(ElectronicStopping(m, model, t), 0) << Element(z).symbol << " at " << t;
         }
         const auto lnS = [&](double t) { return std::log(ElectronicStopping(m, model, t)); };
         for (const double t : {EstimateJoinStart, EstimateJoinEnd}) {

@@ -5,9 +5,9 @@
 
 #include "physics/constants.h"
 #include "physics/electronic_stopping.h"
+#include "physics/elements.h"
 #include "physics/low_energy_model.h"
 #include "tools/reference/element_density.h"
-#include "physics/elements.h"
 
 namespace alpharange::tools {
 namespace {
@@ -88,8 +88,8 @@ double ElectronGasStopping(int z, double t) {
     const double friction = std::log1p(Pi / (a * rs)) - 1 / (1 + a * rs / Pi);
     const double perLength = 2 * AlphaCharge * AlphaCharge * v / (3 * Pi) * friction;  // Ha/bohr
     // per electron, Ha bohr^2 -> MeV cm2, times the valence electrons per gram
-    const double perElectron = perLength * 4 * Pi * rs * rs * rs / 3 * HartreeEv * 1e-6 *
-                               BohrRadius * BohrRadius;
+    const double perElectron =
+        perLength * 4 * Pi * rs * rs * rs / 3 * HartreeEv * 1e-6 * BohrRadius * BohrRadius;
     return perElectron * ValenceElectrons(z) * AvogadroNumber / Element(z).atomicWeight;
 }
 

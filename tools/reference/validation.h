@@ -71,10 +71,12 @@ enum class EstimateForm {
     RatioToLindhardScharff,
     PerAtomInterpolation
 };
-inline constexpr EstimateForm AllEstimateForms[] = {
-    EstimateForm::Model,        EstimateForm::TwoLowNeighboursPerSide,
-    EstimateForm::LowRatioOfAnyPhase, EstimateForm::RatioToElectronGas,
-    EstimateForm::RatioToLindhardScharff, EstimateForm::PerAtomInterpolation};
+inline constexpr EstimateForm AllEstimateForms[] = {EstimateForm::Model,
+                                                    EstimateForm::TwoLowNeighboursPerSide,
+                                                    EstimateForm::LowRatioOfAnyPhase,
+                                                    EstimateForm::RatioToElectronGas,
+                                                    EstimateForm::RatioToLindhardScharff,
+                                                    EstimateForm::PerAtomInterpolation};
 const char* EstimateFormName(EstimateForm form);
 
 // Every element with a table of its own, but the lightest and the heaviest (which have a

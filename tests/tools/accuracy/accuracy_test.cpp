@@ -233,4 +233,3 @@ TEST_F(Accuracy, TheEstimatesFormIsTheBestOfThoseCompared) {
         }
     }
 }
-
