@@ -1,7 +1,9 @@
 #include "physics/electronic_model.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "physics/element_estimate.h"
 #include "physics/elements.h"
 #include "physics/material_catalogue.h"
 
@@ -50,43 +52,67 @@ std::string ElementCurveOrigin(int z, std::span<const ElementFit> fits) {
     for (const auto& f : fits) {
         if (f.z == z) return std::string(f.source);
     }
-    std::string names;
-    for (const auto& p : ElementCurves(z, fits)) {
-        names += (names.empty() ? "" : " and ") +
-                 std::string(Element(p.element.composition[0].z).symbol);
+    const auto parts = ElementCurves(z, fits);
+    if (parts.empty() || !parts[0].estimate) return "no curve";
+    const auto names = [](const std::vector<EstimateNeighbour>& neighbours) {
+        std::string text;
+        for (const auto& n : neighbours) {
+            text += (text.empty() ? "" : ", ") +
+                    std::string(Element(n.element.composition[0].z).symbol);
+        }
+        return text;
+    };
+    return std::string(EstimatedOrigin) + ", scaled as " + names(parts[0].estimate->lowNeighbours) +
+           ", residual stopping number from " + names(parts[0].estimate->neighbours);
+}
+
+std::vector<EstimateNeighbour> EstimateNeighbours(int z, std::span<const ElementFit> fits,
+                                                  std::size_t perSide, bool samePhase) {
+    std::vector<const ElementFit*> below, above;
+    for (const auto& f : fits) {
+        if (!f.source.starts_with("own table")) continue;
+        if (samePhase && IsGasElement(f.z) != IsGasElement(z)) continue;
+        (f.z < z ? below : above).push_back(&f);
     }
-    return "interpolated in Z between " + names;
+    const auto byDistance = [z](const ElementFit* a, const ElementFit* b) {
+        return std::abs(a->z - z) < std::abs(b->z - z);
+    };
+    std::sort(below.begin(), below.end(), byDistance);
+    std::sort(above.begin(), above.end(), byDistance);
+    // with neighbours on one side only, the nearest alone: a line through them would extrapolate
+    if (below.empty() || above.empty()) perSide = 1;
+    below.resize(std::min(below.size(), perSide));
+    above.resize(std::min(above.size(), perSide));
+    std::vector<const ElementFit*> chosen(below.rbegin(), below.rend());
+    chosen.insert(chosen.end(), above.begin(), above.end());
+    std::vector<int> zs;
+    for (const auto* f : chosen) zs.push_back(f->z);
+    const std::vector<double> weights = StraightLineWeights(zs, z);
+    std::vector<EstimateNeighbour> out;
+    for (std::size_t k = 0; k < chosen.size(); ++k) {
+        out.push_back({ElementAsMaterial(chosen[k]->z, Element(chosen[k]->z).meanExcitationEnergy),
+                       chosen[k]->electronic, weights[k]});
+    }
+    return out;
 }
 
 std::vector<CurvePart> ElementCurves(int z, std::span<const ElementFit> fits) {
     for (const auto& f : fits) {
         if (f.z == z) {
-            return {{1.0, ElementAsMaterial(z, Element(z).meanExcitationEnergy), f.electronic, z}};
+            return {{1.0, ElementAsMaterial(z, Element(z).meanExcitationEnergy), f.electronic, z,
+                     nullptr}};
         }
     }
-    const ElementFit* below = nullptr;
-    const ElementFit* above = nullptr;
-    for (const auto& f : fits) {
-        if (f.z < z && (!below || f.z > below->z)) below = &f;
-        if (f.z > z && (!above || f.z < above->z)) above = &f;
-    }
-    if (!below && !above) return {};
-    if (!below) below = above;
-    if (!above) above = below;
-    const double f =
-        above->z == below->z ? 0.0 : static_cast<double>(z - below->z) / (above->z - below->z);
-    // per-atom stopping interpolated in Z, expressed per gram of element z
-    const double a = Element(z).atomicWeight;
-    std::vector<CurvePart> parts;
-    const auto add = [&](const ElementFit& e, double share) {
-        if (share <= 0) return;
-        parts.push_back({share * Element(e.z).atomicWeight / a,
-                         ElementAsMaterial(e.z, Element(e.z).meanExcitationEnergy), e.electronic,
-                         z});
-    };
-    add(*below, 1 - f);
-    if (above != below) add(*above, f);
-    return parts;
+    auto e = std::make_shared<ElementEstimate>();
+    e->neighbours = EstimateNeighbours(z, fits, EstimateNeighboursPerSide, true);
+    if (e->neighbours.empty()) return {};
+    e->lowNeighbours = EstimateNeighbours(z, fits, EstimateLowNeighboursPerSide, true);
+    return {{1.0, ElementAsMaterial(z, Element(z).meanExcitationEnergy), {}, z, std::move(e)}};
+}
+
+double PartStopping(const CurvePart& part, double t) {
+    return part.estimate ? EstimatedStopping(part.element, *part.estimate, t)
+                         : CurveStopping(part.element, part.p, t);
 }
 
 ElectronicModel ElectronicModelFor(const Material& m, ParameterSource source,
@@ -121,7 +147,7 @@ ElectronicModel ElectronicModelFor(const Material& m, ParameterSource source,
 // S_B of Eq. (12) of docs/model.md; Bragg and Kleeman (1905).
 double BraggStopping(const ElectronicModel& model, double t) {
     double sum = 0;
-    for (const auto& p : model.parts) sum += p.weight * CurveStopping(p.element, p.p, t);
+    for (const auto& p : model.parts) sum += p.weight * PartStopping(p, t);
     return sum;
 }
 
@@ -201,7 +227,7 @@ std::vector<PartValue> PartValues(const ElectronicModel& model, double t) {
     std::vector<PartValue> values;
     values.reserve(model.parts.size());
     for (const auto& p : model.parts) {
-        values.push_back({p.weight, &p.element, p.constituentZ, CurveStopping(p.element, p.p, t)});
+        values.push_back({p.weight, &p.element, p.constituentZ, PartStopping(p, t)});
     }
     return values;
 }

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "physics/compound_correction.h"
 #include "physics/electronic_stopping.h"
+#include "physics/element_estimate.h"
 #include "physics/fitted_parameters.h"
 #include "physics/material.h"
 
@@ -22,14 +25,18 @@ enum class ParameterSource {
 
 // One element curve in a Bragg sum: weight (g of this curve's element per g of material), the
 // element as a material of its own (its Bethe form uses the element's mean excitation energy) and
-// its parameters. constituentZ is the element of the material the curve stands for (an element
-// without parameters is the per-atom interpolation of two fitted neighbours).
+// its parameters, or, for an element without them, its estimate. constituentZ is the element of
+// the material the curve stands for.
 struct CurvePart {
     double weight;
     Material element;
     ElectronicParameters p;
     int constituentZ;
+    std::shared_ptr<const ElementEstimate> estimate;  // null for a fitted curve
 };
+
+// The electronic mass stopping power of one curve's element at t, MeV cm2/g.
+double PartStopping(const CurvePart& part, double t);
 
 struct ElectronicModel {
     bool fromElements = false;
@@ -38,14 +45,23 @@ struct ElectronicModel {
     CompoundCorrection correction;  // binding and phase, applied to the Bragg sum
 };
 
-// The curves standing for element z, with weights adding up to 1: its own fit, or, for an element
-// without one, the per-atom stopping interpolated linearly in Z between the nearest fitted
-// elements (expressed per gram of element z).
+// The curve standing for element z, weight 1: its own fit, or, for an element without one, its
+// estimate from its own physics and its nearest fitted neighbours in Z.
 std::vector<CurvePart> ElementCurves(int z, std::span<const ElementFit> fits = ElementFits());
 
 // How the curve of element z is obtained: "own table <key>", "from compound <key>" or
-// "interpolated in Z between <symbol> and <symbol>".
+// "estimated from its own physics, scaled as <symbols>, residual stopping number from <symbols>"
+// (EstimatedOrigin; the neighbours of the ratio below the join, then those of the residual).
 std::string ElementCurveOrigin(int z, std::span<const ElementFit> fits = ElementFits());
+
+inline constexpr std::string_view EstimatedOrigin = "estimated from its own physics";
+
+// The nearest elements to z with tables of their own among fits, perSide on either side (the
+// nearest alone where one side has none), of the same phase or of either, each with the weight
+// of the straight line in Z through them at z. A curve derived from a compound carries that
+// compound's binding, not the element's, and is never a neighbour.
+std::vector<EstimateNeighbour> EstimateNeighbours(int z, std::span<const ElementFit> fits,
+                                                  std::size_t perSide, bool samePhase);
 
 // The element z as a material of its own, with the mean excitation energy of its curve.
 Material ElementAsMaterial(int z, double meanExcitationEnergy);

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "physics/compound_correction.h"
+#include "physics/electronic_model.h"
+#include "physics/element_estimate.h"
 #include "physics/elements.h"
 
 namespace alpharange::physics {
@@ -41,12 +43,14 @@ std::string MethodNote(bool ownFit, Phase phase) {
            "universal-potential nuclear stopping; CSDA range; Lewis projected range";
 }
 
-std::string ExpectedErrorText(bool ruleI) {
-    const auto bands = CompositionExpectedError(ruleI);
-    if (bands.empty()) return "expected error not measured";
-    std::string text = std::string("expected error (leave-one-out over the published compounds, ") +
-                       (ruleI ? "I by the rule" : "their own I") +
-                       ", median/largest) of total stopping";
+namespace {
+
+bool IsEstimated(const Material& m) {
+    return m.composition.size() == 1 &&
+           ElementCurveOrigin(m.composition[0].z).starts_with(EstimatedOrigin);
+}
+
+std::string BandsText(std::span<const ExpectedBandError> bands, std::string text) {
     const auto list = [&](bool csda) {
         std::string s;
         for (const auto& b : bands) {
@@ -61,11 +65,51 @@ std::string ExpectedErrorText(bool ruleI) {
     return text + ":" + list(false) + "; of CSDA range:" + list(true);
 }
 
+}  // namespace
+
+std::string MethodNoteFor(const Material& m) {
+    if (m.composition.size() != 1) return MethodNote(false, m.phase);
+    const int z = m.composition[0].z;
+    const std::string origin = ElementCurveOrigin(z);
+    if (origin.starts_with("own table")) return MethodNote(true, m.phase);
+    if (!IsEstimated(m)) return MethodNote(false, m.phase);
+    char start[32], end[32];
+    std::snprintf(start, sizeof start, "%g MeV", EstimateJoinStart);
+    std::snprintf(end, sizeof end, "%g MeV", EstimateJoinEnd);
+    const std::string energies =
+        std::string(" (below ") + start +
+        " Lindhard-Scharff stopping scaled by Bloch's I over its own and joined to Bethe's "
+        "logarithm, times its neighbours' ratio of table to the same; from " +
+        end +
+        " Bethe stopping for z=2 with its own I, shell, Barkas and Bloch corrections and the "
+        "neighbours' residual stopping number)";
+    return "element without a table, " + origin + energies +
+           "; universal-potential nuclear stopping; CSDA range; Lewis projected range";
+}
+
+std::string ElementExpectedErrorText() {
+    const auto bands = ElementExpectedError();
+    if (bands.empty()) return "expected error not measured";
+    return BandsText(bands,
+                     "expected error (leave-one-out over the elements with tables, each computed "
+                     "as if it had none, median/largest) of total stopping");
+}
+
+std::string ExpectedErrorText(bool ruleI) {
+    const auto bands = CompositionExpectedError(ruleI);
+    if (bands.empty()) return "expected error not measured";
+    return BandsText(bands, std::string("expected error (leave-one-out over the published "
+                                        "compounds, ") +
+                                (ruleI ? "I by the rule" : "their own I") +
+                                ", median/largest) of total stopping");
+}
+
 std::string CompositionNote(const Material& m, const std::string& meanExcitationSource) {
     char i[64];
     std::snprintf(i, sizeof i, "I = %.1f eV ", m.meanExcitationEnergy);
     const std::string source =
         meanExcitationSource == "given" ? "as given" : "by " + meanExcitationSource;
+    if (IsEstimated(m)) return std::string(i) + source + "; " + ElementExpectedErrorText();
     return std::string(i) + source + "; " + ExpectedErrorText(meanExcitationSource != "given");
 }
 

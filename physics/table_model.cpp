@@ -11,7 +11,10 @@ MaterialTableData ComputeTable(const Material& m, ParameterSource source) {
 }
 
 MaterialTableData ComputeTable(const Material& m, const ElectronicModel& model) {
-    auto electronic = [&](double t) { return ElectronicStopping(m, model, t); };
+    return ComputeTable(m, [&](double t) { return ElectronicStopping(m, model, t); });
+}
+
+MaterialTableData ComputeTable(const Material& m, const std::function<double(double)>& electronic) {
     auto nuclear = [&](double t) { return NuclearStopping(m, t); };
     const RangeResult ranges =
         IntegrateRanges([&](double t) { return electronic(t) + nuclear(t); },

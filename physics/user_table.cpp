@@ -13,7 +13,7 @@ UserTable ComputeUserTable(const DescribedMaterial& m) {
         table.text = usable.failure();
         return table;
     }
-    TableHeader header = HeaderFor(m.material, MethodNote(false, m.material.phase));
+    TableHeader header = HeaderFor(m.material, MethodNoteFor(m.material));
     header.note = CompositionNote(m.material, m.meanExcitationSource);
     table.text = FormatTable(header, table.rows);
     return table;

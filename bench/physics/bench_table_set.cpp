@@ -7,6 +7,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include "physics/electronic_model.h"
+#include "physics/elements.h"
 #include "physics/material_catalogue.h"
 #include "physics/table_model.h"
 #include "tests/data/temp_dir.h"
@@ -52,6 +54,24 @@ void BM_ComputeUserCompoundTable(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ComputeTable(m));
 }
 BENCHMARK(BM_ComputeUserCompoundTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// An element without a table of its own (nickel: its own low-energy model scaled as iron and
+// copper, Bethe with its own I and four neighbours' residual stopping number), and a compound of
+// two such elements (sodium iodide), each as a user describes it.
+void BM_ComputeEstimatedTable(benchmark::State& state) {
+    using namespace alpharange::physics;
+    Material m;
+    if (state.range(0)) {
+        m = *FindCatalogueMaterial("sodium_iodide");
+        m.key.clear();
+    } else {
+        m = ElementAsMaterial(28, Element(28).meanExcitationEnergy);
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ComputeTable(m, ParameterSource::ElementsOnly));
+    }
+}
+BENCHMARK(BM_ComputeEstimatedTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

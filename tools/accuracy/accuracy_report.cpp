@@ -6,9 +6,12 @@
 // per energy band the largest deviation of the total stopping power and of the CSDA range, from
 // element curves and a correction fitted without that compound, beside the plain Bragg sum of the
 // same element curves; the compounds beyond the 12 % aimed for above 0.1 MeV, with the elements
-// they had to do without, and the largest deviation of all the others. --summary prints only the
-// summary tables. --shrinkage prints instead what a weaker correction trades: the leave-one-out
-// figures with the fitted correction scaled by 0, 0.25, 0.5, 0.75 and 1.
+// they had to do without, and the largest deviation of all the others; then every element with a
+// table computed as if it had none (the estimate of an element without a table), per element and
+// band, the medians against their goals, and the forms the estimate could take compared by the
+// same leave-one-out. --summary prints only the summary tables. --shrinkage prints instead what a
+// weaker correction trades: the leave-one-out figures with the fitted correction scaled by 0, 0.25,
+// 0.5, 0.75 and 1.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -41,7 +44,10 @@ helium-ion tables: per material the largest relative deviation of each quantity
 with its own fitted parameters; for every compound the leave-one-out figures of
 a table made from a composition (what a user's own table is made by), per
 energy band, beside the plain Bragg sum; the compounds beyond the aim and the
-mean excitation energies of Bragg's rule. It needs the published tables (one
+mean excitation energies of Bragg's rule; every element with a table computed
+as if it had none (how an element without a table is estimated), per element
+and band, the medians against their goals and the forms an estimate could
+take. It needs the published tables (one
 KEY.csv a material), which the program itself never reads.
 
 Options:
@@ -158,7 +164,7 @@ void PrintInterpolatedElements(const std::vector<CompoundValidation>& v) {
         "more: leave-one-out largest deviation of total stopping per band (%%)\n");
     for (int z = 1; z <= 92; ++z) {
         const std::string origin = physics::ElementCurveOrigin(z);
-        if (!origin.starts_with("interpolated")) continue;
+        if (!origin.starts_with(physics::EstimatedOrigin)) continue;
         for (const auto& m : physics::MaterialCatalogue()) {
             double weight = 0;
             for (const auto& c : m.composition) {
@@ -196,7 +202,7 @@ std::string InterpolatedElementsOf(const physics::Material& m, bool strict) {
     std::string names;
     for (const auto& c : m.composition) {
         if (c.weight < 0.05) continue;
-        bool interpolated = physics::ElementCurveOrigin(c.z).starts_with("interpolated");
+        bool interpolated = physics::ElementCurveOrigin(c.z).starts_with(physics::EstimatedOrigin);
         for (const auto& d : DerivedElements()) {
             if (d.z == c.z && (strict || m.key == d.key)) interpolated = true;
         }
@@ -212,7 +218,7 @@ void PrintLimits(const std::vector<CompoundValidation>& v, bool strict) {
         "\nAbove 0.1 MeV, compounds whose largest deviation (total stopping or CSDA range) exceeds "
         "%.0f %%, %s:\n\n",
         100 * LimitAbove100keV, strict ? "strict leave-one-out" : "leave-one-out");
-    std::printf("| Compound | Largest | Plain Bragg | Elements interpolated in Z |\n");
+    std::printf("| Compound | Largest | Plain Bragg | Elements estimated without a curve |\n");
     std::printf("|---|---|---|---|\n");
     const CompoundValidation* worstOther = nullptr;
     int others = 0;
@@ -265,42 +271,66 @@ void PrintShrinkage(const Tables& tables) {
     }
 }
 
-// What interpolation in Z is worth: every element with a table of its own (but the lightest and
-// the heaviest) computed as if it had none, from its nearest neighbours with curves.
-void PrintInterpolationOfElements(const Tables& tables) {
+// What the estimate of an element without a table is worth: every element with a table of its
+// own (but the lightest and the heaviest) computed as if it had none.
+void PrintElementsLeaveOneOut(const std::vector<ElementValidation>& v, bool summaryOnly) {
+    if (!summaryOnly) {
+        std::printf(
+            "\nElements without tables, measured on the %zu elements with tables: each computed "
+            "from its own physics and its neighbours as if it had no table, largest deviation of "
+            "total stopping / CSDA range per band (%%)\n%-10s %-58s",
+            v.size(), "element", "estimated");
+        for (int b = 0; b < BandCount; ++b) std::printf(" %-11s", BandName(b).c_str());
+        std::printf("\n");
+        for (const auto& e : v) {
+            std::printf("%-10s %-58s", e.fileName.c_str(), e.origin.c_str());
+            for (std::size_t b = 0; b < BandCount; ++b) {
+                char cell[32];
+                std::snprintf(cell, sizeof cell, "%.1f/%.1f", 100 * e.estimated.total[b],
+                              100 * e.estimated.csda[b]);
+                std::printf(" %-11s", cell);
+            }
+            std::printf("\n");
+        }
+    }
     std::printf(
-        "\nInterpolation in Z measured on the elements with tables: each computed from its "
-        "neighbours without its own curve, largest deviation of total stopping per band (%%)\n");
-    const auto own = OwnTableElements();
-    std::vector<std::vector<double>> all(BandCount);
-    for (const auto& m : physics::MaterialCatalogue()) {
-        if (!m.isElement || m.key == "amorphous_carbon") continue;
-        const int z = m.composition[0].z;
-        std::vector<physics::ElementFit> others;
-        for (const auto& f : own) {
-            if (f.z != z) others.push_back(f);
+        "\nElements without tables, leave-one-out over the %zu elements with tables (median / "
+        "largest of each element's largest deviation in the band; the goal of the median; the "
+        "elements beyond %.0f times the median):\n\n| Band | Total stopping | CSDA range | Goal "
+        "(total) | Met | Beyond %.0f x median |\n|---|---|---|---|---|---|\n",
+        v.size(), ElementLargestOverMedian, ElementLargestOverMedian);
+    for (int b = 0; b < BandCount; ++b) {
+        const ElementBandSummary t = SummariseElements(v, b), c = SummariseElements(v, b, true);
+        int beyond = 0;
+        for (const auto& e : v) {
+            beyond += e.estimated.total[static_cast<std::size_t>(b)] >
+                      ElementLargestOverMedian * t.median;
         }
-        bool above = false, below = false;
-        for (const auto& f : others) {
-            above |= f.z > z;
-            below |= f.z < z;
-        }
-        if (!(above && below)) continue;
-        const auto model =
-            physics::ElectronicModelFor(m, physics::ParameterSource::ElementsOnly, others);
-        const BandDeviations d = DeviationsByBand(ComputeTable(m, model), tables.at(m.key));
-        std::printf("%-10s %-40s", m.fileName.c_str(),
-                    physics::ElementCurveOrigin(z, others).c_str());
+        std::printf("| %s | %.2f / %.1f %% (%s) | %.2f / %.1f %% (%s) | %.1f %% | %s | %d |\n",
+                    BandName(b).c_str(), 100 * t.median, 100 * t.largest, t.worst.c_str(),
+                    100 * c.median, 100 * c.largest, c.worst.c_str(), 100 * ElementMedianGoal(b),
+                    t.median <= ElementMedianGoal(b) ? "yes" : "no", beyond);
+    }
+}
+
+// The forms an estimate could take, by the same leave-one-out: median (largest) per band.
+void PrintEstimateForms(const Tables& tables) {
+    std::printf(
+        "\nForms of the estimate compared, leave-one-out over the elements with tables (median "
+        "(largest) of total stopping per band):\n\n| Form |");
+    for (int b = 0; b < BandCount; ++b) std::printf(" %s |", BandName(b).c_str());
+    std::printf("\n|---|");
+    for (int b = 0; b < BandCount; ++b) std::printf("---|");
+    std::printf("\n");
+    for (const EstimateForm form : AllEstimateForms) {
+        const auto v = ElementsLeaveOneOut(tables, OwnTableElements(), form);
+        std::printf("| %s |", EstimateFormName(form));
         for (int b = 0; b < BandCount; ++b) {
-            const auto k = static_cast<std::size_t>(b);
-            std::printf(" %5.1f", 100 * d.total[k]);
-            all[k].push_back(d.total[k]);
+            const ElementBandSummary t = SummariseElements(v, b);
+            std::printf(" %.2f (%.1f) %% |", 100 * t.median, 100 * t.largest);
         }
         std::printf("\n");
     }
-    std::printf("%-51s", "median");
-    for (auto& v : all) std::printf(" %5.1f", 100 * Median(std::move(v)));
-    std::printf("\n");
 }
 
 void PrintMeanExcitationRule() {
@@ -366,9 +396,10 @@ int main(int argc, char** argv) {
         std::printf("! misses the target.\n");
         PrintLeaveOneOut(loo);
         PrintInterpolatedElements(loo);
-        PrintInterpolationOfElements(tables);
         PrintMeanExcitationRule();
     }
+    PrintElementsLeaveOneOut(ElementsLeaveOneOut(tables, OwnTableElements()), summaryOnly);
+    PrintEstimateForms(tables);
     PrintFittedSummary(all);
     PrintLeaveOneOutSummary(loo, "");
     const auto strict =

@@ -238,7 +238,22 @@ int main(int argc, char** argv) {
             totalRule.median, totalRule.largest, csdaRule.median, csdaRule.largest);
     }
 
-    // 6. the source file
+    // 6. the expected error of an element without a table, by leave-one-out over the elements
+    // with tables
+    const auto elementLoo = tools::ElementsLeaveOneOut(tables, own);
+    std::vector<ExpectedBandError> expectedElement;
+    for (int b = 0; b < tools::BandCount; ++b) {
+        const auto total = tools::SummariseElements(elementLoo, b);
+        const auto csda = tools::SummariseElements(elementLoo, b, true);
+        expectedElement.push_back({tools::BandEdges[static_cast<std::size_t>(b)],
+                                   tools::BandEdges[static_cast<std::size_t>(b) + 1], total.median,
+                                   total.largest, csda.median, csda.largest});
+        std::printf("element leave-one-out %-16s total %.4f / %.4f  CSDA %.4f / %.4f\n",
+                    tools::BandName(b).c_str(), total.median, total.largest, csda.median,
+                    csda.largest);
+    }
+
+    // 7. the source file
     std::ostringstream out;
     out << "// Written by alpharange-fit (tools/fit/fit_parameters.cpp); do not edit by hand.\n"
            "//\n"
@@ -256,7 +271,8 @@ int main(int argc, char** argv) {
            "// largest relative deviations of the fitted electronic stopping power from the\n"
            "// published table below T1 and from T1 up to 1000 MeV.\n"
            "#include \"physics/fitted_parameters.h\"\n\n"
-           "#include \"physics/compound_correction.h\"\n\n"
+           "#include \"physics/compound_correction.h\"\n"
+           "#include \"physics/element_estimate.h\"\n\n"
            "namespace alpharange::physics {\nnamespace {\n\n"
            "const MaterialFit kMaterialFits[] = {\n";
     for (const auto& [key, r] : materialFits) {
@@ -305,10 +321,22 @@ int main(int argc, char** argv) {
                 << Num(e.csdaLargest) << "},\n";
         }
     }
+    out << "};\n\n// The expected error of an element without a table (element_estimate.h), by "
+           "leave-one-out over\n// the "
+        << elementLoo.size()
+        << " elements with tables: {band from, to (MeV), total stopping median, largest, CSDA "
+           "range\n// median, largest}\nconst ExpectedBandError kElementExpectedError[] = {\n";
+    for (const auto& e : expectedElement) {
+        out << "    {" << Num(e.lower) << ", " << Num(e.upper) << ", " << Num(e.totalMedian) << ", "
+            << Num(e.totalLargest) << ", " << Num(e.csdaMedian) << ", " << Num(e.csdaLargest)
+            << "},\n";
+    }
     out << "};\n\n}  // namespace\n\n"
            "std::span<const MaterialFit> MaterialFits() { return kMaterialFits; }\n"
            "std::span<const ElementFit> ElementFits() { return kElementFits; }\n"
            "const CorrectionCoefficients& FittedCorrectionCoefficients() { return kCorrection; }\n"
+           "std::span<const ExpectedBandError> ElementExpectedError() { return "
+           "kElementExpectedError; }\n"
            "std::span<const ExpectedBandError> CompositionExpectedError(bool ruleI) {\n"
            "    return ruleI ? std::span<const ExpectedBandError>(kExpectedErrorRuleI) : "
            "kExpectedError;\n}\n"

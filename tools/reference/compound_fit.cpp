@@ -51,7 +51,7 @@ std::vector<Point> DerivedPoints(const Material& compound, const MaterialTableDa
         const double energy = r.t, electronic = r.s;
         double rest = 0;
         for (std::size_t i = 0; i + 1 < values.size(); ++i) {
-            values[i].stopping = CurveStopping(*values[i].element, others.parts[i].p, energy);
+            values[i].stopping = PartStopping(others.parts[i], energy);
             rest += values[i].weight * values[i].stopping;
         }
         // S_pub = (rest + wX sX) exp(k), k depending on sX through the shares: a fixed point
@@ -85,7 +85,7 @@ CorrectionCoefficients FitCorrection(const Tables& tables, const std::vector<Ele
         for (const auto& r : rows) {
             if (r.t >= kFitTop) continue;
             for (std::size_t i = 0; i < values.size(); ++i) {
-                values[i].stopping = CurveStopping(model.parts[i].element, model.parts[i].p, r.t);
+                values[i].stopping = PartStopping(model.parts[i], r.t);
             }
             const CorrectionTerms terms =
                 CorrectionTermsOf(*m, model.correction.logIRatio, values, r.t);

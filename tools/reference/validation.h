@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,63 @@ std::vector<CompoundValidation> LeaveOneOut(const Tables& tables,
                                             const std::vector<physics::ElementFit>& own,
                                             const std::vector<physics::ElementFit>& like,
                                             bool strict = false, double shrink = 1.0);
+
+// An element with a table of its own computed as if it had none: from its own physics and the
+// curves of its nearest neighbours with tables (physics/element_estimate.h), the element's own
+// table used in nothing that computes it.
+struct ElementValidation {
+    std::string key;
+    std::string fileName;
+    int z = 0;
+    std::string origin;  // how its curve was estimated (which neighbours)
+    BandDeviations estimated;
+};
+
+// The forms an element's estimate can take, compared by the same leave-one-out: the model's
+// (physics/element_estimate.h); the same with the ratio below the join over two neighbours on
+// either side; over the nearest neighbours of either phase; taken to the valence electron gas
+// (electron_gas.h) or to Lindhard and Scharff's stopping without the scaling by the element's
+// own mean excitation energy, in place of the model of physics/low_energy_model.h; and the
+// per-atom stopping of the nearest neighbours with tables, of any phase, interpolated in Z.
+enum class EstimateForm {
+    Model,
+    TwoLowNeighboursPerSide,
+    LowRatioOfAnyPhase,
+    RatioToElectronGas,
+    RatioToLindhardScharff,
+    PerAtomInterpolation
+};
+inline constexpr EstimateForm AllEstimateForms[] = {EstimateForm::Model,
+                                                    EstimateForm::TwoLowNeighboursPerSide,
+                                                    EstimateForm::LowRatioOfAnyPhase,
+                                                    EstimateForm::RatioToElectronGas,
+                                                    EstimateForm::RatioToLindhardScharff,
+                                                    EstimateForm::PerAtomInterpolation};
+const char* EstimateFormName(EstimateForm form);
+
+// Every element with a table of its own, but the lightest and the heaviest (which have a
+// neighbour on one side only), left out in turn from own, estimated in the given form.
+std::vector<ElementValidation> ElementsLeaveOneOut(const Tables& tables,
+                                                   const std::vector<physics::ElementFit>& own,
+                                                   EstimateForm form = EstimateForm::Model);
+
+// What the median of each band aims at: 10, 8, 4, 2 and 0.7 %; above 0.1 MeV no element beyond
+// ElementLargestOverMedian times its band's median.
+inline constexpr std::array<double, BandCount> ElementMedianGoals{0.10, 0.08, 0.04, 0.02, 0.007};
+inline constexpr double ElementLargestOverMedian = 3.0;
+inline double ElementMedianGoal(int band) {
+    return ElementMedianGoals[static_cast<std::size_t>(band)];
+}
+
+// Median and largest over the elements of one band's largest deviation of total stopping
+// (csda: of CSDA range).
+struct ElementBandSummary {
+    double median = 0;
+    double largest = 0;
+    std::string worst;
+};
+ElementBandSummary SummariseElements(const std::vector<ElementValidation>& v, int band,
+                                     bool csda = false);
 
 // The median of values (0 for none).
 double Median(std::vector<double> values);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 
@@ -18,6 +19,7 @@
 #include "data/user_tables_folder.h"
 #include "physics/compound_correction.h"
 #include "physics/electronic_model.h"
+#include "physics/element_estimate.h"
 #include "physics/elements.h"
 #include "physics/material_description.h"
 #include "physics/table_header.h"
@@ -87,38 +89,48 @@ positive and falling towards the minimum of ionisation, up to 10 000 MeV.
 
 Every element from H to U has a curve: 26 have tables of their own; F, Li, B,
 Ca, Cl and Br come from the tables of PTFE, LiF, Li2B4O7, CaF2, PVC and
-photographic emulsion; every other element is interpolated per atom in Z
-between its nearest neighbours with curves. For those the error measured on the
-published compounds that contain them is larger: NaI (Na, I) 6.3 %, CsI (Cs, I)
-30 % below 0.1 MeV, 8 % in 0.1-1 MeV (alpharange-accuracy lists them). Measured
-on the 23 elements with tables, each computed from its neighbours as if it had
-none (across a gap twice as wide, so on the pessimistic side), the
-interpolation is off by 24 % below 0.01 MeV, 21 % to 0.1 MeV, 12 % to 1 MeV,
-7 % to 10 MeV and 1.4 % above in the median, and by up to 140 % at low energies
-where a gas lies between solids (Kr).
-
+photographic emulsion. Every other element is estimated from its own physics:
+below 2 MeV, Lindhard-Scharff stopping scaled by Bloch's mean excitation
+energy over its own and joined to Bethe's logarithm, times the ratio of table
+to the same model of its nearest neighbour of the same phase with a table on
+either side (interpolated in Z); from 8 MeV, Bethe's formula with its own
+mean excitation energy and shell, Barkas and Bloch corrections, with the
+residual stopping number of its nearest neighbours of the same phase with
+tables (a straight line in Z through two on either side); a smooth join
+between. Its table says so. Expected error of an estimated element (each of
+the 23 elements with tables but H and U computed as if it had none,
+median/largest of each element's largest deviation in the band):
+@ELEMENTS@
 Expected error of a table from a composition (each published compound computed
 without itself, median/largest of each compound's largest deviation in the
 band), with the compound's own mean excitation energy (as with --ivalue) and
 with I by the rule:
 )";
 
+// One list of expected errors per band under its caption.
+std::string BandList(const char* caption, std::span<const physics::ExpectedBandError> bands) {
+    char line[120];
+    std::snprintf(line, sizeof line, "  %-16s %-16s %s\n", caption, "total stopping", "CSDA range");
+    std::string text = line;
+    for (const auto& b : bands) {
+        char band[40];
+        std::snprintf(band, sizeof band, "%g-%g MeV", b.lower, b.upper);
+        std::snprintf(line, sizeof line, "  %-16s %4.1f / %4.1f %%    %4.1f / %4.1f %%\n", band,
+                      100 * b.totalMedian, 100 * b.totalLargest, 100 * b.csdaMedian,
+                      100 * b.csdaLargest);
+        text += line;
+    }
+    return text;
+}
+
 // The whole help: usage, the text above and the expected errors of the fit.
 std::string HelpText() {
     std::string help = std::string(kUsage) + kHelp;
-    char line[120];
+    help.replace(help.find("@ELEMENTS@\n"), 11,
+                 BandList("", physics::ElementExpectedError()) + "\n");
     for (const bool rule : {false, true}) {
-        std::snprintf(line, sizeof line, "  %-16s %-16s %s\n", rule ? "I by the rule" : "I given",
-                      "total stopping", "CSDA range");
-        help += line;
-        for (const auto& b : physics::CompositionExpectedError(rule)) {
-            char band[40];
-            std::snprintf(band, sizeof band, "%g-%g MeV", b.lower, b.upper);
-            std::snprintf(line, sizeof line, "  %-16s %4.1f / %4.1f %%    %4.1f / %4.1f %%\n", band,
-                          100 * b.totalMedian, 100 * b.totalLargest, 100 * b.csdaMedian,
-                          100 * b.csdaLargest);
-            help += line;
-        }
+        help +=
+            BandList(rule ? "I by the rule" : "I given", physics::CompositionExpectedError(rule));
     }
     return help;
 }
@@ -241,7 +253,7 @@ int main(int argc, char** argv) {
     }
     const std::string note = physics::CompositionNote(m.material, m.meanExcitationSource);
     std::printf("Wrote %s\n", QuotedText(output, 200).c_str());
-    std::printf("Method: %s\n", physics::MethodNote(false, m.material.phase).c_str());
+    std::printf("Method: %s\n", physics::MethodNoteFor(m.material).c_str());
     std::printf("%s\n", note.c_str());
     for (const auto& c : m.material.composition) {
         const std::string origin = physics::ElementCurveOrigin(c.z);

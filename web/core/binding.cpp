@@ -120,7 +120,7 @@ val UserMaterial(val d) {
     v.set("file", path);
     v.set("material", described.material.title);
     v.set("text", *table.text);
-    v.set("method", physics::MethodNote(false, described.material.phase));
+    v.set("method", physics::MethodNoteFor(described.material));
     v.set("note", physics::CompositionNote(described.material, described.meanExcitationSource));
     return v;
 }
