@@ -20,6 +20,18 @@
 
 namespace fs = std::filesystem;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 namespace {
 
 using McRun = alpharange::testing::CommandRun;
@@ -223,7 +235,10 @@ TEST_F(McCommand, MergeRefusesWhatCannotBeARunBeforeReadingIt) {
         {dir.string(), "not a regular file (it is a folder)"},
     };
     for (const auto& [path, says] : cases) {
-        const McRun r = Mc("merge '" + path + "'", "ulimit -v 1000000; timeout 20");
+        // The memory bound holds where the address sanitizer, which reserves terabytes of
+        // address space for its shadow, is not in the build.
+        const McRun r = Mc("merge '" + path + "'",
+                           kAddressSanitizer ? "timeout 20" : "ulimit -v 1000000; timeout 20");
         EXPECT_EQ(r.code, 1) << path << "\n" << r.err;
         EXPECT_EQ(r.err, "alpharange-mc: " + path + ": " + says + "\n");
     }
