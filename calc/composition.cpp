@@ -1,67 +1,15 @@
 #include "calc/composition.h"
 
-#include <cmath>
 #include <string>
 #include <utility>
 
 #include "calc/message_text.h"
-#include "data/read_decimal.h"
-#include "physics/elements.h"
+#include "physics/composition_line.h"
 
 namespace alpharange::calc {
-namespace {
-
-constexpr std::string_view kCompositionPrefix = "Composition by weight:";
-constexpr int kCompositionLine = 3;
-
-bool IsSpace(char c) { return c == ' ' || c == '\t'; }
-
-// The next field separated by spaces or tabs, or "" at the end.
-std::string_view NextField(std::string_view& text) {
-    std::size_t start = 0;
-    while (start < text.size() && IsSpace(text[start])) ++start;
-    std::size_t end = start;
-    while (end < text.size() && !IsSpace(text[end])) ++end;
-    const std::string_view field = text.substr(start, end - start);
-    text.remove_prefix(end);
-    return field;
-}
-
-physics::CompositionResult Failure(std::string message) {
-    return Error{"line " + std::to_string(kCompositionLine) + ": " + std::move(message)};
-}
-
-}  // namespace
 
 std::optional<physics::CompositionResult> CompositionFromHeader(const TableValue& table) {
-    std::string_view line = table.header[kCompositionLine];
-    if (!line.starts_with(kCompositionPrefix)) return std::nullopt;
-    line.remove_prefix(kCompositionPrefix.size());
-
-    std::vector<physics::Constituent> composition;
-    double sum = 0.0;
-    for (std::string_view symbol = NextField(line); !symbol.empty(); symbol = NextField(line)) {
-        const auto z = physics::AtomicNumberOf(symbol);
-        if (!z) return Failure("unknown element \"" + Quoted(symbol) + "\" in the composition");
-        const std::string_view field = NextField(line);
-        if (field.empty()) return Failure("no fraction after \"" + Quoted(symbol) + "\"");
-        const Result<DecimalRead> read = ReadDecimal(field);
-        const double weight = read ? read->value : 0.0;
-        if (!read || weight <= 0.0 || weight > 1.0) {
-            const std::string advice = read ? "" : NumberRefusal(read.error(), "");
-            return Failure("the fraction of " + Quoted(symbol) + " is not a number in (0, 1]: \"" +
-                           Quoted(field) + "\"" + (advice.empty() ? "" : ": " + advice));
-        }
-        if (const Result<void> added = physics::AddWeightFraction(composition, *z, weight); !added)
-            return Failure(added.error());
-        sum += weight;
-    }
-    if (composition.empty()) return Failure("the composition names no element");
-    if (std::abs(sum - 1.0) > 1e-3) {
-        return Failure("the fractions add up to " + Shown(sum) + ", not 1");
-    }
-    for (auto& c : composition) c.weight /= sum;
-    return physics::CompositionResult(std::move(composition));
+    return physics::ReadCompositionLine(table.header[physics::CompositionLine]);
 }
 
 physics::CompositionResult CompositionFromText(std::string_view text) {
@@ -79,7 +27,7 @@ Result<std::vector<physics::Constituent>> MaterialComposition(
     auto stated = CompositionFromHeader(table.value());
     if (!stated) {
         return Error{TableLabel(table) + " states no composition on line " +
-                     std::to_string(kCompositionLine)};
+                     std::to_string(physics::CompositionLine)};
     }
     if (!*stated) return Error{table.name() + ": " + stated->error()};
     return std::move(*stated);

@@ -13,11 +13,7 @@
 
 namespace alpharange::calc {
 
-// The composition line 3 of the table states ("Composition by weight: H 0.111894 O 0.888106":
-// pairs of element symbol and fraction by weight). Nothing when line 3 does not begin with
-// "Composition by weight:"; a result with an error that names the line when it does but is
-// malformed (an unknown symbol, a missing or bad fraction, fractions that do not add up to 1
-// within 0.001). The fractions are scaled to add up to 1 exactly.
+// The composition line 3 of the table states, as physics/composition_line.h reads it.
 std::optional<physics::CompositionResult> CompositionFromHeader(const TableValue& table);
 
 // A composition the user types: weight fractions when the text holds a colon

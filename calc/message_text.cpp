@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "data/number_format.h"
 #include "data/quoted_text.h"
 #include "data/read_decimal.h"
 
@@ -14,11 +15,7 @@ namespace alpharange::calc {
 
 std::string Quoted(std::string_view text, std::size_t limit) { return QuotedText(text, limit); }
 
-std::string Shown(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    return buffer;
-}
+std::string Shown(double value) { return FormatShown(value); }
 
 std::string ShownOutside(double value, double low, double high) {
     const auto inside = [&](double v) { return v >= low && v <= high; };

@@ -212,8 +212,4 @@ std::string ReadableLengthText(double cm, std::optional<double> sigmaCm, UnitTex
     return out;
 }
 
-bool IsLinear(const Unit& unit) {
-    return unit.dimension == Dimension::Length || unit.dimension == Dimension::LinearStopping;
-}
-
 }  // namespace alpharange::calc

@@ -95,8 +95,6 @@ extern const Unit MeVCm2PerGram;
 extern const Unit KeVPerMicrometre;
 }  // namespace units
 
-bool IsLinear(const Unit& unit);  // a length or a stopping power per length
-
 // The length unit for people to read cm (a length in cm) in: nm, um or mm for numbers from 1 to
 // under 1000 of them, cm from 1 to 100 cm, m above; um for 0.
 Unit ReadableLength(double cm);

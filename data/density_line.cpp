@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "data/number_format.h"
 #include "data/read_decimal.h"
 
 namespace alpharange {
@@ -61,9 +62,7 @@ std::string DensityLineProblem(std::string_view line) {
 
 std::string DensityRefusal(double gPerCm3) {
     if (gPerCm3 >= MinDensity && gPerCm3 <= MaxDensity) return "";
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%g", gPerCm3);
-    return std::string("density ") + buffer + " g/cm3: must be a number from 1e-100 to 1e100";
+    return "density " + FormatShown(gPerCm3) + " g/cm3: must be a number from 1e-100 to 1e100";
 }
 
 std::string DensityText(double gPerCm3) {

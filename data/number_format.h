@@ -31,6 +31,9 @@ inline constexpr std::size_t ShortestTextMax = 32;
 std::size_t FormatShortestTo(double value, char* out);
 std::string FormatShortest(double value);
 
+// A number as messages show it: "%g", so 0.001, 1000, 2.5e-06.
+std::string FormatShown(double value);
+
 // The same digits always in scientific form: "1.0625e+00".
 std::size_t FormatShortestScientificTo(double value, char* out);
 

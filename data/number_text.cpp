@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -245,6 +246,12 @@ std::size_t FormatShortestTo(double value, char* out) {
 
 std::size_t FormatShortestScientificTo(double value, char* out) {
     return number_format_detail::ShortestByLibrary(value, out, true);
+}
+
+std::string FormatShown(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", value);
+    return buffer;
 }
 
 std::string FormatShortest(double value) {

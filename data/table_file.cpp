@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -18,6 +19,8 @@ void TableFile::Close() {
     if (fd_ >= 0 && ownFd_) ::close(fd_);
     fd_ = -1;
     ownFd_ = false;
+    fromText_ = false;
+    text_ = {};
 }
 
 // Starts reading fd from its first line.
@@ -66,6 +69,12 @@ Result<void> TableFile::Open(const std::string& path) {
     return {};
 }
 
+void TableFile::OpenText(std::string_view text) {
+    Reset(-1, false);
+    fromText_ = true;
+    text_ = text;
+}
+
 std::string TableFile::ReadErrorText() const {
     return std::string("cannot read: ") + std::strerror(readErrno_);
 }
@@ -74,11 +83,17 @@ std::string TableFile::ReadErrorText() const {
 // (readErrno_ then says which).
 bool TableFile::Refill() {
     pos_ = len_ = 0;
-    if (eof_ || fd_ < 0) return false;
+    if (eof_ || (fd_ < 0 && !fromText_)) return false;
     ssize_t n;
-    do {
-        n = ::read(fd_, buffer_.data(), buffer_.size());
-    } while (n < 0 && errno == EINTR);
+    if (fromText_) {
+        n = static_cast<ssize_t>(std::min(text_.size(), buffer_.size()));
+        if (n > 0) std::memcpy(buffer_.data(), text_.data(), static_cast<std::size_t>(n));
+        text_.remove_prefix(static_cast<std::size_t>(n));
+    } else {
+        do {
+            n = ::read(fd_, buffer_.data(), buffer_.size());
+        } while (n < 0 && errno == EINTR);
+    }
     if (n < 0) {
         readErrno_ = errno;
         eof_ = true;

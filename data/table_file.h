@@ -34,6 +34,8 @@ class TableFile {
     // a device is read as it comes, waiting for its writer; only a folder is refused. Error
     // messages as for Open.
     Result<void> OpenStream(const std::string& path);
+    // Reads text as the file's bytes (the text must outlive the reading); never fails.
+    void OpenText(std::string_view text);
     void Close();
 
     // The next line, without its line end. The view stays valid until the next call.
@@ -55,6 +57,8 @@ class TableFile {
     bool Reset(int fd, bool own);
 
     int fd_ = -1;
+    bool fromText_ = false;
+    std::string_view text_;  // what is left of OpenText's text
     bool ownFd_ = false;
     std::int64_t lineNumber_ = 0;
     int readErrno_ = 0;

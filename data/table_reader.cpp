@@ -185,12 +185,14 @@ TitleResult ReadMaterialTitle(const std::string& path) {
 
 namespace {
 
-// Reads the table file at path into staging and title (and header, when given). With a yield
-// hook the file is read twice, the hook running in between, and the second pass must find the
-// lines of the first; without one the row texts come from the lines of the single pass.
+// Reads the table file at path (or, when given, text as its bytes) into staging and title (and
+// header, when given). With a yield hook the file is read twice, the hook running in between, and
+// the second pass must find the lines of the first; without one the row texts come from the lines
+// of the single pass.
 ReadStatus ReadInto(const std::string& file, Staging& staging, std::string& title,
                     std::array<std::string, HeaderLines + 1>* header,
-                    const std::function<void()>* yieldHook) {
+                    const std::function<void()>* yieldHook,
+                    const std::string_view* text = nullptr) {
     MaterialTableData& staged = staging.table;
     std::string& firstPass = staging.lines;
     firstPass.clear();
@@ -199,7 +201,11 @@ ReadStatus ReadInto(const std::string& file, Staging& staging, std::string& titl
 
     // First pass: the title and the numbers.
     RowTolerance before{};  // the half units of the row before's numbers
-    if (const Result<void> opened = in.Open(file); !opened) return Failure(file, opened.error());
+    if (text) {
+        in.OpenText(*text);
+    } else if (const Result<void> opened = in.Open(file); !opened) {
+        return Failure(file, opened.error());
+    }
     for (int n = 1; n <= TableLines; ++n) {
         const auto status = in.ReadLine(line);
         if (status != TableFile::LineStatus::Line) return ReadFailure(file, in, status, TableLines);
@@ -265,18 +271,26 @@ ReadStatus ReadInto(const std::string& file, Staging& staging, std::string& titl
     return ReadStatus{};
 }
 
-}  // namespace
-
-TableReadResult ReadTableFile(const std::string& path) {
+// A table as a value, in one pass: from the file name names, or from text when given.
+TableReadResult ReadValue(const std::string& name, const std::string_view* text) {
     TableReadResult result;
     Staging staging;
-    result.status = ReadInto(path, staging, result.table.title, &result.table.header, nullptr);
+    result.status =
+        ReadInto(name, staging, result.table.title, &result.table.header, nullptr, text);
     if (result.status.ok()) {
         result.table.rows = std::move(staging.table);
     } else {
         result.table = TableValue{};
     }
     return result;
+}
+
+}  // namespace
+
+TableReadResult ReadTableFile(const std::string& path) { return ReadValue(path, nullptr); }
+
+TableReadResult ReadTableText(std::string_view text, const std::string& name) {
+    return ReadValue(name, &text);
 }
 
 ReadStatus LoadMaterialTable() {

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "data/result.h"
 #include "data/table_value.h"
@@ -31,6 +32,10 @@ struct TableReadResult {
 // one pass (nothing else runs while it reads). Touches no shared state; messages name the file
 // as path gives it.
 TableReadResult ReadTableFile(const std::string& path);
+
+// Reads text as the bytes of a table file, with the same checks and messages as ReadTableFile,
+// naming it name: what a file of this text would give.
+TableReadResult ReadTableText(std::string_view text, const std::string& name);
 
 // Reads the file named by Module1::MaterialFile into Module1::MaterialTable and
 // Module1::MaterialTitle, in two passes with one yield to the event loop between them:

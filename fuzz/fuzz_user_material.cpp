@@ -54,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (data[0] & 1 ? d.fractions : d.formula) = std::string(text);
     d.gas = (data[0] & 2) != 0;
     d.density = d.gas ? 0.0012 : 1.0;
-    d.meanExcitationByRule = true;
     d.title = "FUZZED MATTER";
     const physics::MaterialResult m = physics::MaterialFromDescription(d);
     if (!m) {

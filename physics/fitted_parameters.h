@@ -52,6 +52,5 @@ std::span<const ElementFit> ElementFits();
 NuclearHighEnergyFit NuclearHighEnergyParameters();
 
 const MaterialFit* FindMaterialFit(std::string_view key);
-const ElementFit* FindElementFit(int z);
 
 }  // namespace alpharange::physics

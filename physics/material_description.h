@@ -3,7 +3,7 @@
 // window and module that lets a user describe one.
 #pragma once
 
-#include <limits>
+#include <optional>
 #include <string>
 
 #include "data/result.h"
@@ -12,14 +12,24 @@
 namespace alpharange::physics {
 
 struct MaterialDescription {
-    std::string formula;    // "H2O", "Ca(OH)2"; or
-    std::string fractions;  // "H:0.111894,O:0.888106" (exactly one of the two is given)
-    double density = std::numeric_limits<double>::quiet_NaN();               // g/cm3, above 0
-    double meanExcitationEnergy = std::numeric_limits<double>::quiet_NaN();  // eV, 10 to 2000
-    // when meanExcitationEnergy is not given: the default of mean_excitation.h
-    bool meanExcitationByRule = false;
+    std::string formula;            // "H2O", "Ca(OH)2"; or
+    std::string fractions;          // "H:0.111894,O:0.888106" (exactly one of the two is given)
+    std::optional<double> density;  // g/cm3, above 0; none: missing
+    // eV, 10 to 2000; none: the default of mean_excitation.h (Bragg's rule)
+    std::optional<double> meanExcitationEnergy;
     bool gas = false;
-    std::string title;  // one line, not empty; upper-cased as table titles are
+    std::string title;  // one line of UTF-8, not empty; upper-cased as table titles are
+};
+
+// The same as typed, every field text, as the command line and the page take it: an empty
+// density is missing, an empty mean excitation energy asks for the rule.
+struct TypedMaterial {
+    std::string formula;
+    std::string fractions;
+    std::string density;
+    std::string meanExcitationEnergy;
+    bool gas = false;
+    std::string title;
 };
 
 struct DescribedMaterial {
@@ -32,5 +42,10 @@ struct DescribedMaterial {
 using MaterialResult = Result<DescribedMaterial>;
 
 MaterialResult MaterialFromDescription(const MaterialDescription& description);
+
+// The description typed, its numbers read with the words MaterialFromDescription uses:
+// "density \"abc\" must be a number above 0 (g/cm3)", or a piece of advice after a colon
+// (hexadecimal, a decimal comma).
+Result<MaterialDescription> DescriptionFromText(const TypedMaterial& typed);
 
 }  // namespace alpharange::physics

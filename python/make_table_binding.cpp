@@ -1,23 +1,12 @@
 #include "python/make_table_binding.h"
 
 #include <pybind11/stl.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "calc/table.h"
-#include "data/table_reader.h"
-#include "data/table_writer.h"
-#include "data/user_tables_folder.h"
 #include "physics/material_description.h"
-#include "physics/table_header.h"
-#include "physics/table_model.h"
 #include "physics/user_table.h"
 #include "python/arguments.h"
 #include "python/errors.h"
@@ -47,22 +36,6 @@ std::string FractionsText(const py::handle& fractions) {
     return text;
 }
 
-// The text read back through the tables' own reader, from a temporary file, so that the table
-// is exactly what a written file gives.
-TableValue ReadBack(const std::string& text) {
-    std::string path = (std::filesystem::temp_directory_path() / "alpharange-XXXXXX").string();
-    const int fd = mkstemp(path.data());
-    if (fd < 0) Raise(Refusal::File, path + ": cannot create: " + std::strerror(errno));
-    close(fd);
-    const Result<void> written = WriteFileAtomically(path, text);
-    TableReadResult read;
-    if (written) read = ReadTableFile(path);
-    std::remove(path.c_str());
-    if (!written) Raise(Refusal::File, written.error());
-    if (!read.status.ok()) Raise(Refusal::File, read.status.error());
-    return std::move(read.table);
-}
-
 std::shared_ptr<TableObject> MakeTable(const py::object& formula, const py::object& fractions,
                                        const py::object& density, const py::object& ivalue,
                                        const py::object& gasArgument, const py::object& title,
@@ -70,67 +43,51 @@ std::shared_ptr<TableObject> MakeTable(const py::object& formula, const py::obje
                                        const py::object& forceArgument) {
     const bool gas = FlagArgument(gasArgument, "gas"), save = FlagArgument(saveArgument, "save"),
                force = FlagArgument(forceArgument, "force");
-    physics::MaterialDescription d;
+    physics::UserTableRequest request;
+    physics::MaterialDescription& d = request.description;
     if (!formula.is_none()) d.formula = TextArgument(formula, "formula", "'H2O'");
     if (!fractions.is_none()) d.fractions = FractionsText(fractions);
-    if (d.formula.empty() == d.fractions.empty()) {
-        Raise(Refusal::Value, "give either a formula or weight fractions");
-    }
-    if (density.is_none()) Raise(Refusal::Value, "the density is missing (g/cm3)");
-    d.density = NumberArgument(density, "density", "g/cm3");
+    if (!density.is_none()) d.density = NumberArgument(density, "density", "g/cm3");
     // Without one, the mean excitation energy follows the rule for compounds, as the command's.
-    d.meanExcitationByRule = ivalue.is_none();
     if (!ivalue.is_none()) d.meanExcitationEnergy = NumberArgument(ivalue, "ivalue", "eV");
-    if (title.is_none()) Raise(Refusal::Value, "the title is missing");
-    d.title = TextArgument(title, "title", "'Water ice'");
+    if (!title.is_none()) d.title = TextArgument(title, "title", "'Water ice'");
     d.gas = gas;
-    const physics::MaterialResult described = physics::MaterialFromDescription(d);
-    if (!described) Raise(Refusal::Value, described.error());
-    const physics::DescribedMaterial& m = *described;
 
     // Where to write, as alpharange-tables chooses: output, else with save the user's table
     // folder (named after the title); an existing file only with force.
-    std::string path;
     if (!output.is_none()) {
-        path = FileNameArgument(output, "output");
-        if (path.empty()) Raise(Refusal::Value, "output is an empty path");
+        request.destination = physics::TableDestination::File;
+        request.file = FileNameArgument(output, "output");
+        if (request.file.empty()) Raise(Refusal::Value, "output is an empty path");
     } else if (save) {
-        const Result<std::string> file = UserTableFileFor(m.material.title, m.material.isElement);
-        if (!file) Raise(Refusal::File, file.error() + "; give output=");
-        path = *file;
+        request.destination = physics::TableDestination::UserFolder;
     }
-    const ExistingFile existing{force, "give force=True"};
-    if (!path.empty()) {
-        if (const Result<void> ready = PrepareTableTarget(path, force, existing.replaceHint);
-            !ready)
-            Raise(Refusal::File, ready.error());
-    }
+    request.replace = force;
+    request.replaceHint = "give force=True";
+    request.fileHint = "give output=";
 
-    // As alpharange-tables writes a user's material: parameters from its elements.
-    physics::UserTable computed;
+    physics::UserTableOutcome made;
     {
         py::gil_scoped_release unlocked;
-        computed = physics::ComputeUserTable(m);
+        made = physics::MakeUserTable(request);
     }
-    if (!computed.text) {
-        Raise(Refusal::Value, (path.empty() ? "" : path + ": not written, ") +
-                                  "the model gives no usable table for " + m.material.title + ": " +
-                                  computed.text.error());
+    if (!made.made) {
+        const bool file = made.refusedAt == physics::UserTableStep::Destination ||
+                          made.refusedAt == physics::UserTableStep::Write;
+        Raise(file ? Refusal::File : Refusal::Value, made.made.error());
     }
-    const std::string& text = *computed.text;
-    if (!path.empty()) {
-        if (const Result<void> written = WriteFileAtomically(path, text, existing); !written)
-            Raise(Refusal::File, written.error());
-        calc::Result<calc::Table> table = calc::LoadTable(path);
+    if (!made.made->path.empty()) {
+        calc::Result<calc::Table> table = calc::LoadTable(made.made->path);
         if (!table) Raise(Refusal::File, table.error());
         return MakeTableObject(std::move(table.value()));
     }
     calc::Result<calc::Table> table = calc::Table::FromValue(
-        ReadBack(text), d.formula.empty() ? "fractions " + d.fractions : "formula " + d.formula);
+        std::move(made.made->table),
+        d.formula.empty() ? "fractions " + d.fractions : "formula " + d.formula);
     if (!table) Raise(Refusal::Value, table.error());
-    std::shared_ptr<TableObject> made = MakeTableObject(std::move(table.value()));
-    made->inMemory = true;
-    return made;
+    std::shared_ptr<TableObject> object = MakeTableObject(std::move(table.value()));
+    object->inMemory = true;
+    return object;
 }
 
 }  // namespace

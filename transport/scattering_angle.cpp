@@ -100,10 +100,4 @@ double ScatteringAngle::CentreOfMass(double eps, double b) const {
     return physics::ScreenedIntegralAngle(eps, b);
 }
 
-double ScatteringAngle::IntegratedCentreOfMass(double eps, double b) const {
-    const double impulse = ImpulseNumerator(b) / eps;
-    if (impulse < ImpulseAngleLimit) return impulse;
-    return physics::ScreenedIntegralAngle(eps, b);
-}
-
 }  // namespace alpharange::transport

@@ -25,10 +25,6 @@ class ScatteringAngle {
     // parameter b >= 0.
     double CentreOfMass(double eps, double b) const;
 
-    // The same from the scattering integral itself, never the stored grid (for tests and the
-    // grid's own build).
-    double IntegratedCentreOfMass(double eps, double b) const;
-
     // The impulse-approximation numerator F(b) (theta = F(b) / eps for glancing collisions).
     double ImpulseNumerator(double b) const;
 

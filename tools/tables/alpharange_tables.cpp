@@ -184,73 +184,36 @@ int main(int argc, char** argv) {
         }
         return RunAll(value("--all"));
     }
-    physics::MaterialDescription d;
-    d.formula = value("--formula");
-    d.fractions = value("--fractions");
-    if (d.formula.empty() == d.fractions.empty()) {
-        return line.Fail(ExitUsage,
-                         "give either --formula or --fractions (or --all DIR); alpharange-tables "
-                         "--help explains them");
-    }
-    const std::string density = value("--density"), ivalue = value("--ivalue");
+    const std::string ivalue = value("--ivalue");
     if (line.Has("--ivalue") && ivalue.empty()) {
         return line.Fail(ExitUsage, "option --ivalue needs a value");
     }
-    if (density.empty()) return line.Fail(ExitUsage, "--density is missing");
-    // A piece of advice (hexadecimal, a decimal comma) after a colon; else the field's own rule.
-    const auto refusal = [](const std::string& error, const char* rule) {
-        const std::string advice = NumberRefusal(error, "");
-        return advice.empty() ? std::string(" ") + rule : ": " + advice;
-    };
-    const auto rho = tools::ReadNumber(density);
-    if (!rho) {
-        return line.Fail(ExitUsage, "density \"" + QuotedText(density) + "\"" +
-                                        refusal(rho.error(), "must be a number above 0 (g/cm3)"));
-    }
-    d.density = *rho;
-    if (!ivalue.empty()) {
-        const auto i = tools::ReadNumber(ivalue);
-        if (!i) {
-            return line.Fail(ExitUsage,
-                             "mean excitation energy \"" + QuotedText(ivalue) + "\"" +
-                                 refusal(i.error(), "must be a number from 10 to 2000 (eV)"));
-        }
-        d.meanExcitationEnergy = *i;
-    }
-    d.meanExcitationByRule = ivalue.empty();
-    d.title = value("--title");
-    if (d.title.empty()) return line.Fail(ExitUsage, "--title is missing");
-    d.gas = line.Has("--gas");
-    const physics::MaterialResult described = physics::MaterialFromDescription(d);
-    if (!described) return line.Fail(ExitUsage, described.error());
-    const physics::DescribedMaterial& m = *described;
-
-    std::string output = value("--output");
-    if (!line.Has("--output")) {
-        const Result<std::string> file = UserTableFileFor(m.material.title, m.material.isElement);
-        if (!file) return line.Fail(ExitUsage, file.error() + "; give --output FILE");
-        output = *file;
-    } else if (output.empty()) {
+    if (line.Has("--output") && value("--output").empty()) {
         return line.Fail(ExitUsage, "option --output needs a value");
     }
-    const ExistingFile existing{line.Has("--force"), "give --force"};
-    if (const Result<void> ready =
-            PrepareTableTarget(output, existing.replace, existing.replaceHint);
-        !ready) {
-        return line.Fail(ExitUsage, ready.error());
+    const Result<physics::MaterialDescription> description =
+        physics::DescriptionFromText({.formula = value("--formula"),
+                                      .fractions = value("--fractions"),
+                                      .density = value("--density"),
+                                      .meanExcitationEnergy = ivalue,
+                                      .gas = line.Has("--gas"),
+                                      .title = value("--title")});
+    if (!description) return line.Fail(ExitUsage, description.error());
+    const physics::UserTableOutcome made = physics::MakeUserTable(
+        {.description = *description,
+         .destination = line.Has("--output") ? physics::TableDestination::File
+                                             : physics::TableDestination::UserFolder,
+         .file = value("--output"),
+         .replace = line.Has("--force"),
+         .replaceHint = "give --force",
+         .fileHint = "give --output FILE"});
+    if (!made.made) {
+        const bool usage = made.refusedAt == physics::UserTableStep::Description ||
+                           made.refusedAt == physics::UserTableStep::Destination;
+        return line.Fail(usage ? ExitUsage : ExitRefused, made.made.error());
     }
-    const physics::UserTable table = physics::ComputeUserTable(m);
-    if (!table.text) {
-        return line.Fail(ExitRefused, QuotedText(output, 200) +
-                                          ": not written, the model gives no usable table for " +
-                                          QuotedText(m.material.title, 200) + ": " +
-                                          table.text.error());
-    }
-    if (const Result<void> written = WriteFileAtomically(output, *table.text, existing); !written) {
-        // a file that came to the path meanwhile is refused as one there before
-        return line.Fail(written.errorClass() == ErrorClass::Usage ? ExitUsage : ExitRefused,
-                         written.error());
-    }
+    const physics::DescribedMaterial& m = made.made->described;
+    const std::string& output = made.made->path;
     const std::string note = physics::CompositionNote(m.material, m.meanExcitationSource);
     std::printf("Wrote %s\n", QuotedText(output, 200).c_str());
     std::printf("Method: %s\n", physics::MethodNoteFor(m.material).c_str());

@@ -9,12 +9,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "calc/table_catalogue.h"
-#include "data/density_line.h"
-#include "data/read_decimal.h"
 #include "data/user_tables_folder.h"
 #include "physics/material_description.h"
 #include "physics/table_header.h"
@@ -59,67 +56,31 @@ val Materials() {
     return list;
 }
 
-std::optional<double> DensityFrom(const std::string& text, std::string& error) {
-    if (text.empty()) return std::nullopt;
-    const Result<DecimalRead> read = ReadDecimal(text);
-    if (!read || !(read->value > 0)) {
-        error = "density '" + text +
-                "': " + NumberRefusal(read ? "" : read.error(), "must be a number above 0 (g/cm3)");
-        return std::nullopt;
-    }
-    if (const std::string why = DensityRefusal(read->value); !why.empty()) {
-        error = "density '" + text + "': " + why;
-        return std::nullopt;
-    }
-    return read->value;
-}
-
 // A user's material: the table computed from its description, written among the user's tables.
 val UserMaterial(val d) {
-    physics::MaterialDescription m;
     const auto text = [&](const char* key) {
         const val x = d[key];
         return x.isString() ? x.as<std::string>() : std::string();
     };
-    m.formula = text("formula");
-    m.fractions = text("fractions");
-    if (m.formula.empty() == m.fractions.empty())
-        return Failure("give either a formula or weight fractions");
-    std::string error;
-    const std::string densityText = text("density");
-    if (densityText.empty()) return Failure("the density is missing");
-    const std::optional<double> rho = DensityFrom(densityText, error);
-    if (!error.empty()) return Failure(error);
-    m.density = *rho;
-    const std::string ivalue = text("ivalue");
-    if (!ivalue.empty()) {
-        const Result<DecimalRead> read = ReadDecimal(ivalue);
-        if (!read)
-            return Failure("mean excitation energy \"" + ivalue + "\": " +
-                           NumberRefusal(read.error(), "must be a number from 10 to 2000 (eV)"));
-        const double i = read->value;
-        m.meanExcitationEnergy = i;
-    }
-    m.meanExcitationByRule = ivalue.empty();
-    m.title = text("title");
-    if (m.title.empty()) return Failure("the title is missing");
-    m.gas = d["gas"].isTrue();
-    const physics::MaterialResult result = physics::MaterialFromDescription(m);
-    if (!result) return Failure(result.error());
-    const physics::DescribedMaterial& described = *result;
-    const physics::UserTable table = physics::ComputeUserTable(described);
-    if (!table.text)
-        return Failure("the model gives no usable table for " + described.material.title + ": " +
-                       table.text.error());
-    const Result<std::string> file =
-        UserTableFileFor(described.material.title, described.material.isElement);
-    if (!file) return Failure(file.error());
-    const std::string& path = *file;
-    if (const std::string e = WriteTableFile(path, *table.text); !e.empty()) return Failure(e);
+    const Result<physics::MaterialDescription> description =
+        physics::DescriptionFromText({.formula = text("formula"),
+                                      .fractions = text("fractions"),
+                                      .density = text("density"),
+                                      .meanExcitationEnergy = text("ivalue"),
+                                      .gas = d["gas"].isTrue(),
+                                      .title = text("title")});
+    if (!description) return Failure(description.error());
+    const physics::UserTableOutcome made =
+        physics::MakeUserTable({.description = *description,
+                                .destination = physics::TableDestination::UserFolder,
+                                .replace = true});
+    if (!made.made) return Failure(made.made.error());
+    PageTables().Forget();
+    const physics::DescribedMaterial& described = made.made->described;
     val v = val::object();
-    v.set("file", path);
+    v.set("file", made.made->path);
     v.set("material", described.material.title);
-    v.set("text", *table.text);
+    v.set("text", made.made->text);
     v.set("method", physics::MethodNoteFor(described.material));
     v.set("note", physics::CompositionNote(described.material, described.meanExcitationSource));
     return v;

@@ -183,7 +183,8 @@ TEST_F(TablesTool, RefusesBadInputAndWritesNothing) {
          "the title must be one line"},
         {"--formula H2O --density 1 --ivalue 75 --title T --output", "needs a value"},
         {"--formula H2O --density 1 --title " + std::string(300, 'A'), "too long for a file name"},
-        {"--formula H2O --fractions H:1 --density 1" + common, "either --formula or --fractions"},
+        {"--formula H2O --fractions H:1 --density 1" + common,
+         "give either a formula or weight fractions"},
         {"--bogus", "unknown option '--bogus'"},
         {"--all", "needs a value"},
         {"--formula '" + std::string(30000, '(') + "' --density 1" + common,
@@ -195,6 +196,13 @@ TEST_F(TablesTool, RefusesBadInputAndWritesNothing) {
         // named after the title: the name and the temporary file's must fit a folder, unhidden
         {"--formula H2O --density 1 --title " + std::string(252, 'A'), "256 bytes, at most 255"},
         {"--formula H2O --density 1 --title .profile", "would hide the file"},
+        // what every reader would refuse is not written, in the reader's words
+        {"--formula H2O --density 1 --title " + std::string(65600, 'A') + " --output '" +
+             (dir_ / "x.qec").string() + "'",
+         "not written: line 2: longer than 65536 bytes"},
+        {"--formula HU1000000 --density 1" + common, "line 3: the fraction of H is not a number"},
+        // a file name the module could not read back
+        {"--formula H2O --density 1 --title 'caf\xE9'", "the title is not valid UTF-8"},
     };
     for (const Case& c : cases) {
         const ToolRun r = RunTool(c.args, dir_);
