@@ -2,6 +2,7 @@
 #include "calc/layer_list.h"
 
 #include "calc/message_text.h"
+#include "data/ascii_text.h"
 
 namespace alpharange::calc {
 
@@ -24,26 +25,20 @@ Result<std::vector<LayerEntry>> ParseLayerList(std::span<const std::string_view>
 }
 
 Result<LayerEntry> ParseLayerLine(std::string_view line) {
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-    const auto trim = [&](std::string_view s) {
-        while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-        while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-        return s;
-    };
     // where the last word of s begins
     const auto lastWord = [&](std::string_view s) {
         std::size_t k = s.size();
-        while (k > 0 && !isBlank(s[k - 1])) --k;
+        while (k > 0 && !IsBlank(s[k - 1])) --k;
         return k;
     };
-    const std::string_view text = trim(line);
+    const std::string_view text = TrimBlanks(line);
     if (text.empty()) return Error{"an empty line: give MATERIAL THICKNESS, e.g. mylar 12um"};
     std::size_t split = lastWord(text);
     const char first = text[split];
     const bool unitAlone =
         !(first >= '0' && first <= '9') && first != '.' && first != '-' && first != '+';
-    if (unitAlone && split > 0) split = lastWord(trim(text.substr(0, split)));
-    const std::string_view material = trim(text.substr(0, split));
+    if (unitAlone && split > 0) split = lastWord(TrimBlanks(text.substr(0, split)));
+    const std::string_view material = TrimBlanks(text.substr(0, split));
     const std::string_view thickness = text.substr(split);
     if (material.empty()) {
         return Error{"'" + Quoted(text) +

@@ -4,34 +4,21 @@
 #include <cmath>
 
 #include "calc/message_text.h"
+#include "data/ascii_text.h"
 #include "data/read_decimal.h"
 
 namespace alpharange::calc {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-const char* KindWord(QuantityKind kind) {
-    switch (kind) {
-        case QuantityKind::Energy:
-            return "an energy";
-        case QuantityKind::Thickness:
-            return "a thickness";
-        default:
-            return "a stopping power";
-    }
+// "an energy", "a thickness", "a stopping power".
+std::string KindWord(QuantityKind kind) {
+    return (kind == QuantityKind::Energy ? "an " : "a ") + std::string(KindName(kind));
 }
 
 }  // namespace
 
 Result<Quantity> ParseQuantity(std::string_view text, QuantityKind kind) {
-    const std::string_view s = Trimmed(text);
+    const std::string_view s = TrimBlanks(text);
     const auto quoted = [&] { return Quoted(s); };
     if (s.empty()) {
         const std::string word = KindWord(kind);
@@ -49,7 +36,7 @@ Result<Quantity> ParseQuantity(std::string_view text, QuantityKind kind) {
     }
     if (!number) return Error{"'" + quoted() + "': " + number.error()};
     const double value = number->value == 0 ? 0.0 : number->value;  // "-0" is 0
-    const std::string_view unitText = Trimmed(s.substr(number->length));
+    const std::string_view unitText = TrimBlanks(s.substr(number->length));
     if (unitText.empty()) {
         if (kind == QuantityKind::Thickness)
             return Error{quoted() + ": give a unit, e.g. " + quoted() + "um or 1.2mg/cm2"};
@@ -73,7 +60,7 @@ Result<Quantity> ParseQuantity(std::string_view text, QuantityKind kind) {
 
 std::vector<std::string> JoinUnitWords(std::span<const std::string> words, QuantityKind kind) {
     const auto numberAlone = [](std::string_view w) {
-        const std::string_view t = Trimmed(w);
+        const std::string_view t = TrimBlanks(w);
         return !t.empty() && ScanDecimal(t, DecimalOptions{}).length == t.size();
     };
     std::vector<std::string> joined;

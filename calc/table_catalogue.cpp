@@ -9,6 +9,7 @@
 
 #include "calc/message_text.h"
 #include "calc/table.h"
+#include "data/ascii_text.h"
 #include "data/user_tables_folder.h"
 
 namespace alpharange::calc {
@@ -21,20 +22,13 @@ bool IsFolder(const fs::path& p) {
     return fs::is_directory(p, ec);
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return s;
-}
-
 std::string FileName(const TableEntry& e) { return fs::path(e.path).filename().string(); }
 
 // qe first, then by file name ignoring case (and then exactly, for a stable order).
 bool ListedBefore(const TableEntry& a, const TableEntry& b) {
     if (a.element != b.element) return a.element;
     const std::string na = FileName(a), nb = FileName(b);
-    const std::string la = Lower(na), lb = Lower(nb);
+    const std::string la = AsciiLower(na), lb = AsciiLower(nb);
     return la != lb ? la < lb : na < nb;
 }
 

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "calc/message_text.h"
+#include "data/ascii_text.h"
 #include "data/table_reader.h"
 
 namespace alpharange::calc {
@@ -14,30 +15,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
-std::string Trim(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    std::size_t k = 0;
-    while (k < s.size() && (s[k] == ' ' || s[k] == '\t')) ++k;
-    return s.substr(k);
-}
-
 // The names a table answers to, in lower case: [0] title, [1] file name without extension,
 // [2] file name, [3] the title before its first comma, [4] an element file's symbol.
 std::array<std::string, 5> NamesOf(const TableEntry& e) {
     std::array<std::string, 5> names;
-    names[0] = Lower(Trim(e.title));
-    names[1] = Lower(e.stem);
-    names[2] = Lower(fs::path(e.path).filename().string());
+    names[0] = AsciiLower(TrimBlanks(e.title));
+    names[1] = AsciiLower(e.stem);
+    names[2] = AsciiLower(fs::path(e.path).filename().string());
     const std::size_t comma = names[0].find(',');
-    if (comma != std::string::npos) names[3] = Trim(names[0].substr(0, comma));
+    if (comma != std::string::npos)
+        names[3] = TrimBlanks(std::string_view(names[0]).substr(0, comma));
     std::size_t k = 0;
     while (k < names[1].size() && names[1][k] >= '0' && names[1][k] <= '9') ++k;
     if (k > 0 && k + 1 < names[1].size() && names[1][k] == '-') names[4] = names[1].substr(k + 1);
@@ -103,7 +90,7 @@ std::vector<TableEntry> ListTables(const std::string& folder, TableOrigin origin
         std::error_code ec;
         for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
             const fs::path& p = it->path();
-            if (Lower(p.extension().string()) != extension) continue;
+            if (AsciiLower(p.extension().string()) != extension) continue;
             if (p.filename().string().front() == '.') continue;  // hidden: an editor's, say
             std::error_code statError;
             if (!fs::is_regular_file(p, statError)) continue;  // follows links
@@ -118,7 +105,7 @@ std::vector<TableEntry> ListTables(const std::string& folder, TableOrigin origin
         }
         std::sort(found.begin(), found.end(), [](const TableEntry& a, const TableEntry& b) {
             const fs::path na = fs::path(a.path).filename(), nb = fs::path(b.path).filename();
-            const std::string la = Lower(na.string()), lb = Lower(nb.string());
+            const std::string la = AsciiLower(na.string()), lb = AsciiLower(nb.string());
             return la != lb ? la < lb : na < nb;
         });
         for (TableEntry& e : found) tables.push_back(std::move(e));
@@ -138,7 +125,7 @@ Result<std::string> FindTable(std::string_view name, const std::vector<TableEntr
     // title before its comma, an element's symbol), 3 the beginning of its title or file name; 0
     // not at all. The best level any table reaches decides, so an exact name is never made
     // ambiguous by a table it only begins.
-    const std::string query = Lower(name);
+    const std::string query = AsciiLower(name);
     const auto levelOf = [&](const TableEntry& e) {
         const auto names = NamesOf(e);
         if (names[0] == query || names[1] == query || names[2] == query) return 1;

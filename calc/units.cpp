@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "calc/message_text.h"
+#include "data/ascii_text.h"
 #include "data/number_format.h"
 
 namespace alpharange::calc {
@@ -70,7 +71,7 @@ std::string Reduced(std::string_view text) {
             continue;
         }
         if (b == '^' && next == '2') continue;  // "cm^2": the 2 follows
-        out += (b >= 'A' && b <= 'Z') ? static_cast<char>(b - 'A' + 'a') : static_cast<char>(b);
+        out += AsciiLower(static_cast<char>(b));
     }
     return out;
 }

@@ -1,13 +1,12 @@
 // Splitting and converting the fields of a data line.
 #include "data/data_line.h"
 
+#include "data/ascii_text.h"
 #include "data/scan_decimal.h"
 #include "data/text_decoding.h"
 
 namespace alpharange {
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 enum class FieldForm { Number, NotANumber, OutOfRange };
 

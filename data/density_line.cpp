@@ -3,13 +3,12 @@
 
 #include <cstdio>
 
+#include "data/ascii_text.h"
 #include "data/number_format.h"
 #include "data/read_decimal.h"
 
 namespace alpharange {
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 void SkipBlanks(std::string_view& s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -18,8 +17,7 @@ void SkipBlanks(std::string_view& s) {
 bool StartsWithNoCase(std::string_view s, std::string_view word) {
     if (s.size() < word.size()) return false;
     for (std::size_t k = 0; k < word.size(); ++k) {
-        const char a = s[k] >= 'A' && s[k] <= 'Z' ? static_cast<char>(s[k] - 'A' + 'a') : s[k];
-        if (a != word[k]) return false;
+        if (AsciiLower(s[k]) != word[k]) return false;
     }
     return true;
 }

@@ -3,20 +3,13 @@
 
 #include <cmath>
 
+#include "data/ascii_text.h"
 #include "data/quoted_text.h"
 
 namespace alpharange {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 // Where the comma stands in a number written with a decimal comma: digits (a sign before them),
 // ",", a digit; none for any other text.
@@ -35,7 +28,7 @@ constexpr std::string_view DecimalCommaAdvice = "use a decimal point: ";
 }  // namespace
 
 std::string DecimalCommaHint(std::string_view text) {
-    const std::string_view s = Trimmed(text);
+    const std::string_view s = TrimBlanks(text);
     const std::size_t comma = DecimalCommaAt(s);
     if (comma == std::string_view::npos) return "";
     std::string pointed(s);
@@ -56,7 +49,7 @@ Result<DecimalRead> ReadDecimal(std::string_view text, DecimalReadOptions option
     if (!unsigned_.empty() && (unsigned_.front() == '+' || unsigned_.front() == '-'))
         unsigned_.remove_prefix(1);
     // "0x1p0" would otherwise read as 0 with a unit "x1p0"; "inf" and "nan" hold no digit.
-    if (unsigned_.size() >= 2 && unsigned_[0] == '0' && Lower(unsigned_[1]) == 'x')
+    if (unsigned_.size() >= 2 && unsigned_[0] == '0' && AsciiLower(unsigned_[1]) == 'x')
         return Error{std::string(HexadecimalRefused)};
 
     const Decimal d = ScanDecimal(s, options.scan);

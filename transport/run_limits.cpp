@@ -57,6 +57,10 @@ std::string GeometryRefusal(Geometry geometry, std::size_t layers, bool lastHasT
     return "";
 }
 
+std::string ThicknessRefusal(double thickness) {
+    return thickness > 0 ? "" : "give a thickness above 0";
+}
+
 SchemeSettings SchemeWithTransferCut(double cutEv) {
     SchemeSettings s;
     s.transferCutEv = cutEv;

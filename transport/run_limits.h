@@ -47,6 +47,8 @@ std::string CutoffRefusal(double cutoffMeV, double energyMeV);
 std::string GeometryRefusal(Geometry geometry, std::size_t layers, bool lastHasThickness);
 // "" for the angle histograms' top, above 0 to 90 degrees from the normal, else the reason.
 std::string AngleTopRefusal(double degrees);
+// "" for a thickness (in any unit, or in g/cm2) above 0, else the reason.
+std::string ThicknessRefusal(double thickness);
 // "" for a beam's angle from the surface's normal of 0 to less than 90 degrees, else the reason.
 std::string AngleRefusal(double degrees);
 

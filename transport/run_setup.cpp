@@ -88,7 +88,8 @@ calc::Result<Target> MakeTarget(const std::vector<AskedLayer>& layers, Geometry 
             const calc::Result<double> m = calc::ToMassThickness(
                 *layers[k].thickness, table.density(), table.title(), table.densityNote());
             if (!m) return calc::Error(where + m.error());
-            if (!(*m > 0)) return calc::Error(where + "give a thickness above 0");
+            if (std::string refusal = ThicknessRefusal(*m); !refusal.empty())
+                return calc::Error(where + refusal);
             massThickness = *m;
         } else if (k + 1 < layers.size()) {
             return calc::Error(where + "only the last layer may be semi-infinite");

@@ -168,7 +168,8 @@ OptionsRead ReadRunOptions(const CommandLine& line) {
         const calc::Result<calc::Quantity> q =
             calc::ParseQuantity(*t, calc::QuantityKind::Thickness);
         if (!q) return fail(ExitUsage, "--thickness: " + q.error());
-        if (!(q->value > 0)) return fail(ExitRefused, "--thickness: give a thickness above 0");
+        if (std::string refusal = transport::ThicknessRefusal(q->value); !refusal.empty())
+            return fail(ExitRefused, "--thickness: " + refusal);
         o.thickness = *q;
     }
     if (std::string refusal = transport::GeometryRefusal(

@@ -3,28 +3,23 @@
 #include "calc/material_word.h"
 #include "calc/quantity.h"
 #include "calc/table.h"
+#include "data/ascii_text.h"
 #include "data/quoted_text.h"
 #include "data/read_decimal.h"
 
 namespace alpharange {
 namespace {
 
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 // A box's text with the unit of its unit choice when the text is a bare number.
 std::string WithUnit(std::string_view text, std::string_view unit) {
-    const std::string_view t = Trimmed(text);
+    const std::string_view t = TrimBlanks(text);
     return ReadDecimal(t) ? std::string(t) + " " + std::string(unit) : std::string(t);
 }
 
 }  // namespace
 
 calc::Result<double> ReadEnergy(std::string_view text, std::string_view unit) {
-    if (Trimmed(text).empty()) return calc::Error{"type an energy"};
+    if (TrimBlanks(text).empty()) return calc::Error{"type an energy"};
     const calc::Result<calc::Quantity> q =
         calc::ParseQuantity(WithUnit(text, unit), calc::QuantityKind::Energy);
     if (!q) return calc::Error{q.error()};
@@ -32,7 +27,7 @@ calc::Result<double> ReadEnergy(std::string_view text, std::string_view unit) {
 }
 
 calc::Result<calc::Quantity> ReadThicknessQuantity(std::string_view text, std::string_view unit) {
-    if (Trimmed(text).empty()) return calc::Error{"type a thickness"};
+    if (TrimBlanks(text).empty()) return calc::Error{"type a thickness"};
     return calc::ParseQuantity(WithUnit(text, unit), calc::QuantityKind::Thickness);
 }
 
@@ -50,7 +45,7 @@ bool IsLength(std::string_view text, std::string_view unit) {
 }
 
 calc::Result<double> ReadDensity(std::string_view text) {
-    const std::string_view t = Trimmed(text);
+    const std::string_view t = TrimBlanks(text);
     if (t.empty()) return calc::Error{"type a density in g/cm3"};
     const calc::Result<double> rho = calc::ReadDensityText(t);
     if (!rho) return calc::Error{"'" + QuotedText(t) + "': " + rho.error()};
