@@ -6,7 +6,6 @@
 
 #include "app/tables_folder.h"
 #include "data/table_reader.h"
-#include "platform/event_loop.h"
 #include "platform/fonts.h"
 #include "platform/form_instance.h"
 #include "platform/save_file.h"
@@ -62,7 +61,6 @@ int main(int argc, char* argv[]) {
     if (const int answered = AnswerHelpOrVersion(argc, argv); answered >= 0) return answered;
     QApplication app(argc, argv);
     alpharange::platform::InstallFontSubstitutions();
-    alpharange::SetYieldHook(alpharange::platform::DoEvents);
     const QString exeDir = QCoreApplication::applicationDirPath();
     alpharange::platform::SetSaveStartFolder(QDir::currentPath(),
                                              alpharange::FoldersNotToSaveIn(exeDir));

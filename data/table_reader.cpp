@@ -26,7 +26,7 @@ constexpr int TableLines = HeaderLines + TableRows;  // 132: nothing after them 
 
 // What a load reads into: the table, and the lines of the first pass, to see that the
 // second pass reads the same file. Kept from one load to the next so that its storage is
-// reused; a load that runs while another one waits in its yield takes a fresh one.
+// reused; a load that runs while another one waits between its passes takes a fresh one.
 struct Staging {
     MaterialTableData table;
     std::string lines;                                  // lines 1 to 132, one after another
@@ -36,11 +36,6 @@ struct Staging {
 std::unique_ptr<Staging>& SpareStaging() {
     static std::unique_ptr<Staging> spare;
     return spare;
-}
-
-std::function<void()>& YieldHook() {
-    static std::function<void()> hook;
-    return hook;
 }
 
 // The file as a message names it: as the path gives it, a control character shown as "?", so
@@ -161,8 +156,6 @@ Result<void> CheckEndsWhole(std::string_view line, std::string_view before) {
 
 }  // namespace
 
-void SetYieldHook(std::function<void()> hook) { YieldHook() = std::move(hook); }
-
 TitleResult ReadMaterialTitle(const std::string& path) {
     TitleResult result;
     TableFile in;
@@ -186,12 +179,12 @@ TitleResult ReadMaterialTitle(const std::string& path) {
 namespace {
 
 // Reads the table file at path (or, when given, text as its bytes) into staging and title (and
-// header, when given). With a yield hook the file is read twice, the hook running in between, and
-// the second pass must find the lines of the first; without one the row texts come from the lines
-// of the single pass.
+// header, when given). With a step between the passes the file is read twice, the step running in
+// between, and the second pass must find the lines of the first; without one the row texts come
+// from the lines of the single pass.
 ReadStatus ReadInto(const std::string& file, Staging& staging, std::string& title,
                     std::array<std::string, HeaderLines + 1>* header,
-                    const std::function<void()>* yieldHook,
+                    const std::function<void()>* betweenPasses,
                     const std::string_view* text = nullptr) {
     MaterialTableData& staged = staging.table;
     std::string& firstPass = staging.lines;
@@ -247,15 +240,15 @@ ReadStatus ReadInto(const std::string& file, Staging& staging, std::string& titl
         const std::size_t begin = staging.lineEnd[n - 1];
         return std::string_view(firstPass).substr(begin, staging.lineEnd[n] - begin);
     };
-    if (!yieldHook || !*yieldHook) {
+    if (!betweenPasses || !*betweenPasses) {
         for (int n = HeaderLines + 1; n <= TableLines; ++n) {
             DecodeTextInto(storedLine(n), RowTextWidth, staged.RowText[n - HeaderLines]);
         }
         return ReadStatus{};
     }
 
-    // Waiting window events run now, while no file is open and the table in use is whole.
-    (*yieldHook)();
+    // The step between the passes runs while no file is open and the table in use is whole.
+    (*betweenPasses)();
 
     // Second pass: the row texts, each line as it reads.
     if (const Result<void> opened = in.Open(file); !opened) return Failure(file, opened.error());
@@ -293,8 +286,8 @@ TableReadResult ReadTableText(std::string_view text, const std::string& name) {
     return ReadValue(name, &text);
 }
 
-ReadStatus LoadMaterialTable() {
-    // The name is taken once: a handler that runs during the yield may choose another file.
+ReadStatus LoadMaterialTable(const std::function<void()>& betweenPasses) {
+    // The name is taken once: what runs between the passes may choose another file.
     const std::string file = Module1::MaterialFile;
     if (file.empty()) return Error{"No table file has been chosen."};
 
@@ -309,7 +302,7 @@ ReadStatus LoadMaterialTable() {
         }
     } giveBack{staging};
     std::string title;
-    const ReadStatus status = ReadInto(file, *staging, title, nullptr, &YieldHook());
+    const ReadStatus status = ReadInto(file, *staging, title, nullptr, &betweenPasses);
     if (!status.ok()) return status;
 
     // Committed whole; the table it replaces becomes the next load's staging table.

@@ -38,19 +38,15 @@ TableReadResult ReadTableFile(const std::string& path);
 TableReadResult ReadTableText(std::string_view text, const std::string& name);
 
 // Reads the file named by Module1::MaterialFile into Module1::MaterialTable and
-// Module1::MaterialTitle, in two passes with one yield to the event loop between them:
-// the numbers first, then the row texts. Both go into a staging table that replaces the
-// one in use only when both passes succeeded, so the table in use stays whole throughout
-// (during the yield too). The file must have 132 lines of at most 64 KiB; each data line
-// (11 to 132) must hold exactly seven numbers, energies above 0 and ascending, stopping
-// powers above 0, no field infinite or out of the doubles' range; nothing after line 132
+// Module1::MaterialTitle, in two passes with betweenPasses (when given) run between them:
+// the numbers first, then the row texts. The windows let waiting events run there. Both go into a
+// staging table that replaces the one in use only when both passes succeeded, so the table in use
+// stays whole throughout (while betweenPasses runs too). The file must have 132 lines of at most 64
+// KiB; each data line (11 to 132) must hold exactly seven numbers, energies above 0 and ascending,
+// stopping powers above 0, no field infinite or out of the doubles' range; nothing after line 132
 // is read. The second pass must find the lines the first pass read, else the load fails
 // (the file changed in between). On failure nothing of Module1 changes and the status says
 // what is wrong, naming the file as MaterialFile gives it and the line.
-ReadStatus LoadMaterialTable();
-
-// The yield between the two passes. The windows set it to run waiting events; without
-// them it does nothing.
-void SetYieldHook(std::function<void()> hook);
+ReadStatus LoadMaterialTable(const std::function<void()>& betweenPasses = {});
 
 }  // namespace alpharange

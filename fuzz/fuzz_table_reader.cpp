@@ -71,10 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const testing::TableSnapshot before = testing::TakeSnapshot();
     bool unchangedDuringYield = true;
-    SetYieldHook([&] { unchangedDuringYield = testing::TakeSnapshot() == before; });
     Module1::MaterialFile = path;
-    const ReadStatus status = LoadMaterialTable();
-    SetYieldHook(nullptr);
+    const ReadStatus status =
+        LoadMaterialTable([&] { unchangedDuringYield = testing::TakeSnapshot() == before; });
     if (!unchangedDuringYield) fuzz::Fail("the table in use changed before the load was complete");
     if (status.ok()) {
         CheckInvariants(title.title);

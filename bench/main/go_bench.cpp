@@ -419,7 +419,6 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     platform::InstallFontSubstitutions();
-    alpharange::SetYieldHook(platform::DoEvents);
     // Repetitions of the benchmarks run in random order, so that both sides of a ratio meet the
     // same load of the machine; --benchmark_enable_random_interleaving=false runs them in turn.
     char interleave[] = "--benchmark_enable_random_interleaving=true";

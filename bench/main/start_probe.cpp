@@ -21,7 +21,6 @@ int main(int argc, char* argv[]) {
     const bool timeGo = argc > 1 && std::strcmp(argv[1], "--time-first-go") == 0;
     QApplication app(argc, argv);
     alpharange::platform::InstallFontSubstitutions();
-    alpharange::SetYieldHook(alpharange::platform::DoEvents);
     alpharange::SetListedTablesFolder(
         alpharange::WindowTablesFolder(QCoreApplication::applicationDirPath()));
 

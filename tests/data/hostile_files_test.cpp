@@ -159,28 +159,25 @@ TEST(HostileFilesDuringTheYield, ChangedOrRemovedFileKeepsThePreviousTable) {
     const std::string file = dir.File("x.qe");
 
     WriteFile(file, JoinLines(SyntheticTableLines("FIRST", 0)));
-    SetYieldHook([&] { WriteFile(file, JoinLines(SyntheticTableLines("SECOND", 1))); });
-    ReadStatus status = LoadFile(file);
+    ReadStatus status =
+        LoadFile(file, [&] { WriteFile(file, JoinLines(SyntheticTableLines("SECOND", 1))); });
     EXPECT_FALSE(status.ok());
     EXPECT_EQ(status.error(), file + ": the file changed while it was being read; try again");
     EXPECT_TRUE(TakeSnapshot() == before);
 
     WriteFile(file, JoinLines(SyntheticTableLines("FIRST", 0)));
-    SetYieldHook([&] { unlink(file.c_str()); });
-    status = LoadFile(file);
+    status = LoadFile(file, [&] { unlink(file.c_str()); });
     EXPECT_EQ(status.error(), file + ": cannot open: No such file or directory");
     EXPECT_TRUE(TakeSnapshot() == before);
 
     WriteFile(file, JoinLines(SyntheticTableLines("FIRST", 0)));
-    SetYieldHook([&] {
+    status = LoadFile(file, [&] {
         auto lines = SyntheticTableLines("FIRST", 0);
         lines.resize(100);
         WriteFile(file, JoinLines(lines));
     });
-    status = LoadFile(file);
     EXPECT_EQ(status.error(), file + ": has only 100 lines; a table needs 132 lines");
     EXPECT_TRUE(TakeSnapshot() == before);
-    SetYieldHook(nullptr);
 }
 
 TEST(HostileFilesNoName, NoFileChosen) {

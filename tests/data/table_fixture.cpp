@@ -63,9 +63,9 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-ReadStatus LoadFile(const std::string& path) {
+ReadStatus LoadFile(const std::string& path, const std::function<void()>& betweenPasses) {
     Module1::MaterialFile = path;
-    return LoadMaterialTable();
+    return LoadMaterialTable(betweenPasses);
 }
 
 TableSnapshot TakeSnapshot() {

@@ -1,6 +1,7 @@
 // Small table files for the data tests: synthetic tables written to a temporary folder.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,8 @@ std::string JoinLines(const std::vector<std::string>& lines, const std::string& 
 
 void WriteFile(const std::string& path, const std::string& bytes);
 
-// Sets Module1::MaterialFile to path and loads it.
-ReadStatus LoadFile(const std::string& path);
+// Sets Module1::MaterialFile to path and loads it, with betweenPasses run between the passes.
+ReadStatus LoadFile(const std::string& path, const std::function<void()>& betweenPasses = {});
 
 // Module1's table and title, to compare before and after.
 struct TableSnapshot {

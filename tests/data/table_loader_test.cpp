@@ -16,8 +16,6 @@ using namespace alpharange::testing;
 
 class TableLoader : public ::testing::Test {
   protected:
-    void TearDown() override { SetYieldHook(nullptr); }
-
     // Loads lines joined by eol and fails the test when the load does.
     void LoadLines(const std::vector<std::string>& lines, const std::string& eol = "\r\n",
                    bool finalEol = true) {
@@ -244,12 +242,12 @@ TEST_F(TableLoader, YieldsOnceBetweenThePassesWithTheOldTableInUse) {
 
     int calls = 0;
     bool oldTableDuringYield = false;
-    SetYieldHook([&] {
+    const auto click = [&] {
         ++calls;
         oldTableDuringYield = TakeSnapshot() == a;
-        Module1::MaterialFile = dir.File("a.qe");  // a click on another file during the yield
-    });
-    ASSERT_TRUE(LoadFile(dir.File("b.qe")).ok());
+        Module1::MaterialFile = dir.File("a.qe");  // a click on another file between the passes
+    };
+    ASSERT_TRUE(LoadFile(dir.File("b.qe"), click).ok());
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(oldTableDuringYield);
     EXPECT_EQ(Module1::MaterialTitle, "MATTER B");  // the file chosen when GO ran

@@ -306,7 +306,7 @@ class BadFilesTest : public QObject {
                     0);
                 break;
             case RemovedDuringLoad:
-                SetYieldHook([this, rel] {
+                form_->SetBetweenLoadPasses([this, rel] {
                     QFile::remove(Abs(rel));
                     platform::DoEvents();
                 });
@@ -318,7 +318,7 @@ class BadFilesTest : public QObject {
         Timed(
             QStringLiteral("GO on ") + name + QStringLiteral(" (") + QTest::currentDataTag() + ')',
             [&] { test::ClickGo(*form_); });
-        SetYieldHook(platform::DoEvents);
+        form_->SetBetweenLoadPasses(platform::DoEvents);
         QCOMPARE(messages_.size(), 1);
         const QString message = messages_.first();
         qInfo("%s", qPrintable(message.toUtf8().toPercentEncoding(" :'/,;()")));

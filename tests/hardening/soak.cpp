@@ -99,7 +99,6 @@ class Soak {
 
     bool Start() {
         platform::InstallFontSubstitutions();
-        SetYieldHook(platform::DoEvents);
         platform::SetMessageBoxInterceptor([this](const QString& text) { messages_ << text; });
         platform::SetEndProgramHook([this] { Fail(QStringLiteral("the program ended")); });
         form_ = &platform::Instance<Form1>::Get();

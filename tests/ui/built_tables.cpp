@@ -34,7 +34,6 @@ BuiltTablesDir::~BuiltTablesDir() { QDir::setCurrent(previous_); }
 
 void InstallWindowTestHooks(QStringList& messages, QString& saveTo) {
     platform::InstallFontSubstitutions();
-    SetYieldHook(platform::DoEvents);
     platform::SetMessageBoxInterceptor([&messages](const QString& text) { messages << text; });
     platform::SetEndProgramHook([] {});
     platform::SetSaveFileChooser([&saveTo](const QString&, const QString&) { return saveTo; });

@@ -112,7 +112,7 @@ void Form1::Command2_Click() {
     Text4->setEnabled(true);
     List1->Clear();
 
-    const ReadStatus status = LoadMaterialTable();  // yields between its two passes
+    const ReadStatus status = LoadMaterialTable(betweenLoadPasses_);
     if (platform::ProgramEnding()) return;
     if (!status.ok()) {
         // The table in use stays in use: its rows come back, and the chart is left as it is.

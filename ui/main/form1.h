@@ -5,8 +5,11 @@
 
 #include <QLabel>
 #include <QWidget>
+#include <functional>
+#include <utility>
 
 #include "platform/decoration_line.h"
+#include "platform/event_loop.h"
 #include "platform/file_list_box.h"
 #include "platform/graphical_button.h"
 #include "platform/label.h"
@@ -86,6 +89,10 @@ class Form1 : public QWidget {
     void Command3_Click();
     void Command1_Click();
 
+    // What runs between the two passes of GO's table load: waiting events, so that the window
+    // answers while a table loads (tests put their own step there).
+    void SetBetweenLoadPasses(std::function<void()> step) { betweenLoadPasses_ = std::move(step); }
+
   protected:
     void closeEvent(QCloseEvent* event) override;  // Unload
 
@@ -95,6 +102,7 @@ class Form1 : public QWidget {
     void ChooseFile(const QString& folder, const QString& fileName);
     void FillRowList();
     bool tableInUse_ = false;  // a GO has loaded a table
+    std::function<void()> betweenLoadPasses_ = platform::DoEvents;
 };
 
 }  // namespace alpharange

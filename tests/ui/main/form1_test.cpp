@@ -199,7 +199,7 @@ class Form1Test : public QObject {
         // A second press of GO handled while the first one yields between its two passes.
         ClickFile(form_->File1, Fe);
         bool nested = false;
-        SetYieldHook([&] {
+        form_->SetBetweenLoadPasses([&] {
             if (!nested) {
                 nested = true;
                 form_->Command2_Click();
@@ -207,7 +207,7 @@ class Form1Test : public QObject {
             platform::DoEvents();
         });
         Go();
-        SetYieldHook(platform::DoEvents);
+        form_->SetBetweenLoadPasses(platform::DoEvents);
         QVERIFY(nested);
         QCOMPARE(form_->List1->ListCount(), TableRows);
         QVERIFY(messages_.isEmpty());
@@ -457,14 +457,15 @@ class Form1Test : public QObject {
             ClickFile(form_->File1, Fe);
             auto exit = [this] { QTest::mouseClick(form_->Command1, Qt::LeftButton); };
             if (how == 2)
-                SetYieldHook([&] {
+                form_->SetBetweenLoadPasses([&] {
                     exit();
                     platform::DoEvents();
                 });
             else  // waits for the next yield, the one before the drawing
-                SetYieldHook([&] { QMetaObject::invokeMethod(form_, exit, Qt::QueuedConnection); });
+                form_->SetBetweenLoadPasses(
+                    [&] { QMetaObject::invokeMethod(form_, exit, Qt::QueuedConnection); });
             Go();
-            SetYieldHook(platform::DoEvents);
+            form_->SetBetweenLoadPasses(platform::DoEvents);
             QCoreApplication::processEvents();
             QVERIFY(test::ChartCaption().isEmpty());  // GO stopped: nothing was drawn
         }
@@ -483,9 +484,10 @@ class Form1Test : public QObject {
             chartSeen = test::ChartShown();
         };
         // Posted during the load's yield, which does not handle it: the next yield does.
-        SetYieldHook([&] { QMetaObject::invokeMethod(form_, look, Qt::QueuedConnection); });
+        form_->SetBetweenLoadPasses(
+            [&] { QMetaObject::invokeMethod(form_, look, Qt::QueuedConnection); });
         Go();
-        SetYieldHook(platform::DoEvents);
+        form_->SetBetweenLoadPasses(platform::DoEvents);
         QCOMPARE(rowsSeen, TableRows);
         QVERIFY(!chartSeen);
         QVERIFY(test::ChartShown());

@@ -56,7 +56,6 @@ void TablesWorkDir::Write(const QString& relativePath, const QStringList& lines)
 
 void MainWindowFixture::SetUpProgram() {
     platform::InstallFontSubstitutions();
-    SetYieldHook(platform::DoEvents);
     platform::SetMessageBoxInterceptor([this](const QString& text) { messages << text; });
 }
 
@@ -72,7 +71,6 @@ bool MainWindowFixture::UseTables(const QStringList& elements, const QStringList
     Module1::MaterialTable = MaterialTableData{};
     messages.clear();
     ends = 0;
-    SetYieldHook(platform::DoEvents);
     platform::SetEndProgramHook([this] { ++ends; });  // also forgets an end of the test before
     return true;
 }
@@ -86,7 +84,6 @@ bool MainWindowFixture::OpenMainWindow(bool show) {
 }
 
 void MainWindowFixture::Stop() {
-    SetYieldHook(platform::DoEvents);
     platform::Instance<Form1>::Discard();
     platform::Instance<Form3>::Discard();
     DiscardChart();
