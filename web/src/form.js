@@ -10,7 +10,7 @@ export function listMaterials() {
   renderLists();
   const list = $('materials-list') ?? document.body.appendChild(document.createElement('datalist'));
   list.id = 'materials-list';
-  list.replaceChildren(...materials.map((m) => new Option(m.material, m.stem)));
+  list.replaceChildren(...page.materials.map((m) => new Option(m.material, m.stem)));
   renderOwnList();
 }
 

@@ -10,7 +10,7 @@ export function renderRows() {
   selected = -1;
   setText('rows-caption', `The 122 rows of ${page.current.material}`);
   const keys = ['energy_MeV', 'electronic_MeV_cm2_g', 'nuclear_MeV_cm2_g', 'total_MeV_cm2_g', 'csda_range_g_cm2', 'projected_range_g_cm2'];
-  tbody.replaceChildren(...current.energy_MeV.map((_, i) => {
+  tbody.replaceChildren(...page.current.energy_MeV.map((_, i) => {
     const tr = document.createElement('tr');
     for (const k of keys) tr.append(cell(num(page.current[k][i]), page.current[k][i]));
     const td = document.createElement('td');
@@ -42,7 +42,7 @@ function tableCsv() {
     `# density: ${page.current.density_g_cm3 === null ? 'none stated' : `${page.core.shortest(page.current.density_g_cm3)} g/cm3`}`,
     '# units: energy MeV; stopping powers MeV cm2/g; ranges g/cm2',
     keys.join(','),
-    ...current.energy_MeV.map((_, i) => keys.map((k) => page.core.shortest(page.current[k][i])).join(',')),
+    ...page.current.energy_MeV.map((_, i) => keys.map((k) => page.core.shortest(page.current[k][i])).join(',')),
   ];
   return `${lines.join('\n')}\n`;
 }
