@@ -87,8 +87,4 @@ LookupResult LookupStoppingPower(const MaterialTableData& table, const std::stri
     return result;
 }
 
-LookupResult LookupStoppingPower(const std::string& text) {
-    return LookupStoppingPower(Module1::MaterialTable, text);
-}
-
 }  // namespace alpharange

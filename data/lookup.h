@@ -26,14 +26,11 @@ struct LookupResult {
     LookupRefusal Refusal = LookupRefusal::None;
 };
 
-// Reads Module1::Energy and Module1::StoppingPower[3]; writes nothing. Besides energies
+// The total stopping power of table at the energy text types; writes nothing. Besides energies
 // outside MinLookupEnergy to MaxLookupEnergy, it refuses (InRange false) an energy above
 // Energy(122), where the table has no row to interpolate to, and a result that is not a
 // finite positive double (Refusal NoValue); below Energy(1) the line through rows 1 and 2 is
 // extended.
-LookupResult LookupStoppingPower(const std::string& text);
-
-// The same lookup over any table.
 LookupResult LookupStoppingPower(const MaterialTableData& table, const std::string& text);
 
 }  // namespace alpharange

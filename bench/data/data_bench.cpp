@@ -129,7 +129,7 @@ void BM_LookupStoppingPower_vs_LogExp(benchmark::State& state) {
     std::size_t k = 0;
     AllocationCounter count(state);
     for (auto _ : state) {
-        const LookupResult r = LookupStoppingPower(texts[k++ & 63]);
+        const LookupResult r = LookupStoppingPower(Module1::MaterialTable, texts[k++ & 63]);
         benchmark::DoNotOptimize(r.TotalPower);
     }
 }

@@ -171,7 +171,7 @@ TEST_F(KeptLogarithms, LookupsGiveWhatTheGeneralPathGives) {
     Load(1, 0.01, 1e4);
     for (int k = 1; k <= TableRows; ++k) {
         const double e = Module1::Energy[static_cast<std::size_t>(k)];
-        const LookupResult r = LookupStoppingPower(FormatScientific(e));
+        const LookupResult r = LookupStoppingPower(Module1::MaterialTable, FormatScientific(e));
         const double entered = ParseNumber(FormatScientific(e));
         const int i = BracketRow(Module1::Energy, entered);
         ASSERT_TRUE(r.InRange);

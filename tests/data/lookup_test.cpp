@@ -47,7 +47,7 @@ TEST_F(Lookup, RefusesOutsideTheAcceptedRangeAndAboveTheTable) {
                           Case{"10000", true}, Case{"1.000E+04", true}, Case{"10000.0001", false},
                           Case{"", false}, Case{"abc", false}, Case{"-5", false}, Case{"0", false},
                           Case{"1e999", false}, Case{"-1e999", false}, Case{"1e-999", false}}) {
-        const LookupResult r = LookupStoppingPower(c.text);
+        const LookupResult r = LookupStoppingPower(Module1::MaterialTable, c.text);
         EXPECT_EQ(r.InRange, c.inRange) << c.text;
         EXPECT_EQ(r.Refusal, c.inRange ? LookupRefusal::None : LookupRefusal::OutOfRange) << c.text;
         EXPECT_EQ(r.EnteredEnergy, ParseNumber(c.text));
@@ -60,9 +60,9 @@ TEST_F(Lookup, RefusesOutsideTheAcceptedRangeAndAboveTheTable) {
     // A table that ends at 1000 MeV: accepted energies above its last row are refused too, and
     // the search never reads past row 122 (the tests build with bounds-checked arrays).
     Load(1e-3, 1e3);
-    EXPECT_TRUE(LookupStoppingPower("1000").InRange);
+    EXPECT_TRUE(LookupStoppingPower(Module1::MaterialTable, "1000").InRange);
     for (const char* above : {"1000.001", "5000", "10000"}) {
-        const LookupResult r = LookupStoppingPower(above);
+        const LookupResult r = LookupStoppingPower(Module1::MaterialTable, above);
         EXPECT_FALSE(r.InRange) << above;
         EXPECT_EQ(r.Refusal, LookupRefusal::OutOfRange) << above;
     }
@@ -75,7 +75,7 @@ TEST_F(Lookup, NoValueBelowTheFirstRowIsRefusedWithItsReason) {
     for (const auto& [first, second] : {std::pair{1e-300, 1e300}, std::pair{1e300, 1e-300}}) {
         StoppingPower[3][1] = first;
         StoppingPower[3][2] = second;
-        const LookupResult r = LookupStoppingPower("0.001");
+        const LookupResult r = LookupStoppingPower(Module1::MaterialTable, "0.001");
         EXPECT_FALSE(r.InRange);
         EXPECT_EQ(r.Refusal, LookupRefusal::NoValue);
         EXPECT_EQ(r.EnteredEnergy, 0.001);
@@ -86,15 +86,16 @@ TEST_F(Lookup, NoValueBelowTheFirstRowIsRefusedWithItsReason) {
 TEST_F(Lookup, RefusesEverythingWithoutATable) {
     const MaterialTableData saved = Module1::MaterialTable;
     Module1::MaterialTable = MaterialTableData{};
-    EXPECT_FALSE(LookupStoppingPower("1").InRange);
-    EXPECT_FALSE(LookupStoppingPower("0.001").InRange);
+    EXPECT_FALSE(LookupStoppingPower(Module1::MaterialTable, "1").InRange);
+    EXPECT_FALSE(LookupStoppingPower(Module1::MaterialTable, "0.001").InRange);
     Module1::MaterialTable = saved;
 }
 
 TEST_F(Lookup, ExactTableEnergiesGiveTheRowsValue) {
     Load(1e-3, 1e3);
     for (int k = 1; k <= TableRows; ++k) {
-        const LookupResult r = LookupStoppingPower(FormatScientific(Energy[k]));
+        const LookupResult r =
+            LookupStoppingPower(Module1::MaterialTable, FormatScientific(Energy[k]));
         ASSERT_TRUE(r.InRange) << k;
         EXPECT_TRUE(NearlyEqual(r.TotalPower, StoppingPower[3][k])) << "row " << k;
         EXPECT_EQ(r.TotalPowerText, FormatScientific(StoppingPower[3][k])) << "row " << k;
@@ -108,7 +109,7 @@ TEST_F(Lookup, LogMidpointGivesTheGeometricMean) {
         const double e = std::sqrt(Energy[i - 1] * Energy[i]);
         char text[40];
         std::snprintf(text, sizeof text, "%.17g", e);
-        const LookupResult r = LookupStoppingPower(text);
+        const LookupResult r = LookupStoppingPower(Module1::MaterialTable, text);
         ASSERT_TRUE(r.InRange);
         EXPECT_TRUE(
             NearlyEqual(r.TotalPower, std::sqrt(StoppingPower[3][i - 1] * StoppingPower[3][i])))
@@ -123,7 +124,7 @@ TEST_F(Lookup, BelowTheFirstRowExtendsTheLineThroughRowsOneAndTwo) {
     for (double e : {0.001, 0.002, 0.005, 0.0099}) {
         char text[40];
         std::snprintf(text, sizeof text, "%.17g", e);
-        const LookupResult r = LookupStoppingPower(text);
+        const LookupResult r = LookupStoppingPower(Module1::MaterialTable, text);
         ASSERT_TRUE(r.InRange) << e;
         const double expected = StoppingPower[3][1] * std::pow(e / Energy[1], slope);
         EXPECT_NEAR(r.TotalPower, expected, 1e-12 * expected) << e;
@@ -132,15 +133,16 @@ TEST_F(Lookup, BelowTheFirstRowExtendsTheLineThroughRowsOneAndTwo) {
 
 TEST_F(Lookup, UsesTheFullEnteredValueNotItsText) {
     Load(1e-3, 1e3);
-    const LookupResult full = LookupStoppingPower("1.23456");
-    const LookupResult rounded = LookupStoppingPower("1.235");
+    const LookupResult full = LookupStoppingPower(Module1::MaterialTable, "1.23456");
+    const LookupResult rounded = LookupStoppingPower(Module1::MaterialTable, "1.235");
     ASSERT_TRUE(full.InRange);
     EXPECT_EQ(full.EnergyText, "1.235E+00");
     EXPECT_EQ(full.EnteredEnergy, 1.23456);
     EXPECT_NE(full.TotalPower, rounded.TotalPower);
     EXPECT_EQ(full.TotalPowerText, FormatScientific(full.TotalPower));
     // Entering the shown energy again shows the same energy.
-    EXPECT_EQ(LookupStoppingPower(full.EnergyText).EnergyText, full.EnergyText);
+    EXPECT_EQ(LookupStoppingPower(Module1::MaterialTable, full.EnergyText).EnergyText,
+              full.EnergyText);
 }
 
 // Between two rows the result lies between their values (the curve is monotone piecewise).
@@ -150,7 +152,7 @@ TEST_F(Lookup, InterpolatesBetweenTheNeighbouringRows) {
         const double e = Energy[i - 1] + 0.3 * (Energy[i] - Energy[i - 1]);
         char text[40];
         std::snprintf(text, sizeof text, "%.17g", e);
-        const double s = LookupStoppingPower(text).TotalPower;
+        const double s = LookupStoppingPower(Module1::MaterialTable, text).TotalPower;
         const double lo = std::min(StoppingPower[3][i - 1], StoppingPower[3][i]);
         const double hi = std::max(StoppingPower[3][i - 1], StoppingPower[3][i]);
         EXPECT_GE(s, lo * (1 - 1e-15));

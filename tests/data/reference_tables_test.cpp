@@ -125,7 +125,8 @@ TEST_F(ReferenceTables, EveryTableLoadsWithTheReadersInvariants) {
 
         // The exact table energies give the row's total stopping power.
         for (int k : {1, 2, 61, 122}) {
-            const LookupResult r = LookupStoppingPower(FormatScientific(Module1::Energy[k]));
+            const LookupResult r =
+                LookupStoppingPower(Module1::MaterialTable, FormatScientific(Module1::Energy[k]));
             ASSERT_TRUE(r.InRange);
             EXPECT_EQ(r.TotalPowerText, FormatScientific(Module1::StoppingPower[3][k]));
         }
@@ -196,11 +197,12 @@ TEST_F(ReferenceTables, KnownValuesOfIron) {
     EXPECT_EQ(Module1::Range[1][1], 1.738e-5);
     EXPECT_EQ(Module1::Range[2][1], 3.181e-6);
     EXPECT_EQ(Module1::StoppingPower[3][TableRows], 10.97);
-    EXPECT_EQ(LookupStoppingPower("0.001").TotalPowerText, "8.709E+01");
-    EXPECT_EQ(LookupStoppingPower("1000").TotalPowerText, "1.097E+01");
-    EXPECT_FALSE(LookupStoppingPower("1001").InRange);
+    EXPECT_EQ(LookupStoppingPower(Module1::MaterialTable, "0.001").TotalPowerText, "8.709E+01");
+    EXPECT_EQ(LookupStoppingPower(Module1::MaterialTable, "1000").TotalPowerText, "1.097E+01");
+    EXPECT_FALSE(LookupStoppingPower(Module1::MaterialTable, "1001").InRange);
     // The log midpoint of rows 1 and 2 is the geometric mean of 87.09 and 99.24.
-    const LookupResult mid = LookupStoppingPower("0.00122474487139158904909864");
+    const LookupResult mid =
+        LookupStoppingPower(Module1::MaterialTable, "0.00122474487139158904909864");
     EXPECT_NEAR(mid.TotalPower, std::sqrt(87.09 * 99.24), 1e-12);
     EXPECT_EQ(mid.TotalPowerText, "9.297E+01");
 }

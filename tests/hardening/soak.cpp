@@ -390,7 +390,7 @@ class Soak {
         const QString what = QStringLiteral("entry '") + text + '\'';
         Check(typed == text, what + QStringLiteral(": the box took '") + typed + '\'');
         CheckBoxes(what);
-        const LookupResult r = LookupStoppingPower(typed.toStdString());
+        const LookupResult r = LookupStoppingPower(Module1::MaterialTable, typed.toStdString());
         ++(r.InRange ? accepted_ : refused_);
         if (r.InRange) {
             Check(messages_.size() == shown,

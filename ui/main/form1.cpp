@@ -151,7 +151,7 @@ void Form1::Text3_Click() {
 
 void Form1::Text3_KeyPress(int keyAscii) {
     if (keyAscii != platform::EnterKey) return;
-    const LookupResult r = LookupStoppingPower(Text3->text().toStdString());
+    const LookupResult r = LookupStoppingPower(Module1::MaterialTable, Text3->text().toStdString());
     if (!r.InRange) {
         platform::MsgBox(r.Refusal == LookupRefusal::NoValue
                              ? QStringLiteral("The table gives no value at this energy.")

@@ -279,7 +279,7 @@ class Form1Test : public QObject {
         QVERIFY(!test::EnergyMarkerVisible());
         QTest::keyClick(form_->Text3, Qt::Key_Return);
         QVERIFY(messages_.isEmpty());
-        const LookupResult r = LookupStoppingPower("5");
+        const LookupResult r = LookupStoppingPower(Module1::MaterialTable, "5");
         QVERIFY(r.InRange);
         QCOMPARE(form_->Text3->text(), QStringLiteral("5.000E+00"));
         QCOMPARE(form_->Text4->text(), Q(r.TotalPowerText));
@@ -362,7 +362,8 @@ class Form1Test : public QObject {
         QCOMPARE(Q(Module1::MaterialTitle), QStringLiteral("IRON"));
         QCOMPARE(test::ChartCaption(), QStringLiteral("  IRON"));
         Enter(QStringLiteral("5"));
-        QCOMPARE(form_->Text4->text(), Q(LookupStoppingPower("5").TotalPowerText));
+        QCOMPARE(form_->Text4->text(),
+                 Q(LookupStoppingPower(Module1::MaterialTable, "5").TotalPowerText));
     }
 
     void failingGoKeepsTheTableInUse() {
