@@ -22,7 +22,7 @@ double RangeWeight(const Table& t, int i, double lnE) {
     const double g = TableCaches::oneMinusK(t, i);
     const double x = lnE - TableCaches::logEnergy(t)[i - 1];
     const MaterialTableData& rows = t.rows();
-    const double scale = rows.Energy[i - 1] / rows.StoppingPower[3][i - 1];
+    const double scale = rows.Energy[i - 1] / rows.StoppingPower[Power::Total][i - 1];
     const double j = scale * (g == 0 ? x : ExpMinusOne(g * x) / g);
     return j / TableCaches::intervalIntegral(t, i);
 }
@@ -58,11 +58,11 @@ Result<Columns> ColumnsAt(const Table& t, double e, std::string_view typed) {
     out.energy = e;
     if (const int row = ExactRow(t.rows().Energy, i, e); row != 0) {
         const MaterialTableData& rows = t.rows();
-        out.electronic = rows.StoppingPower[1][row];
-        out.nuclear = rows.StoppingPower[2][row];
-        out.total = rows.StoppingPower[3][row];
-        out.csda = rows.Range[1][row];
-        out.projected = rows.Range[2][row];
+        out.electronic = rows.StoppingPower[Power::Electronic][row];
+        out.nuclear = rows.StoppingPower[Power::Nuclear][row];
+        out.total = rows.StoppingPower[Power::Total][row];
+        out.csda = rows.Range[Ranges::Csda][row];
+        out.projected = rows.Range[Ranges::Projected][row];
     } else {
         double* const powers[] = {nullptr, &out.electronic, &out.nuclear, &out.total};
         for (int c = 1; c <= 3; ++c) {

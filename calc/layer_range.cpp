@@ -21,7 +21,7 @@ double LayerRangeAt(const Table& t, double e) {
     const MaterialTableData& rows = t.rows();
     const double g = TableCaches::oneMinusK(t, i);
     const double x = lnE - TableCaches::logEnergy(t)[i - 1];
-    const double scale = rows.Energy[i - 1] / rows.StoppingPower[3][i - 1];
+    const double scale = rows.Energy[i - 1] / rows.StoppingPower[Power::Total][i - 1];
     return TableCaches::integratedRange(t)[i - 1] + scale * (g == 0 ? x : ExpMinusOne(g * x) / g);
 }
 

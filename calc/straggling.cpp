@@ -85,7 +85,7 @@ Result<Straggling> Straggling::Build(const Table& table,
     // Variances go as S^2 times integrals of 1/S^3: outside these bounds they need not be finite
     // doubles (every material's S lies between 1e-3 and 1e4 MeV cm2/g).
     for (int i = 1; i <= TableRows; ++i) {
-        const double stopping = table.rows().StoppingPower[3][i];
+        const double stopping = table.rows().StoppingPower[Power::Total][i];
         if (!(stopping >= 1e-50 && stopping <= 1e50)) {
             return Error{"no straggling over " + TableLabel(table) + ": its total stopping power " +
                          Shown(stopping) + " MeV cm2/g on line " + std::to_string(HeaderLines + i) +

@@ -33,7 +33,7 @@ Result<Table> Table::FromValue(TableValue value, std::string name) {
     if (!t.ascends_[1]) {
         // Every calculation but a look at the stopping powers needs ranges that grow with energy.
         for (int i = 2; i <= TableRows; ++i) {
-            if (!(rows.Range[1][i] > rows.Range[1][i - 1])) {
+            if (!(rows.Range[Ranges::Csda][i] > rows.Range[Ranges::Csda][i - 1])) {
                 return Error{Quoted(t.name_, 200) + ": line " + std::to_string(HeaderLines + i) +
                              ": CSDA range not above the row before"};
             }
@@ -69,7 +69,7 @@ Result<Table> Table::FromValue(TableValue value, std::string name) {
         const double g = 1 - k;
         t.oneMinusK_[i] = g;
         // integral from E(i-1) to E(i) of dE / S, S = S(i-1) (E / E(i-1))^k
-        const double scale = rows.Energy[i - 1] / rows.StoppingPower[3][i - 1];
+        const double scale = rows.Energy[i - 1] / rows.StoppingPower[Power::Total][i - 1];
         t.intervalIntegral_[i] = scale * (g == 0 ? span : ExpMinusOne(g * span) / g);
         if (!(t.intervalIntegral_[i] > 0) || !std::isfinite(t.intervalIntegral_[i])) {
             return Error{Quoted(t.name_, 200) + ": line " + std::to_string(HeaderLines + i) +
@@ -77,7 +77,7 @@ Result<Table> Table::FromValue(TableValue value, std::string name) {
                          "integrated (a range through them would not be finite)"};
         }
     }
-    t.integratedRange_[1] = rows.Range[1][1];
+    t.integratedRange_[1] = rows.Range[Ranges::Csda][1];
     for (int i = 2; i <= TableRows; ++i) {
         t.integratedRange_[i] = t.integratedRange_[i - 1] + t.intervalIntegral_[i];
         if (!std::isfinite(t.integratedRange_[i])) {

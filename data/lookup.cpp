@@ -61,10 +61,10 @@ LookupResult LookupStoppingPower(const MaterialTableData& table, const std::stri
     if (!(e <= table.Energy[TableRows])) return result;
 
     const int i = BracketRow(table.Energy, e);
-    // InterpolateLogLog(table.Energy, table.StoppingPower[3], i, e), with the rows' logarithms
-    // kept from one lookup to the next.
+    // InterpolateLogLog(table.Energy, table.StoppingPower[Power::Total], i, e), with the rows'
+    // logarithms kept from one lookup to the next.
     LookupLogarithms& logs = Logarithms();
-    const auto& power = table.StoppingPower[3];
+    const auto& power = table.StoppingPower[Power::Total];
     const auto row = static_cast<std::size_t>(i);
     const int exact = ExactRow(table.Energy, i, e);
     const double s = exact != 0

@@ -13,12 +13,20 @@ inline constexpr int TableRows = 122;    // data rows in every table file
 inline constexpr int HeaderLines = 10;   // lines ahead of the first data row
 inline constexpr int RowTextWidth = 59;  // leading characters of a data line kept as its row text
 
+// The components of StoppingPower, StoppingPower[Power::Total][i], and of Range,
+// Range[Ranges::Csda][i], by what they hold.
+namespace Power {
+enum : int { Electronic = 1, Nuclear = 2, Total = 3 };
+}
+namespace Ranges {
+enum : int { Csda = 1, Projected = 2 };
+}
+
 struct MaterialTableData {
-    std::array<double, TableRows + 1> Energy{};  // MeV
-    std::array<std::array<double, TableRows + 1>, 4>
-        StoppingPower{};                                       // MeV cm2/g: 1 el., 2 nucl., 3 total
-    std::array<std::array<double, TableRows + 1>, 3> Range{};  // g/cm2: 1 CSDA, 2 projected
-    std::array<std::string, TableRows + 1> RowText{};          // first 59 characters of the line
+    std::array<double, TableRows + 1> Energy{};                        // MeV
+    std::array<std::array<double, TableRows + 1>, 4> StoppingPower{};  // MeV cm2/g, by Power
+    std::array<std::array<double, TableRows + 1>, 3> Range{};          // g/cm2, by Ranges
+    std::array<std::string, TableRows + 1> RowText{};  // first 59 characters of the line
 
     bool operator==(const MaterialTableData&) const = default;
 };

@@ -222,11 +222,11 @@ ReadStatus ReadInto(const std::string& file, Staging& staging, std::string& titl
                 return LineFailure(file, n, whole.error());
         }
         staged.Energy[i] = v[0];
-        staged.StoppingPower[1][i] = v[1];
-        staged.StoppingPower[2][i] = v[2];
-        staged.StoppingPower[3][i] = v[3];
-        staged.Range[1][i] = v[4];
-        staged.Range[2][i] = v[5];
+        staged.StoppingPower[Power::Electronic][i] = v[1];
+        staged.StoppingPower[Power::Nuclear][i] = v[2];
+        staged.StoppingPower[Power::Total][i] = v[3];
+        staged.Range[Ranges::Csda][i] = v[4];
+        staged.Range[Ranges::Projected][i] = v[5];
         if (const Result<void> row = CheckRow(staged, i); !row)
             return LineFailure(file, n, row.error());
         const RowTolerance tolerance = ToleranceOf(digits);

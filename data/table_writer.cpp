@@ -20,9 +20,13 @@ std::string Number(const char* format, double v) {
 
 // The seven fields of data row i.
 std::array<double, 7> RowValues(const MaterialTableData& t, int i) {
-    return {
-        t.Energy[i],   t.StoppingPower[1][i], t.StoppingPower[2][i],        t.StoppingPower[3][i],
-        t.Range[1][i], t.Range[2][i],         t.Range[2][i] / t.Range[1][i]};
+    return {t.Energy[i],
+            t.StoppingPower[Power::Electronic][i],
+            t.StoppingPower[Power::Nuclear][i],
+            t.StoppingPower[Power::Total][i],
+            t.Range[Ranges::Csda][i],
+            t.Range[Ranges::Projected][i],
+            t.Range[Ranges::Projected][i] / t.Range[Ranges::Csda][i]};
 }
 
 }  // namespace

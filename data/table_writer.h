@@ -28,7 +28,8 @@ struct TableHeader {
 // stopping power is 0"). Row texts are not looked at.
 Result<void> CheckRows(const MaterialTableData& rows);
 
-// The whole file text; the seventh field of each data line is Range[2] / Range[1].
+// The whole file text; the seventh field of each data line is Range[Ranges::Projected] /
+// Range[Ranges::Csda].
 std::string FormatTable(const TableHeader& header, const MaterialTableData& rows);
 
 }  // namespace alpharange

@@ -77,9 +77,12 @@ calc::Result<calc::Table> Changed(const std::uint8_t* data, std::size_t size) {
         const std::size_t row = data[k] % TableRows + 1u;
         double x = 0;
         std::memcpy(&x, data + k + 2, sizeof x);
-        double* const cells[] = {&t.Energy[row],           &t.StoppingPower[1][row],
-                                 &t.StoppingPower[2][row], &t.StoppingPower[3][row],
-                                 &t.Range[1][row],         &t.Range[2][row]};
+        double* const cells[] = {&t.Energy[row],
+                                 &t.StoppingPower[Power::Electronic][row],
+                                 &t.StoppingPower[Power::Nuclear][row],
+                                 &t.StoppingPower[Power::Total][row],
+                                 &t.Range[Ranges::Csda][row],
+                                 &t.Range[Ranges::Projected][row]};
         double& cell = *cells[data[k + 1] % 6];
         const double before = cell;
         cell = x;

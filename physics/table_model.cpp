@@ -24,11 +24,12 @@ MaterialTableData ComputeTable(const Material& m, const std::function<double(dou
     for (int i = 1; i <= TableRows; ++i) {
         const double t = grid[i - 1];
         rows.Energy[i] = t;
-        rows.StoppingPower[1][i] = electronic(t);
-        rows.StoppingPower[2][i] = nuclear(t);
-        rows.StoppingPower[3][i] = rows.StoppingPower[1][i] + rows.StoppingPower[2][i];
-        rows.Range[1][i] = ranges.csda[i - 1];
-        rows.Range[2][i] = ranges.projected[i - 1];
+        rows.StoppingPower[Power::Electronic][i] = electronic(t);
+        rows.StoppingPower[Power::Nuclear][i] = nuclear(t);
+        rows.StoppingPower[Power::Total][i] =
+            rows.StoppingPower[Power::Electronic][i] + rows.StoppingPower[Power::Nuclear][i];
+        rows.Range[Ranges::Csda][i] = ranges.csda[i - 1];
+        rows.Range[Ranges::Projected][i] = ranges.projected[i - 1];
     }
     return rows;
 }

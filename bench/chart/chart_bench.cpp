@@ -100,7 +100,7 @@ void BM_MouseMove(benchmark::State& state) {
     SetRowSelector([&](int listIndex) {
         const auto row = static_cast<std::size_t>(listIndex + 1);
         energyText = FormatScientific(Module1::Energy[row]);
-        powerText = FormatScientific(Module1::StoppingPower[3][row]);
+        powerText = FormatScientific(Module1::StoppingPower[Power::Total][row]);
         if (Module1::Energy[row] <= 100.0) ShowEnergyMarker(Module1::Energy[row]);
     });
     if (!OnlyStripsRepainted([&f] { f.Picture1_MouseMove(0, 0, 7.3f, 9.1f); })) {
@@ -125,7 +125,7 @@ int ShowChart(const char* path, int seconds) {
     if (!LoadTable(path)) return 1;
     DrawChart();
     ShowEnergyMarker(1.0);
-    ShowStoppingPowerMarker(Module1::StoppingPower[3][61]);
+    ShowStoppingPowerMarker(Module1::StoppingPower[Power::Total][61]);
     QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
     return QApplication::exec();
 }

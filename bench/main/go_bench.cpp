@@ -207,7 +207,8 @@ void BM_ChartOnlyMouseMove(benchmark::State& state) {
     alpharange::SetRowSelector([&](int listIndex) {
         const auto row = static_cast<std::size_t>(listIndex + 1);
         energyText = alpharange::FormatScientific(alpharange::Module1::Energy[row]);
-        powerText = alpharange::FormatScientific(alpharange::Module1::StoppingPower[3][row]);
+        powerText = alpharange::FormatScientific(
+            alpharange::Module1::StoppingPower[alpharange::Power::Total][row]);
         if (alpharange::Module1::Energy[row] <= 100.0)
             alpharange::ShowEnergyMarker(alpharange::Module1::Energy[row]);
     });

@@ -223,7 +223,8 @@ int main(int argc, char** argv) {
         }
         alpharange::DrawChart();
         alpharange::ShowEnergyMarker(1.0);
-        alpharange::ShowStoppingPowerMarker(alpharange::Module1::StoppingPower[3][61]);
+        alpharange::ShowStoppingPowerMarker(
+            alpharange::Module1::StoppingPower[alpharange::Power::Total][61]);
         alpharange::Form2& chart = alpharange::platform::Instance<alpharange::Form2>::Get();
         chart.move(20, 40);
         QTimer::singleShot(1500, &app, [&chart, argv] {

@@ -117,7 +117,7 @@ TEST(BraggCurve, WaterAndSiliconPeakAtTheirPublishedHeightAtEveryEntryEnergy) {
             EXPECT_NEAR(peak, published, 0.005 * published);
             // And the very largest row of the table: the peak is sampled, not missed.
             const Table& t = Built(table);
-            const auto& s = t.rows().StoppingPower[3];
+            const auto& s = t.rows().StoppingPower[Power::Total];
             const double largest = *std::max_element(s.begin() + 1, s.end()) * *t.density() / 10;
             EXPECT_NEAR(peak, largest, 1e-9 * largest);
         }

@@ -84,15 +84,16 @@ TEST(Columns, RowsAreTheTableAndEnergiesOutsideAreRefused) {
             const double e = rows.Energy[i];
             const Result<Columns> c = ColumnsAt(u, e);
             ASSERT_TRUE(c);
-            EXPECT_EQ(c->electronic, rows.StoppingPower[1][i]) << name << " row " << i;
-            EXPECT_EQ(c->nuclear, rows.StoppingPower[2][i]) << name << " row " << i;
-            EXPECT_EQ(c->total, rows.StoppingPower[3][i]) << name << " row " << i;
-            EXPECT_EQ(c->csda, rows.Range[1][i]) << name << " row " << i;
-            EXPECT_EQ(c->projected, rows.Range[2][i]) << name << " row " << i;
-            EXPECT_EQ(c->detour, rows.Range[2][i] / rows.Range[1][i]);
-            EXPECT_EQ(RangeAt(u, e, false), rows.Range[1][i]);
-            EXPECT_EQ(RangeAt(u, e, true), rows.Range[2][i]);
-            EXPECT_EQ(StoppingPowerAt(u, 2, e), rows.StoppingPower[2][i]);
+            EXPECT_EQ(c->electronic, rows.StoppingPower[Power::Electronic][i])
+                << name << " row " << i;
+            EXPECT_EQ(c->nuclear, rows.StoppingPower[Power::Nuclear][i]) << name << " row " << i;
+            EXPECT_EQ(c->total, rows.StoppingPower[Power::Total][i]) << name << " row " << i;
+            EXPECT_EQ(c->csda, rows.Range[Ranges::Csda][i]) << name << " row " << i;
+            EXPECT_EQ(c->projected, rows.Range[Ranges::Projected][i]) << name << " row " << i;
+            EXPECT_EQ(c->detour, rows.Range[Ranges::Projected][i] / rows.Range[Ranges::Csda][i]);
+            EXPECT_EQ(RangeAt(u, e, false), rows.Range[Ranges::Csda][i]);
+            EXPECT_EQ(RangeAt(u, e, true), rows.Range[Ranges::Projected][i]);
+            EXPECT_EQ(StoppingPowerAt(u, 2, e), rows.StoppingPower[Power::Nuclear][i]);
         }
     }
     const Table& t = Built("qec/Water, liquid.qec");
@@ -143,19 +144,22 @@ TEST(Columns, RangesFollowTheIntegralOfTheInterpolatedInverseStopping) {
         for (int i = 2; i <= TableRows; ++i) {
             const double a = rows.Energy[i - 1], b = rows.Energy[i];
             const double step = IntegralOfInverseS(t, a, b);
-            const double tableStep = rows.Range[1][i] - rows.Range[1][i - 1];
-            worstStep = std::max(worstStep, std::abs(step - tableStep) / rows.Range[1][i]);
+            const double tableStep = rows.Range[Ranges::Csda][i] - rows.Range[Ranges::Csda][i - 1];
+            worstStep =
+                std::max(worstStep, std::abs(step - tableStep) / rows.Range[Ranges::Csda][i]);
             for (double u : {0.1, 0.25, 0.5, 0.75, 0.9}) {
                 const double e = a * std::pow(b / a, u);
-                const double reference = rows.Range[1][i - 1] + IntegralOfInverseS(t, a, e);
+                const double reference =
+                    rows.Range[Ranges::Csda][i - 1] + IntegralOfInverseS(t, a, e);
                 const double method = RangeAt(t, e);
                 const double loglog =
-                    rows.Range[1][i - 1] * std::pow(rows.Range[1][i] / rows.Range[1][i - 1], u);
+                    rows.Range[Ranges::Csda][i - 1] *
+                    std::pow(rows.Range[Ranges::Csda][i] / rows.Range[Ranges::Csda][i - 1], u);
                 worstMethod = std::max(worstMethod, std::abs(method - reference) / reference);
                 worstLogLog = std::max(worstLogLog, std::abs(loglog - reference) / reference);
                 // the range between rows stays between the rows' ranges
-                ASSERT_GT(method, rows.Range[1][i - 1]);
-                ASSERT_LT(method, rows.Range[1][i]);
+                ASSERT_GT(method, rows.Range[Ranges::Csda][i - 1]);
+                ASSERT_LT(method, rows.Range[Ranges::Csda][i]);
             }
         }
         std::printf("%-24s method %.2e  log-log of R %.2e  table step vs integral %.2e\n", name,
@@ -186,10 +190,10 @@ TEST(EnergyForRange, NearlyLinearStoppingAgainstTheClosedFormIntegral) {
     for (int i = 1; i <= TableRows; ++i) {
         const double e = rows.Energy[i];
         const double s = i <= knee ? e : eKnee * std::pow(e / eKnee, 1 + delta);
-        rows.StoppingPower[1][i] = rows.StoppingPower[3][i] = s;
-        rows.StoppingPower[2][i] = 1e-3 * s;
-        rows.Range[1][i] = closedForm(e);
-        rows.Range[2][i] = 0.9 * rows.Range[1][i];
+        rows.StoppingPower[Power::Electronic][i] = rows.StoppingPower[Power::Total][i] = s;
+        rows.StoppingPower[Power::Nuclear][i] = 1e-3 * s;
+        rows.Range[Ranges::Csda][i] = closedForm(e);
+        rows.Range[Ranges::Projected][i] = 0.9 * rows.Range[Ranges::Csda][i];
     }
     const Result<Table> table = Table::FromValue(v, "linear.qec");
     ASSERT_TRUE(table) << table.error();
@@ -264,10 +268,10 @@ TEST(EnergyForRange, RangesOutsideAreRefusedWithTheTableSpan) {
     }
     // the inverse below Range(1) is the power law through the first two rows
     const auto& rows = t.rows();
-    const double p =
-        std::log(rows.Range[1][2] / rows.Range[1][1]) / std::log(rows.Energy[2] / rows.Energy[1]);
+    const double p = std::log(rows.Range[Ranges::Csda][2] / rows.Range[Ranges::Csda][1]) /
+                     std::log(rows.Energy[2] / rows.Energy[1]);
     const double e = rows.Energy[1] / 2;
-    EXPECT_NEAR(RangeAt(t, e), rows.Range[1][1] * std::pow(0.5, p), 1e-15);
+    EXPECT_NEAR(RangeAt(t, e), rows.Range[Ranges::Csda][1] * std::pow(0.5, p), 1e-15);
     EXPECT_NEAR(EnergyForRangeUnchecked(t, RangeAt(t, e)), e, 1e-15);
 }
 

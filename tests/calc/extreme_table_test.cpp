@@ -19,7 +19,7 @@ using alpharange::calc::testing::Built;
 // Water with row's total stopping power set to stopping (MeV cm2/g).
 calc::Table WaterWithStopping(int row, double stopping) {
     TableValue value = Built("qec/Water, liquid.qec").value();
-    value.rows.StoppingPower[3][static_cast<std::size_t>(row)] = stopping;
+    value.rows.StoppingPower[Power::Total][static_cast<std::size_t>(row)] = stopping;
     calc::Result<calc::Table> t = calc::Table::FromValue(std::move(value), "spike.qec");
     EXPECT_TRUE(t) << t.error();
     return std::move(t).value();
@@ -31,7 +31,7 @@ TEST(ExtremeTable, EnergyForRangeStaysBetweenTheRows) {
     for (const double spike : {1e300, 1e307, 1e-300}) {
         const calc::Table t = WaterWithStopping(2, spike);
         const auto& e = t.rows().Energy;
-        const auto& r = t.rows().Range[1];
+        const auto& r = t.rows().Range[Ranges::Csda];
         for (std::size_t i = 2; i <= static_cast<std::size_t>(TableRows); ++i) {
             for (const double w : {0.0, 0.25, 0.5, 1.0}) {
                 const double range = r[i - 1] + w * (r[i] - r[i - 1]);
@@ -85,7 +85,7 @@ TEST(ExtremeTable, StragglingRefusedWhereItsVariancesCannotBeFinite) {
 // out below 0.
 TEST(ExtremeTable, VariancesAtLeastZeroAcrossASpike) {
     const std::vector<physics::Constituent> water = {{1, 0.111894}, {8, 0.888106}};
-    const double at40 = Built("qec/Water, liquid.qec").rows().StoppingPower[3][40];
+    const double at40 = Built("qec/Water, liquid.qec").rows().StoppingPower[Power::Total][40];
     const calc::Table spike = WaterWithStopping(40, at40 * 1e8);
     const calc::Result<calc::Straggling> s = calc::Straggling::Build(spike, water);
     ASSERT_TRUE(s) << s.error();

@@ -71,7 +71,7 @@ TEST(LayerRange, StaysCloseToTheTablesRangesAndInvertsExactly) {
         const MaterialTableData& rows = t.rows();
         for (int i = 1; i <= TableRows; ++i) {
             const double deviation =
-                std::abs(LayerRangeAt(t, rows.Energy[i]) / rows.Range[1][i] - 1);
+                std::abs(LayerRangeAt(t, rows.Energy[i]) / rows.Range[Ranges::Csda][i] - 1);
             if (deviation > worst) {
                 worst = deviation;
                 where = name + " at " + std::to_string(rows.Energy[i]) + " MeV";
@@ -100,7 +100,7 @@ TEST(LayerRange, StaysCloseToTheTablesRangesAndInvertsExactly) {
 TEST(LayerRange, ATableWhoseRangeOverflowsIsRefused) {
     TableValue value = Built("qec/Water, liquid.qec").value();
     for (int i = 1; i <= TableRows; ++i)
-        value.rows.StoppingPower[3][i] = value.rows.Energy[i] * 1e-308;  // E / S = 1e308
+        value.rows.StoppingPower[Power::Total][i] = value.rows.Energy[i] * 1e-308;  // E / S = 1e308
     const Result<Table> t = Table::FromValue(value, "tiny.qec");
     ASSERT_FALSE(t);
     EXPECT_NE(t.error().find("the range up to this row is not finite"), std::string::npos)

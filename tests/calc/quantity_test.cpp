@@ -122,7 +122,8 @@ TEST(Quantity, ConversionsAsWorkedByHand) {
     const Table& water = testing::Built("qec/Water, liquid.qec");
     ASSERT_EQ(water.density(), 1.0);
     const double s = ColumnsAt(water, 5.0)->total;
-    EXPECT_DOUBLE_EQ(s, water.rows().StoppingPower[3][BracketRow(water.rows().Energy, 5.0)]);
+    EXPECT_DOUBLE_EQ(
+        s, water.rows().StoppingPower[Power::Total][BracketRow(water.rows().Energy, 5.0)]);
     EXPECT_NEAR(*FromMassStopping(s, units::KeVPerMicrometre, 1.0, "water"), s / 10, 1e-12 * s);
     EXPECT_NEAR(*FromMassStopping(s, *FindUnit("MeV/cm", QuantityKind::StoppingPower), 1.0, "w"), s,
                 1e-12 * s);

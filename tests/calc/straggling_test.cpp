@@ -40,7 +40,8 @@ Straggling BuildFromHeader(const Table& table) {
 // The table's total stopping power, interpolated as the energy lookup does.
 double TotalStopping(const Table& t, double e) {
     const auto& rows = t.rows();
-    return InterpolateLogLog(rows.Energy, rows.StoppingPower[3], BracketRow(rows.Energy, e), e);
+    return InterpolateLogLog(rows.Energy, rows.StoppingPower[Power::Total],
+                             BracketRow(rows.Energy, e), e);
 }
 
 // Water at high energy, where the correction is 1: Bohr's variance worked by hand.
@@ -242,7 +243,7 @@ TEST(RangeStraggling, AlphaInWaterAgreesWithAnIndependentIntegral) {
 TEST(RangeStraggling, SteepStoppingBelowTheTableLeavesThePartBelowOut) {
     const Table& water = Built("qec/Water, liquid.qec");
     TableValue value = water.value();
-    auto& total = value.rows.StoppingPower[3];
+    auto& total = value.rows.StoppingPower[Power::Total];
     total[1] = total[2] / std::sqrt(value.rows.Energy[2] / value.rows.Energy[1]);
     const Result<Table> t = Table::FromValue(value, "steep.qec");
     ASSERT_TRUE(t) << t.error();

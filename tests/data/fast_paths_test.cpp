@@ -150,9 +150,11 @@ class KeptLogarithms : public ::testing::Test {
                 continue;
             }
             const int i = BracketRow(table.Energy, e);
-            const double general = InterpolateLogLog(table.Energy, table.StoppingPower[3], i, e);
+            const double general =
+                InterpolateLogLog(table.Energy, table.StoppingPower[Power::Total], i, e);
             ASSERT_TRUE(SameBits(
-                general, InterpolateAsFirstWritten(table.Energy, table.StoppingPower[3], i, e)))
+                general,
+                InterpolateAsFirstWritten(table.Energy, table.StoppingPower[Power::Total], i, e)))
                 << text;
             ASSERT_EQ(r.InRange, std::isfinite(general) && general > 0) << text;
             if (!r.InRange) continue;
@@ -176,12 +178,12 @@ TEST_F(KeptLogarithms, LookupsGiveWhatTheGeneralPathGives) {
         const int i = BracketRow(Module1::Energy, entered);
         ASSERT_TRUE(r.InRange);
         ASSERT_TRUE(SameBits(
-            r.TotalPower,
-            InterpolateAsFirstWritten(Module1::Energy, Module1::StoppingPower[3], i, entered)))
+            r.TotalPower, InterpolateAsFirstWritten(
+                              Module1::Energy, Module1::StoppingPower[Power::Total], i, entered)))
             << "row " << k;
         if (entered == e) {
-            ASSERT_TRUE(
-                SameBits(r.TotalPower, Module1::StoppingPower[3][static_cast<std::size_t>(k)]))
+            ASSERT_TRUE(SameBits(r.TotalPower,
+                                 Module1::StoppingPower[Power::Total][static_cast<std::size_t>(k)]))
                 << "row " << k;
         }
     }
@@ -199,7 +201,7 @@ TEST_F(KeptLogarithms, NeverOutliveTheValuesTheyWereTakenOf) {
     ExpectLookupsAsTheGeneralPath(Module1::MaterialTable, 4);
     MaterialTableData changed = Module1::MaterialTable;
     for (std::size_t i = 1; i <= static_cast<std::size_t>(TableRows); ++i)
-        changed.StoppingPower[3][i] *= 1.5;
+        changed.StoppingPower[Power::Total][i] *= 1.5;
     ExpectLookupsAsTheGeneralPath(changed, 5);
     for (int turn = 0; turn < 4; ++turn)
         ExpectLookupsAsTheGeneralPath(turn % 2 ? first : changed, 6 + turn);

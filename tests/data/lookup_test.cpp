@@ -73,8 +73,8 @@ TEST_F(Lookup, RefusesOutsideTheAcceptedRangeAndAboveTheTable) {
 TEST_F(Lookup, NoValueBelowTheFirstRowIsRefusedWithItsReason) {
     Load(0.01, 1e3);
     for (const auto& [first, second] : {std::pair{1e-300, 1e300}, std::pair{1e300, 1e-300}}) {
-        StoppingPower[3][1] = first;
-        StoppingPower[3][2] = second;
+        StoppingPower[Power::Total][1] = first;
+        StoppingPower[Power::Total][2] = second;
         const LookupResult r = LookupStoppingPower(Module1::MaterialTable, "0.001");
         EXPECT_FALSE(r.InRange);
         EXPECT_EQ(r.Refusal, LookupRefusal::NoValue);
@@ -97,8 +97,9 @@ TEST_F(Lookup, ExactTableEnergiesGiveTheRowsValue) {
         const LookupResult r =
             LookupStoppingPower(Module1::MaterialTable, FormatScientific(Energy[k]));
         ASSERT_TRUE(r.InRange) << k;
-        EXPECT_TRUE(NearlyEqual(r.TotalPower, StoppingPower[3][k])) << "row " << k;
-        EXPECT_EQ(r.TotalPowerText, FormatScientific(StoppingPower[3][k])) << "row " << k;
+        EXPECT_TRUE(NearlyEqual(r.TotalPower, StoppingPower[Power::Total][k])) << "row " << k;
+        EXPECT_EQ(r.TotalPowerText, FormatScientific(StoppingPower[Power::Total][k]))
+            << "row " << k;
         EXPECT_EQ(r.EnergyText, FormatScientific(Energy[k]));
     }
 }
@@ -111,22 +112,22 @@ TEST_F(Lookup, LogMidpointGivesTheGeometricMean) {
         std::snprintf(text, sizeof text, "%.17g", e);
         const LookupResult r = LookupStoppingPower(Module1::MaterialTable, text);
         ASSERT_TRUE(r.InRange);
-        EXPECT_TRUE(
-            NearlyEqual(r.TotalPower, std::sqrt(StoppingPower[3][i - 1] * StoppingPower[3][i])))
+        EXPECT_TRUE(NearlyEqual(r.TotalPower, std::sqrt(StoppingPower[Power::Total][i - 1] *
+                                                        StoppingPower[Power::Total][i])))
             << "rows " << i - 1 << " and " << i;
     }
 }
 
 TEST_F(Lookup, BelowTheFirstRowExtendsTheLineThroughRowsOneAndTwo) {
     Load(0.01, 1e4);
-    const double slope =
-        std::log(StoppingPower[3][2] / StoppingPower[3][1]) / std::log(Energy[2] / Energy[1]);
+    const double slope = std::log(StoppingPower[Power::Total][2] / StoppingPower[Power::Total][1]) /
+                         std::log(Energy[2] / Energy[1]);
     for (double e : {0.001, 0.002, 0.005, 0.0099}) {
         char text[40];
         std::snprintf(text, sizeof text, "%.17g", e);
         const LookupResult r = LookupStoppingPower(Module1::MaterialTable, text);
         ASSERT_TRUE(r.InRange) << e;
-        const double expected = StoppingPower[3][1] * std::pow(e / Energy[1], slope);
+        const double expected = StoppingPower[Power::Total][1] * std::pow(e / Energy[1], slope);
         EXPECT_NEAR(r.TotalPower, expected, 1e-12 * expected) << e;
     }
 }
@@ -153,8 +154,10 @@ TEST_F(Lookup, InterpolatesBetweenTheNeighbouringRows) {
         char text[40];
         std::snprintf(text, sizeof text, "%.17g", e);
         const double s = LookupStoppingPower(Module1::MaterialTable, text).TotalPower;
-        const double lo = std::min(StoppingPower[3][i - 1], StoppingPower[3][i]);
-        const double hi = std::max(StoppingPower[3][i - 1], StoppingPower[3][i]);
+        const double lo =
+            std::min(StoppingPower[Power::Total][i - 1], StoppingPower[Power::Total][i]);
+        const double hi =
+            std::max(StoppingPower[Power::Total][i - 1], StoppingPower[Power::Total][i]);
         EXPECT_GE(s, lo * (1 - 1e-15));
         EXPECT_LE(s, hi * (1 + 1e-15));
     }

@@ -114,8 +114,9 @@ TEST_F(ReferenceTables, EveryTableLoadsWithTheReadersInvariants) {
                 ASSERT_GT(Module1::Energy[i], Module1::Energy[i - 1]);
             }
             for (int c = 1; c <= 3; ++c) ASSERT_GT(Module1::StoppingPower[c][i], 0);
-            const double sum = Module1::StoppingPower[1][i] + Module1::StoppingPower[2][i];
-            EXPECT_NEAR(Module1::StoppingPower[3][i], sum, 2e-3 * sum) << "row " << i;
+            const double sum = Module1::StoppingPower[Power::Electronic][i] +
+                               Module1::StoppingPower[Power::Nuclear][i];
+            EXPECT_NEAR(Module1::StoppingPower[Power::Total][i], sum, 2e-3 * sum) << "row " << i;
             EXPECT_EQ(Module1::RowText[i].size(), static_cast<std::size_t>(RowTextWidth));
             const std::string& text = Module1::RowText[i];
             EXPECT_EQ(ParseNumber(text.substr(0, text.find(' '))), Module1::Energy[i]);
@@ -128,7 +129,7 @@ TEST_F(ReferenceTables, EveryTableLoadsWithTheReadersInvariants) {
             const LookupResult r =
                 LookupStoppingPower(Module1::MaterialTable, FormatScientific(Module1::Energy[k]));
             ASSERT_TRUE(r.InRange);
-            EXPECT_EQ(r.TotalPowerText, FormatScientific(Module1::StoppingPower[3][k]));
+            EXPECT_EQ(r.TotalPowerText, FormatScientific(Module1::StoppingPower[Power::Total][k]));
         }
 
         const auto key = keys.find(Module1::MaterialTitle);
@@ -191,12 +192,12 @@ TEST_F(ReferenceTables, KnownValuesOfIron) {
     EXPECT_EQ(Module1::MaterialTitle, "IRON");
     EXPECT_EQ(Module1::RowText[1], "1.000E-03 5.406E+01 3.304E+01 8.709E+01 1.738E-05 3.181E-06");
     EXPECT_EQ(Module1::Energy[1], 1e-3);
-    EXPECT_EQ(Module1::StoppingPower[1][1], 54.06);
-    EXPECT_EQ(Module1::StoppingPower[2][1], 33.04);
-    EXPECT_EQ(Module1::StoppingPower[3][1], 87.09);
-    EXPECT_EQ(Module1::Range[1][1], 1.738e-5);
-    EXPECT_EQ(Module1::Range[2][1], 3.181e-6);
-    EXPECT_EQ(Module1::StoppingPower[3][TableRows], 10.97);
+    EXPECT_EQ(Module1::StoppingPower[Power::Electronic][1], 54.06);
+    EXPECT_EQ(Module1::StoppingPower[Power::Nuclear][1], 33.04);
+    EXPECT_EQ(Module1::StoppingPower[Power::Total][1], 87.09);
+    EXPECT_EQ(Module1::Range[Ranges::Csda][1], 1.738e-5);
+    EXPECT_EQ(Module1::Range[Ranges::Projected][1], 3.181e-6);
+    EXPECT_EQ(Module1::StoppingPower[Power::Total][TableRows], 10.97);
     EXPECT_EQ(LookupStoppingPower(Module1::MaterialTable, "0.001").TotalPowerText, "8.709E+01");
     EXPECT_EQ(LookupStoppingPower(Module1::MaterialTable, "1000").TotalPowerText, "1.097E+01");
     EXPECT_FALSE(LookupStoppingPower(Module1::MaterialTable, "1001").InRange);

@@ -39,11 +39,11 @@ TEST_F(TableLoader, StoresNumbersTitleAndRowTexts) {
                               &v[3], &v[4], &v[5], &v[6]),
                   7);
         EXPECT_EQ(Module1::Energy[i], v[0]);
-        EXPECT_EQ(Module1::StoppingPower[1][i], v[1]);
-        EXPECT_EQ(Module1::StoppingPower[2][i], v[2]);
-        EXPECT_EQ(Module1::StoppingPower[3][i], v[3]);
-        EXPECT_EQ(Module1::Range[1][i], v[4]);
-        EXPECT_EQ(Module1::Range[2][i], v[5]);
+        EXPECT_EQ(Module1::StoppingPower[Power::Electronic][i], v[1]);
+        EXPECT_EQ(Module1::StoppingPower[Power::Nuclear][i], v[2]);
+        EXPECT_EQ(Module1::StoppingPower[Power::Total][i], v[3]);
+        EXPECT_EQ(Module1::Range[Ranges::Csda][i], v[4]);
+        EXPECT_EQ(Module1::Range[Ranges::Projected][i], v[5]);
         EXPECT_EQ(Module1::RowText[i], line.substr(0, RowTextWidth));
         EXPECT_EQ(Module1::RowText[i].size(), 59u);  // the synthetic lines are longer
     }
@@ -80,9 +80,10 @@ TEST_F(TableLoader, SeparatorsGiveTheSameNumbers) {
         auto lines = SyntheticTableLines();
         for (int i = 1; i <= TableRows; ++i) {
             const double e = plain.Energy[i];
-            lines[HeaderLines + i - 1] =
-                DataLine(e, plain.StoppingPower[1][i], plain.StoppingPower[2][i],
-                         plain.StoppingPower[3][i], plain.Range[1][i], plain.Range[2][i], 1, sep);
+            lines[HeaderLines + i - 1] = DataLine(
+                e, plain.StoppingPower[Power::Electronic][i],
+                plain.StoppingPower[Power::Nuclear][i], plain.StoppingPower[Power::Total][i],
+                plain.Range[Ranges::Csda][i], plain.Range[Ranges::Projected][i], 1, sep);
         }
         LoadLines(lines);
         for (int i = 1; i <= TableRows; ++i) {
@@ -151,7 +152,7 @@ TEST_F(TableLoader, RowTextKeepsShortLinesWholeAndCutsLongOnes) {
     LoadLines(lines);
     EXPECT_EQ(Module1::RowText[1], shortLine);
     EXPECT_EQ(Module1::RowText[2], longLine.substr(0, 59));
-    EXPECT_EQ(Module1::StoppingPower[3][1], 87.1);
+    EXPECT_EQ(Module1::StoppingPower[Power::Total][1], 87.1);
 }
 
 TEST_F(TableLoader, HeaderLinesMayHoldCommasAndQuotes) {

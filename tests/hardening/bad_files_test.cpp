@@ -562,8 +562,9 @@ class BadFilesTest : public QObject {
         const auto row = static_cast<std::size_t>(listIndex + 1);
         QCOMPARE(form_->Text3->text(),
                  QString::fromStdString(FormatScientific(Module1::Energy[row])));
-        QCOMPARE(form_->Text4->text(),
-                 QString::fromStdString(FormatScientific(Module1::StoppingPower[3][row])));
+        QCOMPARE(
+            form_->Text4->text(),
+            QString::fromStdString(FormatScientific(Module1::StoppingPower[Power::Total][row])));
         QVERIFY(test::EnergyMarkerVisible() && test::PowerMarkerVisible());
         QCOMPARE(test::EnergyMarkerX(),
                  double(userX));  // above 100 MeV the marker stays at the cursor

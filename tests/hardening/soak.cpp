@@ -284,7 +284,8 @@ class Soak {
               what + QStringLiteral(": row ") + QString::number(row) +
                   QStringLiteral(" is not the nearest"));
         Check(form_->Text3->text() == Q(FormatScientific(Module1::Energy[row])) &&
-                  form_->Text4->text() == Q(FormatScientific(Module1::StoppingPower[3][row])),
+                  form_->Text4->text() ==
+                      Q(FormatScientific(Module1::StoppingPower[Power::Total][row])),
               what + QStringLiteral(": boxes do not show row ") + QString::number(row));
         Check(chart->Line1->Visible() && chart->Line2->Visible(),
               what + QStringLiteral(": inside, markers hidden"));

@@ -196,9 +196,12 @@ TEST(Table, EveryElementFromHydrogenToUraniumGivesAUsableTable) {
             const MaterialTableData rows = ComputeTable(m, ParameterSource::ElementsOnly);
             ASSERT_EQ(CheckRows(rows).error(), "") << "Z " << z << " variant " << variant;
             for (int i = 2; i <= TableRows; ++i) {
-                ASSERT_GT(rows.Range[1][i], rows.Range[1][i - 1]) << "Z " << z;
+                ASSERT_GT(rows.Range[Ranges::Csda][i], rows.Range[Ranges::Csda][i - 1])
+                    << "Z " << z;
                 if (rows.Energy[i] > 30) {
-                    ASSERT_LT(rows.StoppingPower[1][i], rows.StoppingPower[1][i - 1]) << "Z " << z;
+                    ASSERT_LT(rows.StoppingPower[Power::Electronic][i],
+                              rows.StoppingPower[Power::Electronic][i - 1])
+                        << "Z " << z;
                 }
             }
         }

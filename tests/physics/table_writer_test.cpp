@@ -69,7 +69,7 @@ TEST(TableWriter, WritesTheFormatTheViewerReads) {
             EXPECT_GT(v[0], previous);
             previous = v[0];
             EXPECT_NEAR(v[0], rows.Energy[i + 1], 1e-12);
-            EXPECT_NEAR(v[3] / rows.StoppingPower[3][i + 1], 1.0, 6e-4);
+            EXPECT_NEAR(v[3] / rows.StoppingPower[Power::Total][i + 1], 1.0, 6e-4);
         }
     }
 }
@@ -77,10 +77,10 @@ TEST(TableWriter, WritesTheFormatTheViewerReads) {
 TEST(TableWriter, RefusesRowsTheViewerCouldNotUse) {
     const MaterialTableData good = ComputeTable(*FindCatalogueMaterial("water_liquid"));
     MaterialTableData zero = good;
-    zero.StoppingPower[2][12] = 0;
+    zero.StoppingPower[Power::Nuclear][12] = 0;
     EXPECT_EQ(CheckRows(zero).error(), "row 12: nuclear stopping power is 0");
     MaterialTableData nan = good;
-    nan.Range[1][1] = std::nan("");
+    nan.Range[Ranges::Csda][1] = std::nan("");
     EXPECT_EQ(CheckRows(nan).error().substr(0, 18), "row 1: CSDA range ");
     MaterialTableData unordered = good;
     unordered.Energy[6] = unordered.Energy[5];

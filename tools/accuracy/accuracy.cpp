@@ -48,25 +48,28 @@ Deviation LargestDeviation(const MaterialTableData& c, const MaterialTableData& 
         switch (q) {
             case Quantity::TotalFrom10keV:
                 in = energy >= 0.01;
-                a = c.StoppingPower[3][i];
-                b = p.StoppingPower[3][i];
+                a = c.StoppingPower[Power::Total][i];
+                b = p.StoppingPower[Power::Total][i];
                 break;
             case Quantity::TotalBelow10keV:
                 in = energy < 0.01;
-                a = c.StoppingPower[3][i];
-                b = p.StoppingPower[3][i];
+                a = c.StoppingPower[Power::Total][i];
+                b = p.StoppingPower[Power::Total][i];
                 break;
             case Quantity::ElectronicFrom10keV:
-                in = energy >= 0.01, a = c.StoppingPower[1][i], b = p.StoppingPower[1][i];
+                in = energy >= 0.01, a = c.StoppingPower[Power::Electronic][i],
+                b = p.StoppingPower[Power::Electronic][i];
                 break;
             case Quantity::NuclearFrom10keV:
-                in = energy >= 0.01, a = c.StoppingPower[2][i], b = p.StoppingPower[2][i];
+                in = energy >= 0.01, a = c.StoppingPower[Power::Nuclear][i],
+                b = p.StoppingPower[Power::Nuclear][i];
                 break;
             case Quantity::CsdaFrom100keV:
-                in = energy >= 0.1, a = c.Range[1][i], b = p.Range[1][i];
+                in = energy >= 0.1, a = c.Range[Ranges::Csda][i], b = p.Range[Ranges::Csda][i];
                 break;
             case Quantity::ProjectedFrom100keV:
-                in = energy >= 0.1, a = c.Range[2][i], b = p.Range[2][i];
+                in = energy >= 0.1, a = c.Range[Ranges::Projected][i],
+                b = p.Range[Ranges::Projected][i];
                 break;
         }
         if (!in) continue;

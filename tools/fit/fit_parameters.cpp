@@ -130,8 +130,8 @@ int main(int argc, char** argv) {
     // 1. every catalogue material on its own
     std::vector<std::pair<std::string, tools::CurveFit>> materialFits;
     for (const auto& m : MaterialCatalogue()) {
-        tools::CurveFit r =
-            tools::FitCurve(m, tools::ElectronicPoints(tables[m.key]), tables[m.key].Range[1][1]);
+        tools::CurveFit r = tools::FitCurve(m, tools::ElectronicPoints(tables[m.key]),
+                                            tables[m.key].Range[Ranges::Csda][1]);
         if (!r.ok) {
             std::fprintf(stderr, "alpharange-fit: no fit for %s\n", m.key.c_str());
             return 1;
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
         const tools::CurveFit r = e.meanExcitationEnergy == m.meanExcitationEnergy
                                       ? materialFits[&m - &MaterialCatalogue()[0]].second
                                       : tools::FitCurve(e, tools::ElectronicPoints(tables[m.key]),
-                                                        tables[m.key].Range[1][1]);
+                                                        tables[m.key].Range[Ranges::Csda][1]);
         ownSources.push_back("own table " + m.key);
         own.push_back({z, r.p, r.residuals, ownSources.back()});
     }
@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
             const double eps = ReducedEnergy(z, energy);
             nuclearPts.push_back({eps,
                                   ElementNuclearStopping(z, energy) / HighEnergyNuclearFactor(eps),
-                                  rows.StoppingPower[2][i]});
+                                  rows.StoppingPower[Power::Nuclear][i]});
         }
     }
     auto nuclearResiduals = [&](const std::vector<double>& q) {

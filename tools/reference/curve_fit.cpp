@@ -191,7 +191,7 @@ CurveFit FitCurveLike(const Material& m, const std::vector<Point>& pts,
 std::vector<Point> ElectronicPoints(const MaterialTableData& table) {
     std::vector<Point> pts;
     for (int i = 1; i <= TableRows; ++i)
-        pts.push_back({table.Energy[i], table.StoppingPower[1][i]});
+        pts.push_back({table.Energy[i], table.StoppingPower[Power::Electronic][i]});
     return pts;
 }
 

@@ -55,8 +55,8 @@ ReferenceTable ReadReferenceTable(const std::string& dir, const std::string& key
         const int row = i + 1;
         t.rows.Energy[row] = v[0];
         for (int c = 1; c <= 3; ++c) t.rows.StoppingPower[c][row] = v[c];
-        t.rows.Range[1][row] = v[4];
-        t.rows.Range[2][row] = v[5];
+        t.rows.Range[Ranges::Csda][row] = v[4];
+        t.rows.Range[Ranges::Projected][row] = v[5];
     }
     return t;
 }

@@ -38,8 +38,10 @@ BandDeviations DeviationsByBand(const MaterialTableData& computed,
         };
         auto& total = d.total[static_cast<std::size_t>(band)];
         auto& csda = d.csda[static_cast<std::size_t>(band)];
-        total = std::max(total, dev(computed.StoppingPower[3][i], published.StoppingPower[3][i]));
-        csda = std::max(csda, dev(computed.Range[1][i], published.Range[1][i]));
+        total = std::max(total, dev(computed.StoppingPower[Power::Total][i],
+                                    published.StoppingPower[Power::Total][i]));
+        csda =
+            std::max(csda, dev(computed.Range[Ranges::Csda][i], published.Range[Ranges::Csda][i]));
     }
     return d;
 }

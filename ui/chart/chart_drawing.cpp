@@ -164,7 +164,7 @@ void DrawTexts(PictureBox& pic) {
 // What the chart shows, for a screen reader: the material, the curves and the axes' ranges,
 // and the largest total stopping power of the table's rows.
 QString Description() {
-    const auto& total = Module1::StoppingPower[3];
+    const auto& total = Module1::StoppingPower[Power::Total];
     std::size_t peak = 0;
     for (std::size_t i = 1; i <= static_cast<std::size_t>(TableRows); ++i)
         if (Plottable(total[i]) && (peak == 0 || total[i] > total[peak])) peak = i;

@@ -140,7 +140,7 @@ void Form1::List1_Click() {
     const auto i = static_cast<std::size_t>(row);
     const double energy = Module1::Energy[i];
     Text3->setText(Q(FormatScientific(energy)));
-    Text4->setText(Q(FormatScientific(Module1::StoppingPower[3][i])));
+    Text4->setText(Q(FormatScientific(Module1::StoppingPower[Power::Total][i])));
     if (energy <= MarkerEnergyLimit) ShowEnergyMarker(energy);
 }
 

@@ -41,9 +41,9 @@ double Value(const MaterialTableData& t, int column, std::size_t row) {
         case 3:
             return t.StoppingPower[static_cast<std::size_t>(column)][row];
         case 4:
-            return t.Range[1][row];
+            return t.Range[Ranges::Csda][row];
         default:
-            return t.Range[2][row];
+            return t.Range[Ranges::Projected][row];
     }
 }
 

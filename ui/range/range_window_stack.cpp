@@ -23,6 +23,15 @@ using range_text::Q;
 using range_text::S;
 using range_text::Shown;
 
+namespace {
+
+// The chosen material's own layer, when no layers are given, is this many times the ion's CSDA
+// range thick: the ion then stops inside it, and the Bragg curve ends at the stop rather than at
+// a back face it might just reach by the rounding of its last step.
+constexpr double kOwnLayerRanges = 1.02;
+
+}  // namespace
+
 void RangeWindow::SetOutputs(int row, const calc::LayerResult* r, const QString& stop,
                              std::optional<double> sigmaOut) {
     const auto set = [this, row](int c, const QString& text) {
@@ -70,7 +79,7 @@ void RangeWindow::ShowStack(const calc::Table* table, std::optional<double> ener
     const bool ownMaterial = rows == 0 && table;
     if (ownMaterial && energy) {
         if (*energy >= table->MinEnergy() && *energy <= table->MaxEnergy()) {
-            layers.push_back(calc::Layer{table, calc::RangeAt(*table, *energy) * 1.02});
+            layers.push_back(calc::Layer{table, calc::RangeAt(*table, *energy) * kOwnLayerRanges});
         } else if (error.empty()) {
             error = calc::EnergyOutsideMessage(*table, *energy);
         }

@@ -80,7 +80,7 @@ TEST_F(Accuracy, EachCurveFollowsThePublishedOneBetweenTheRowsAroundItsJoins) {
             double x[4], y[4];
             for (int k = 0; k < 4; ++k) {
                 x[k] = std::log(rows.Energy[i - 1 + k]);
-                y[k] = std::log(rows.StoppingPower[1][i - 1 + k]);
+                y[k] = std::log(rows.StoppingPower[alpharange::Power::Electronic][i - 1 + k]);
             }
             const double mid = 0.5 * (x[1] + x[2]);
             const double t = std::exp(mid);
@@ -94,8 +94,10 @@ TEST_F(Accuracy, EachCurveFollowsThePublishedOneBetweenTheRowsAroundItsJoins) {
             }
             const double excess =
                 deviation(t, std::exp(cubic)) -
-                std::max(deviation(rows.Energy[i], rows.StoppingPower[1][i]),
-                         deviation(rows.Energy[i + 1], rows.StoppingPower[1][i + 1]));
+                std::max(
+                    deviation(rows.Energy[i], rows.StoppingPower[alpharange::Power::Electronic][i]),
+                    deviation(rows.Energy[i + 1],
+                              rows.StoppingPower[alpharange::Power::Electronic][i + 1]));
             if (excess > worst) {
                 worst = excess;
                 where = std::string(fit.key) + " at " + std::to_string(t) + " MeV";

@@ -63,11 +63,11 @@ WaterAt5MeV ReadWaterAt5MeV() {
     for (int i = 1; i <= alpharange::TableRows; ++i) {
         const auto k = static_cast<std::size_t>(i);
         if (t.Energy[k] != 5.0) continue;
-        row.electronic = t.StoppingPower[1][k];
-        row.nuclear = t.StoppingPower[2][k];
-        row.total = t.StoppingPower[3][k];
-        row.csda = t.Range[1][k];
-        row.projected = t.Range[2][k];
+        row.electronic = t.StoppingPower[alpharange::Power::Electronic][k];
+        row.nuclear = t.StoppingPower[alpharange::Power::Nuclear][k];
+        row.total = t.StoppingPower[alpharange::Power::Total][k];
+        row.csda = t.Range[alpharange::Ranges::Csda][k];
+        row.projected = t.Range[alpharange::Ranges::Projected][k];
         return row;
     }
     ADD_FAILURE() << path << " has no row at 5 MeV";

@@ -27,7 +27,8 @@ void ExpectDetermined(const Material& m, const ElectronicParameters& p, const st
     const auto bound = tools::ParameterAtBound(p);
     EXPECT_FALSE(bound.has_value()) << name << ": " << bound.value_or("");
     const MaterialTableData rows = ComputeTable(m, ParameterSource::OwnFitWhereAvailable);
-    std::vector<double> stopping(rows.StoppingPower[1].begin() + 1, rows.StoppingPower[1].end());
+    std::vector<double> stopping(rows.StoppingPower[Power::Electronic].begin() + 1,
+                                 rows.StoppingPower[Power::Electronic].end());
     EXPECT_LT(tools::LowDesignCondition(GridEnergies(), p), kWellConditioned) << name;
     EXPECT_LT(tools::ResidualDesignCondition(m, GridEnergies(), stopping, p), kWellConditioned)
         << name;
@@ -57,8 +58,8 @@ TEST(FittedParameters, ARefitStaysInsideItsBoundsAndReproducesTheStoredCurve) {
         const Material& m = *FindCatalogueMaterial(key);
         const auto table = tools::ReadReferenceTable(dir, key);
         ASSERT_EQ(table.error, "");
-        const tools::CurveFit fit =
-            tools::FitCurve(m, tools::ElectronicPoints(table.rows), table.rows.Range[1][1]);
+        const tools::CurveFit fit = tools::FitCurve(m, tools::ElectronicPoints(table.rows),
+                                                    table.rows.Range[Ranges::Csda][1]);
         ASSERT_TRUE(fit.ok) << key;
         const auto bound = tools::ParameterAtBound(fit.p);
         EXPECT_FALSE(bound.has_value()) << key << ": " << bound.value_or("");

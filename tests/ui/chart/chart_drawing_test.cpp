@@ -191,10 +191,13 @@ class ChartDrawingTest : public QObject {
         // below.
         FillSyntheticTable(100.0, 1e-2, 1e-6);
         for (int i = 61; i <= TableRows; ++i) {
-            Module1::MaterialTable.StoppingPower[1][Row(i)] = std::pow(10.0, 4.1);    // y = 18.65
-            Module1::MaterialTable.StoppingPower[2][Row(i)] = std::pow(10.0, -4.05);  // y = -0.115
+            Module1::MaterialTable.StoppingPower[Power::Electronic][Row(i)] =
+                std::pow(10.0, 4.1);  // y = 18.65
+            Module1::MaterialTable.StoppingPower[Power::Nuclear][Row(i)] =
+                std::pow(10.0, -4.05);  // y = -0.115
         }
-        Module1::MaterialTable.StoppingPower[1][TableRows] = 1e12;  // far beyond the canvas edge
+        Module1::MaterialTable.StoppingPower[Power::Electronic][TableRows] =
+            1e12;  // far beyond the canvas edge
         DrawChart();
         QCOMPARE(CanvasColor(ChartX(Module1::Energy[30]), ChartY(100.0)), Red);
         QCOMPARE(CanvasColor(ChartX(Module1::Energy[30]), ChartY(1e-2)), Yellow);
@@ -298,11 +301,13 @@ class ChartDrawingTest : public QObject {
     void pointsWithoutALogarithmAreLeftOut() {
         FillSyntheticTable(1e-6, 1e-6, 1e-6);
         for (int i = 1; i <= TableRows; ++i)
-            Module1::MaterialTable.StoppingPower[1][Row(i)] = std::pow(10.0, i / 20.0);
-        Module1::MaterialTable.StoppingPower[1][5] = 0;
-        Module1::MaterialTable.StoppingPower[1][6] = -3;
-        Module1::MaterialTable.StoppingPower[2][10] = std::numeric_limits<double>::quiet_NaN();
-        Module1::MaterialTable.StoppingPower[3][1] = 0;
+            Module1::MaterialTable.StoppingPower[Power::Electronic][Row(i)] =
+                std::pow(10.0, i / 20.0);
+        Module1::MaterialTable.StoppingPower[Power::Electronic][5] = 0;
+        Module1::MaterialTable.StoppingPower[Power::Electronic][6] = -3;
+        Module1::MaterialTable.StoppingPower[Power::Nuclear][10] =
+            std::numeric_limits<double>::quiet_NaN();
+        Module1::MaterialTable.StoppingPower[Power::Total][1] = 0;
         Module1::MaterialTable.Energy[40] = 0;
         Module1::MaterialTable.Energy[41] = -1;
         DrawChart();
@@ -310,8 +315,8 @@ class ChartDrawingTest : public QObject {
         for (auto [from, to] : {std::pair{4, 7}, std::pair{39, 42}}) {
             const double x =
                 (ChartX(Module1::Energy[Row(from)]) + ChartX(Module1::Energy[Row(to)])) / 2;
-            const double y = (ChartY(Module1::StoppingPower[1][Row(from)]) +
-                              ChartY(Module1::StoppingPower[1][Row(to)])) /
+            const double y = (ChartY(Module1::StoppingPower[Power::Electronic][Row(from)]) +
+                              ChartY(Module1::StoppingPower[Power::Electronic][Row(to)])) /
                              2;
             const QPoint p = CanvasPixel(x, y);
             bool red = false;

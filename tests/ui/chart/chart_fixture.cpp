@@ -31,9 +31,9 @@ void FillSyntheticTable(double electronic, double nuclear, double total) {
     for (std::size_t i = 1; i <= static_cast<std::size_t>(TableRows); ++i) {
         table.Energy[i] =
             0.001 * std::pow(10.0, 7.0 * static_cast<double>(i - 1) / (TableRows - 1));
-        table.StoppingPower[1][i] = electronic;
-        table.StoppingPower[2][i] = nuclear;
-        table.StoppingPower[3][i] = total;
+        table.StoppingPower[Power::Electronic][i] = electronic;
+        table.StoppingPower[Power::Nuclear][i] = nuclear;
+        table.StoppingPower[Power::Total][i] = total;
     }
     Module1::MaterialTable = table;
     Module1::MaterialTitle = "SYNTHETIC";

@@ -105,7 +105,7 @@ class ChartWindowTest : public QObject {
     // 0.001 MeV × 10^(7 × 59 / 121) = 2.58954 MeV.
     void chartDescribesWhatItShows() {
         FillSyntheticTable(10, 0.1, 10.1);
-        Module1::MaterialTable.StoppingPower[3][60] = 50;
+        Module1::MaterialTable.StoppingPower[Power::Total][60] = 50;
         DrawChart();
         const QString d = Chart().Picture1->accessibleDescription();
         QVERIFY2(d.startsWith(QStringLiteral("SYNTHETIC: electronic (red), nuclear (yellow) and "

@@ -247,7 +247,8 @@ class Form1Test : public QObject {
         QVERIFY(Module1::Energy[top] > 100);
         form_->List1->SetListIndex(top - 1);
         QCOMPARE(form_->Text3->text(), Q(FormatScientific(Module1::Energy[top])));
-        QCOMPARE(form_->Text4->text(), Q(FormatScientific(Module1::StoppingPower[3][top])));
+        QCOMPARE(form_->Text4->text(),
+                 Q(FormatScientific(Module1::StoppingPower[Power::Total][top])));
         QVERIFY(!test::EnergyMarkerVisible() && !test::PowerMarkerVisible());
         // Exactly 100 MeV: the vertical marker comes, the horizontal one never.
         const int at100 = RowOfEnergy(100.0);
@@ -269,7 +270,8 @@ class Form1Test : public QObject {
         // it).
         form_->Text3_Click();
         form_->List1->SetListIndex(4);
-        QCOMPARE(form_->Text4->text(), Q(FormatScientific(Module1::StoppingPower[3][5])));
+        QCOMPARE(form_->Text4->text(),
+                 Q(FormatScientific(Module1::StoppingPower[Power::Total][5])));
     }
 
     void enterLooksUpAndShowsBothMarkers() {
@@ -287,8 +289,8 @@ class Form1Test : public QObject {
         const int above = RowOfEnergy(5.5);
         const int below = RowOfEnergy(4.5);
         QVERIFY(above > 0 && below > 0);
-        QVERIFY(r.TotalPower < Module1::StoppingPower[3][below] &&
-                r.TotalPower > Module1::StoppingPower[3][above]);
+        QVERIFY(r.TotalPower < Module1::StoppingPower[Power::Total][below] &&
+                r.TotalPower > Module1::StoppingPower[Power::Total][above]);
         QVERIFY(test::EnergyMarkerVisible() && test::PowerMarkerVisible());
         QCOMPARE(test::EnergyMarkerX(), double(float(std::log(5.0) + 6.909)));
         QCOMPARE(test::PowerMarkerY(), double(float(std::log(r.TotalPower) + 9.212)));

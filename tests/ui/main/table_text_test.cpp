@@ -46,8 +46,8 @@ TEST_P(TableRowText, GivesTheTableNumbers) {
     t.RowText[7] = c.rowText;
     t.Energy[7] = c.values[0];
     for (int k = 1; k <= 3; ++k) t.StoppingPower[static_cast<std::size_t>(k)][7] = c.values[k];
-    t.Range[1][7] = c.values[4];
-    t.Range[2][7] = c.values[5];
+    t.Range[Ranges::Csda][7] = c.values[4];
+    t.Range[Ranges::Projected][7] = c.values[5];
     EXPECT_EQ(TableRowLine(t, 7, '\t'), c.expected);
 }
 
