@@ -19,6 +19,12 @@ UserTableOutcome Refused(UserTableStep step, std::string message) {
 
 }  // namespace
 
+std::string NoUsableTable(const std::string& path, const std::string& title,
+                          const std::string& why) {
+    return (path.empty() ? "" : QuotedText(path, 200) + ": not written, ") +
+           "the model gives no usable table for " + QuotedText(title, 200) + ": " + why;
+}
+
 UserTable ComputeUserTable(const DescribedMaterial& m) {
     UserTable table;
     table.rows = ComputeTable(m.material, ParameterSource::ElementsOnly);
@@ -62,12 +68,10 @@ UserTableOutcome MakeUserTable(const UserTableRequest& request) {
         }
     }
 
-    const std::string notWritten = path.empty() ? "" : QuotedText(path, 200) + ": not written, ";
     UserTable computed = ComputeUserTable(*described);
     if (!computed.text) {
-        return Refused(UserTableStep::Model, notWritten + "the model gives no usable table for " +
-                                                 QuotedText(material.title, 200) + ": " +
-                                                 computed.text.error());
+        return Refused(UserTableStep::Model,
+                       NoUsableTable(path, material.title, computed.text.error()));
     }
     // What a reader would refuse is never written: the text is read back as a file of it, and
     // its composition line as straggling reads it.

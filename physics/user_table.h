@@ -22,6 +22,12 @@ struct UserTable {
 // on line 5.
 UserTable ComputeUserTable(const DescribedMaterial& m);
 
+// The refusal of a table the model gives no usable rows for (why: CheckRows's reason), to be
+// written at path ("" when it is kept in memory): "w.qec: not written, the model gives no usable
+// table for WATER: row 12: nuclear stopping power is 0".
+std::string NoUsableTable(const std::string& path, const std::string& title,
+                          const std::string& why);
+
 // Where a user's table goes.
 enum class TableDestination {
     File,        // the file the user names

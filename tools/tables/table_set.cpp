@@ -9,6 +9,7 @@
 #include "physics/material_catalogue.h"
 #include "physics/table_header.h"
 #include "physics/table_model.h"
+#include "physics/user_table.h"
 
 namespace alpharange::tools {
 
@@ -20,8 +21,7 @@ Result<void> WriteOneTable(const Material& m, const std::string& path, bool ownF
     const MaterialTableData rows = ComputeTable(
         m, useFit ? ParameterSource::OwnFitWhereAvailable : ParameterSource::ElementsOnly);
     if (const Result<void> usable = CheckRows(rows); !usable) {
-        return Error{path + ": not written, the model gives no usable table for " + m.title + ": " +
-                     usable.error()};
+        return Error{NoUsableTable(path, m.title, usable.error())};
     }
     TableHeader header = HeaderFor(m, MethodNote(useFit, m.phase));
     header.note = note;
