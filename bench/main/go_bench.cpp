@@ -68,7 +68,7 @@ class MainWindowRun {
         form_ = &platform::Instance<alpharange::Form1>::Get();
         form_->show();
         platform::DoEvents();
-        form_->File1->SetListIndex(0);
+        form_->elementList->SetListIndex(0);
     }
     ~MainWindowRun() {
         platform::Instance<alpharange::Form1>::Discard();
@@ -115,7 +115,7 @@ void BM_Go_vs_DrawChart(benchmark::State& state) {
         form->Command2_Click();
         platform::DoEvents();  // the list and the chart window painted
     }
-    if (!run.messages.isEmpty() || form->List1->ListCount() != 122)
+    if (!run.messages.isEmpty() || form->rowList->ListCount() != 122)
         state.SkipWithError("GO failed");
 }
 BENCHMARK(BM_Go_vs_DrawChart)
@@ -231,7 +231,7 @@ void BM_MouseMoveThroughMainWindow_vs_ChartOnlyMouseMove(benchmark::State& state
     form->Command2_Click();
     platform::DoEvents();
     WalkTheCursor(state, false);
-    if (form->List1->ListIndex() < 0) state.SkipWithError("the readout selected no row");
+    if (form->rowList->ListIndex() < 0) state.SkipWithError("the readout selected no row");
 }
 BENCHMARK(BM_MouseMoveThroughMainWindow_vs_ChartOnlyMouseMove)
     ->Unit(benchmark::kMicrosecond)

@@ -30,11 +30,11 @@ int main(int argc, char* argv[]) {
         if (timeGo) {
             alpharange::platform::DoEvents();  // the window painted, as it is before anyone can
                                                // press GO
-            if (form.File1->ListCount() == 0) {
+            if (form.elementList->ListCount() == 0) {
                 QCoreApplication::exit(1);
                 return;
             }
-            form.File1->SetListIndex(0);
+            form.elementList->SetListIndex(0);
             alpharange::platform::DoEvents();
             const auto start = std::chrono::steady_clock::now();
             form.Command2_Click();
@@ -44,8 +44,8 @@ int main(int argc, char* argv[]) {
                                 .count();
             std::printf("%lld\n", static_cast<long long>(ns));
             std::fflush(stdout);
-        } else if (go && form.File1->ListCount() > 0) {
-            form.File1->SetListIndex(0);
+        } else if (go && form.elementList->ListCount() > 0) {
+            form.elementList->SetListIndex(0);
             form.Command2_Click();
         }
         QCoreApplication::quit();

@@ -35,19 +35,20 @@ class WindowTablesTest : public QObject {
         // as main starts it, from a program beside the built tables
         SetListedTablesFolder(WindowTablesFolder(QStringLiteral(ALPHARANGE_TABLES_DIR "/../app")));
         Form1& form = platform::Instance<Form1>::Get();
-        QCOMPARE(form.File1->ListCount(), 26);
+        QCOMPARE(form.elementList->ListCount(), 26);
         QStringList compounds;
-        for (int i = 0; i < form.File2->ListCount(); ++i) compounds << form.File2->ListText(i);
+        for (int i = 0; i < form.compoundList->ListCount(); ++i)
+            compounds << form.compoundList->ListText(i);
         QCOMPARE(compounds.size(), 49);  // the 48 bundled and the user's
         const auto ice = static_cast<int>(compounds.indexOf(QStringLiteral("Water ice.qec")));
         QVERIFY(ice >= 0);
-        form.File2->SetListIndex(ice);
+        form.compoundList->SetListIndex(ice);
         form.File2_Click();
-        QCOMPARE(form.Text1->text(), QStringLiteral("WATER ICE"));
-        form.File2->SetListIndex(
+        QCOMPARE(form.titleBox->text(), QStringLiteral("WATER ICE"));
+        form.compoundList->SetListIndex(
             static_cast<int>(compounds.indexOf(QStringLiteral("Water, liquid.qec"))));
         form.File2_Click();
-        QCOMPARE(form.Text1->text(), QStringLiteral("WATER, LIQUID"));
+        QCOMPARE(form.titleBox->text(), QStringLiteral("WATER, LIQUID"));
         QCOMPARE(QDir::current().canonicalPath(), QDir(r.filePath("here")).canonicalPath());
         platform::Instance<Form1>::Discard();
     }

@@ -131,11 +131,11 @@ class BadFilesTest : public QObject {
         QCOMPARE(f.write(bytes), bytes.size());
     }
 
-    QStringList Entries() const { return test::ListEntries(form_->List1); }
+    QStringList Entries() const { return test::ListEntries(form_->rowList); }
 
     QString LookUp5() {
-        test::EnterEnergy(form_->Text3, QStringLiteral("5"));
-        return form_->Text4->text();
+        test::EnterEnergy(form_->energyBox, QStringLiteral("5"));
+        return form_->resultBox->text();
     }
 
     // Runs step, times it, and keeps the longest.
@@ -155,18 +155,18 @@ class BadFilesTest : public QObject {
 
     // Selects name in File1 the way the user does (after listing the folder afresh).
     void Click(const QString& name) {
-        form_->File1->SetPath(QStringLiteral("qe"));
-        QVERIFY2(test::ClickFile(form_->File1, name), qPrintable(name));
+        form_->elementList->SetPath(QStringLiteral("qe"));
+        QVERIFY2(test::ClickFile(form_->elementList, name), qPrintable(name));
     }
 
     void CheckTableInUse() {
-        QCOMPARE(form_->List1->ListCount(), TableRows);
+        QCOMPARE(form_->rowList->ListCount(), TableRows);
         QCOMPARE(Entries(), before_.entries);
         QCOMPARE(test::ChartCaption(), before_.caption);
         QVERIFY(test::ChartCanvas() == before_.canvas);
         QVERIFY(Module1::MaterialTable == before_.table);
         QCOMPARE(Module1::MaterialTitle, before_.title);
-        QVERIFY(form_->Text3->isEnabled() && form_->Text4->isEnabled());
+        QVERIFY(form_->energyBox->isEnabled() && form_->resultBox->isEnabled());
         const int shown = static_cast<int>(messages_.size());
         QCOMPARE(LookUp5(), before_.lookup);
         QCOMPARE(messages_.size(), shown);
@@ -184,10 +184,10 @@ class BadFilesTest : public QObject {
         QVERIFY(main_.Start({Fe}, {Water}));
         form_ = &main_.form();
         // The table in use: iron.
-        QVERIFY(test::ClickFile(form_->File1, Fe));
+        QVERIFY(test::ClickFile(form_->elementList, Fe));
         test::ClickGo(*form_);
         QVERIFY(messages_.isEmpty());
-        QCOMPARE(form_->List1->ListCount(), TableRows);
+        QCOMPARE(form_->rowList->ListCount(), TableRows);
         before_.lookup = LookUp5();
         QVERIFY(!before_.lookup.isEmpty());
         before_.entries = Entries();
@@ -361,7 +361,7 @@ class BadFilesTest : public QObject {
         const QString rel = QStringLiteral("qe/") + name;
 
         // Another table in use first, so that the load shows.
-        QVERIFY(test::ClickFile(form_->File2, Water));
+        QVERIFY(test::ClickFile(form_->compoundList, Water));
         test::ClickGo(*form_);
         QVERIFY(messages_.isEmpty());
         QVERIFY(Module1::MaterialTitle != "IRON");
@@ -373,7 +373,7 @@ class BadFilesTest : public QObject {
         }
         Timed(QStringLiteral("click on ") + name, [&] { Click(name); });
         if (QTest::currentTestFailed()) return;
-        QCOMPARE(form_->Text1->text(), title);
+        QCOMPARE(form_->titleBox->text(), title);
         Timed(QStringLiteral("GO on ") + name, [&] { test::ClickGo(*form_); });
         QCOMPARE(messages_, QStringList{});
         QCOMPARE(QString::fromStdString(Module1::MaterialTitle), title);
@@ -430,11 +430,11 @@ class BadFilesTest : public QObject {
         Timed(QStringLiteral("GO on an extreme table"), [&] { test::ClickGo(*form_); });
         QCOMPARE(messages_, QStringList{});
         QCOMPARE(test::ChartCaption(), QStringLiteral("  EXTREME"));
-        QCOMPARE(form_->List1->ListCount(), TableRows);
+        QCOMPARE(form_->rowList->ListCount(), TableRows);
 
         static const QRegularExpression number(QStringLiteral("^[0-9]\\.[0-9]{3}E[+-][0-9]{2,3}$"));
         auto boxesShowNumbersOrNothing = [&](const QString& after) {
-            for (platform::TextBox* box : {form_->Text3, form_->Text4})
+            for (platform::TextBox* box : {form_->energyBox, form_->resultBox})
                 QVERIFY2(box->text().isEmpty() || number.match(box->text()).hasMatch(),
                          qPrintable(after + QStringLiteral(": ") + box->text()));
         };
@@ -455,9 +455,9 @@ class BadFilesTest : public QObject {
         QVERIFY(sweep.elapsed() < HangBoundMs);
         for (const char* typed : {"5", "0.001", "10000", "1000", "15", "1e-3", "99.5"}) {
             const qsizetype shown = messages_.size();
-            test::EnterEnergy(form_->Text3, QString::fromLatin1(typed));
+            test::EnterEnergy(form_->energyBox, QString::fromLatin1(typed));
             boxesShowNumbersOrNothing(QString::fromLatin1(typed));
-            QVERIFY(messages_.size() == shown || form_->Text4->text().isEmpty());
+            QVERIFY(messages_.size() == shown || form_->resultBox->text().isEmpty());
         }
     }
 
@@ -507,15 +507,15 @@ class BadFilesTest : public QObject {
         WriteFile(QStringLiteral("qe/good.qe.txt"), "x");
         QElapsedTimer t;
         t.start();
-        form_->File1->SetPath(QStringLiteral("qe"));  // must not block on the FIFO
+        form_->elementList->SetPath(QStringLiteral("qe"));  // must not block on the FIFO
         QVERIFY(t.elapsed() < HangBoundMs);
-        QCOMPARE(test::ListEntries(form_->File1),
+        QCOMPARE(test::ListEntries(form_->elementList),
                  (QStringList{Fe, QStringLiteral("good.qe"), QStringLiteral("link.qe")}));
         // The same holds for the compound list.
         QVERIFY(QDir(Abs(QStringLiteral("qec"))).mkdir(QStringLiteral("folder.qec")));
-        form_->File2->SetPath(QStringLiteral("qec"));
-        QCOMPARE(form_->File2->ListCount(), 1);
-        QCOMPARE(form_->File2->ListText(0), Water);
+        form_->compoundList->SetPath(QStringLiteral("qec"));
+        QCOMPARE(form_->compoundList->ListCount(), 1);
+        QCOMPARE(form_->compoundList->ListText(0), Water);
     }
 
     // Iron ends at 1000 MeV, so its last row lies at x = 13.8168, left of the readout's right
@@ -541,7 +541,7 @@ class BadFilesTest : public QObject {
         Form2* chart = platform::Instance<Form2>::IfExists();
         QVERIFY(chart && chart->isVisible());
         platform::PictureBox* pic = chart->Picture1;
-        form_->List1->SetListIndex(3);
+        form_->rowList->SetListIndex(3);
         const QRect inner = pic->InnerRect();
         const double localX = platform::PictureBox::BorderPixels +
                               (x - pic->ScaleLeft()) * inner.width() / pic->ScaleWidth();
@@ -554,16 +554,16 @@ class BadFilesTest : public QObject {
                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(pic, &move);
         if (listIndex == -2) {
-            QCOMPARE(form_->List1->ListIndex(), 3);
+            QCOMPARE(form_->rowList->ListIndex(), 3);
             QVERIFY(!test::EnergyMarkerVisible() && !test::PowerMarkerVisible());
             return;
         }
-        QCOMPARE(form_->List1->ListIndex(), listIndex);
+        QCOMPARE(form_->rowList->ListIndex(), listIndex);
         const auto row = static_cast<std::size_t>(listIndex + 1);
-        QCOMPARE(form_->Text3->text(),
+        QCOMPARE(form_->energyBox->text(),
                  QString::fromStdString(FormatScientific(Module1::Energy[row])));
         QCOMPARE(
-            form_->Text4->text(),
+            form_->resultBox->text(),
             QString::fromStdString(FormatScientific(Module1::StoppingPower[Power::Total][row])));
         QVERIFY(test::EnergyMarkerVisible() && test::PowerMarkerVisible());
         QCOMPARE(test::EnergyMarkerX(),

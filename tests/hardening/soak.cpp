@@ -103,7 +103,7 @@ class Soak {
         platform::SetEndProgramHook([this] { Fail(QStringLiteral("the program ended")); });
         form_ = &platform::Instance<Form1>::Get();
         form_->show();
-        for (platform::FileListBox* list : {form_->File1, form_->File2})
+        for (platform::FileListBox* list : {form_->elementList, form_->compoundList})
             for (const QString& name : test::ListEntries(list)) tables_.emplace_back(list, name);
         return !tables_.empty();
     }
@@ -158,7 +158,7 @@ class Soak {
     // The boxes are empty or show a number in the form 0.000E+00.
     void CheckBoxes(const QString& after) {
         static const QRegularExpression number(QStringLiteral("^[0-9]\\.[0-9]{3}E[+-][0-9]{2}$"));
-        for (platform::TextBox* box : {form_->Text3, form_->Text4}) {
+        for (platform::TextBox* box : {form_->energyBox, form_->resultBox}) {
             const QString t = box->text();
             Check(t.isEmpty() || number.match(t).hasMatch(),
                   after + QStringLiteral(": ") + box->objectName() + QStringLiteral(" shows '") +
@@ -181,16 +181,16 @@ class Soak {
         Check(clicked, what + QStringLiteral(": the file list did not select it"));
         Check(messages_.size() == shown, what + QStringLiteral(": message ") +
                                              (messages_.isEmpty() ? QString() : messages_.last()));
-        Check(form_->List1->ListCount() == TableRows,
-              what + QStringLiteral(": List1 has ") + QString::number(form_->List1->ListCount()) +
+        Check(form_->rowList->ListCount() == TableRows,
+              what + QStringLiteral(": List1 has ") + QString::number(form_->rowList->ListCount()) +
                   " entries");
-        Check(form_->List1->ListIndex() == -1, what + QStringLiteral(": a row is selected"));
+        Check(form_->rowList->ListIndex() == -1, what + QStringLiteral(": a row is selected"));
         Check(Chart() && Chart()->isVisible(), what + QStringLiteral(": no chart window"));
         Check(Chart() && Chart()->windowTitle() == QStringLiteral("  ") + Q(Module1::MaterialTitle),
               what + QStringLiteral(": chart caption"));
-        Check(form_->Text1->text() == Q(Module1::MaterialTitle),
+        Check(form_->titleBox->text() == Q(Module1::MaterialTitle),
               what + QStringLiteral(": title box"));
-        Check(form_->Text3->text().isEmpty() && form_->Text4->text().isEmpty(),
+        Check(form_->energyBox->text().isEmpty() && form_->resultBox->text().isEmpty(),
               what + QStringLiteral(": boxes"));
     }
 
@@ -233,8 +233,8 @@ class Soak {
         if (!chart || !chart->isVisible()) return;
         platform::PictureBox* pic = chart->Picture1;
         const QPointF local = RandomPosition(pic);
-        const int indexBefore = form_->List1->ListIndex();
-        const QString t3 = form_->Text3->text(), t4 = form_->Text4->text();
+        const int indexBefore = form_->rowList->ListIndex();
+        const QString t3 = form_->energyBox->text(), t4 = form_->resultBox->text();
         const bool throughTheWindow = rng_.bounded(16) == 0;
         QElapsedTimer timer;
         timer.start();
@@ -263,16 +263,16 @@ class Soak {
         const bool inside = !(x < 0.0f || x > ReadoutMaxX || y < 0.0f || y > ReadoutMaxY);
         ++(inside ? inside_ : outside_);
         if (!inside) {
-            Check(form_->List1->ListIndex() == indexBefore,
+            Check(form_->rowList->ListIndex() == indexBefore,
                   what + QStringLiteral(": outside, the selection changed"));
-            Check(form_->Text3->text() == t3 && form_->Text4->text() == t4,
+            Check(form_->energyBox->text() == t3 && form_->resultBox->text() == t4,
                   what + QStringLiteral(": outside, the boxes changed"));
             Check(!chart->Line1->Visible() && !chart->Line2->Visible(),
                   what + QStringLiteral(": outside, markers shown"));
             Check(pic->MousePointer() == 0, what + QStringLiteral(": outside, no arrow"));
             return;
         }
-        const int index = form_->List1->ListIndex();
+        const int index = form_->rowList->ListIndex();
         Check(index >= 0 && index < TableRows, what + QStringLiteral(": inside, no row selected"));
         if (index < 0 || index >= TableRows) return;
         const auto row = static_cast<std::size_t>(index + 1);
@@ -283,8 +283,8 @@ class Soak {
         Check(std::abs(double{x} - MarkerX(Module1::Energy[row])) <= nearest + 1e-5,
               what + QStringLiteral(": row ") + QString::number(row) +
                   QStringLiteral(" is not the nearest"));
-        Check(form_->Text3->text() == Q(FormatScientific(Module1::Energy[row])) &&
-                  form_->Text4->text() ==
+        Check(form_->energyBox->text() == Q(FormatScientific(Module1::Energy[row])) &&
+                  form_->resultBox->text() ==
                       Q(FormatScientific(Module1::StoppingPower[Power::Total][row])),
               what + QStringLiteral(": boxes do not show row ") + QString::number(row));
         Check(chart->Line1->Visible() && chart->Line2->Visible(),
@@ -374,15 +374,15 @@ class Soak {
     }
 
     void Entry() {
-        if (!form_->Text3->isEnabled()) return;
+        if (!form_->energyBox->isEnabled()) return;
         const QString text = RandomEnergyText();
         const qsizetype shown = messages_.size();
         QElapsedTimer timer;
         timer.start();
-        form_->Text3->setText(QString());
-        TypeInto(form_->Text3, text);
-        const QString typed = form_->Text3->text();
-        QTest::keyClick(form_->Text3, Qt::Key_Return);
+        form_->energyBox->setText(QString());
+        TypeInto(form_->energyBox, text);
+        const QString typed = form_->energyBox->text();
+        QTest::keyClick(form_->energyBox, Qt::Key_Return);
         longestEntry_.Take(timer.nsecsElapsed(),
                            QStringLiteral("entry '") +
                                (text.size() > 40 ? text.left(37) + QStringLiteral("...") : text) +
@@ -396,8 +396,8 @@ class Soak {
         if (r.InRange) {
             Check(messages_.size() == shown,
                   what + QStringLiteral(": a message for an energy in range"));
-            Check(form_->Text3->text() == Q(r.EnergyText) &&
-                      form_->Text4->text() == Q(r.TotalPowerText),
+            Check(form_->energyBox->text() == Q(r.EnergyText) &&
+                      form_->resultBox->text() == Q(r.TotalPowerText),
                   what + QStringLiteral(": the boxes do not show the lookup"));
             Form2* chart = Chart();
             Check(!chart || (chart->Line1->Visible() && chart->Line2->Visible()),
@@ -407,7 +407,7 @@ class Soak {
                       messages_.last() == QStringLiteral("This value is out of range."),
                   what + QStringLiteral(": messages ") +
                       messages_.mid(shown).join(QStringLiteral(" | ")));
-            Check(form_->Text3->text().isEmpty() && form_->Text4->text().isEmpty(),
+            Check(form_->energyBox->text().isEmpty() && form_->resultBox->text().isEmpty(),
                   what + QStringLiteral(": the boxes were not emptied"));
         }
     }

@@ -51,32 +51,32 @@ Form1::Form1() {
 Form1::~Form1() { SetRowSelector(nullptr); }
 
 void Form1::ConnectEvents() {
-    connect(File1, &platform::ListBox::Click, this, &Form1::File1_Click);
-    connect(File2, &platform::ListBox::Click, this, &Form1::File2_Click);
-    connect(Command2, &QAbstractButton::clicked, this, &Form1::Command2_Click);
-    connect(List1, &platform::ListBox::Click, this, &Form1::List1_Click);
-    connect(Text3, &platform::TextBox::Click, this, &Form1::Text3_Click);
-    connect(Text3, &platform::TextBox::KeyPress, this, &Form1::Text3_KeyPress);
-    connect(Command4, &QAbstractButton::clicked, this, &Form1::Command4_Click);
-    connect(Command3, &QAbstractButton::clicked, this, &Form1::Command3_Click);
-    connect(Command1, &QAbstractButton::clicked, this, &Form1::Command1_Click);
+    connect(elementList, &platform::ListBox::Click, this, &Form1::File1_Click);
+    connect(compoundList, &platform::ListBox::Click, this, &Form1::File2_Click);
+    connect(goButton, &QAbstractButton::clicked, this, &Form1::Command2_Click);
+    connect(rowList, &platform::ListBox::Click, this, &Form1::List1_Click);
+    connect(energyBox, &platform::TextBox::Click, this, &Form1::Text3_Click);
+    connect(energyBox, &platform::TextBox::KeyPress, this, &Form1::Text3_KeyPress);
+    connect(clearButton, &QAbstractButton::clicked, this, &Form1::Command4_Click);
+    connect(sourceButton, &QAbstractButton::clicked, this, &Form1::Command3_Click);
+    connect(exitButton, &QAbstractButton::clicked, this, &Form1::Command1_Click);
 }
 
 void Form1::Form_Load() {
     Module1::MaterialFile.clear();
-    Text1->setText(QString());
-    Text3->setText(QString());
-    Text4->setText(QString());
-    Text3->setEnabled(false);
-    Text4->setEnabled(false);
-    File1->SetPath(ListedFolder(QStringLiteral("qe")));
-    File2->SetPath(ListedFolder(QStringLiteral("qec")));
+    titleBox->setText(QString());
+    energyBox->setText(QString());
+    resultBox->setText(QString());
+    energyBox->setEnabled(false);
+    resultBox->setEnabled(false);
+    elementList->SetPath(ListedFolder(QStringLiteral("qe")));
+    compoundList->SetPath(ListedFolder(QStringLiteral("qec")));
     // The chart's cursor readout picks rows here; the list's Click then shows them.
     QPointer<Form1> self(this);
     SetRowSelector([self](int listIndex) {
-        if (self) self->List1->SetListIndex(listIndex);
+        if (self) self->rowList->SetListIndex(listIndex);
     });
-    File1->setFocus();
+    elementList->setFocus();
 }
 
 void Form1::ChooseFile(const QString& folder, const QString& fileName) {
@@ -84,21 +84,21 @@ void Form1::ChooseFile(const QString& folder, const QString& fileName) {
     Module1::MaterialFile = (folder + QLatin1Char('/') + fileName).toStdString();
     // A title that cannot be read shows as nothing; GO then reports what is wrong.
     const TitleResult title = ReadMaterialTitle(Module1::MaterialFile);
-    Text1->setText(title.status.ok() ? Q(title.title) : QString());
-    Text1->home(false);  // a title longer than the box shows its start
+    titleBox->setText(title.status.ok() ? Q(title.title) : QString());
+    titleBox->home(false);  // a title longer than the box shows its start
 }
 
-void Form1::File1_Click() { ChooseFile(File1->Path(), File1->FileName()); }
+void Form1::File1_Click() { ChooseFile(elementList->Path(), elementList->FileName()); }
 
-void Form1::File2_Click() { ChooseFile(File2->Path(), File2->FileName()); }
+void Form1::File2_Click() { ChooseFile(compoundList->Path(), compoundList->FileName()); }
 
 void Form1::FillRowList() {
-    List1->Clear();
-    List1->setUpdatesEnabled(false);
+    rowList->Clear();
+    rowList->setUpdatesEnabled(false);
     for (int i = 1; i <= TableRows; ++i)
-        List1->AddItem(QLatin1Char(' ') + Q(Module1::RowText[static_cast<std::size_t>(i)]));
-    List1->setUpdatesEnabled(true);
-    List1->LayOutRows();
+        rowList->AddItem(QLatin1Char(' ') + Q(Module1::RowText[static_cast<std::size_t>(i)]));
+    rowList->setUpdatesEnabled(true);
+    rowList->LayOutRows();
 }
 
 void Form1::Command2_Click() {
@@ -106,11 +106,11 @@ void Form1::Command2_Click() {
         platform::MsgBox(QStringLiteral("Select material"));
         return;
     }
-    Text3->setText(QString());
-    Text4->setText(QString());
-    Text3->setEnabled(true);
-    Text4->setEnabled(true);
-    List1->Clear();
+    energyBox->setText(QString());
+    resultBox->setText(QString());
+    energyBox->setEnabled(true);
+    resultBox->setEnabled(true);
+    rowList->Clear();
 
     const ReadStatus status = LoadMaterialTable(betweenLoadPasses_);
     if (platform::ProgramEnding()) return;
@@ -119,8 +119,8 @@ void Form1::Command2_Click() {
         if (tableInUse_) {
             FillRowList();
         } else {
-            Text3->setEnabled(false);
-            Text4->setEnabled(false);
+            energyBox->setEnabled(false);
+            resultBox->setEnabled(false);
         }
         platform::MsgBox(Q(status.error()));
         return;
@@ -135,42 +135,43 @@ void Form1::Command2_Click() {
 }
 
 void Form1::List1_Click() {
-    const int row = List1->ListIndex() + 1;
+    const int row = rowList->ListIndex() + 1;
     if (row < 1 || row > TableRows) return;
     const auto i = static_cast<std::size_t>(row);
     const double energy = Module1::Energy[i];
-    Text3->setText(Q(FormatScientific(energy)));
-    Text4->setText(Q(FormatScientific(Module1::StoppingPower[Power::Total][i])));
+    energyBox->setText(Q(FormatScientific(energy)));
+    resultBox->setText(Q(FormatScientific(Module1::StoppingPower[Power::Total][i])));
     if (energy <= MarkerEnergyLimit) ShowEnergyMarker(energy);
 }
 
 void Form1::Text3_Click() {
-    Text3->setText(QString());
-    Text4->setText(QString());
+    energyBox->setText(QString());
+    resultBox->setText(QString());
 }
 
 void Form1::Text3_KeyPress(int keyAscii) {
     if (keyAscii != platform::EnterKey) return;
-    const LookupResult r = LookupStoppingPower(Module1::MaterialTable, Text3->text().toStdString());
+    const LookupResult r =
+        LookupStoppingPower(Module1::MaterialTable, energyBox->text().toStdString());
     if (!r.InRange) {
         platform::MsgBox(r.Refusal == LookupRefusal::NoValue
                              ? QStringLiteral("The table gives no value at this energy.")
                              : QStringLiteral("This value is out of range."));
-        Text3->setText(QString());
-        Text4->setText(QString());
+        energyBox->setText(QString());
+        resultBox->setText(QString());
         return;
     }
-    Text3->setText(Q(r.EnergyText));
-    Text4->setText(Q(r.TotalPowerText));
+    energyBox->setText(Q(r.EnergyText));
+    resultBox->setText(Q(r.TotalPowerText));
     ShowEnergyMarker(r.EnteredEnergy);
     ShowStoppingPowerMarker(r.TotalPower);
 }
 
 void Form1::Command4_Click() {
-    Text3->setText(QString());
-    Text4->setText(QString());
+    energyBox->setText(QString());
+    resultBox->setText(QString());
     // Before the first GO the energy box is disabled and the focus stays where it is.
-    if (Text3->isEnabled()) Text3->setFocus();
+    if (energyBox->isEnabled()) energyBox->setFocus();
 }
 
 void Form1::Command3_Click() {

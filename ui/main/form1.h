@@ -31,18 +31,19 @@ class Form1 : public QWidget {
     Form1();
     ~Form1() override;
 
-    // Controls that the user works with.
-    platform::FileListBox* File1 = nullptr;
-    platform::FileListBox* File2 = nullptr;
-    platform::GraphicalButton* Command2 = nullptr;
-    platform::TextBox* Text1 = nullptr;
-    platform::ListBox* List1 = nullptr;
-    platform::TextBox* Text3 = nullptr;
-    platform::TextBox* Text4 = nullptr;
-    platform::GraphicalButton* Command1 = nullptr;
-    platform::GraphicalButton* Command3 = nullptr;
-    QLabel* Picture1 = nullptr;
-    platform::GraphicalButton* Command4 = nullptr;
+    // Controls that the user works with, each with its object name (which tests and screen
+    // readers use).
+    platform::FileListBox* elementList = nullptr;       // "File1"
+    platform::FileListBox* compoundList = nullptr;      // "File2"
+    platform::GraphicalButton* goButton = nullptr;      // "Command2"
+    platform::TextBox* titleBox = nullptr;              // "Text1"
+    platform::ListBox* rowList = nullptr;               // "List1"
+    platform::TextBox* energyBox = nullptr;             // "Text3"
+    platform::TextBox* resultBox = nullptr;             // "Text4"
+    platform::GraphicalButton* exitButton = nullptr;    // "Command1"
+    platform::GraphicalButton* sourceButton = nullptr;  // "Command3"
+    QLabel* alphaPicture = nullptr;                     // "Picture1"
+    platform::GraphicalButton* clearButton = nullptr;   // "Command4"
 
     // Labels.
     platform::Label* Label2 = nullptr;

@@ -152,104 +152,105 @@ void Form1::BuildControls() {
     Label6->SetAutoSize(true);
 
     // Controls, made in focus order.
-    File1 = MakeControl<platform::FileListBox>(this, QStringLiteral("File1"));
-    File1->setGeometry(TwipsRect(120, 600, 1455, 5790));
-    File1->setFont(times12);
-    File1->SetPattern(QStringLiteral("*.qe"));
+    elementList = MakeControl<platform::FileListBox>(this, QStringLiteral("File1"));
+    elementList->setGeometry(TwipsRect(120, 600, 1455, 5790));
+    elementList->setFont(times12);
+    elementList->SetPattern(QStringLiteral("*.qe"));
     {
-        QPalette p = File1->palette();
+        QPalette p = elementList->palette();
         p.setColor(QPalette::Text, Qt::black);
-        File1->setPalette(p);
+        elementList->setPalette(p);
     }
 
-    File2 = MakeControl<platform::FileListBox>(this, QStringLiteral("File2"));
-    File2->setGeometry(TwipsRect(1680, 600, 2895, 5790));
-    File2->setFont(times12);
-    File2->SetPattern(QStringLiteral("*.qec"));
+    compoundList = MakeControl<platform::FileListBox>(this, QStringLiteral("File2"));
+    compoundList->setGeometry(TwipsRect(1680, 600, 2895, 5790));
+    compoundList->setFont(times12);
+    compoundList->SetPattern(QStringLiteral("*.qec"));
 
-    Command2 = MakeControl<platform::GraphicalButton>(this, QStringLiteral("Command2"));
-    Command2->setGeometry(TwipsRect(3720, 7320, 855, 735));
-    Command2->SetBackColor(DarkGreen);
-    Command2->setFont(gothic12);
-    Command2->SetPicture(GoPicture());
-    Command2->setToolTip(QStringLiteral(" GO "));
+    goButton = MakeControl<platform::GraphicalButton>(this, QStringLiteral("Command2"));
+    goButton->setGeometry(TwipsRect(3720, 7320, 855, 735));
+    goButton->SetBackColor(DarkGreen);
+    goButton->setFont(gothic12);
+    goButton->SetPicture(GoPicture());
+    goButton->setToolTip(QStringLiteral(" GO "));
 
-    Text1 = MakeControl<platform::TextBox>(this, QStringLiteral("Text1"));
-    Text1->setGeometry(TwipsRect(120, 6735, 4455, 390));
-    Text1->setFont(times12);
-    Text1->setAlignment(Qt::AlignCenter);
-    Text1->setCursor(Qt::ArrowCursor);
+    titleBox = MakeControl<platform::TextBox>(this, QStringLiteral("Text1"));
+    titleBox->setGeometry(TwipsRect(120, 6735, 4455, 390));
+    titleBox->setFont(times12);
+    titleBox->setAlignment(Qt::AlignCenter);
+    titleBox->setCursor(Qt::ArrowCursor);
 
-    List1 = MakeControl<platform::ListBox>(this, QStringLiteral("List1"));
-    List1->setGeometry(TwipsRect(4800, 840, 6855, 7080));
-    List1->setFont(RowListFont(font()));
+    rowList = MakeControl<platform::ListBox>(this, QStringLiteral("List1"));
+    rowList->setGeometry(TwipsRect(4800, 840, 6855, 7080));
+    rowList->setFont(RowListFont(font()));
     {
-        QPalette p = List1->palette();
+        QPalette p = rowList->palette();
         p.setColor(QPalette::Base, Qt::white);
         p.setColor(QPalette::Text, Qt::black);
-        List1->setPalette(p);
+        rowList->setPalette(p);
     }
 
-    Text3 = MakeControl<platform::TextBox>(this, QStringLiteral("Text3"));
-    Text3->setGeometry(TwipsRect(8640, 8040, 1575, 285));
-    Text3->setFont(times1125);
-    Text3->setAlignment(Qt::AlignCenter);
-    Text3->SetBackColor(PaleCyan);
+    energyBox = MakeControl<platform::TextBox>(this, QStringLiteral("Text3"));
+    energyBox->setGeometry(TwipsRect(8640, 8040, 1575, 285));
+    energyBox->setFont(times1125);
+    energyBox->setAlignment(Qt::AlignCenter);
+    energyBox->SetBackColor(PaleCyan);
 
-    Text4 = MakeControl<platform::TextBox>(this, QStringLiteral("Text4"));
-    Text4->setGeometry(TwipsRect(8640, 8400, 1575, 285));
-    Text4->setFont(times1125);
-    Text4->setAlignment(Qt::AlignCenter);
-    Text4->SetBackColor(PaleCyan);
+    resultBox = MakeControl<platform::TextBox>(this, QStringLiteral("Text4"));
+    resultBox->setGeometry(TwipsRect(8640, 8400, 1575, 285));
+    resultBox->setFont(times1125);
+    resultBox->setAlignment(Qt::AlignCenter);
+    resultBox->SetBackColor(PaleCyan);
 
-    Command1 = MakeControl<platform::GraphicalButton>(this, QStringLiteral("Command1"));
-    Command1->setGeometry(TwipsRect(120, 8040, 855, 615));
-    Command1->SetBackColor(DarkGreen);
-    Command1->SetPicture(ExitPicture());
-    Command1->setToolTip(QStringLiteral(" bye "));
+    exitButton = MakeControl<platform::GraphicalButton>(this, QStringLiteral("Command1"));
+    exitButton->setGeometry(TwipsRect(120, 8040, 855, 615));
+    exitButton->SetBackColor(DarkGreen);
+    exitButton->SetPicture(ExitPicture());
+    exitButton->setToolTip(QStringLiteral(" bye "));
 
-    Command3 = MakeControl<platform::GraphicalButton>(this, QStringLiteral("Command3"));
-    Command3->setGeometry(TwipsRect(120, 7320, 855, 615));
-    Command3->setFont(gothic12);
-    Command3->SetPicture(SourcePicture());
-    Command3->setToolTip(QStringLiteral(" 出典 "));
+    sourceButton = MakeControl<platform::GraphicalButton>(this, QStringLiteral("Command3"));
+    sourceButton->setGeometry(TwipsRect(120, 7320, 855, 615));
+    sourceButton->setFont(gothic12);
+    sourceButton->SetPicture(SourcePicture());
+    sourceButton->setToolTip(QStringLiteral(" 出典 "));
 
-    Picture1 = MakeControl<QLabel>(this, QStringLiteral("Picture1"));
-    Picture1->setPixmap(AlphaPicture());
-    Picture1->setGeometry(QRect(platform::TwipsPoint(2640, 7560), QSize(32, 32)));
-    Picture1->setFrameStyle(QFrame::NoFrame);
-    Picture1->setFocusPolicy(Qt::StrongFocus);
-    Picture1->setToolTip(QStringLiteral(" モー さわるな ! "));
+    alphaPicture = MakeControl<QLabel>(this, QStringLiteral("Picture1"));
+    alphaPicture->setPixmap(AlphaPicture());
+    alphaPicture->setGeometry(QRect(platform::TwipsPoint(2640, 7560), QSize(32, 32)));
+    alphaPicture->setFrameStyle(QFrame::NoFrame);
+    alphaPicture->setFocusPolicy(Qt::StrongFocus);
+    alphaPicture->setToolTip(QStringLiteral(" モー さわるな ! "));
 
-    Command4 = MakeControl<platform::GraphicalButton>(this, QStringLiteral("Command4"));
-    Command4->setGeometry(TwipsRect(8040, 8040, 615, 255));
-    Command4->SetBackColor(PaleYellow);
-    Command4->setText(QStringLiteral("⇒"));
+    clearButton = MakeControl<platform::GraphicalButton>(this, QStringLiteral("Command4"));
+    clearButton->setGeometry(TwipsRect(8040, 8040, 615, 255));
+    clearButton->SetBackColor(PaleYellow);
+    clearButton->setText(QStringLiteral("⇒"));
 
     // What a screen reader says: the caption beside or above a box or list, what a picture
     // button does. Labels read their captions; the tooltips are the descriptions.
-    File1->setAccessibleName(QStringLiteral("Z-Elements"));
-    File2->setAccessibleName(QStringLiteral("Compounds and Mixtures"));
-    Command2->setAccessibleName(QStringLiteral("GO"));
-    Text1->setAccessibleName(QStringLiteral("Material"));
-    List1->setAccessibleName(QStringLiteral("Table rows"));
-    Text3->setAccessibleName(Label11->text());
-    Text4->setAccessibleName(Label25->text());
-    Command1->setAccessibleName(QStringLiteral("Exit"));
-    Command3->setAccessibleName(QStringLiteral("Source of the data"));
-    Picture1->setAccessibleName(Picture1->toolTip().trimmed());
-    Command4->setAccessibleName(QStringLiteral("New energy"));
+    elementList->setAccessibleName(QStringLiteral("Z-Elements"));
+    compoundList->setAccessibleName(QStringLiteral("Compounds and Mixtures"));
+    goButton->setAccessibleName(QStringLiteral("GO"));
+    titleBox->setAccessibleName(QStringLiteral("Material"));
+    rowList->setAccessibleName(QStringLiteral("Table rows"));
+    energyBox->setAccessibleName(Label11->text());
+    resultBox->setAccessibleName(Label25->text());
+    exitButton->setAccessibleName(QStringLiteral("Exit"));
+    sourceButton->setAccessibleName(QStringLiteral("Source of the data"));
+    alphaPicture->setAccessibleName(alphaPicture->toolTip().trimmed());
+    clearButton->setAccessibleName(QStringLiteral("New energy"));
     // The column captions over the row list are read whole, not in their pieces ("2", "/g"),
     // and the list says what its columns hold.
     Label28->ReadAs(QStringLiteral("Kinetic energy"), {Label8});
     Label29->ReadAs(QStringLiteral("MeV cm²/g"), {Label17_1, Label19_1, Label18_1});
     Label17_3->ReadAs(QStringLiteral("g/cm²"), {Label19_3});
-    List1->setAccessibleDescription(
+    rowList->setAccessibleDescription(
         QStringLiteral("Columns: kinetic energy in MeV; electronic, nuclear and total stopping "
                        "power in MeV cm²/g; CSDA and projected range in g/cm²"));
 
-    const QList<QWidget*> order = {File1, File2,    Command2, Text1,    List1,   Text3,
-                                   Text4, Command1, Command3, Picture1, Command4};
+    const QList<QWidget*> order = {elementList,  compoundList, goButton,   titleBox,
+                                   rowList,      energyBox,    resultBox,  exitButton,
+                                   sourceButton, alphaPicture, clearButton};
     for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 }
 

@@ -71,7 +71,7 @@ class CopyKeyFilter : public QObject {
 }  // namespace
 
 void AddTableExport(Form1& form) {
-    platform::ListBox* list = form.List1;
+    platform::ListBox* list = form.rowList;
     list->installEventFilter(new CopyKeyFilter(list));
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     platform::OpenContextMenuFromKeyboard(list);

@@ -72,7 +72,7 @@ class ChartExportTest : public QObject {
         messages_.clear();
         form_ = &platform::Instance<Form1>::Get();
         form_->show();
-        QVERIFY(test::ClickFile(form_->File1, QStringLiteral("26-Fe.qe")));
+        QVERIFY(test::ClickFile(form_->elementList, QStringLiteral("26-Fe.qe")));
         test::ClickGo(*form_);
         QVERIFY(QTest::qWaitForWindowExposed(&Chart()));
     }
@@ -91,15 +91,15 @@ class ChartExportTest : public QObject {
         // test screen's pointer would find first: the main window goes below the screen.
         form_->move(form_->x(), 700);
         QTest::mouseMove(canvas, at);
-        QTRY_VERIFY(form_->List1->ListIndex() >= 0);
-        const int row = form_->List1->ListIndex();
-        const QString energy = form_->Text3->text();
+        QTRY_VERIFY(form_->rowList->ListIndex() >= 0);
+        const int row = form_->rowList->ListIndex();
+        const QString energy = form_->energyBox->text();
         QVERIFY(Chart().Line1->Visible() && Chart().Line2->Visible());
 
         saveTo_ = work_->path() + QStringLiteral("/iron.png");
         PickFromMenu(at, QStringLiteral("SaveChartPng"));
-        QCOMPARE(form_->List1->ListIndex(), row);
-        QCOMPARE(form_->Text3->text(), energy);
+        QCOMPARE(form_->rowList->ListIndex(), row);
+        QCOMPARE(form_->energyBox->text(), energy);
         QVERIFY(Chart().Line1->Visible() && Chart().Line2->Visible());
 
         QImage png(saveTo_);

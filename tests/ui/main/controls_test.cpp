@@ -322,7 +322,7 @@ class ControlsTest : public QObject {
     void chartWindowIsNamedByItsCaption() {
         test::MainWindowFixture& m = main_;
         Form1& form = m.form();
-        form.File1->SetListIndex(0);
+        form.elementList->SetListIndex(0);
         form.Command2_Click();
         Form2& chart = platform::Instance<Form2>::Get();
         QCOMPARE(chart.windowTitle(), QStringLiteral("  IRON"));

@@ -23,7 +23,7 @@ QStringList ListEntries(const platform::ListBox* list) {
     return entries;
 }
 
-void ClickGo(Form1& form) { QTest::mouseClick(form.Command2, Qt::LeftButton); }
+void ClickGo(Form1& form) { QTest::mouseClick(form.goButton, Qt::LeftButton); }
 
 void EnterEnergy(platform::TextBox* box, const QString& text) {
     box->setText(QString());

@@ -47,7 +47,7 @@ class Form1Test : public QObject {
         QVERIFY2(test::ClickFile(list, name), qPrintable(name));
     }
     void Go() { test::ClickGo(*form_); }
-    void Enter(const QString& text) { test::EnterEnergy(form_->Text3, text); }
+    void Enter(const QString& text) { test::EnterEnergy(form_->energyBox, text); }
     int RowOfEnergy(double energy) {
         for (int i = 1; i <= TableRows; ++i)
             if (Module1::Energy[static_cast<std::size_t>(i)] == energy) return i;
@@ -55,9 +55,9 @@ class Form1Test : public QObject {
     }
     QString TitleOf(const QString& relativePath) { return test::ReadLines(relativePath).value(1); }
     void LoadFe() {
-        ClickFile(form_->File1, Fe);
+        ClickFile(form_->elementList, Fe);
         Go();
-        QCOMPARE(form_->List1->ListCount(), TableRows);
+        QCOMPARE(form_->rowList->ListCount(), TableRows);
     }
 
   private slots:
@@ -75,14 +75,14 @@ class Form1Test : public QObject {
 
     void startState() {
         QCOMPARE(Q(Module1::MaterialFile), QString());
-        QVERIFY(form_->Text1->text().isEmpty());
-        QVERIFY(form_->Text3->text().isEmpty() && form_->Text4->text().isEmpty());
-        QVERIFY(!form_->Text3->isEnabled() && !form_->Text4->isEnabled());
-        QCOMPARE(form_->List1->ListCount(), 0);
+        QVERIFY(form_->titleBox->text().isEmpty());
+        QVERIFY(form_->energyBox->text().isEmpty() && form_->resultBox->text().isEmpty());
+        QVERIFY(!form_->energyBox->isEnabled() && !form_->resultBox->isEnabled());
+        QCOMPARE(form_->rowList->ListCount(), 0);
         QVERIFY(!test::ChartShown());
-        QCOMPARE(form_->File1->ListIndex(), -1);
-        QCOMPARE(form_->File2->ListIndex(), -1);
-        QCOMPARE(QApplication::focusWidget(), form_->File1);
+        QCOMPARE(form_->elementList->ListIndex(), -1);
+        QCOMPARE(form_->compoundList->ListIndex(), -1);
+        QCOMPARE(QApplication::focusWidget(), form_->elementList);
         QCOMPARE(form_->windowTitle(),
                  QStringLiteral("Alpha-particle (Helium ion) Stopping Power and Range"));
         QCOMPARE(form_->size(), QSize(787, 592));
@@ -107,10 +107,10 @@ class Form1Test : public QObject {
                     QDir(work.path()).filePath(QStringLiteral("qe/70-Pipe.qe")));
         QVERIFY(main_.OpenMainWindow(false));
         form_ = &main_.form();
-        QCOMPARE(test::ListEntries(form_->File1),
+        QCOMPARE(test::ListEntries(form_->elementList),
                  (QStringList{He, Fe, QStringLiteral("50-Link.qe")}));
-        QCOMPARE(form_->File2->ListCount(), 1);
-        QCOMPARE(form_->File2->ListText(0), Water);
+        QCOMPARE(form_->compoundList->ListCount(), 1);
+        QCOMPARE(form_->compoundList->ListText(0), Water);
     }
 
     void missingFoldersGiveEmptyLists() {
@@ -119,8 +119,8 @@ class Form1Test : public QObject {
         QDir(main_.work().path()).rmdir(QStringLiteral("qec"));
         QVERIFY(main_.OpenMainWindow(false));
         form_ = &main_.form();
-        QCOMPARE(form_->File1->ListCount(), 0);
-        QCOMPARE(form_->File2->ListCount(), 0);
+        QCOMPARE(form_->elementList->ListCount(), 0);
+        QCOMPARE(form_->compoundList->ListCount(), 0);
         Go();
         QCOMPARE(messages_, QStringList{QStringLiteral("Select material")});
     }
@@ -128,7 +128,7 @@ class Form1Test : public QObject {
     void focusMovesInTabOrderSkippingDisabledBoxes() {
         QStringList before, after;
         auto walk = [this](QStringList& names) {
-            form_->File1->setFocus();
+            form_->elementList->setFocus();
             for (int i = 0; i < 11; ++i) {
                 names << QApplication::focusWidget()->objectName();
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -146,30 +146,30 @@ class Form1Test : public QObject {
     void goBeforeAnyFileClickOnlySaysSelectMaterial() {
         Go();
         QCOMPARE(messages_, QStringList{QStringLiteral("Select material")});
-        QVERIFY(!form_->Text3->isEnabled() && !form_->Text4->isEnabled());
-        QCOMPARE(form_->List1->ListCount(), 0);
+        QVERIFY(!form_->energyBox->isEnabled() && !form_->resultBox->isEnabled());
+        QCOMPARE(form_->rowList->ListCount(), 0);
         QVERIFY(!test::ChartShown());
     }
 
     void fileClickShowsTitleLine() {
-        ClickFile(form_->File1, Fe);
+        ClickFile(form_->elementList, Fe);
         QCOMPARE(Q(Module1::MaterialFile), QStringLiteral("qe/26-Fe.qe"));
-        QCOMPARE(form_->Text1->text(), TitleOf(QStringLiteral("qe/26-Fe.qe")));
-        QCOMPARE(form_->Text1->text(), QStringLiteral("IRON"));
-        QCOMPARE(form_->List1->ListCount(), 0);
+        QCOMPARE(form_->titleBox->text(), TitleOf(QStringLiteral("qe/26-Fe.qe")));
+        QCOMPARE(form_->titleBox->text(), QStringLiteral("IRON"));
+        QCOMPARE(form_->rowList->ListCount(), 0);
         QVERIFY(!test::ChartShown());
         // The keyboard picks files too.
-        form_->File2->setFocus();
-        QTest::keyClick(form_->File2, Qt::Key_Down);
-        QCOMPARE(form_->File2->FileName(), Air);
+        form_->compoundList->setFocus();
+        QTest::keyClick(form_->compoundList, Qt::Key_Down);
+        QCOMPARE(form_->compoundList->FileName(), Air);
         QCOMPARE(Q(Module1::MaterialFile), QStringLiteral("qec/") + Air);
-        QCOMPARE(form_->Text1->text(), TitleOf(QStringLiteral("qec/") + Air));
-        QCOMPARE(form_->File1->FileName(), Fe);  // the other list keeps its selection
+        QCOMPARE(form_->titleBox->text(), TitleOf(QStringLiteral("qec/") + Air));
+        QCOMPARE(form_->elementList->FileName(), Fe);  // the other list keeps its selection
     }
 
     void goLoadsTheFileClickedLast() {
-        ClickFile(form_->File1, Fe);
-        ClickFile(form_->File2, Water);
+        ClickFile(form_->elementList, Fe);
+        ClickFile(form_->compoundList, Water);
         Go();
         QVERIFY(messages_.isEmpty());
         const QString title = TitleOf(QStringLiteral("qec/") + Water);
@@ -182,22 +182,22 @@ class Form1Test : public QObject {
         LoadFe();
         const QStringList lines = test::ReadLines(QStringLiteral("qe/26-Fe.qe"));
         for (int k = 0; k < TableRows; ++k)
-            QCOMPARE(form_->List1->ListText(k),
+            QCOMPARE(form_->rowList->ListText(k),
                      QLatin1Char(' ') + lines[HeaderLines + k].left(RowTextWidth));
-        QCOMPARE(form_->List1->ListIndex(), -1);
-        QVERIFY(form_->Text3->isEnabled() && form_->Text4->isEnabled());
+        QCOMPARE(form_->rowList->ListIndex(), -1);
+        QVERIFY(form_->energyBox->isEnabled() && form_->resultBox->isEnabled());
         QVERIFY(!test::EnergyMarkerVisible() && !test::PowerMarkerVisible());
         QCOMPARE(test::ChartCaption(), QStringLiteral("  IRON"));
         Go();
-        QCOMPARE(form_->List1->ListCount(), TableRows);
-        QCOMPARE(form_->List1->ListText(TableRows - 1),
+        QCOMPARE(form_->rowList->ListCount(), TableRows);
+        QCOMPARE(form_->rowList->ListText(TableRows - 1),
                  QLatin1Char(' ') + lines[HeaderLines + TableRows - 1].left(RowTextWidth));
         QVERIFY(messages_.isEmpty());
     }
 
     void goRunInsideGoLeavesOneSetOfRows() {
         // A second press of GO handled while the first one yields between its two passes.
-        ClickFile(form_->File1, Fe);
+        ClickFile(form_->elementList, Fe);
         bool nested = false;
         form_->SetBetweenLoadPasses([&] {
             if (!nested) {
@@ -209,21 +209,21 @@ class Form1Test : public QObject {
         Go();
         form_->SetBetweenLoadPasses(platform::DoEvents);
         QVERIFY(nested);
-        QCOMPARE(form_->List1->ListCount(), TableRows);
+        QCOMPARE(form_->rowList->ListCount(), TableRows);
         QVERIFY(messages_.isEmpty());
     }
 
     void rowTextsStandUnderTheColumnCaptions() {
         LoadFe();
-        const QString entry = form_->List1->ListText(0);
-        const QFontMetricsF fm(form_->List1->font());
+        const QString entry = form_->rowList->ListText(0);
+        const QFontMetricsF fm(form_->rowList->font());
         // Every character of a row text is as wide as every other (7 pixels).
         QVERIFY2(
             std::abs(fm.horizontalAdvance(entry) - 7.0 * static_cast<double>(entry.size())) < 2.0,
             qPrintable(QString::number(fm.horizontalAdvance(entry))));
         // Each column's middle lies under its caption's middle.
-        const QRect first = form_->List1->visualItemRect(form_->List1->item(0));
-        const int textLeft = form_->List1->viewport()->mapTo(form_, first.topLeft()).x();
+        const QRect first = form_->rowList->visualItemRect(form_->rowList->item(0));
+        const int textLeft = form_->rowList->viewport()->mapTo(form_, first.topLeft()).x();
         const struct {
             platform::Label* caption;
             int firstChar;
@@ -245,46 +245,46 @@ class Form1Test : public QObject {
         // Above 100 MeV: the boxes only.
         const int top = TableRows;
         QVERIFY(Module1::Energy[top] > 100);
-        form_->List1->SetListIndex(top - 1);
-        QCOMPARE(form_->Text3->text(), Q(FormatScientific(Module1::Energy[top])));
-        QCOMPARE(form_->Text4->text(),
+        form_->rowList->SetListIndex(top - 1);
+        QCOMPARE(form_->energyBox->text(), Q(FormatScientific(Module1::Energy[top])));
+        QCOMPARE(form_->resultBox->text(),
                  Q(FormatScientific(Module1::StoppingPower[Power::Total][top])));
         QVERIFY(!test::EnergyMarkerVisible() && !test::PowerMarkerVisible());
         // Exactly 100 MeV: the vertical marker comes, the horizontal one never.
         const int at100 = RowOfEnergy(100.0);
         QVERIFY(at100 > 0);
-        form_->List1->SetListIndex(at100 - 1);
-        QCOMPARE(form_->Text3->text(), QStringLiteral("1.000E+02"));
+        form_->rowList->SetListIndex(at100 - 1);
+        QCOMPARE(form_->energyBox->text(), QStringLiteral("1.000E+02"));
         QVERIFY(test::EnergyMarkerVisible());
         QVERIFY(!test::PowerMarkerVisible());
         QCOMPARE(test::EnergyMarkerX(), double(float(std::log(100.0) + 6.909)));
         // A mouse click on a row does the same as setting the index.
-        QListWidgetItem* item = form_->List1->item(4);
-        QTest::mouseClick(form_->List1->viewport(), Qt::LeftButton, {},
-                          form_->List1->visualItemRect(item).center());
-        QCOMPARE(form_->List1->ListIndex(), 4);
-        QCOMPARE(form_->Text3->text(), Q(FormatScientific(Module1::Energy[5])));
+        QListWidgetItem* item = form_->rowList->item(4);
+        QTest::mouseClick(form_->rowList->viewport(), Qt::LeftButton, {},
+                          form_->rowList->visualItemRect(item).center());
+        QCOMPARE(form_->rowList->ListIndex(), 4);
+        QCOMPARE(form_->energyBox->text(), Q(FormatScientific(Module1::Energy[5])));
         QCOMPARE(test::EnergyMarkerX(), double(float(std::log(Module1::Energy[5]) + 6.909)));
         QVERIFY(!test::PowerMarkerVisible());
         // Setting the index of the row already selected shows it again (the chart readout relies on
         // it).
         form_->Text3_Click();
-        form_->List1->SetListIndex(4);
-        QCOMPARE(form_->Text4->text(),
+        form_->rowList->SetListIndex(4);
+        QCOMPARE(form_->resultBox->text(),
                  Q(FormatScientific(Module1::StoppingPower[Power::Total][5])));
     }
 
     void enterLooksUpAndShowsBothMarkers() {
         LoadFe();
-        QTest::keyClicks(form_->Text3, QStringLiteral("5"));
-        QVERIFY(form_->Text4->text().isEmpty());  // nothing is looked up before Enter
+        QTest::keyClicks(form_->energyBox, QStringLiteral("5"));
+        QVERIFY(form_->resultBox->text().isEmpty());  // nothing is looked up before Enter
         QVERIFY(!test::EnergyMarkerVisible());
-        QTest::keyClick(form_->Text3, Qt::Key_Return);
+        QTest::keyClick(form_->energyBox, Qt::Key_Return);
         QVERIFY(messages_.isEmpty());
         const LookupResult r = LookupStoppingPower(Module1::MaterialTable, "5");
         QVERIFY(r.InRange);
-        QCOMPARE(form_->Text3->text(), QStringLiteral("5.000E+00"));
-        QCOMPARE(form_->Text4->text(), Q(r.TotalPowerText));
+        QCOMPARE(form_->energyBox->text(), QStringLiteral("5.000E+00"));
+        QCOMPARE(form_->resultBox->text(), Q(r.TotalPowerText));
         // The interpolated value lies between the neighbouring rows.
         const int above = RowOfEnergy(5.5);
         const int below = RowOfEnergy(4.5);
@@ -309,62 +309,62 @@ class Form1Test : public QObject {
         LoadFe();
         Enter(QStringLiteral("5"));  // markers at 5 MeV
         const double x = test::EnergyMarkerX(), y = test::PowerMarkerY();
-        const QString result = form_->Text4->text();
+        const QString result = form_->resultBox->text();
         // The message comes first; the boxes are emptied after it is closed.
         QStringList boxesAtMessage;
         platform::SetMessageBoxInterceptor([&](const QString& text) {
             messages_ << text;
-            boxesAtMessage = {form_->Text3->text(), form_->Text4->text()};
+            boxesAtMessage = {form_->energyBox->text(), form_->resultBox->text()};
         });
         Enter(typed);
         main_.SetUpProgram();
         QCOMPARE(messages_, QStringList{QStringLiteral("This value is out of range.")});
         QCOMPARE(boxesAtMessage, (QStringList{typed, result}));
-        QVERIFY(form_->Text3->text().isEmpty() && form_->Text4->text().isEmpty());
+        QVERIFY(form_->energyBox->text().isEmpty() && form_->resultBox->text().isEmpty());
         QVERIFY(test::EnergyMarkerVisible() && test::PowerMarkerVisible());
         QCOMPARE(test::EnergyMarkerX(), x);
         QCOMPARE(test::PowerMarkerY(), y);
-        QCOMPARE(form_->List1->ListCount(), TableRows);
+        QCOMPARE(form_->rowList->ListCount(), TableRows);
     }
 
     void clickIntoEnergyBoxEmptiesBoth() {
         LoadFe();
-        form_->List1->SetListIndex(10);
-        QVERIFY(!form_->Text4->text().isEmpty());
-        QTest::mouseClick(form_->Text3, Qt::LeftButton);
-        QVERIFY(form_->Text3->text().isEmpty() && form_->Text4->text().isEmpty());
-        form_->List1->SetListIndex(10);
-        QTest::mouseClick(form_->Text3, Qt::LeftButton);  // also when it has the focus already
-        QVERIFY(form_->Text3->text().isEmpty() && form_->Text4->text().isEmpty());
+        form_->rowList->SetListIndex(10);
+        QVERIFY(!form_->resultBox->text().isEmpty());
+        QTest::mouseClick(form_->energyBox, Qt::LeftButton);
+        QVERIFY(form_->energyBox->text().isEmpty() && form_->resultBox->text().isEmpty());
+        form_->rowList->SetListIndex(10);
+        QTest::mouseClick(form_->energyBox, Qt::LeftButton);  // also when it has the focus already
+        QVERIFY(form_->energyBox->text().isEmpty() && form_->resultBox->text().isEmpty());
     }
 
     void arrowButtonEmptiesAndFocusesEnergyBox() {
-        form_->File2->setFocus();
-        QTest::mouseClick(form_->Command4, Qt::LeftButton);  // before any GO: boxes disabled
-        QVERIFY(form_->Text3->text().isEmpty() && !form_->Text3->hasFocus());
+        form_->compoundList->setFocus();
+        QTest::mouseClick(form_->clearButton, Qt::LeftButton);  // before any GO: boxes disabled
+        QVERIFY(form_->energyBox->text().isEmpty() && !form_->energyBox->hasFocus());
         LoadFe();
-        form_->List1->SetListIndex(3);
-        form_->List1->setFocus();
-        QTest::mouseClick(form_->Command4, Qt::LeftButton);
-        QVERIFY(form_->Text3->text().isEmpty() && form_->Text4->text().isEmpty());
-        QVERIFY(form_->Text3->hasFocus());
+        form_->rowList->SetListIndex(3);
+        form_->rowList->setFocus();
+        QTest::mouseClick(form_->clearButton, Qt::LeftButton);
+        QVERIFY(form_->energyBox->text().isEmpty() && form_->resultBox->text().isEmpty());
+        QVERIFY(form_->energyBox->hasFocus());
     }
 
     void fileClickAfterGoChangesOnlyTitleBox() {
         LoadFe();
-        form_->List1->SetListIndex(20);
-        const QString t3 = form_->Text3->text(), t4 = form_->Text4->text();
-        const QString first = form_->List1->ListText(0);
-        ClickFile(form_->File2, Water);
-        QCOMPARE(form_->Text1->text(), TitleOf(QStringLiteral("qec/") + Water));
-        QCOMPARE(form_->List1->ListText(0), first);
-        QCOMPARE(form_->List1->ListIndex(), 20);
-        QCOMPARE(form_->Text3->text(), t3);
-        QCOMPARE(form_->Text4->text(), t4);
+        form_->rowList->SetListIndex(20);
+        const QString t3 = form_->energyBox->text(), t4 = form_->resultBox->text();
+        const QString first = form_->rowList->ListText(0);
+        ClickFile(form_->compoundList, Water);
+        QCOMPARE(form_->titleBox->text(), TitleOf(QStringLiteral("qec/") + Water));
+        QCOMPARE(form_->rowList->ListText(0), first);
+        QCOMPARE(form_->rowList->ListIndex(), 20);
+        QCOMPARE(form_->energyBox->text(), t3);
+        QCOMPARE(form_->resultBox->text(), t4);
         QCOMPARE(Q(Module1::MaterialTitle), QStringLiteral("IRON"));
         QCOMPARE(test::ChartCaption(), QStringLiteral("  IRON"));
         Enter(QStringLiteral("5"));
-        QCOMPARE(form_->Text4->text(),
+        QCOMPARE(form_->resultBox->text(),
                  Q(LookupStoppingPower(Module1::MaterialTable, "5").TotalPowerText));
     }
 
@@ -377,46 +377,46 @@ class Form1Test : public QObject {
         form_ = &main_.form();
 
         // Nothing loaded yet: the list stays empty and the boxes disabled.
-        ClickFile(form_->File1, QStringLiteral("99-Bad.qe"));
-        QCOMPARE(form_->Text1->text(), QStringLiteral("BAD"));
+        ClickFile(form_->elementList, QStringLiteral("99-Bad.qe"));
+        QCOMPARE(form_->titleBox->text(), QStringLiteral("BAD"));
         Go();
         QCOMPARE(messages_.size(), 1);
         QVERIFY2(messages_[0].contains(QStringLiteral("qe/99-Bad.qe")), qPrintable(messages_[0]));
-        QCOMPARE(form_->List1->ListCount(), 0);
-        QVERIFY(!form_->Text3->isEnabled() && !form_->Text4->isEnabled());
+        QCOMPARE(form_->rowList->ListCount(), 0);
+        QVERIFY(!form_->energyBox->isEnabled() && !form_->resultBox->isEnabled());
         QVERIFY(!test::ChartShown());
 
         // With iron loaded, a failing GO brings iron's rows back and keeps its chart.
         messages_.clear();
         LoadFe();
-        const QString first = form_->List1->ListText(0);
-        ClickFile(form_->File1, QStringLiteral("99-Bad.qe"));
+        const QString first = form_->rowList->ListText(0);
+        ClickFile(form_->elementList, QStringLiteral("99-Bad.qe"));
         Go();
         QCOMPARE(messages_.size(), 1);
         QVERIFY(messages_[0].contains(QStringLiteral("qe/99-Bad.qe")));
-        QCOMPARE(form_->List1->ListCount(), TableRows);
-        QCOMPARE(form_->List1->ListText(0), first);
-        QVERIFY(form_->Text3->isEnabled() && form_->Text4->isEnabled());
+        QCOMPARE(form_->rowList->ListCount(), TableRows);
+        QCOMPARE(form_->rowList->ListText(0), first);
+        QVERIFY(form_->energyBox->isEnabled() && form_->resultBox->isEnabled());
         QCOMPARE(Q(Module1::MaterialTitle), QStringLiteral("IRON"));
         QCOMPARE(test::ChartCaption(), QStringLiteral("  IRON"));
         Enter(QStringLiteral("5"));
         QCOMPARE(messages_.size(), 1);
-        QCOMPARE(form_->Text3->text(), QStringLiteral("5.000E+00"));
+        QCOMPARE(form_->energyBox->text(), QStringLiteral("5.000E+00"));
     }
 
     void unreadableTitleShowsNothingAndGoReportsIt() {
-        form_->Text1->setText(QStringLiteral("typed"));
+        form_->titleBox->setText(QStringLiteral("typed"));
         QVERIFY(QFile::remove(QStringLiteral("qe/") + He));  // gone since it was listed
-        ClickFile(form_->File1, He);
-        QCOMPARE(form_->Text1->text(), QString());
+        ClickFile(form_->elementList, He);
+        QCOMPARE(form_->titleBox->text(), QString());
         Go();
         QCOMPARE(messages_.size(), 1);
         QVERIFY(messages_[0].contains(QStringLiteral("qe/") + He));
     }
 
     void sourceButtonShowsOneCreditWindow() {
-        QTest::mouseClick(form_->Command3, Qt::LeftButton);
-        QTest::mouseClick(form_->Command3, Qt::LeftButton);
+        QTest::mouseClick(form_->sourceButton, Qt::LeftButton);
+        QTest::mouseClick(form_->sourceButton, Qt::LeftButton);
         int shown = 0;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<Form3*>(w) && w->isVisible()) ++shown;
@@ -428,7 +428,7 @@ class Form1Test : public QObject {
         QTest::mouseClick(credit.Command1, Qt::LeftButton);
         QVERIFY(!credit.isVisible());
         // The main window works on while it is hidden or shown.
-        QTest::mouseClick(form_->Command3, Qt::LeftButton);
+        QTest::mouseClick(form_->sourceButton, Qt::LeftButton);
         QVERIFY(credit.isVisible());
         QCOMPARE(&platform::Instance<Form3>::Get(), &credit);
         QCOMPARE(credit.pos(), QPoint(83, 200));
@@ -449,16 +449,16 @@ class Form1Test : public QObject {
         QFETCH(int, how);
         if (how <= 1) {
             LoadFe();
-            QTest::mouseClick(form_->Command3, Qt::LeftButton);
+            QTest::mouseClick(form_->sourceButton, Qt::LeftButton);
             QVERIFY(test::ChartShown());
             if (how == 0)
-                QTest::mouseClick(form_->Command1, Qt::LeftButton);
+                QTest::mouseClick(form_->exitButton, Qt::LeftButton);
             else
                 QVERIFY(form_->close());
         } else {
-            QTest::mouseClick(form_->Command3, Qt::LeftButton);
-            ClickFile(form_->File1, Fe);
-            auto exit = [this] { QTest::mouseClick(form_->Command1, Qt::LeftButton); };
+            QTest::mouseClick(form_->sourceButton, Qt::LeftButton);
+            ClickFile(form_->elementList, Fe);
+            auto exit = [this] { QTest::mouseClick(form_->exitButton, Qt::LeftButton); };
             if (how == 2)
                 form_->SetBetweenLoadPasses([&] {
                     exit();
@@ -479,11 +479,11 @@ class Form1Test : public QObject {
 
     // GO lets waiting events run after the list is filled and before the chart is drawn.
     void goYieldsBetweenTheListAndTheChart() {
-        ClickFile(form_->File1, Fe);
+        ClickFile(form_->elementList, Fe);
         int rowsSeen = -1;
         bool chartSeen = true;
         auto look = [&] {
-            rowsSeen = form_->List1->ListCount();
+            rowsSeen = form_->rowList->ListCount();
             chartSeen = test::ChartShown();
         };
         // Posted during the load's yield, which does not handle it: the next yield does.
@@ -499,7 +499,7 @@ class Form1Test : public QObject {
     void windowsPlaceTheirClientAreas() {
         // Under a window manager the frame goes round these.
         QCOMPARE(form_->geometry(), QRect(15, 34, 787, 592));  // 225, 510; 11805 x 8880 twips
-        QTest::mouseClick(form_->Command3, Qt::LeftButton);
+        QTest::mouseClick(form_->sourceButton, Qt::LeftButton);
         Form3& credit = platform::Instance<Form3>::Get();
         QVERIFY(QTest::qWaitForWindowExposed(&credit));
         QCOMPARE(credit.geometry(), QRect(83, 200, 395, 196));  // 1245, 3000; 5925 x 2940
@@ -517,9 +517,9 @@ class Form1Test : public QObject {
         QFETCH(QString, list);
         QFETCH(bool, byKeyboard);
         LoadFe();
-        ClickFile(form_->File2, Water);
-        form_->File1->SetListIndex(0);
-        form_->List1->SetListIndex(1);
+        ClickFile(form_->compoundList, Water);
+        form_->elementList->SetListIndex(0);
+        form_->rowList->SetListIndex(1);
         auto* box = form_->findChild<platform::ListBox*>(list);
         QVERIFY(box);
         const int selected = box->ListIndex();
@@ -533,22 +533,22 @@ class Form1Test : public QObject {
         const int now = box->ListIndex();
         QVERIFY(now >= 0);
         // What the boxes show agrees with what is selected.
-        if (box == form_->List1) {
-            QCOMPARE(form_->Text3->text(),
+        if (box == form_->rowList) {
+            QCOMPARE(form_->energyBox->text(),
                      Q(FormatScientific(Module1::Energy[static_cast<std::size_t>(now + 1)])));
         } else {
             auto* files = static_cast<platform::FileListBox*>(box);
             const QString chosen = Q(Module1::MaterialFile);
             if (chosen.startsWith(files->Path() + QLatin1Char('/')))
                 QCOMPARE(chosen, files->Path() + QLatin1Char('/') + files->FileName());
-            QCOMPARE(form_->Text1->text(), TitleOf(chosen));
+            QCOMPARE(form_->titleBox->text(), TitleOf(chosen));
         }
     }
 
     void textBoxesHaveNoLengthLimit() {
         LoadFe();
         const QString longText(40000, QLatin1Char('7'));
-        for (platform::TextBox* box : {form_->Text1, form_->Text3, form_->Text4}) {
+        for (platform::TextBox* box : {form_->titleBox, form_->energyBox, form_->resultBox}) {
             box->setText(QString());
             box->insert(longText);  // as typing or pasting does
             QCOMPARE(box->text().size(), longText.size());
@@ -558,16 +558,16 @@ class Form1Test : public QObject {
     void longTitleShowsItsStart() {
         QVERIFY(main_.Start({}, {QStringLiteral("PMMA.qec")}));
         form_ = &main_.form();
-        ClickFile(form_->File2, QStringLiteral("PMMA.qec"));
-        const QString title = form_->Text1->text();
+        ClickFile(form_->compoundList, QStringLiteral("PMMA.qec"));
+        const QString title = form_->titleBox->text();
         QVERIFY(title.startsWith(QStringLiteral("POLYMETHYL")));
-        QVERIFY(form_->Text1->fontMetrics().horizontalAdvance(title) > form_->Text1->width());
+        QVERIFY(form_->titleBox->fontMetrics().horizontalAdvance(title) > form_->titleBox->width());
         // The character at the box's left edge is the first; the last one is out of sight. (The box
         // scrolls its text when it paints.)
-        form_->Text1->grab();
-        const int middle = form_->Text1->height() / 2;
-        QCOMPARE(form_->Text1->cursorPositionAt(QPoint(6, middle)), 0);
-        QVERIFY(form_->Text1->cursorPositionAt(QPoint(form_->Text1->width() - 6, middle)) <
+        form_->titleBox->grab();
+        const int middle = form_->titleBox->height() / 2;
+        QCOMPARE(form_->titleBox->cursorPositionAt(QPoint(6, middle)), 0);
+        QVERIFY(form_->titleBox->cursorPositionAt(QPoint(form_->titleBox->width() - 6, middle)) <
                 title.size() - 5);
     }
 
@@ -586,14 +586,14 @@ class Form1Test : public QObject {
                          .arg(2 * s, 0, 'E', 3);  // the total: electronic plus nuclear
         }
         main_.work().Write(QStringLiteral("qe/99-Steep.qe"), lines);
-        form_->File1->SetPath(QStringLiteral("qe"));
-        ClickFile(form_->File1, QStringLiteral("99-Steep.qe"));
+        form_->elementList->SetPath(QStringLiteral("qe"));
+        ClickFile(form_->elementList, QStringLiteral("99-Steep.qe"));
         Go();
         QCOMPARE(messages_, QStringList{});
         Enter(QStringLiteral("0.001"));
         QCOMPARE(messages_,
                  QStringList{QStringLiteral("The table gives no value at this energy.")});
-        QVERIFY(form_->Text3->text().isEmpty() && form_->Text4->text().isEmpty());
+        QVERIFY(form_->energyBox->text().isEmpty() && form_->resultBox->text().isEmpty());
         Enter(QStringLiteral("10001"));  // out of range stays out of range
         QCOMPARE(messages_.value(1), QStringLiteral("This value is out of range."));
     }

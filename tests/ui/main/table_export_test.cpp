@@ -46,7 +46,7 @@ class TableExportTest : public QObject {
     void Load(platform::FileListBox* list, const QString& name) {
         QVERIFY2(test::ClickFile(list, name), qPrintable(name));
         test::ClickGo(*form_);
-        QCOMPARE(form_->List1->ListCount(), TableRows);
+        QCOMPARE(form_->rowList->ListCount(), TableRows);
     }
 
     // Opens List1's context menu with a right click on entry row and picks the entry named.
@@ -57,7 +57,7 @@ class TableExportTest : public QObject {
             found = a && a->isEnabled();
             if (found) a->trigger();
         });
-        platform::ListBox* list = form_->List1;
+        platform::ListBox* list = form_->rowList;
         list->scrollToItem(list->item(row));
         test::RightClick(list->viewport(), list->visualItemRect(list->item(row)).center());
         platform::SetContextMenuHook(nullptr);
@@ -99,7 +99,7 @@ class TableExportTest : public QObject {
     }
 
     void copyTableHoldsEveryRowAsTheFileWritesIt() {
-        Load(form_->File2, Water);
+        Load(form_->compoundList, Water);
         PickFromMenu(5, QStringLiteral("CopyTable"));
         const QStringList lines = test::Lines(QGuiApplication::clipboard()->text());
         QCOMPARE(lines.size(), TableRows + 1);
@@ -108,7 +108,7 @@ class TableExportTest : public QObject {
     }
 
     void saveTableAsCsvWritesEveryRowThroughTheDialog() {
-        Load(form_->File1, Gold);
+        Load(form_->elementList, Gold);
         saveTo_ = work_->path() + QStringLiteral("/gold.csv");
         PickFromMenu(0, QStringLiteral("SaveTableCsv"));
         QFile csv(saveTo_);
@@ -130,7 +130,7 @@ class TableExportTest : public QObject {
     }
 
     void saveTableAsCsvRefusesALinkAndNeverWritesThroughIt() {
-        Load(form_->File1, Gold);
+        Load(form_->elementList, Gold);
         const QString victim = work_->path() + QStringLiteral("/victim");
         {
             QFile f(victim);
@@ -150,15 +150,15 @@ class TableExportTest : public QObject {
     }
 
     void ctrlCCopiesTheRowTheKeyboardMovedTo() {
-        Load(form_->File2, Water);
-        platform::ListBox* list = form_->List1;
+        Load(form_->compoundList, Water);
+        platform::ListBox* list = form_->rowList;
         list->setFocus();
         for (int i = 0; i < 40; ++i) QTest::keyClick(list, Qt::Key_Down);
         QTest::keyClick(list, Qt::Key_Up);
         const int index = list->ListIndex();
         QCOMPARE(index, 38);
         // The row's own Click has run as before.
-        QCOMPARE(form_->Text3->text().toStdString(),
+        QCOMPARE(form_->energyBox->text().toStdString(),
                  FormatScientific(Module1::Energy[static_cast<std::size_t>(index + 1)]));
         QGuiApplication::clipboard()->clear();
         QTest::keySequence(list, QKeySequence::Copy);
@@ -179,7 +179,7 @@ class TableExportTest : public QObject {
             tableOn = menu.findChild<QAction*>(QStringLiteral("CopyTable"))->isEnabled();
             csvOn = menu.findChild<QAction*>(QStringLiteral("SaveTableCsv"))->isEnabled();
         });
-        test::RightClick(form_->List1->viewport(), QPoint(20, 20));
+        test::RightClick(form_->rowList->viewport(), QPoint(20, 20));
         platform::SetContextMenuHook(nullptr);
         QVERIFY(!copyOn && !tableOn && !csvOn);
     }

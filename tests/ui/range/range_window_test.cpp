@@ -812,10 +812,10 @@ class RangeWindowTest : public QObject {
         Form1& form = platform::Instance<Form1>::Get();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QVERIFY(test::ClickFile(form.File2, Water));
+        QVERIFY(test::ClickFile(form.compoundList, Water));
         test::ClickGo(form);
-        form.List1->SetListIndex(20);
-        const QString energy = form.Text3->text();
+        form.rowList->SetListIndex(20);
+        const QString energy = form.energyBox->text();
         form.activateWindow();
         QTest::keyClick(&form, Qt::Key_L, Qt::ControlModifier);
         RangeWindow* opened = platform::Instance<RangeWindow>::IfExists();
@@ -828,9 +828,9 @@ class RangeWindowTest : public QObject {
         QTest::keyClick(&form, Qt::Key_L, Qt::ControlModifier);
         QCOMPARE(opened->ChosenMaterial(), "qec/" + Mylar.toStdString());
         opened->close();
-        QCOMPARE(form.List1->ListCount(), TableRows);
-        QCOMPARE(form.List1->ListIndex(), 20);
-        QCOMPARE(form.Text3->text(), energy);
+        QCOMPARE(form.rowList->ListCount(), TableRows);
+        QCOMPARE(form.rowList->ListIndex(), 20);
+        QCOMPARE(form.energyBox->text(), energy);
         QVERIFY(messages_.isEmpty());
     }
 };
