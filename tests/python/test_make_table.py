@@ -67,8 +67,16 @@ def test_fractions_as_a_mapping_are_the_fractions_text():
         (dict(formula="H2O", density=1, ivalue=5, title="w"), ValueError,
          r"^mean excitation energy \"5\" must be a number from 10 to 2000 \(eV\)$"),
         (dict(formula="H2O", density=1, ivalue=75, title="a\nb"), ValueError, "one line"),
+        # what no reader would take back is not made, in the reader's words
+        (dict(formula="H2O", density=1, title="A" * 65600), ValueError,
+         r"^the table: line 2: longer than 65536 bytes$"),
+        (dict(formula="HU1000000", density=19, title="w"), ValueError,
+         r"^the table: line 3: the fraction of H is not a number in \(0, 1\]"),
+        (dict(formula="H2O", density=1), ValueError, r"^the title is missing$"),
+        (dict(formula="H2O", title="w"), ValueError, r"^the density is missing \(g/cm3\)$"),
     ],
-    ids=["unknown element", "both", "density", "ivalue", "title"],
+    ids=["unknown element", "both", "density", "ivalue", "title", "title too long",
+         "fraction too small", "no title", "no density"],
 )
 def test_a_bad_description_is_refused(description, exception, message):
     with pytest.raises(exception, match=message):
