@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/ascii_text.h"
 #include "data/number_format.h"
 #include "data/quoted_text.h"
 #include "data/read_decimal.h"
@@ -15,14 +16,12 @@ namespace {
 
 constexpr std::string_view kCompositionPrefix = "Composition by weight:";
 
-bool IsSpace(char c) { return c == ' ' || c == '\t'; }
-
 // The next field separated by spaces or tabs, or "" at the end.
 std::string_view NextField(std::string_view& text) {
     std::size_t start = 0;
-    while (start < text.size() && IsSpace(text[start])) ++start;
+    while (start < text.size() && IsBlank(text[start])) ++start;
     std::size_t end = start;
-    while (end < text.size() && !IsSpace(text[end])) ++end;
+    while (end < text.size() && !IsBlank(text[end])) ++end;
     const std::string_view field = text.substr(start, end - start);
     text.remove_prefix(end);
     return field;
