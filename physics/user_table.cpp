@@ -52,7 +52,9 @@ UserTableOutcome MakeUserTable(const UserTableRequest& request) {
         case TableDestination::UserFolder: {
             const Result<std::string> file = UserTableFileFor(material.title, material.isElement);
             if (!file) {
-                return Refused(UserTableStep::Destination, file.error() + "; " + request.fileHint);
+                return Refused(
+                    UserTableStep::Destination,
+                    file.error() + (request.fileHint.empty() ? "" : "; " + request.fileHint));
             }
             path = *file;
             break;

@@ -8,15 +8,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
-#include <system_error>
 
 #include "data/quoted_text.h"
-#include "data/replace_file.h"
-#include "data/user_tables_folder.h"
 #include "physics/compound_correction.h"
 #include "physics/electronic_model.h"
 #include "physics/element_estimate.h"
