@@ -164,9 +164,26 @@ test("a user's material: the same table file, then the same columns", { skip: no
         assertSameFields({ ...out.rows[0], material: undefined }, core.at(wasm.material, e, ''), `${c.title} ${e}`);
       }
     }
-    // Refusals in the library's words.
-    assert.match(core.userMaterial({ formula: 'Xx2', density: '1', title: 'X' }).error, /unknown element/);
-    assert.match(core.userMaterial({ formula: 'H2O', density: '-1', title: 'X' }).error, /density/);
+    // Refusals in the command's words.
+    const refusals = [
+      { formula: 'Xx2', density: '1', title: 'X' },
+      { formula: 'H2O', fractions: 'H:1', density: '1', title: 'X' },
+      { formula: 'H2O', density: '-1', title: 'X' },
+      { formula: 'H2O', density: '1,5', title: 'X' },
+      { formula: 'H2O', density: '1', ivalue: '5', title: 'X' },
+      { formula: 'H2O', title: 'X' },
+      { formula: 'H2O', density: '1' },
+    ];
+    for (const c of refusals) {
+      const r = spawnSync(tablesTool, [
+        ...(c.formula ? ['--formula', c.formula] : []), ...(c.fractions ? ['--fractions', c.fractions] : []),
+        ...(c.density ? ['--density', c.density] : []), ...(c.ivalue ? ['--ivalue', c.ivalue] : []),
+        ...(c.title ? ['--title', c.title] : []), '--output', path.join(home, 'refused.qec'),
+      ], { encoding: 'utf8' });
+      assert.equal(r.status, 2, JSON.stringify(c));
+      assert.equal(core.userMaterial(c).error, r.stderr.split('\n')[0].replace(/^alpharange-tables: /, ''),
+                   JSON.stringify(c));
+    }
   } finally {
     fs.rmSync(home, { recursive: true, force: true });
   }
