@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 
+#include "data/ascii_text.h"
 #include "data/number_format.h"
 #include "data/quoted_text.h"
 #include "data/read_decimal.h"
@@ -220,9 +221,7 @@ CompositionResult ParseWeightFractions(std::string_view text) {
     while (start <= text.size()) {
         std::size_t end = text.find(',', start);
         if (end == std::string_view::npos) end = text.size();
-        std::string_view item = text.substr(start, end - start);
-        while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
-        while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+        const std::string_view item = TrimBlanks(text.substr(start, end - start));
         const std::size_t colon = item.find(':');
         if (colon == std::string_view::npos)
             return Error{"weight fraction \"" + QuotedText(item) + "\": expected Symbol:fraction"};

@@ -97,6 +97,8 @@ TEST(WeightFractions, MustAddUpAndNameElements) {
     ASSERT_EQ(ok.error(), "");
     ASSERT_EQ(ok.value().size(), 2u);
     EXPECT_NEAR(ok.value()[0].weight + ok.value()[1].weight, 1.0, 1e-12);
+    // blanks around an item are spaces or tabs, as everywhere a person types
+    EXPECT_EQ(ParseWeightFractions("H:0.111894,\tO:0.888106\t").error(), "");
     EXPECT_NE(ParseWeightFractions("H:0.1,O:0.8").error().find("add up to 0.9"), std::string::npos);
     EXPECT_NE(ParseWeightFractions("Qq:1").error().find("unknown element 'Qq'"), std::string::npos);
     EXPECT_NE(ParseWeightFractions("H:-0.5,O:1.5").error().find("above 0"), std::string::npos);
