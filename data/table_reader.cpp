@@ -116,13 +116,13 @@ Result<void> CheckConsistency(const MaterialTableData& t, int i, const RowTolera
                difference <= halfUnits * kWider + kSteps * std::max(std::abs(a), std::abs(b));
     };
     const auto text = [](double v) { return FormatShortest(v); };
-    const double e = t.StoppingPower[1][i], n = t.StoppingPower[2][i],
-                 total = t.StoppingPower[3][i];
+    const double e = t.StoppingPower[Power::Electronic][i], n = t.StoppingPower[Power::Nuclear][i],
+                 total = t.StoppingPower[Power::Total][i];
     if (!within(std::abs(total - (e + n)), h[1] + h[2] + h[3], total, e + n)) {
         return Error{"total stopping power " + text(total) + " is not electronic " + text(e) +
                      " plus nuclear " + text(n) + " (within the printed digits)"};
     }
-    const double csda = t.Range[1][i], projected = t.Range[2][i];
+    const double csda = t.Range[Ranges::Csda][i], projected = t.Range[Ranges::Projected][i];
     if (!within(projected - csda, h[4] + h[5], projected, csda)) {
         return Error{"projected range " + text(projected) + " above the CSDA range " + text(csda) +
                      " (a detour factor above 1)"};

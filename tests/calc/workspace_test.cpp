@@ -74,7 +74,7 @@ TEST_F(WorkspaceTest, ReadsATableOncePerNameAndDensity) {
     EXPECT_NE(*dense, *first);
     EXPECT_EQ((*dense)->density(), 2.5);
     EXPECT_EQ((*first)->density(), 1.0);
-    EXPECT_EQ((*dense)->rows().Range[1][60], (*first)->rows().Range[1][60]);
+    EXPECT_EQ((*dense)->rows().Range[Ranges::Csda][60], (*first)->rows().Range[Ranges::Csda][60]);
     EXPECT_EQ(*w.Load("water", 2.5), *dense);
     EXPECT_EQ(w.LoadedCount(), 2u);
 }
