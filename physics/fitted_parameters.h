@@ -52,5 +52,6 @@ std::span<const ElementFit> ElementFits();
 NuclearHighEnergyFit NuclearHighEnergyParameters();
 
 const MaterialFit* FindMaterialFit(std::string_view key);
+const ElementFit* FindElementFit(int z);
 
 }  // namespace alpharange::physics

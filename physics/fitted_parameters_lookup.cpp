@@ -9,4 +9,11 @@ const MaterialFit* FindMaterialFit(std::string_view key) {
     return nullptr;
 }
 
+const ElementFit* FindElementFit(int z) {
+    for (const auto& f : ElementFits()) {
+        if (f.z == z) return &f;
+    }
+    return nullptr;
+}
+
 }  // namespace alpharange::physics

@@ -130,9 +130,10 @@ TEST(ElementEstimate, EveryElementGivesAUsableTable) {
         const MaterialTableData rows = ComputeTable(m, ParameterSource::ElementsOnly);
         EXPECT_TRUE(CheckRows(rows)) << Element(z).symbol;
         for (int i = 2; i <= TableRows; ++i) {
-            ASSERT_GT(rows.StoppingPower[1][i], 0) << Element(z).symbol;
+            ASSERT_GT(rows.StoppingPower[Power::Electronic][i], 0) << Element(z).symbol;
             if (rows.Energy[i - 1] >= 3.0) {
-                EXPECT_LT(rows.StoppingPower[1][i], rows.StoppingPower[1][i - 1])
+                EXPECT_LT(rows.StoppingPower[Power::Electronic][i],
+                          rows.StoppingPower[Power::Electronic][i - 1])
                     << Element(z).symbol << " rises at " << rows.Energy[i] << " MeV";
             }
         }
