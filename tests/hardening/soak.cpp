@@ -45,6 +45,7 @@
 #include "platform/line_control.h"
 #include "platform/message_box.h"
 #include "platform/picture_box.h"
+#include "tests/address_sanitizer.h"
 #include "tests/ui/main/form1_driver.h"
 #include "ui/chart/chart_operations.h"
 #include "ui/chart/chart_readout.h"
@@ -59,17 +60,7 @@ constexpr long MaxGrowthBytes = 2L * 1024 * 1024;
 
 // Under AddressSanitizer freed memory is held in quarantine, so resident memory grows by design
 // and says nothing about leaks: the growth is reported, not judged.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool JudgeMemory = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool JudgeMemory = false;
-#else
-constexpr bool JudgeMemory = true;
-#endif
-#else
-constexpr bool JudgeMemory = true;
-#endif
+constexpr bool JudgeMemory = !alpharange::testing::AddressSanitizer;
 
 long ResidentBytes() {
     long pages = 0, resident = 0;

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/address_sanitizer.h"
 #include "tests/calc/built_tables.h"
 #include "tests/tools/command_run.h"
 
@@ -20,13 +21,6 @@ namespace fs = std::filesystem;
 
 // The address sanitizer holds freed memory back (its quarantine) and slows the command tenfold:
 // the memory of a long stack is measured in the builds without it.
-#if defined(__SANITIZE_ADDRESS__)
-#define ALPHARANGE_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ALPHARANGE_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace {
 

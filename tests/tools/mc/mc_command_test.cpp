@@ -16,21 +16,10 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/address_sanitizer.h"
 #include "tests/tools/command_run.h"
 
 namespace fs = std::filesystem;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 namespace {
 
@@ -237,8 +226,9 @@ TEST_F(McCommand, MergeRefusesWhatCannotBeARunBeforeReadingIt) {
     for (const auto& [path, says] : cases) {
         // The memory bound holds where the address sanitizer, which reserves terabytes of
         // address space for its shadow, is not in the build.
-        const McRun r = Mc("merge '" + path + "'",
-                           kAddressSanitizer ? "timeout 20" : "ulimit -v 1000000; timeout 20");
+        const McRun r = Mc("merge '" + path + "'", alpharange::testing::AddressSanitizer
+                                                       ? "timeout 20"
+                                                       : "ulimit -v 1000000; timeout 20");
         EXPECT_EQ(r.code, 1) << path << "\n" << r.err;
         EXPECT_EQ(r.err, "alpharange-mc: " + path + ": " + says + "\n");
     }
