@@ -63,9 +63,8 @@ calc::Result<SampleThickness> ParseSampleThickness(std::string_view text) {
     // The unit of an areal density: "tfu" joined or not, "1e15at/cm2" after a blank.
     std::size_t split = std::string_view::npos;
     if (s.size() > 3 && IsAtomsUnit(s.substr(s.size() - 3))) split = s.size() - 3;
-    if (const std::size_t blank = s.find_last_of(" \t");
-        blank != std::string_view::npos && IsAtomsUnit(s.substr(blank + 1)))
-        split = blank + 1;
+    for (std::size_t k = 0; k < s.size() && split == std::string_view::npos; ++k)
+        if (IsBlank(s[k]) && IsAtomsUnit(s.substr(k + 1))) split = k + 1;
     if (split != std::string_view::npos) {
         const Result<DecimalRead> n = ReadDecimal(Trim(s.substr(0, split)));
         if (!n) return calc::Error{"'" + calc::Quoted(s) + "': " + n.error()};

@@ -1,5 +1,5 @@
 // The examples of the commands in the README and docs/, run as shown: each block line
-// "$ alpharange-calc ..." or "$ alpharange-mc ..." is run in the bundled tables' folder, and what
+// "$ alpharange-calc ...", "$ alpharange-mc ..." or "$ alpharange-rbs ..." is run in the bundled tables' folder, and what
 // it prints must be the lines below it, so the documents and the programs cannot drift apart. An
 // example with "..." in it is an excerpt: its lines appear in the output in that order, "..."
 // standing for any text in its line; any other example is the whole output, byte for byte.
@@ -32,7 +32,7 @@ struct Example {
 // output lines down to the next command, a blank line or the end of the block.
 void ReadExamples(const fs::path& file, std::vector<Example>& examples) {
     std::ifstream in(file);
-    const std::regex command("^    \\$ (alpharange-calc|alpharange-mc) (.*)$");
+    const std::regex command("^    \\$ (alpharange-calc|alpharange-mc|alpharange-rbs) (.*)$");
     bool inExample = false;
     int number = 0;
     for (std::string line; std::getline(in, line);) {
@@ -108,7 +108,9 @@ TEST_F(DocumentedExamples, EachCommandPrintsWhatTheDocumentShows) {
         SCOPED_TRACE(e.where + ": " + e.program + " " + e.args);
         ASSERT_FALSE(e.output.empty()) << "an example shows no output";
         const std::string tool =
-            e.program == "alpharange-mc" ? ALPHARANGE_MC_TOOL : ALPHARANGE_CALC_TOOL;
+            e.program == "alpharange-mc"    ? ALPHARANGE_MC_TOOL
+            : e.program == "alpharange-rbs" ? ALPHARANGE_RBS_TOOL
+                                            : ALPHARANGE_CALC_TOOL;
         const alpharange::testing::CommandRun run =
             alpharange::testing::RunShell("cd '" + std::string(ALPHARANGE_BUILT_TABLES_DIR) +
                                               "' && '" + tool + "' " + e.args + " </dev/null",
