@@ -94,7 +94,8 @@ calc::Result<ChannelWindow> ParseChannelWindow(std::string_view text) {
         return calc::Error{quoted + ": give FIRST:END, channels FIRST to END - 1 (e.g. 300:500)",
                            ErrorClass::Usage};
     if (!(w.first < w.last))
-        return calc::Error{quoted + ": the window is empty (FIRST must be below END)"};
+        return calc::Error{quoted + ": the window is empty (FIRST must be below END)",
+                           ErrorClass::Usage};
     return w;
 }
 
