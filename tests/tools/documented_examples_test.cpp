@@ -29,7 +29,8 @@ struct Example {
 };
 
 // The examples of a Markdown file's indented blocks: a line "    $ PROGRAM ARGS", then the
-// output lines down to the next command, a blank line or the end of the block.
+// output lines down to the next command, a blank line or the end of the block (a line of the
+// four blanks alone is a blank line of the output).
 void ReadExamples(const fs::path& file, std::vector<Example>& examples) {
     std::ifstream in(file);
     const std::regex command("^    \\$ (alpharange-calc|alpharange-mc|alpharange-rbs) (.*)$");
@@ -42,7 +43,7 @@ void ReadExamples(const fs::path& file, std::vector<Example>& examples) {
             examples.push_back(
                 {file.filename().string() + ":" + std::to_string(number), m[1], m[2], {}});
             inExample = true;
-        } else if (inExample && line.rfind("    ", 0) == 0 && line.size() > 4) {
+        } else if (inExample && line.rfind("    ", 0) == 0) {  // "    " alone: a blank line of it
             examples.back().output.push_back(line.substr(4));
         } else {
             inExample = false;
@@ -100,7 +101,8 @@ TEST_F(DocumentedExamples, EachCommandPrintsWhatTheDocumentShows) {
     for (const char* shown :
          {"alpharange-calc at water 5.3", "alpharange-calc range-to-energy water 40um",
           "alpharange-calc through 5.3MeV mylar 12um air 3cm",
-          "alpharange-mc tungsten 10keV --ions 100000 --seed 1"}) {
+          "alpharange-mc tungsten 10keV --ions 100000 --seed 1",
+          "alpharange-rbs simulate gold 100nm silicon substrate"}) {
         EXPECT_NE(std::find(found.begin(), found.end(), shown), found.end())
             << "the README shows no example '" << shown << "'";
     }

@@ -93,7 +93,8 @@ std::string Summary(const RbsOptions& o, const std::vector<ion_beam::SampleLayer
                        ", beta " + FourFigures(ExitAngleDeg(e)) + " degrees");
     out += WrappedText("Detector: " + FourFigures(e.solidAngleMsr) + " msr, resolution " +
                        FourFigures(e.resolutionFwhmKeV) + " keV FWHM, " +
-                       std::to_string(e.channels) + " channels, E = " +
+                       std::to_string(e.channels) + " channels");
+    out += WrappedText("Calibration: E = " +
                        FourFigures(e.calibration.offsetKeV) + " + " +
                        FourFigures(e.calibration.slopeKeVPerChannel) + " ch" +
                        (e.calibration.quadraticKeV != 0
@@ -102,12 +103,12 @@ std::string Summary(const RbsOptions& o, const std::vector<ion_beam::SampleLayer
                        " keV; counts below " + FourFigures(e.lowCutKeV) + " keV left out");
     out += WrappedText(std::string("Straggling: ") + (e.straggling ? "on" : "off") +
                        "; screening: " + ScreeningName(e.screening));
-    out += "\nLayer  Material                Areal density        Mass thickness\n";
+    out += "\nLayer  Material                      Areal density      Mass thickness\n";
     for (std::size_t k = 0; k < sample.size(); ++k) {
         const ion_beam::SampleLayer& l = sample[k];
         out += Right(std::to_string(k + 1), 5) + "  " + TerminalColumn(l.name, 22) + "  ";
         if (l.substrate) {
-            out += "substrate\n";
+            out += Right("substrate", 19) + "\n";
         } else {
             out += Right(FourFigures(l.arealDensityTfu) + " 1e15 at/cm2", 19) + "  " +
                    Right(FourFigures(l.MassThickness() * 1e6) + " ug/cm2", 18) + "\n";
