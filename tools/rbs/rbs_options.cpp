@@ -6,12 +6,11 @@
 #include "calc/composition.h"
 #include "calc/message_text.h"
 #include "calc/quantity.h"
+#include "ion_beam/experiment_text.h"
 #include "ion_beam/sample_fit.h"
 
 namespace alpharange::tools::rbs {
 namespace {
-
-constexpr double ElementaryChargeC = 1.602176634e-19;
 
 std::vector<std::string> Split(const std::string& text, char at) {
     std::vector<std::string> out;
@@ -86,13 +85,9 @@ OptionsRead ReadOptions(const CommandLine& line) {
         e.energyMeV = calc::InBase(*q);
     }
     if (const auto ion = line.Value("--ion")) {
-        if (*ion == "he4") {
-            e.ionMassNumber = 4;
-        } else if (*ion == "he3") {
-            e.ionMassNumber = 3;
-        } else {
-            return fail(ExitUsage, "--ion '" + calc::Quoted(*ion) + "': give he4 or he3");
-        }
+        const calc::Result<int> a = ion_beam::IonNamed(*ion);
+        if (!a) return fail(ExitUsage, "--ion " + a.error());
+        e.ionMassNumber = *a;
     }
     if (!number("--theta", e.thetaDeg) || !number("--alpha", e.alphaDeg) ||
         !number("--phi", e.phiDeg) || !number("--solid-angle", e.solidAngleMsr) ||
@@ -103,16 +98,9 @@ OptionsRead ReadOptions(const CommandLine& line) {
         !number("--spread", e.energySpreadFwhmKeV) || !number("--low-cut", e.lowCutKeV))
         return read;
     if (const auto g = line.Value("--geometry")) {
-        if (*g == "ibm") {
-            e.geometry = ion_beam::Geometry::Ibm;
-        } else if (*g == "cornell") {
-            e.geometry = ion_beam::Geometry::Cornell;
-        } else if (*g == "general") {
-            e.geometry = ion_beam::Geometry::General;
-        } else {
-            return fail(ExitUsage,
-                        "--geometry '" + calc::Quoted(*g) + "': give ibm, cornell or general");
-        }
+        const calc::Result<ion_beam::Geometry> geometry = ion_beam::GeometryNamed(*g);
+        if (!geometry) return fail(ExitUsage, "--geometry " + geometry.error());
+        e.geometry = *geometry;
     }
     if (line.Has("--phi") && e.geometry != ion_beam::Geometry::General)
         return fail(ExitUsage, "--phi belongs to --geometry general");
@@ -125,10 +113,10 @@ OptionsRead ReadOptions(const CommandLine& line) {
         return fail(ExitRefused, "--charge-state: give 1 (He+) or 2 (He++)");
     o.chargeState = static_cast<int>(state);
     if (line.Has("--charge")) {
-        if (!(std::isfinite(charge) && charge > 0))
-            return fail(ExitRefused, "--charge: give a charge above 0 (uC)");
+        const calc::Result<double> ions = ion_beam::IonsOfCharge(charge, o.chargeState);
+        if (!ions) return fail(ExitRefused, "--charge: " + ions.error());
         o.chargeMicroC = charge;
-        e.ions = charge * 1e-6 / (o.chargeState * ElementaryChargeC);
+        e.ions = *ions;
     }
     if (const auto c = line.Value("--channels")) {
         int n = 0;
@@ -142,16 +130,9 @@ OptionsRead ReadOptions(const CommandLine& line) {
     }
     e.straggling = !line.Has("--no-straggling");
     if (const auto s = line.Value("--screening")) {
-        if (*s == "andersen") {
-            e.screening = ion_beam::Screening::Andersen;
-        } else if (*s == "lecuyer") {
-            e.screening = ion_beam::Screening::LEcuyer;
-        } else if (*s == "none") {
-            e.screening = ion_beam::Screening::None;
-        } else {
-            return fail(ExitUsage,
-                        "--screening '" + calc::Quoted(*s) + "': give andersen, lecuyer or none");
-        }
+        const calc::Result<ion_beam::Screening> screening = ion_beam::ScreeningNamed(*s);
+        if (!screening) return fail(ExitUsage, "--screening " + screening.error());
+        e.screening = *screening;
     }
     if (!(std::isfinite(e.lowCutKeV) && e.lowCutKeV >= 0))
         return fail(ExitRefused, "--low-cut: give an energy of at least 0 keV");

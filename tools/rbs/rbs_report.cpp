@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "calc/message_text.h"
+#include "ion_beam/experiment_text.h"
 
 namespace alpharange::tools::rbs {
 namespace {
@@ -19,27 +20,8 @@ std::string Right(const std::string& text, std::size_t width) {
     return std::string(width > n ? width - n : 0, ' ') + text;
 }
 
-const char* GeometryName(ion_beam::Geometry g) {
-    switch (g) {
-        case ion_beam::Geometry::Ibm:
-            return "ibm";
-        case ion_beam::Geometry::Cornell:
-            return "cornell";
-        default:
-            return "general";
-    }
-}
-
-const char* ScreeningName(ion_beam::Screening s) {
-    switch (s) {
-        case ion_beam::Screening::Andersen:
-            return "andersen";
-        case ion_beam::Screening::LEcuyer:
-            return "lecuyer";
-        default:
-            return "none";
-    }
-}
+using ion_beam::GeometryName;
+using ion_beam::ScreeningName;
 
 const char* KindName(PartialKind k) {
     switch (k) {
