@@ -15,6 +15,7 @@ struct Binding {
     std::function<double&(std::vector<SampleLayer>&, Experiment&)> at;
     bool positive = true;  // must stay above 0
     double minStep = 0;    // of the derivatives, for a value that may start at 0
+    double lower = -HUGE_VAL;  // for a value that may be 0 but not below
 };
 
 calc::Result<Binding> Bind(const std::string& name, const std::vector<SampleLayer>& sample,
@@ -55,7 +56,7 @@ calc::Result<Binding> Bind(const std::string& name, const std::vector<SampleLaye
     if (is("offset"))
         return Binding{{name, "keV", "calibration offset"},
                        [](auto&, Experiment& e) -> double& { return e.calibration.offsetKeV; },
-                       false, 0.01 * setup.calibration.slopeKeVPerChannel};
+                       false, 0.01 * setup.calibration.slopeKeVPerChannel, 0};
     if (is("quadratic"))
         return Binding{{name, "keV/channel2", "calibration's quadratic term"},
                        [](auto&, Experiment& e) -> double& { return e.calibration.quadraticKeV; },
@@ -121,6 +122,8 @@ calc::Result<SampleFit> FitSample(const std::vector<double>& measured,
             if (!(p.value > 0))
                 return calc::Error{"--fit " + name + ": its starting value must be above 0"};
             p.lower = 1e-9 * p.value;
+        } else {
+            p.lower = b->lower;  // channel 0 at a negative energy is refused (CheckExperiment)
         }
         if (p.value == 0) p.step = b->minStep;
         parameters.push_back(p);

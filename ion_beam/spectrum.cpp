@@ -253,8 +253,14 @@ calc::Result<Spectrum> Simulate(const std::vector<SampleLayer>& sample, const Ex
                 // The depth at which the detected energy falls below the cut, or the layer's end.
                 double xMax = path.thickness[layer];
                 if (!(std::isfinite(xMax) && path.At(layer, xMax, k).detected > cut)) {
-                    double lo = 0, hi = std::isfinite(xMax) ? xMax : 1e-6;
-                    while (!std::isfinite(xMax) && path.At(layer, hi, k).detected > cut) hi *= 2;
+                    // bracketed by doubling from 1 ug/cm2, so that a layer however thick is cut
+                    // where the signal ends and not where 60 halvings of its thickness reach
+                    double lo = 0, hi = 1e-6;
+                    while (hi < xMax && path.At(layer, hi, k).detected > cut) {
+                        lo = hi;
+                        hi *= 2;
+                    }
+                    hi = std::min(hi, xMax);
                     for (int it = 0; it < 60; ++it) {
                         const double mid = 0.5 * (lo + hi);
                         (path.At(layer, mid, k).detected > cut ? lo : hi) = mid;

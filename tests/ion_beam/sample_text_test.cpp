@@ -214,3 +214,37 @@ TEST(SampleFit, AnEnergyOutsideTheTablesIsRefused) {
 
 }  // namespace
 }  // namespace alpharange::ion_beam
+
+namespace alpharange::ion_beam {
+namespace {
+
+// A layer far thicker than the ions' range is a substrate: cut where its signal ends, however
+// thick it is said to be.
+TEST(SampleFit, ALayerThickerThanTheRangeIsASubstrate) {
+    calc::Workspace tables = BuiltTables();
+    const Experiment e;
+    const calc::Result<Spectrum> substrate = Simulate(
+        MakeSample(tables, ParseSampleWords(std::vector<std::string>{"gold", "substrate"}).value())
+            .value()
+            .layers,
+        e);
+    ASSERT_TRUE(substrate);
+    for (const char* thickness : {"1e30tfu", "1e300tfu"}) {
+        const calc::Result<Spectrum> thick = Simulate(
+            MakeSample(tables, ParseSampleWords(std::vector<std::string>{"gold", thickness}).value())
+                .value()
+                .layers,
+            e);
+        ASSERT_TRUE(thick);
+        double a = 0, b = 0;
+        for (std::size_t c = 0; c < thick->total.size(); ++c) {
+            a += thick->total[c];
+            b += substrate->total[c];
+        }
+        EXPECT_GT(b, 1e5);
+        EXPECT_NEAR(a / b, 1, 1e-9) << thickness;
+    }
+}
+
+}  // namespace
+}  // namespace alpharange::ion_beam
