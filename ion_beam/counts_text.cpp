@@ -59,7 +59,8 @@ calc::Result<std::vector<double>> ParseCounts(std::string_view text) {
         }
         const double count = values[columns - 1];
         if (!(count >= 0) || count != std::floor(count))
-            return calc::Error{where + "'" + calc::Quoted(fields[columns - 1]) + "': " + CountsRule};
+            return calc::Error{where + "'" + calc::Quoted(fields[columns - 1]) +
+                               "': " + CountsRule};
         if (columns == 2 && values[0] != static_cast<double>(counts.size()))
             return calc::Error{where + "channel '" + calc::Quoted(fields[0]) + "' where " +
                                std::to_string(counts.size()) +

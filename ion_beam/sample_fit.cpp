@@ -13,8 +13,8 @@ namespace {
 struct Binding {
     FitQuantity quantity;
     std::function<double&(std::vector<SampleLayer>&, Experiment&)> at;
-    bool positive = true;  // must stay above 0
-    double minStep = 0;    // of the derivatives, for a value that may start at 0
+    bool positive = true;      // must stay above 0
+    double minStep = 0;        // of the derivatives, for a value that may start at 0
     double lower = -HUGE_VAL;  // for a value that may be 0 but not below
 };
 
@@ -49,25 +49,28 @@ calc::Result<Binding> Bind(const std::string& name, const std::vector<SampleLaye
         return Binding{{name, "keV", "beam energy"},
                        [](auto&, Experiment& e) -> double& { return e.energyMeV; }};
     if (is("slope"))
-        return Binding{{name, "keV/channel", "calibration slope"},
-                       [](auto&, Experiment& e) -> double& {
-                           return e.calibration.slopeKeVPerChannel;
-                       }};
+        return Binding{
+            {name, "keV/channel", "calibration slope"},
+            [](auto&, Experiment& e) -> double& { return e.calibration.slopeKeVPerChannel; }};
     if (is("offset"))
         return Binding{{name, "keV", "calibration offset"},
                        [](auto&, Experiment& e) -> double& { return e.calibration.offsetKeV; },
-                       false, 0.01 * setup.calibration.slopeKeVPerChannel, 0};
+                       false,
+                       0.01 * setup.calibration.slopeKeVPerChannel,
+                       0};
     if (is("quadratic"))
         return Binding{{name, "keV/channel2", "calibration's quadratic term"},
                        [](auto&, Experiment& e) -> double& { return e.calibration.quadraticKeV; },
-                       false, 1e-7 * setup.calibration.slopeKeVPerChannel};
+                       false,
+                       1e-7 * setup.calibration.slopeKeVPerChannel};
     if (is("resolution"))
         return Binding{{name, "keV", "detector resolution (FWHM)"},
                        [](auto&, Experiment& e) -> double& { return e.resolutionFwhmKeV; }};
     if (is("spread"))
         return Binding{{name, "keV", "beam energy spread (FWHM)"},
                        [](auto&, Experiment& e) -> double& { return e.energySpreadFwhmKeV; },
-                       true, 0.1};
+                       true,
+                       0.1};
     return calc::Error{"--fit '" + calc::Quoted(name) + "': unknown; known: " + FitNames(),
                        ErrorClass::Usage};
 }

@@ -169,16 +169,14 @@ calc::Result<Sample> MakeSample(calc::Workspace& tables, const std::vector<Sampl
         calc::Result<std::shared_ptr<const calc::LoadedTable>> held =
             calc::LayerTable(tables, entry.material, &step);
         if (!held)
-            return calc::Error{label + ": " + held.error(),
-                               step == calc::OpenStep::Find ? ErrorClass::Usage
-                                                            : ErrorClass::Refused};
+            return calc::Error{label + ": " + held.error(), step == calc::OpenStep::Find
+                                                                ? ErrorClass::Usage
+                                                                : ErrorClass::Refused};
         const calc::Table& table = (*held)->table;
         const std::optional<std::string>& given = tables.Composition();
         const bool stated = calc::CompositionFromHeader(table.value()).has_value();
-        const calc::Result<std::vector<physics::Constituent>> weights =
-            calc::MaterialComposition(table, stated || !given ? std::nullopt
-                                                              : std::optional<std::string_view>(
-                                                                    *given));
+        const calc::Result<std::vector<physics::Constituent>> weights = calc::MaterialComposition(
+            table, stated || !given ? std::nullopt : std::optional<std::string_view>(*given));
         if (!weights)
             return calc::Error{label + ": " + weights.error() +
                                (stated || given ? "" : " (give it with --composition)")};
@@ -203,11 +201,10 @@ calc::Result<Sample> MakeSample(calc::Workspace& tables, const std::vector<Sampl
             case SampleThickness::Kind::Quantity: {
                 const calc::Quantity& q = entry.thickness.quantity;
                 if (q.unit.dimension == calc::Dimension::Length && !table.density()) {
-                    return calc::Error{
-                        label + ": " +
-                        calc::NoDensityMessage(calc::TableLabel(table), q.unit,
-                                               "give one as " + calc::Quoted(layer.name) +
-                                                   "@G_CM3")};
+                    return calc::Error{label + ": " +
+                                       calc::NoDensityMessage(
+                                           calc::TableLabel(table), q.unit,
+                                           "give one as " + calc::Quoted(layer.name) + "@G_CM3")};
                 }
                 const calc::Result<double> mass =
                     calc::ToMassThickness(q, table.density(), calc::TableLabel(table));

@@ -182,8 +182,8 @@ calc::Result<Spectrum> Simulate(const std::vector<SampleLayer>& sample, const Ex
     if (auto ok = CheckExperiment(setup); !ok) return calc::Error{ok.error()};
     if (auto ok = CheckSample(sample); !ok) return calc::Error{ok.error()};
     // The tables are of helium-4, read at the energy of the same velocity.
-    const double tableEnergy = setup.energyMeV * Helium4AtomU /
-                               (setup.ionMassNumber == 3 ? Helium3AtomU : Helium4AtomU);
+    const double tableEnergy =
+        setup.energyMeV * Helium4AtomU / (setup.ionMassNumber == 3 ? Helium3AtomU : Helium4AtomU);
     for (std::size_t k = 0; k < sample.size(); ++k) {
         const calc::Table& t = *sample[k].table;
         if (!(tableEnergy >= t.MinEnergy() && tableEnergy <= t.MaxEnergy()))

@@ -83,7 +83,8 @@ std::vector<ion_beam::SampleEntry> EntriesOf(py::iterable layers) {
     std::vector<ion_beam::SampleEntry> out;
     for (py::handle item : layers) {
         if (!py::isinstance<py::sequence>(item) || py::isinstance<py::str>(item) ||
-            py::len(item) != 2 || !py::isinstance<py::str>(py::reinterpret_borrow<py::sequence>(item)[0]))
+            py::len(item) != 2 ||
+            !py::isinstance<py::str>(py::reinterpret_borrow<py::sequence>(item)[0]))
             throw py::type_error(
                 "a layer is a pair (material, thickness), e.g. ('gold', '100 nm') or "
                 "('silicon', None) for a substrate");
@@ -95,7 +96,8 @@ std::vector<ion_beam::SampleEntry> EntriesOf(py::iterable layers) {
             entry.thickness.kind = ion_beam::SampleThickness::Kind::Substrate;
         } else {
             if (!py::isinstance<py::str>(pair[1]))
-                throw py::type_error(where + "a thickness is a string with its unit, e.g. '100 nm'");
+                throw py::type_error(where +
+                                     "a thickness is a string with its unit, e.g. '100 nm'");
             const calc::Result<ion_beam::SampleThickness> t =
                 ion_beam::ParseSampleThickness(pair[1].cast<std::string>());
             if (!t) Raise(Refusal::Value, where + t.error());
@@ -111,7 +113,8 @@ ion_beam::Sample SampleOf(calc::Workspace& tables, py::iterable layers,
                           const std::optional<std::string>& composition,
                           std::vector<std::string>& notes) {
     tables.SetComposition(composition);
-    const calc::Result<ion_beam::Sample> s = ion_beam::MakeSample(tables, EntriesOf(layers), &notes);
+    const calc::Result<ion_beam::Sample> s =
+        ion_beam::MakeSample(tables, EntriesOf(layers), &notes);
     if (!s)
         Raise(s.errorClass() == ErrorClass::Usage ? Refusal::Material : Refusal::Value, s.error());
     return *s;
@@ -247,9 +250,9 @@ void BindRbs(py::module_& m) {
         "rbs",
         [](py::iterable layers, py::handle energy, double theta, double alpha,
            const std::string& ion, const std::string& geometry, double phi, double solidAngle,
-           std::optional<double> ions, std::optional<double> charge, int chargeState,
-           int channels, double slope, double offset, double quadratic, double resolution,
-           double spread, bool straggling, const std::string& screening, double lowCut,
+           std::optional<double> ions, std::optional<double> charge, int chargeState, int channels,
+           double slope, double offset, double quadratic, double resolution, double spread,
+           bool straggling, const std::string& screening, double lowCut,
            std::optional<std::string> composition) {
             return Rbs(layers,
                        {energy, theta, alpha, ion, geometry, phi, solidAngle, ions, charge,
@@ -284,21 +287,21 @@ void BindRbs(py::module_& m) {
            int chargeState, double slope, double offset, double quadratic, double resolution,
            double spread, bool straggling, const std::string& screening, double lowCut,
            std::optional<std::string> composition) {
-            return FitRbs(measured, layers, fit, windows,
-                          {energy, theta, alpha, ion, geometry, phi, solidAngle, ions, charge,
-                           chargeState, 0, slope, offset, quadratic, resolution, spread,
-                           straggling, screening, lowCut},
-                          composition);
+            return FitRbs(
+                measured, layers, fit, windows,
+                {energy, theta, alpha, ion, geometry, phi, solidAngle, ions, charge, chargeState, 0,
+                 slope, offset, quadratic, resolution, spread, straggling, screening, lowCut},
+                composition);
         },
         py::arg("measured"), py::arg("layers"), py::kw_only(), py::arg("fit"),
         py::arg("windows") = std::vector<std::pair<int, int>>{}, py::arg("energy") = "2 MeV",
         py::arg("theta") = 170.0, py::arg("alpha") = 0.0, py::arg("ion") = "he4",
         py::arg("geometry") = "ibm", py::arg("phi") = 0.0, py::arg("solid_angle") = 1.0,
-        py::arg("ions") = py::none(), py::arg("charge") = py::none(),
-        py::arg("charge_state") = 1, py::arg("slope") = 2.0, py::arg("offset") = 0.0,
-        py::arg("quadratic") = 0.0, py::arg("resolution") = 15.0, py::arg("spread") = 0.0,
-        py::arg("straggling") = true, py::arg("screening") = "andersen",
-        py::arg("low_cut") = 100.0, py::arg("composition") = py::none(),
+        py::arg("ions") = py::none(), py::arg("charge") = py::none(), py::arg("charge_state") = 1,
+        py::arg("slope") = 2.0, py::arg("offset") = 0.0, py::arg("quadratic") = 0.0,
+        py::arg("resolution") = 15.0, py::arg("spread") = 0.0, py::arg("straggling") = true,
+        py::arg("screening") = "andersen", py::arg("low_cut") = 100.0,
+        py::arg("composition") = py::none(),
         "Fits the values named in fit ('thickness1', ... in 1e15 atoms/cm2, 'fluence', "
         "'energy' in keV, 'slope', 'offset', 'quadratic', 'resolution', 'spread') to the "
         "measured counts (a one-dimensional array, one a channel) over windows, (first, end) "

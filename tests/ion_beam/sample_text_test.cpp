@@ -33,13 +33,13 @@ TEST(SampleText, ThicknessesAndTheirRefusals) {
         double value;  // tfu, or the quantity's value in its unit
         const char* unit;
     };
-    for (const Case& c : {Case{"12nm", Kind::Quantity, 12, "nm"},
-                          Case{" 1.5 ug/cm2 ", Kind::Quantity, 1.5, "ug/cm2"},
-                          Case{"600tfu", Kind::AtomsPerArea, 600, ""},
-                          Case{"600 TFU", Kind::AtomsPerArea, 600, ""},
-                          Case{"600 1e15at/cm2", Kind::AtomsPerArea, 600, ""},
-                          Case{"2.5e3 1e15 atoms/cm²", Kind::AtomsPerArea, 2500, ""},
-                          Case{"substrate", Kind::Substrate, 0, ""}}) {
+    for (const Case& c :
+         {Case{"12nm", Kind::Quantity, 12, "nm"},
+          Case{" 1.5 ug/cm2 ", Kind::Quantity, 1.5, "ug/cm2"},
+          Case{"600tfu", Kind::AtomsPerArea, 600, ""}, Case{"600 TFU", Kind::AtomsPerArea, 600, ""},
+          Case{"600 1e15at/cm2", Kind::AtomsPerArea, 600, ""},
+          Case{"2.5e3 1e15 atoms/cm²", Kind::AtomsPerArea, 2500, ""},
+          Case{"substrate", Kind::Substrate, 0, ""}}) {
         SCOPED_TRACE(c.text);
         const calc::Result<SampleThickness> t = ParseSampleThickness(c.text);
         ASSERT_TRUE(t) << t.error();
@@ -55,11 +55,10 @@ TEST(SampleText, ThicknessesAndTheirRefusals) {
         const char* text;
         const char* says;
     };
-    for (const Refused& c : {Refused{"12", "give a unit"},
-                             Refused{"12 furlongs", "tfu or 1e15at/cm2"},
-                             Refused{"-5tfu", "at least 0"},
-                             Refused{"abc tfu", "not a number"},
-                             Refused{"1,5tfu", "use a decimal point"}}) {
+    for (const Refused& c :
+         {Refused{"12", "give a unit"}, Refused{"12 furlongs", "tfu or 1e15at/cm2"},
+          Refused{"-5tfu", "at least 0"}, Refused{"abc tfu", "not a number"},
+          Refused{"1,5tfu", "use a decimal point"}}) {
         const calc::Result<SampleThickness> t = ParseSampleThickness(c.text);
         ASSERT_FALSE(t) << c.text;
         EXPECT_NE(t.error().find(c.says), std::string::npos) << c.text << ": " << t.error();
@@ -114,7 +113,8 @@ TEST(SampleText, MakesLayersOverTheWorkspace) {
     };
     const Refused cases[] = {
         {{"nosuchthing", "5nm"}, "layer 1 (nosuchthing): ", ErrorClass::Usage},
-        {{"silicon", "substrate", "gold", "5nm"}, "is a substrate but not the last layer",
+        {{"silicon", "substrate", "gold", "5nm"},
+         "is a substrate but not the last layer",
          ErrorClass::Refused},
         {{"gold", "0nm"}, "layer 1 (gold): its thickness must be", ErrorClass::Refused},
         {{"gold@0 5nm", "5nm"}, "layer 1", ErrorClass::Usage},
@@ -136,7 +136,8 @@ TEST(SampleText, ALayerWithoutCompositionIsRefusedUnlessOneIsGiven) {
         std::ifstream in(calc::testing::BuiltTable("qec/Water, liquid.qec"));
         std::ofstream out(dir / "bare.qec");
         int n = 0;
-        for (std::string l; std::getline(in, l); ++n) out << (n == 2 ? "no composition" : l) << "\n";
+        for (std::string l; std::getline(in, l); ++n)
+            out << (n == 2 ? "no composition" : l) << "\n";
     }
     calc::Workspace tables = BuiltTables();
     const std::vector<SampleEntry> entries{{(dir / "bare.qec").string(), {}}};
@@ -201,8 +202,8 @@ TEST(SampleFit, WindowsAndTheCalibrationInverted) {
 
 TEST(SampleFit, AnEnergyOutsideTheTablesIsRefused) {
     calc::Workspace tables = BuiltTables();
-    const calc::Result<Sample> s = MakeSample(
-        tables, ParseSampleWords(std::vector<std::string>{"gold", "10nm"}).value());
+    const calc::Result<Sample> s =
+        MakeSample(tables, ParseSampleWords(std::vector<std::string>{"gold", "10nm"}).value());
     ASSERT_TRUE(s);
     Experiment e;
     e.energyMeV = 5000;
@@ -231,7 +232,8 @@ TEST(SampleFit, ALayerThickerThanTheRangeIsASubstrate) {
     ASSERT_TRUE(substrate);
     for (const char* thickness : {"1e30tfu", "1e300tfu"}) {
         const calc::Result<Spectrum> thick = Simulate(
-            MakeSample(tables, ParseSampleWords(std::vector<std::string>{"gold", thickness}).value())
+            MakeSample(tables,
+                       ParseSampleWords(std::vector<std::string>{"gold", thickness}).value())
                 .value()
                 .layers,
             e);

@@ -1,8 +1,9 @@
 // The examples of the commands in the README and docs/, run as shown: each block line
-// "$ alpharange-calc ...", "$ alpharange-mc ..." or "$ alpharange-rbs ..." is run in the bundled tables' folder, and what
-// it prints must be the lines below it, so the documents and the programs cannot drift apart. An
-// example with "..." in it is an excerpt: its lines appear in the output in that order, "..."
-// standing for any text in its line; any other example is the whole output, byte for byte.
+// "$ alpharange-calc ...", "$ alpharange-mc ..." or "$ alpharange-rbs ..." is run in the bundled
+// tables' folder, and what it prints must be the lines below it, so the documents and the programs
+// cannot drift apart. An example with "..." in it is an excerpt: its lines appear in the output in
+// that order, "..." standing for any text in its line; any other example is the whole output, byte
+// for byte.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -109,10 +110,9 @@ TEST_F(DocumentedExamples, EachCommandPrintsWhatTheDocumentShows) {
     for (const Example& e : examples) {
         SCOPED_TRACE(e.where + ": " + e.program + " " + e.args);
         ASSERT_FALSE(e.output.empty()) << "an example shows no output";
-        const std::string tool =
-            e.program == "alpharange-mc"    ? ALPHARANGE_MC_TOOL
-            : e.program == "alpharange-rbs" ? ALPHARANGE_RBS_TOOL
-                                            : ALPHARANGE_CALC_TOOL;
+        const std::string tool = e.program == "alpharange-mc"    ? ALPHARANGE_MC_TOOL
+                                 : e.program == "alpharange-rbs" ? ALPHARANGE_RBS_TOOL
+                                                                 : ALPHARANGE_CALC_TOOL;
         const alpharange::testing::CommandRun run =
             alpharange::testing::RunShell("cd '" + std::string(ALPHARANGE_BUILT_TABLES_DIR) +
                                               "' && '" + tool + "' " + e.args + " </dev/null",

@@ -147,16 +147,16 @@ int Main(int argc, char** argv) {
         if (!counts) return line.Fail(ExitRefused, name + ": " + counts.error());
         measured = std::move(counts).value();
         if (o.channelsGiven && static_cast<std::size_t>(o.setup.channels) != measured.size())
-            return line.Fail(ExitRefused, "--channels " + std::to_string(o.setup.channels) +
-                                              ": " + name + " has " +
-                                              std::to_string(measured.size()) + " channels");
+            return line.Fail(ExitRefused, "--channels " + std::to_string(o.setup.channels) + ": " +
+                                              name + " has " + std::to_string(measured.size()) +
+                                              " channels");
         o.setup.channels = static_cast<int>(measured.size());
         if (const calc::Result<void> ok = ion_beam::CheckExperiment(o.setup); !ok)
             return line.Fail(ExitRefused, ok.error());
     }
 
-    calc::Workspace tables(
-        calc::PlacesFor(calc::BundledBesideProgram(calc::ExecutableFolder()), o.tables.value_or("")));
+    calc::Workspace tables(calc::PlacesFor(calc::BundledBesideProgram(calc::ExecutableFolder()),
+                                           o.tables.value_or("")));
     tables.SetComposition(o.composition);
     std::vector<std::string> notes;
     const calc::Result<ion_beam::Sample> sample = ion_beam::MakeSample(tables, o.layers, &notes);
@@ -164,7 +164,8 @@ int Main(int argc, char** argv) {
 
     std::string report;
     if (!o.fit) {
-        const calc::Result<ion_beam::Spectrum> spectrum = ion_beam::Simulate(sample->layers, o.setup);
+        const calc::Result<ion_beam::Spectrum> spectrum =
+            ion_beam::Simulate(sample->layers, o.setup);
         if (!spectrum) return line.Fail(ExitRefused, spectrum.error());
         report = tools::rbs::SimulationReport(o, sample->layers, *spectrum, notes);
     } else {

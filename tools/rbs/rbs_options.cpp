@@ -26,15 +26,32 @@ std::vector<std::string> Split(const std::string& text, char at) {
 }  // namespace
 
 std::vector<OptionRule> OptionRules() {
-    return {{"--energy", true},      {"--ion", true},         {"--theta", true},
-            {"--alpha", true},       {"--geometry", true},    {"--phi", true},
-            {"--solid-angle", true}, {"--ions", true},        {"--charge", true},
-            {"--charge-state", true}, {"--channels", true},   {"--slope", true},
-            {"--offset", true},      {"--quadratic", true},   {"--resolution", true},
-            {"--spread", true},      {"--no-straggling", false}, {"--screening", true},
-            {"--low-cut", true},     {"--layers", true},      {"--composition", true},
-            {"--tables", true},      {"--fit", true},         {"--window", true},
-            {"--csv", false},        {"--json", false}};
+    return {{"--energy", true},
+            {"--ion", true},
+            {"--theta", true},
+            {"--alpha", true},
+            {"--geometry", true},
+            {"--phi", true},
+            {"--solid-angle", true},
+            {"--ions", true},
+            {"--charge", true},
+            {"--charge-state", true},
+            {"--channels", true},
+            {"--slope", true},
+            {"--offset", true},
+            {"--quadratic", true},
+            {"--resolution", true},
+            {"--spread", true},
+            {"--no-straggling", false},
+            {"--screening", true},
+            {"--low-cut", true},
+            {"--layers", true},
+            {"--composition", true},
+            {"--tables", true},
+            {"--fit", true},
+            {"--window", true},
+            {"--csv", false},
+            {"--json", false}};
 }
 
 OptionsRead ReadOptions(const CommandLine& line) {
@@ -71,8 +88,8 @@ OptionsRead ReadOptions(const CommandLine& line) {
         if (!text) return true;
         const Result<double> v = ReadNumber(*text);
         if (!v) {
-            read.error = std::string(option) + " '" + calc::Quoted(*text) + "': " +
-                         NumberRefusal(v.error(), "give a number");
+            read.error = std::string(option) + " '" + calc::Quoted(*text) +
+                         "': " + NumberRefusal(v.error(), "give a number");
             read.code = ExitUsage;
             return false;
         }
@@ -123,8 +140,8 @@ OptionsRead ReadOptions(const CommandLine& line) {
         const auto r = std::from_chars(c->data(), c->data() + c->size(), n);
         if (c->empty() || r.ec != std::errc{} || r.ptr != c->data() + c->size() || n < 1 ||
             n > (1 << 20))
-            return fail(ExitRefused,
-                        "--channels '" + calc::Quoted(*c) + "': give a whole number from 1 to 1048576");
+            return fail(ExitRefused, "--channels '" + calc::Quoted(*c) +
+                                         "': give a whole number from 1 to 1048576");
         e.channels = n;
         o.channelsGiven = true;
     }
@@ -153,8 +170,8 @@ OptionsRead ReadOptions(const CommandLine& line) {
             }
         }
     } else if (line.Has("--fit") || line.Has("--window")) {
-        return fail(ExitUsage, std::string(line.Has("--fit") ? "--fit" : "--window") +
-                                   " belongs to fit");
+        return fail(ExitUsage,
+                    std::string(line.Has("--fit") ? "--fit" : "--window") + " belongs to fit");
     }
     if (line.Has("--csv") && line.Has("--json"))
         return fail(ExitUsage, "give --csv or --json, not both");

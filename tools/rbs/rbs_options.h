@@ -24,9 +24,9 @@ struct RbsOptions {
     std::optional<double> chargeMicroC;  // --charge, to report the fluence by
     int chargeState = 1;
     bool channelsGiven = false;
-    std::vector<std::string> fitNames;                // --fit
-    std::vector<ion_beam::ChannelWindow> windows;     // --window
-    std::optional<std::string> composition, tables;   // --composition, --tables
+    std::vector<std::string> fitNames;               // --fit
+    std::vector<ion_beam::ChannelWindow> windows;    // --window
+    std::optional<std::string> composition, tables;  // --composition, --tables
     OutputFormat format = OutputFormat::Text;
 };
 

@@ -71,13 +71,12 @@ std::string Summary(const RbsOptions& o, const std::vector<ion_beam::SampleLayer
                        FourFigures(e.energyMeV) + " MeV, " + fluence + ", energy spread " +
                        FourFigures(e.energySpreadFwhmKeV) + " keV FWHM");
     out += WrappedText("Geometry: " + std::string(GeometryName(e.geometry)) + ", theta " +
-                       FourFigures(e.thetaDeg) + ", alpha " + FourFigures(e.alphaDeg) +
-                       ", beta " + FourFigures(ExitAngleDeg(e)) + " degrees");
+                       FourFigures(e.thetaDeg) + ", alpha " + FourFigures(e.alphaDeg) + ", beta " +
+                       FourFigures(ExitAngleDeg(e)) + " degrees");
     out += WrappedText("Detector: " + FourFigures(e.solidAngleMsr) + " msr, resolution " +
                        FourFigures(e.resolutionFwhmKeV) + " keV FWHM, " +
                        std::to_string(e.channels) + " channels");
-    out += WrappedText("Calibration: E = " +
-                       FourFigures(e.calibration.offsetKeV) + " + " +
+    out += WrappedText("Calibration: E = " + FourFigures(e.calibration.offsetKeV) + " + " +
                        FourFigures(e.calibration.slopeKeVPerChannel) + " ch" +
                        (e.calibration.quadraticKeV != 0
                             ? " + " + FourFigures(e.calibration.quadraticKeV) + " ch^2"
@@ -143,29 +142,28 @@ std::string JsonStrings(const std::vector<std::string>& v) {
 std::string SetupJson(const RbsOptions& o, const std::vector<ion_beam::SampleLayer>& sample,
                       const Spectrum& s, const std::vector<std::string>& notes) {
     const ion_beam::Experiment& e = o.setup;
-    std::string out = "  \"experiment\": {\"energy_MeV\": " + JsonNumber(e.energyMeV) +
-                      ", \"ion_mass_number\": " + std::to_string(e.ionMassNumber) +
-                      ", \"theta_deg\": " + JsonNumber(e.thetaDeg) +
-                      ", \"alpha_deg\": " + JsonNumber(e.alphaDeg) +
-                      ", \"beta_deg\": " + JsonNumber(ExitAngleDeg(e)) + ", \"geometry\": \"" +
-                      GeometryName(e.geometry) + "\", \"phi_deg\": " + JsonNumber(e.phiDeg) +
-                      ", \"solid_angle_msr\": " + JsonNumber(e.solidAngleMsr) +
-                      ", \"ions\": " + JsonNumber(e.ions) +
-                      ", \"channels\": " + std::to_string(e.channels) +
-                      ", \"offset_keV\": " + JsonNumber(e.calibration.offsetKeV) +
-                      ", \"slope_keV\": " + JsonNumber(e.calibration.slopeKeVPerChannel) +
-                      ", \"quadratic_keV\": " + JsonNumber(e.calibration.quadraticKeV) +
-                      ", \"resolution_keV\": " + JsonNumber(e.resolutionFwhmKeV) +
-                      ", \"spread_keV\": " + JsonNumber(e.energySpreadFwhmKeV) +
-                      ", \"straggling\": " + (e.straggling ? "true" : "false") +
-                      ", \"screening\": \"" + ScreeningName(e.screening) +
-                      "\", \"low_cut_keV\": " + JsonNumber(e.lowCutKeV) + "},\n";
+    std::string out =
+        "  \"experiment\": {\"energy_MeV\": " + JsonNumber(e.energyMeV) +
+        ", \"ion_mass_number\": " + std::to_string(e.ionMassNumber) +
+        ", \"theta_deg\": " + JsonNumber(e.thetaDeg) +
+        ", \"alpha_deg\": " + JsonNumber(e.alphaDeg) +
+        ", \"beta_deg\": " + JsonNumber(ExitAngleDeg(e)) + ", \"geometry\": \"" +
+        GeometryName(e.geometry) + "\", \"phi_deg\": " + JsonNumber(e.phiDeg) +
+        ", \"solid_angle_msr\": " + JsonNumber(e.solidAngleMsr) +
+        ", \"ions\": " + JsonNumber(e.ions) + ", \"channels\": " + std::to_string(e.channels) +
+        ", \"offset_keV\": " + JsonNumber(e.calibration.offsetKeV) +
+        ", \"slope_keV\": " + JsonNumber(e.calibration.slopeKeVPerChannel) +
+        ", \"quadratic_keV\": " + JsonNumber(e.calibration.quadraticKeV) +
+        ", \"resolution_keV\": " + JsonNumber(e.resolutionFwhmKeV) +
+        ", \"spread_keV\": " + JsonNumber(e.energySpreadFwhmKeV) +
+        ", \"straggling\": " + (e.straggling ? "true" : "false") + ", \"screening\": \"" +
+        ScreeningName(e.screening) + "\", \"low_cut_keV\": " + JsonNumber(e.lowCutKeV) + "},\n";
     out += "  \"layers\": [";
     for (std::size_t k = 0; k < sample.size(); ++k) {
         const ion_beam::SampleLayer& l = sample[k];
         out += std::string(k ? ", " : "") + "{\"material\": " + JsonString(l.name) +
-               ", \"file\": " + JsonString(l.table->name()) + ", \"substrate\": " +
-               (l.substrate ? "true" : "false");
+               ", \"file\": " + JsonString(l.table->name()) +
+               ", \"substrate\": " + (l.substrate ? "true" : "false");
         if (!l.substrate)
             out += ", \"areal_density_1e15_at_cm2\": " + JsonNumber(l.arealDensityTfu) +
                    ", \"mass_thickness_g_cm2\": " + JsonNumber(l.MassThickness());
@@ -200,9 +198,10 @@ std::string SetupJson(const RbsOptions& o, const std::vector<ion_beam::SampleLay
 std::string PartialsJson(const Spectrum& s) {
     std::string out = "  \"total\": " + JsonArray(s.total) + ",\n  \"partials\": [";
     for (std::size_t k = 0; k < s.partials.size(); ++k)
-        out += std::string(k ? ",\n    " : "\n    ") + "{\"name\": " +
-               JsonString(s.partials[k].name) + ", \"kind\": \"" + KindName(s.partials[k].kind) +
-               "\", \"counts\": " + JsonArray(s.partials[k].counts) + "}";
+        out += std::string(k ? ",\n    " : "\n    ") +
+               "{\"name\": " + JsonString(s.partials[k].name) + ", \"kind\": \"" +
+               KindName(s.partials[k].kind) + "\", \"counts\": " + JsonArray(s.partials[k].counts) +
+               "}";
     return out + "]";
 }
 
@@ -244,8 +243,8 @@ std::string FitReport(const RbsOptions& o, const ion_beam::SampleFit& fit,
     if (o.format == OutputFormat::Json) {
         std::string out = "{\n  \"parameters\": [";
         for (std::size_t k = 0; k < fit.quantities.size(); ++k)
-            out += std::string(k ? ",\n    " : "\n    ") + "{\"name\": " +
-                   JsonString(fit.quantities[k].name) +
+            out += std::string(k ? ",\n    " : "\n    ") +
+                   "{\"name\": " + JsonString(fit.quantities[k].name) +
                    ", \"unit\": " + JsonString(fit.quantities[k].unit) +
                    ", \"what\": " + JsonString(fit.quantities[k].what) +
                    ", \"value\": " + JsonNumber(r.values[k]) +
@@ -257,25 +256,23 @@ std::string FitReport(const RbsOptions& o, const ion_beam::SampleFit& fit,
                ",\n  \"fitted_channels\": " + std::to_string(r.channels) +
                ",\n  \"iterations\": " + std::to_string(r.iterations) + ",\n";
         out += SetupJson(shown, fit.sample, best, notes);
-        out += "  \"measured\": " + JsonArray(measured) + ",\n  \"fitted\": " +
-               JsonArray(r.model) + ",\n  \"residuals\": " + JsonArray(r.residuals) + "\n}\n";
+        out += "  \"measured\": " + JsonArray(measured) + ",\n  \"fitted\": " + JsonArray(r.model) +
+               ",\n  \"residuals\": " + JsonArray(r.residuals) + "\n}\n";
         return out;
     }
     std::string out = WrappedText(
-        "Fit over " + std::to_string(r.channels) + " channels, " +
-        std::to_string(r.iterations) + " iterations: reduced chi-square " +
-        FourFigures(r.reducedChiSquare) + " (chi-square " + FourFigures(r.chiSquare) + ", " +
-        std::to_string(r.channels - static_cast<int>(r.values.size())) +
-        " degrees of freedom)");
+        "Fit over " + std::to_string(r.channels) + " channels, " + std::to_string(r.iterations) +
+        " iterations: reduced chi-square " + FourFigures(r.reducedChiSquare) + " (chi-square " +
+        FourFigures(r.chiSquare) + ", " +
+        std::to_string(r.channels - static_cast<int>(r.values.size())) + " degrees of freedom)");
     std::size_t nameWidth = 10;
     for (const ion_beam::FitQuantity& q : fit.quantities)
         nameWidth = std::max(nameWidth, q.name.size());
     for (std::size_t k = 0; k < fit.quantities.size(); ++k) {
         const ion_beam::FitQuantity& q = fit.quantities[k];
         out += "  " + TerminalColumn(q.name, nameWidth) + "  " +
-               Right(FourFigures(r.values[k]), 10) + " +- " +
-               FourFigures(r.uncertainties[k]) + " " + q.unit + "  (" + TerminalText(q.what) +
-               ")\n";
+               Right(FourFigures(r.values[k]), 10) + " +- " + FourFigures(r.uncertainties[k]) +
+               " " + q.unit + "  (" + TerminalText(q.what) + ")\n";
     }
     out += "Correlations:\n" + std::string(nameWidth + 2, ' ');
     for (const ion_beam::FitQuantity& q : fit.quantities)

@@ -15,7 +15,8 @@ namespace alpharange::tools::rbs {
 
 // The simulated spectrum of sample; notes are the sample's own (ion_beam::MakeSample's), before
 // the spectrum's.
-std::string SimulationReport(const RbsOptions& options, const std::vector<ion_beam::SampleLayer>& sample,
+std::string SimulationReport(const RbsOptions& options,
+                             const std::vector<ion_beam::SampleLayer>& sample,
                              const ion_beam::Spectrum& spectrum,
                              const std::vector<std::string>& notes);
 

@@ -85,8 +85,8 @@ double Read(const std::string& field) {
 }
 
 TEST_F(RbsCommand, CsvIsTheLibrarysSpectrumBitForBit) {
-    const std::vector<std::string> words{"gold", "50nm", "copper", "80", "ug/cm2", "silicon",
-                                         "substrate"};
+    const std::vector<std::string> words{"gold",   "50nm",    "copper",   "80",
+                                         "ug/cm2", "silicon", "substrate"};
     ion_beam::Experiment e;
     e.alphaDeg = 10;
     e.thetaDeg = 165;
@@ -97,9 +97,10 @@ TEST_F(RbsCommand, CsvIsTheLibrarysSpectrumBitForBit) {
     e.ions = 5e12;
     std::string args = "simulate";
     for (const std::string& w : words) args += " " + w;
-    const CommandRun run = Rbs(args +
-                               " --alpha 10 --theta 165 --resolution 12 --offset 20 --slope 1.9 "
-                               "--quadratic 2e-5 --channels 1100 --energy 2200keV --ions 5e12 --csv");
+    const CommandRun run =
+        Rbs(args +
+            " --alpha 10 --theta 165 --resolution 12 --offset 20 --slope 1.9 "
+            "--quadratic 2e-5 --channels 1100 --energy 2200keV --ions 5e12 --csv");
     ASSERT_EQ(run.code, 0) << run.err;
     calc::Workspace tables = BuiltTables();
     const ion_beam::Sample sample = SampleOf(tables, words);
