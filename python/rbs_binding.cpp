@@ -15,7 +15,7 @@
 #include "ion_beam/sample_fit.h"
 #include "ion_beam/sample_text.h"
 #include "ion_beam/spectrum.h"
-#include "python/elementwise.h"
+#include "python/arguments.h"
 #include "python/errors.h"
 #include "python/tables_folder.h"
 #include "python/unit_arguments.h"
@@ -25,18 +25,11 @@ namespace py = pybind11;
 namespace alpharange::python {
 namespace {
 
-// The keyword arguments of an experiment, as rbs() and fit_rbs() take them.
+// The keyword arguments of an experiment, as rbs() and fit_rbs() take them, each read on the
+// rule of its kind (python/arguments.h).
 struct ExperimentArgs {
-    py::handle energy;
-    double theta, alpha;
-    std::string ion, geometry;
-    double phi, solidAngle;
-    std::optional<double> ions, charge;
-    int chargeState, channels;
-    double slope, offset, quadratic, resolution, spread;
-    bool straggling;
-    std::string screening;
-    double lowCut;
+    py::handle energy, theta, alpha, ion, geometry, phi, solidAngle, ions, charge, chargeState,
+        channels, slope, offset, quadratic, resolution, spread, straggling, screening, lowCut;
 };
 
 template <class T>
@@ -47,32 +40,33 @@ T Checked(const calc::Result<T>& r, const char* what) {
 
 ion_beam::Experiment ExperimentOf(const ExperimentArgs& a) {
     ion_beam::Experiment e;
-    if (py::isinstance<py::str>(a.energy)) {
-        e.energyMeV =
-            calc::InBase(QuantityOf(a.energy.cast<std::string>(), calc::QuantityKind::Energy));
-    } else if (const std::optional<double> v = ScalarNumber(a.energy)) {
-        e.energyMeV = *v;
-    } else {
-        throw py::type_error("energy is a number in MeV or a string with its unit, e.g. '2 MeV'");
-    }
-    e.ionMassNumber = Checked(ion_beam::IonNamed(a.ion), "ion");
-    e.thetaDeg = a.theta;
-    e.alphaDeg = a.alpha;
-    e.geometry = Checked(ion_beam::GeometryNamed(a.geometry), "geometry");
-    e.phiDeg = a.phi;
-    e.solidAngleMsr = a.solidAngle;
-    if (a.ions && a.charge) Raise(Refusal::Value, "give ions or charge, not both");
-    if (a.ions) e.ions = *a.ions;
-    if (a.charge) e.ions = Checked(ion_beam::IonsOfCharge(*a.charge, a.chargeState), "charge");
-    e.channels = a.channels;
-    e.calibration = {a.offset, a.slope, a.quadratic};
-    e.resolutionFwhmKeV = a.resolution;
-    e.energySpreadFwhmKeV = a.spread;
-    e.straggling = a.straggling;
-    e.screening = Checked(ion_beam::ScreeningNamed(a.screening), "screening");
-    if (!(std::isfinite(a.lowCut) && a.lowCut >= 0))
+    e.energyMeV = EnergyArgument(a.energy, "energy");
+    e.ionMassNumber = Checked(ion_beam::IonNamed(TextArgument(a.ion, "ion", "'he4'")), "ion");
+    e.thetaDeg = NumberArgument(a.theta, "theta", "degrees");
+    e.alphaDeg = NumberArgument(a.alpha, "alpha", "degrees");
+    e.geometry =
+        Checked(ion_beam::GeometryNamed(TextArgument(a.geometry, "geometry", "'ibm'")), "geometry");
+    e.phiDeg = NumberArgument(a.phi, "phi", "degrees");
+    e.solidAngleMsr = NumberArgument(a.solidAngle, "solid_angle", "msr");
+    const std::optional<double> ions = OptionalNumberArgument(a.ions, "ions", "");
+    const std::optional<double> charge = OptionalNumberArgument(a.charge, "charge", "uC");
+    const int chargeState = SmallWholeArgument(a.chargeState, "charge_state");
+    if (ions && charge) Raise(Refusal::Value, "give ions or charge, not both");
+    if (ions) e.ions = *ions;
+    if (charge) e.ions = Checked(ion_beam::IonsOfCharge(*charge, chargeState), "charge");
+    e.channels = SmallWholeArgument(a.channels, "channels");
+    e.calibration = {NumberArgument(a.offset, "offset", "keV"),
+                     NumberArgument(a.slope, "slope", "keV a channel"),
+                     NumberArgument(a.quadratic, "quadratic", "keV a channel squared")};
+    e.resolutionFwhmKeV = NumberArgument(a.resolution, "resolution", "keV FWHM");
+    e.energySpreadFwhmKeV = NumberArgument(a.spread, "spread", "keV FWHM");
+    e.straggling = FlagArgument(a.straggling, "straggling");
+    e.screening =
+        Checked(ion_beam::ScreeningNamed(TextArgument(a.screening, "screening", "'andersen'")),
+                "screening");
+    e.lowCutKeV = NumberArgument(a.lowCut, "low_cut", "keV");
+    if (!(std::isfinite(e.lowCutKeV) && e.lowCutKeV >= 0))
         Raise(Refusal::Value, "low_cut: give an energy of at least 0 keV");
-    e.lowCutKeV = a.lowCut;
     if (const calc::Result<void> ok = ion_beam::CheckExperiment(e); !ok)
         Raise(Refusal::Value, ok.error());
     return e;
@@ -166,8 +160,9 @@ py::dict SpectrumDict(const ion_beam::Spectrum& s, const std::vector<ion_beam::S
     return d;
 }
 
-py::dict Rbs(py::iterable layers, const ExperimentArgs& args,
-             const std::optional<std::string>& composition) {
+py::dict Rbs(py::iterable layers, const ExperimentArgs& args, py::handle compositionArg) {
+    const std::optional<std::string> composition =
+        OptionalTextArgument(compositionArg, "composition", "'SiO2'");
     const ion_beam::Experiment e = ExperimentOf(args);
     calc::Workspace tables(ModuleCatalogue());
     std::vector<std::string> notes;
@@ -189,15 +184,31 @@ std::vector<double> MeasuredOf(py::handle measured) {
     return out;
 }
 
-py::dict FitRbs(py::handle measured, py::iterable layers, const std::vector<std::string>& fit,
-                const std::vector<std::pair<int, int>>& windows, ExperimentArgs args,
-                const std::optional<std::string>& composition) {
+py::dict FitRbs(py::handle measured, py::iterable layers, py::handle fitArg, py::handle windowsArg,
+                const ExperimentArgs& args, py::handle compositionArg) {
+    const std::optional<std::string> composition =
+        OptionalTextArgument(compositionArg, "composition", "'SiO2'");
     const std::vector<double> counts = MeasuredOf(measured);
-    args.channels = static_cast<int>(counts.size());
-    const ion_beam::Experiment e = ExperimentOf(args);
+    ion_beam::Experiment e = ExperimentOf(args);  // its channels are the measured spectrum's
+    e.channels = static_cast<int>(counts.size());
+    if (py::isinstance<py::str>(fitArg) || !py::isinstance<py::iterable>(fitArg))
+        throw py::type_error("fit is a list of names, e.g. ['thickness1', 'fluence']; got " +
+                             TypeName(fitArg));
+    std::vector<std::string> fit;
+    for (py::handle name : py::reinterpret_borrow<py::iterable>(fitArg))
+        fit.push_back(TextArgument(name, "a name in fit", "'thickness1'"));
+    if (!py::isinstance<py::iterable>(windowsArg))
+        throw py::type_error("windows is a list of (first, end) pairs; got " +
+                             TypeName(windowsArg));
     std::vector<ion_beam::ChannelWindow> w;
-    for (const auto& [first, end] : windows) {
-        if (!(first >= 0 && first < end))
+    for (py::handle item : py::reinterpret_borrow<py::iterable>(windowsArg)) {
+        if (!py::isinstance<py::sequence>(item) || py::isinstance<py::str>(item) ||
+            py::len(item) != 2)
+            throw py::type_error("a window is a pair (first, end) of channels, e.g. (300, 500)");
+        const py::sequence pair = py::reinterpret_borrow<py::sequence>(item);
+        const int first = SmallWholeArgument(pair[0], "a window's first channel");
+        const int end = SmallWholeArgument(pair[1], "a window's end");
+        if (!(first < end))
             Raise(Refusal::Value, "windows: (" + std::to_string(first) + ", " +
                                       std::to_string(end) +
                                       ") is empty (the first channel must be below the end)");
@@ -248,12 +259,12 @@ py::dict FitRbs(py::handle measured, py::iterable layers, const std::vector<std:
 void BindRbs(py::module_& m) {
     m.def(
         "rbs",
-        [](py::iterable layers, py::handle energy, double theta, double alpha,
-           const std::string& ion, const std::string& geometry, double phi, double solidAngle,
-           std::optional<double> ions, std::optional<double> charge, int chargeState, int channels,
-           double slope, double offset, double quadratic, double resolution, double spread,
-           bool straggling, const std::string& screening, double lowCut,
-           std::optional<std::string> composition) {
+        [](py::iterable layers, py::handle energy, py::handle theta, py::handle alpha,
+           py::handle ion, py::handle geometry, py::handle phi, py::handle solidAngle,
+           py::handle ions, py::handle charge, py::handle chargeState, py::handle channels,
+           py::handle slope, py::handle offset, py::handle quadratic, py::handle resolution,
+           py::handle spread, py::handle straggling, py::handle screening, py::handle lowCut,
+           py::handle composition) {
             return Rbs(layers,
                        {energy, theta, alpha, ion, geometry, phi, solidAngle, ions, charge,
                         chargeState, channels, slope, offset, quadratic, resolution, spread,
@@ -280,28 +291,26 @@ void BindRbs(py::module_& m) {
         "edges, layers and notes.");
     m.def(
         "fit_rbs",
-        [](py::handle measured, py::iterable layers, const std::vector<std::string>& fit,
-           const std::vector<std::pair<int, int>>& windows, py::handle energy, double theta,
-           double alpha, const std::string& ion, const std::string& geometry, double phi,
-           double solidAngle, std::optional<double> ions, std::optional<double> charge,
-           int chargeState, double slope, double offset, double quadratic, double resolution,
-           double spread, bool straggling, const std::string& screening, double lowCut,
-           std::optional<std::string> composition) {
-            return FitRbs(
-                measured, layers, fit, windows,
-                {energy, theta, alpha, ion, geometry, phi, solidAngle, ions, charge, chargeState, 0,
-                 slope, offset, quadratic, resolution, spread, straggling, screening, lowCut},
-                composition);
+        [](py::handle measured, py::iterable layers, py::handle fit, py::handle windows,
+           py::handle energy, py::handle theta, py::handle alpha, py::handle ion,
+           py::handle geometry, py::handle phi, py::handle solidAngle, py::handle ions,
+           py::handle charge, py::handle chargeState, py::handle slope, py::handle offset,
+           py::handle quadratic, py::handle resolution, py::handle spread, py::handle straggling,
+           py::handle screening, py::handle lowCut, py::handle composition) {
+            return FitRbs(measured, layers, fit, windows,
+                          {energy, theta, alpha, ion, geometry, phi, solidAngle, ions, charge,
+                           chargeState, py::int_(1), slope, offset, quadratic, resolution, spread,
+                           straggling, screening, lowCut},
+                          composition);
         },
         py::arg("measured"), py::arg("layers"), py::kw_only(), py::arg("fit"),
-        py::arg("windows") = std::vector<std::pair<int, int>>{}, py::arg("energy") = "2 MeV",
-        py::arg("theta") = 170.0, py::arg("alpha") = 0.0, py::arg("ion") = "he4",
-        py::arg("geometry") = "ibm", py::arg("phi") = 0.0, py::arg("solid_angle") = 1.0,
-        py::arg("ions") = py::none(), py::arg("charge") = py::none(), py::arg("charge_state") = 1,
-        py::arg("slope") = 2.0, py::arg("offset") = 0.0, py::arg("quadratic") = 0.0,
-        py::arg("resolution") = 15.0, py::arg("spread") = 0.0, py::arg("straggling") = true,
-        py::arg("screening") = "andersen", py::arg("low_cut") = 100.0,
-        py::arg("composition") = py::none(),
+        py::arg("windows") = py::tuple(), py::arg("energy") = "2 MeV", py::arg("theta") = 170.0,
+        py::arg("alpha") = 0.0, py::arg("ion") = "he4", py::arg("geometry") = "ibm",
+        py::arg("phi") = 0.0, py::arg("solid_angle") = 1.0, py::arg("ions") = py::none(),
+        py::arg("charge") = py::none(), py::arg("charge_state") = 1, py::arg("slope") = 2.0,
+        py::arg("offset") = 0.0, py::arg("quadratic") = 0.0, py::arg("resolution") = 15.0,
+        py::arg("spread") = 0.0, py::arg("straggling") = true, py::arg("screening") = "andersen",
+        py::arg("low_cut") = 100.0, py::arg("composition") = py::none(),
         "Fits the values named in fit ('thickness1', ... in 1e15 atoms/cm2, 'fluence', "
         "'energy' in keV, 'slope', 'offset', 'quadratic', 'resolution', 'spread') to the "
         "measured counts (a one-dimensional array, one a channel) over windows, (first, end) "
