@@ -1,5 +1,6 @@
 // alpharange-rbs: the backscattering spectrum of a layered sample, simulated or fitted to a
 // measured one.
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -48,7 +49,7 @@ detector's resolution; or a fit of such a spectrum to a measured one.
       example: alpharange-rbs simulate gold 100nm silicon substrate
       example: alpharange-rbs simulate gold 600tfu silicon substrate --csv
 
-  alpharange-rbs fit MEASURED LAYERS... --fit NAME[,NAME...] [--window A:B]
+  alpharange-rbs fit MEASURED LAYERS... --fit NAME[,NAME...] [--window A:B ...]
       Fits the named values to the counts of MEASURED (one count a line, or
       CHANNEL COUNT; blanks or commas; # remarks) by the Poisson likelihood
       ratio: each value with its standard uncertainty, the reduced chi-square
@@ -82,8 +83,8 @@ Other options:
   --composition C     for tables that state none: a formula (SiO2) or weight
                       fractions (H:0.111894,O:0.888106)
   --fit NAMES         fit: the values to vary, comma-separated
-  --window A:B        fit: channels A to B-1 compared (commas between several;
-                      default all)
+  --window A:B        fit: channels A to B-1 compared; several, each its own
+                      --window or with commas between (default all)
   --tables DIR        look up tables in DIR/qe and DIR/qec only
   --csv, --json       CSV or JSON, numbers in shortest round-trip form
   --help, --version
@@ -116,6 +117,41 @@ std::string ReadWhole(const std::string& path, std::string& text, std::size_t li
 
 std::string FileName(const std::string& path) {
     return path == "-" ? "standard input" : tools::TerminalText(calc::Quoted(path, 200));
+}
+
+// Why the spectrum cannot be written ("" when every number in it is finite): every number the
+// command writes is finite, or nothing is written.
+std::string NotFiniteIn(const ion_beam::Spectrum& s) {
+    for (std::size_t c = 0; c < s.total.size(); ++c) {
+        const std::string where = "at channel " + std::to_string(c);
+        if (std::string why = tools::NotFinite(s.total[c], "the total", where); !why.empty())
+            return why;
+        for (const ion_beam::Partial& p : s.partials)
+            if (std::string why = tools::NotFinite(p.counts[c], p.name, where); !why.empty())
+                return why;
+    }
+    return "";
+}
+
+std::string NotFiniteIn(const ion_beam::SampleFit& f) {
+    const ion_beam::FitResult& r = f.fit;
+    for (std::size_t k = 0; k < r.values.size(); ++k) {
+        const std::string& name = f.quantities[k].name;
+        for (const double v : {r.values[k], r.uncertainties[k]})
+            if (std::string why = tools::NotFinite(v, "its value or uncertainty", "of " + name);
+                !why.empty())
+                return "the fit " + why;
+        for (const double v : r.covariance[k])
+            if (!std::isfinite(v))
+                return "the fit's covariance of " + name +
+                       " is not finite (a value the windows "
+                       "do not determine)";
+    }
+    for (std::size_t c = 0; c < r.model.size(); ++c)
+        if (!std::isfinite(r.model[c]) || !std::isfinite(r.residuals[c]))
+            return "the fitted spectrum is not finite at channel " + std::to_string(c);
+    if (!std::isfinite(r.chiSquare)) return "the fit's chi-square is not finite";
+    return "";
 }
 
 int Main(int argc, char** argv) {
@@ -167,6 +203,8 @@ int Main(int argc, char** argv) {
         const calc::Result<ion_beam::Spectrum> spectrum =
             ion_beam::Simulate(sample->layers, o.setup);
         if (!spectrum) return line.Fail(ExitRefused, spectrum.error());
+        if (std::string why = NotFiniteIn(*spectrum); !why.empty())
+            return line.Fail(ExitRefused, why);
         report = tools::rbs::SimulationReport(o, sample->layers, *spectrum, notes);
     } else {
         const calc::Result<ion_beam::SampleFit> fit =
@@ -174,6 +212,8 @@ int Main(int argc, char** argv) {
         if (!fit) return line.Fail(tools::ExitCodeOf(fit), fit.error());
         const calc::Result<ion_beam::Spectrum> best = ion_beam::Simulate(fit->sample, fit->setup);
         if (!best) return line.Fail(ExitRefused, best.error());
+        for (const std::string& why : {NotFiniteIn(*fit), NotFiniteIn(*best)})
+            if (!why.empty()) return line.Fail(ExitRefused, why);
         report = tools::rbs::FitReport(o, *fit, measured, *best, notes);
     }
     tools::Output out;

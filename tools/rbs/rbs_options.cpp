@@ -161,8 +161,8 @@ OptionsRead ReadOptions(const CommandLine& line) {
         if (!names || names->empty())
             return fail(ExitUsage, "fit: give --fit NAME[,NAME...] (" + ion_beam::FitNames() + ")");
         o.fitNames = Split(*names, ',');
-        if (const auto w = line.Value("--window")) {
-            for (const std::string& text : Split(*w, ',')) {
+        for (const std::string& given : line.Values("--window")) {
+            for (const std::string& text : Split(given, ',')) {
                 const calc::Result<ion_beam::ChannelWindow> window =
                     ion_beam::ParseChannelWindow(text);
                 if (!window) return fail(ExitCodeOf(window), window.error());

@@ -154,7 +154,7 @@ TEST_F(RbsCommand, FitOfANoisySpectrumFindsTheThickness) {
     const CommandRun run =
         Rbs("fit '" + measured.string() +
             "' gold 400tfu silicon substrate --offset 200 --slope 3 --ions 1.5e13 "
-            "--fit thickness1,fluence --window 100:600 --json");
+            "--fit thickness1,fluence --window 100:300 --window 300:450,450:600 --json");
     ASSERT_EQ(run.code, 0) << run.err;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(
@@ -166,6 +166,8 @@ TEST_F(RbsCommand, FitOfANoisySpectrumFindsTheThickness) {
     EXPECT_GT(sigma, 0.1);
     EXPECT_LT(sigma, 10);
     EXPECT_LT(std::fabs(value - truth), 2 * sigma) << value << " +- " << sigma;
+    // every window counts, each --window and each after a comma
+    EXPECT_NE(run.out.find("\"fitted_channels\": 500,"), std::string::npos);
     ASSERT_TRUE(std::regex_search(run.out, m, std::regex("\"reduced_chi_square\": ([0-9.e+-]+)")));
     // the channels above gold's edge hold almost nothing, and add almost nothing to chi-square
     EXPECT_LT(std::stod(m[1]), 1.3);
