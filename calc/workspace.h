@@ -57,6 +57,7 @@ class Workspace {
 
     // A formula or weight fractions for the tables that state no composition on line 3.
     void SetComposition(std::optional<std::string> composition);
+    const std::optional<std::string>& Composition() const { return composition_; }
 
     // The straggling cache of table: from its line 3, or from the composition set when the table
     // states none or when overrides (a command about one table, which the composition names).

@@ -68,8 +68,7 @@ calc::Result<void> CheckCounts(const std::vector<double>& counts) {
     for (std::size_t c = 0; c < counts.size(); ++c) {
         const double v = counts[c];
         if (!std::isfinite(v) || v < 0 || v != std::floor(v)) {
-            return calc::Error{"channel " + std::to_string(c) +
-                               ": counts must be whole numbers of at least 0"};
+            return calc::Error{"channel " + std::to_string(c) + ": " + CountsRule};
         }
     }
     return {};

@@ -49,6 +49,9 @@ struct FitResult {
 // The model's counts for the given values, one per channel; a refusal ends the fit with it.
 using SpectrumModel = std::function<calc::Result<std::vector<double>>(const std::vector<double>&)>;
 
+// What every measured count must be, in the words every reader of counts refuses with.
+inline constexpr const char* CountsRule = "counts must be whole numbers of at least 0";
+
 // Checks measured counts: finite whole numbers of at least 0; says which channel breaks it.
 calc::Result<void> CheckCounts(const std::vector<double>& counts);
 

@@ -131,6 +131,20 @@ std::string LayerName(std::size_t k, const SampleLayer& l) {
 
 }  // namespace
 
+double ChannelAt(const Calibration& c, double keV) {
+    const double a = c.quadraticKeV, b = c.slopeKeVPerChannel, d = c.offsetKeV - keV;
+    if (a == 0) return b != 0 ? -d / b : std::nan("");
+    // the root at or above 0 of a x^2 + b x + d, in the form that keeps its digits
+    const double disc = b * b - 4 * a * d;
+    if (!(disc >= 0)) return std::nan("");
+    const double q = -0.5 * (b + std::copysign(std::sqrt(disc), b));
+    if (q == 0) return std::nan("");
+    // the root on the rising side of the parabola
+    for (const double x : {d / q, q / a})
+        if (x >= 0 && b + 2 * a * x > 0) return x;
+    return std::nan("");
+}
+
 calc::Result<void> CheckExperiment(const Experiment& s) {
     const auto finitePositive = [](double v) { return std::isfinite(v) && v > 0; };
     if (!finitePositive(s.energyMeV)) return calc::Error{"the beam energy must be above 0"};
@@ -167,6 +181,15 @@ calc::Result<void> CheckExperiment(const Experiment& s) {
 calc::Result<Spectrum> Simulate(const std::vector<SampleLayer>& sample, const Experiment& setup) {
     if (auto ok = CheckExperiment(setup); !ok) return calc::Error{ok.error()};
     if (auto ok = CheckSample(sample); !ok) return calc::Error{ok.error()};
+    // The tables are of helium-4, read at the energy of the same velocity.
+    const double tableEnergy =
+        setup.energyMeV * Helium4AtomU / (setup.ionMassNumber == 3 ? Helium3AtomU : Helium4AtomU);
+    for (std::size_t k = 0; k < sample.size(); ++k) {
+        const calc::Table& t = *sample[k].table;
+        if (!(tableEnergy >= t.MinEnergy() && tableEnergy <= t.MaxEnergy()))
+            return calc::Error{LayerName(k, sample[k]) + ": " +
+                               calc::EnergyOutsideMessage(t, tableEnergy)};
+    }
     const double theta = setup.thetaDeg * Degree, alpha = setup.alphaDeg * Degree;
     const double beta = ExitAngle(setup.geometry, theta, alpha, setup.phiDeg * Degree);
     const double ionMass = setup.ionMassNumber == 3 ? Helium3AtomU : Helium4AtomU;
@@ -230,8 +253,14 @@ calc::Result<Spectrum> Simulate(const std::vector<SampleLayer>& sample, const Ex
                 // The depth at which the detected energy falls below the cut, or the layer's end.
                 double xMax = path.thickness[layer];
                 if (!(std::isfinite(xMax) && path.At(layer, xMax, k).detected > cut)) {
-                    double lo = 0, hi = std::isfinite(xMax) ? xMax : 1e-6;
-                    while (!std::isfinite(xMax) && path.At(layer, hi, k).detected > cut) hi *= 2;
+                    // bracketed by doubling from 1 ug/cm2, so that a layer however thick is cut
+                    // where the signal ends and not where 60 halvings of its thickness reach
+                    double lo = 0, hi = 1e-6;
+                    while (hi < xMax && path.At(layer, hi, k).detected > cut) {
+                        lo = hi;
+                        hi *= 2;
+                    }
+                    hi = std::min(hi, xMax);
                     for (int it = 0; it < 60; ++it) {
                         const double mid = 0.5 * (lo + hi);
                         (path.At(layer, mid, k).detected > cut ? lo : hi) = mid;

@@ -33,6 +33,10 @@ struct Calibration {
     }
 };
 
+// The channel, a fraction, whose lower boundary is keV: the calibration inverted (NaN where no
+// channel at or above 0 maps to it).
+double ChannelAt(const Calibration& calibration, double keV);
+
 struct Experiment {
     double energyMeV = 2;            // of the beam
     double energySpreadFwhmKeV = 0;  // of the beam, a Gaussian

@@ -16,6 +16,7 @@ expect usr/bin/alpharange
 expect usr/bin/alpharange-tables
 expect usr/bin/alpharange-calc
 expect usr/bin/alpharange-mc
+expect usr/bin/alpharange-rbs
 expect usr/share/applications/org.example.alpharange.desktop
 expect usr/share/metainfo/org.example.alpharange.metainfo.xml
 expect usr/share/alpharange/screenshots/main-and-chart.png
@@ -43,7 +44,8 @@ if [ -e "$work/root/$doc/changelog.gz" ]; then
 fi
 man=usr/share/man/man1
 for page in "alpharange.1.gz:ALPHARANGE" "alpharange-calc.1.gz:range\\-to\\-energy" \
-            "alpharange-tables.1.gz:\\-\\-formula" "alpharange-mc.1.gz:\\-\\-first\\-ion"; do
+            "alpharange-tables.1.gz:\\-\\-formula" "alpharange-mc.1.gz:\\-\\-first\\-ion" \
+            "alpharange-rbs.1.gz:\\-\\-solid\\-angle"; do
   file=$man/${page%%:*}
   expect "$file"
   if [ -e "$work/root/$file" ] && ! zcat "$work/root/$file" | grep -qF -- "${page#*:}"; then
@@ -52,6 +54,7 @@ for page in "alpharange.1.gz:ALPHARANGE" "alpharange-calc.1.gz:range\\-to\\-ener
 done
 expect usr/share/bash-completion/completions/alpharange-calc
 expect usr/share/bash-completion/completions/alpharange-mc
+expect usr/share/bash-completion/completions/alpharange-rbs
 
 # Stripped: no program or library in the package carries its symbols or debug information.
 while IFS= read -r -d '' binary; do

@@ -4,6 +4,7 @@
 # the folder of the built commands.
 set -uo pipefail
 script=$(realpath "$1") tools=$(cd "$2" && pwd) mc_script=${3:+$(realpath "$3")}
+rbs_script=${4:+$(realpath "$4")}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"  # no qe or qec here: the command's own tables
@@ -81,6 +82,25 @@ if [ -n "$mc_script" ]; then
     check "mc: nothing for the displacement energies" "" \
       alpharange-mc water 5.3 --displacement-energy ""
     check "mc: runs to merge" $'runs/a.json\nruns/old' alpharange-mc merge runs/
+    exit "$fail"
+  ) || fail=1
+fi
+# alpharange-rbs's, loaded alone likewise.
+if [ -n "$rbs_script" ]; then
+  (
+    unset -f _alpharange_calc _alpharange_calc_tables _alpharange_calc_offer _alpharange_calc_units
+    fail=0
+    source "$rbs_script"
+    check "rbs: subcommand" "simulate" alpharange-rbs si
+    check "rbs: material" "$water" alpharange-rbs simulate wat
+    check "rbs: thickness's units" $'12um\n12ug/cm2' alpharange-rbs simulate gold 12u
+    check "rbs: areal density" "600tfu" alpharange-rbs simulate gold 600t
+    check "rbs: substrate" "substrate" alpharange-rbs simulate gold 10nm silicon sub
+    check "rbs: measured file" "runs/a.json" alpharange-rbs fit runs/a
+    check "rbs: a fit's material" "$water" alpharange-rbs fit runs/a.json wat
+    check "rbs: fit names after a comma" "thickness1,fluence" alpharange-rbs fit m gold 1nm --fit thickness1,fl
+    check "rbs: geometry" "cornell" alpharange-rbs simulate --geometry c
+    check "rbs: options from --help" "--solid-angle" alpharange-rbs simulate --sol
     exit "$fail"
   ) || fail=1
 fi

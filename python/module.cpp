@@ -5,6 +5,7 @@
 
 #include "python/calc_binding.h"
 #include "python/make_table_binding.h"
+#include "python/rbs_binding.h"
 #include "python/result_types.h"
 #include "python/table_binding.h"
 #include "python/tables_folder.h"
@@ -31,4 +32,5 @@ PYBIND11_MODULE(_alpharange, m) {
     alpharange::python::BindTablesFolder(m);
     alpharange::python::BindMakeTable(m);
     alpharange::python::BindTransport(m);
+    alpharange::python::BindRbs(m);
 }

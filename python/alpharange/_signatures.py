@@ -9,6 +9,8 @@ import inspect
 from typing import TYPE_CHECKING, Any, Callable
 
 if TYPE_CHECKING:
+    from collections.abc import Iterable
+
     from numpy import ndarray
     from numpy.typing import ArrayLike
 
@@ -132,3 +134,40 @@ def install(Table: Any, module: Any) -> None:
                           force=force)
 
     module.make_table = _make_table
+
+    rbs, fit_rbs = module.rbs, module.fit_rbs
+
+    @_described_as(rbs, "rbs")
+    def _rbs(layers: Iterable[tuple[str, str | None]], energy: float | str = "2 MeV",
+             theta: float = 170.0, *, alpha: float = 0.0, ion: str = "he4",
+             geometry: str = "ibm", phi: float = 0.0, solid_angle: float = 1.0,
+             ions: float | None = None, charge: float | None = None, charge_state: int = 1,
+             channels: int = 1024, slope: float = 2.0, offset: float = 0.0,
+             quadratic: float = 0.0, resolution: float = 15.0, spread: float = 0.0,
+             straggling: bool = True, screening: str = "andersen", low_cut: float = 100.0,
+             composition: str | None = None) -> dict[str, Any]:
+        return rbs(layers, energy, theta, alpha=alpha, ion=ion, geometry=geometry, phi=phi,
+                   solid_angle=solid_angle, ions=ions, charge=charge, charge_state=charge_state,
+                   channels=channels, slope=slope, offset=offset, quadratic=quadratic,
+                   resolution=resolution, spread=spread, straggling=straggling,
+                   screening=screening, low_cut=low_cut, composition=composition)
+
+    @_described_as(fit_rbs, "fit_rbs")
+    def _fit_rbs(measured: ArrayLike, layers: Iterable[tuple[str, str | None]], *,
+                 fit: Iterable[str], windows: Iterable[tuple[int, int]] = (),
+                 energy: float | str = "2 MeV", theta: float = 170.0, alpha: float = 0.0,
+                 ion: str = "he4", geometry: str = "ibm", phi: float = 0.0,
+                 solid_angle: float = 1.0, ions: float | None = None,
+                 charge: float | None = None, charge_state: int = 1, slope: float = 2.0,
+                 offset: float = 0.0, quadratic: float = 0.0, resolution: float = 15.0,
+                 spread: float = 0.0, straggling: bool = True, screening: str = "andersen",
+                 low_cut: float = 100.0, composition: str | None = None) -> dict[str, Any]:
+        return fit_rbs(measured, layers, fit=fit, windows=windows, energy=energy, theta=theta,
+                       alpha=alpha, ion=ion, geometry=geometry, phi=phi,
+                       solid_angle=solid_angle, ions=ions, charge=charge,
+                       charge_state=charge_state, slope=slope, offset=offset,
+                       quadratic=quadratic, resolution=resolution, spread=spread,
+                       straggling=straggling, screening=screening, low_cut=low_cut,
+                       composition=composition)
+
+    module.rbs, module.fit_rbs = _rbs, _fit_rbs

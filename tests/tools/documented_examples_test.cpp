@@ -1,8 +1,9 @@
 // The examples of the commands in the README and docs/, run as shown: each block line
-// "$ alpharange-calc ..." or "$ alpharange-mc ..." is run in the bundled tables' folder, and what
-// it prints must be the lines below it, so the documents and the programs cannot drift apart. An
-// example with "..." in it is an excerpt: its lines appear in the output in that order, "..."
-// standing for any text in its line; any other example is the whole output, byte for byte.
+// "$ alpharange-calc ...", "$ alpharange-mc ..." or "$ alpharange-rbs ..." is run in the bundled
+// tables' folder, and what it prints must be the lines below it, so the documents and the programs
+// cannot drift apart. An example with "..." in it is an excerpt: its lines appear in the output in
+// that order, "..." standing for any text in its line; any other example is the whole output, byte
+// for byte.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -29,10 +30,11 @@ struct Example {
 };
 
 // The examples of a Markdown file's indented blocks: a line "    $ PROGRAM ARGS", then the
-// output lines down to the next command, a blank line or the end of the block.
+// output lines down to the next command, a blank line or the end of the block (a line of the
+// four blanks alone is a blank line of the output).
 void ReadExamples(const fs::path& file, std::vector<Example>& examples) {
     std::ifstream in(file);
-    const std::regex command("^    \\$ (alpharange-calc|alpharange-mc) (.*)$");
+    const std::regex command("^    \\$ (alpharange-calc|alpharange-mc|alpharange-rbs) (.*)$");
     bool inExample = false;
     int number = 0;
     for (std::string line; std::getline(in, line);) {
@@ -42,7 +44,7 @@ void ReadExamples(const fs::path& file, std::vector<Example>& examples) {
             examples.push_back(
                 {file.filename().string() + ":" + std::to_string(number), m[1], m[2], {}});
             inExample = true;
-        } else if (inExample && line.rfind("    ", 0) == 0 && line.size() > 4) {
+        } else if (inExample && line.rfind("    ", 0) == 0) {  // "    " alone: a blank line of it
             examples.back().output.push_back(line.substr(4));
         } else {
             inExample = false;
@@ -100,15 +102,17 @@ TEST_F(DocumentedExamples, EachCommandPrintsWhatTheDocumentShows) {
     for (const char* shown :
          {"alpharange-calc at water 5.3", "alpharange-calc range-to-energy water 40um",
           "alpharange-calc through 5.3MeV mylar 12um air 3cm",
-          "alpharange-mc tungsten 10keV --ions 100000 --seed 1"}) {
+          "alpharange-mc tungsten 10keV --ions 100000 --seed 1",
+          "alpharange-rbs simulate gold 100nm silicon substrate"}) {
         EXPECT_NE(std::find(found.begin(), found.end(), shown), found.end())
             << "the README shows no example '" << shown << "'";
     }
     for (const Example& e : examples) {
         SCOPED_TRACE(e.where + ": " + e.program + " " + e.args);
         ASSERT_FALSE(e.output.empty()) << "an example shows no output";
-        const std::string tool =
-            e.program == "alpharange-mc" ? ALPHARANGE_MC_TOOL : ALPHARANGE_CALC_TOOL;
+        const std::string tool = e.program == "alpharange-mc"    ? ALPHARANGE_MC_TOOL
+                                 : e.program == "alpharange-rbs" ? ALPHARANGE_RBS_TOOL
+                                                                 : ALPHARANGE_CALC_TOOL;
         const alpharange::testing::CommandRun run =
             alpharange::testing::RunShell("cd '" + std::string(ALPHARANGE_BUILT_TABLES_DIR) +
                                               "' && '" + tool + "' " + e.args + " </dev/null",

@@ -51,12 +51,14 @@ bool CommandLine::Parse(int argc, const char* const* argv) {
             given_[name] = "";
         } else if (eq != std::string::npos) {
             given_[name] = a.substr(eq + 1);
+            repeated_[name].push_back(given_[name]);
         } else {
             if (i + 1 >= argc) {
                 error_ = "option " + name + " needs a value";
                 return false;
             }
             given_[name] = argv[++i];
+            repeated_[name].push_back(given_[name]);
         }
     }
     return true;
@@ -68,6 +70,11 @@ std::optional<std::string> CommandLine::Value(std::string_view option) const {
     const auto it = given_.find(option);
     if (it == given_.end()) return std::nullopt;
     return it->second;
+}
+
+std::vector<std::string> CommandLine::Values(std::string_view option) const {
+    const auto it = repeated_.find(option);
+    return it == repeated_.end() ? std::vector<std::string>{} : it->second;
 }
 
 int CommandLine::Fail(int code, const std::string& message) const {

@@ -44,6 +44,8 @@ class CommandLine {
     bool Has(std::string_view option) const;
     // The value of an option that takes one, when given.
     std::optional<std::string> Value(std::string_view option) const;
+    // Every value of an option that takes one, in the order given (for one that may repeat).
+    std::vector<std::string> Values(std::string_view option) const;
     const std::vector<std::string>& Words() const { return words_; }
     const std::string& error() const { return error_; }
     const std::string& program() const { return program_; }
@@ -61,6 +63,7 @@ class CommandLine {
     std::string program_;
     std::vector<OptionRule> options_;
     std::map<std::string, std::string, std::less<>> given_;
+    std::map<std::string, std::vector<std::string>, std::less<>> repeated_;
     std::vector<std::string> words_;
     std::string error_;
 };

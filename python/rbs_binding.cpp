@@ -1,0 +1,324 @@
+#include "python/rbs_binding.h"
+
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calc/quantity.h"
+#include "calc/workspace.h"
+#include "ion_beam/counts_text.h"
+#include "ion_beam/experiment_text.h"
+#include "ion_beam/sample_fit.h"
+#include "ion_beam/sample_text.h"
+#include "ion_beam/spectrum.h"
+#include "python/arguments.h"
+#include "python/errors.h"
+#include "python/tables_folder.h"
+#include "python/unit_arguments.h"
+
+namespace py = pybind11;
+
+namespace alpharange::python {
+namespace {
+
+// The keyword arguments of an experiment, as rbs() and fit_rbs() take them, each read on the
+// rule of its kind (python/arguments.h).
+struct ExperimentArgs {
+    py::handle energy, theta, alpha, ion, geometry, phi, solidAngle, ions, charge, chargeState,
+        channels, slope, offset, quadratic, resolution, spread, straggling, screening, lowCut;
+};
+
+template <class T>
+T Checked(const calc::Result<T>& r, const char* what) {
+    if (!r) Raise(Refusal::Value, std::string(what) + ": " + r.error());
+    return *r;
+}
+
+ion_beam::Experiment ExperimentOf(const ExperimentArgs& a) {
+    ion_beam::Experiment e;
+    e.energyMeV = EnergyArgument(a.energy, "energy");
+    e.ionMassNumber = Checked(ion_beam::IonNamed(TextArgument(a.ion, "ion", "'he4'")), "ion");
+    e.thetaDeg = NumberArgument(a.theta, "theta", "degrees");
+    e.alphaDeg = NumberArgument(a.alpha, "alpha", "degrees");
+    e.geometry =
+        Checked(ion_beam::GeometryNamed(TextArgument(a.geometry, "geometry", "'ibm'")), "geometry");
+    e.phiDeg = NumberArgument(a.phi, "phi", "degrees");
+    e.solidAngleMsr = NumberArgument(a.solidAngle, "solid_angle", "msr");
+    const std::optional<double> ions = OptionalNumberArgument(a.ions, "ions", "");
+    const std::optional<double> charge = OptionalNumberArgument(a.charge, "charge", "uC");
+    const int chargeState = SmallWholeArgument(a.chargeState, "charge_state");
+    if (ions && charge) Raise(Refusal::Value, "give ions or charge, not both");
+    if (ions) e.ions = *ions;
+    if (charge) e.ions = Checked(ion_beam::IonsOfCharge(*charge, chargeState), "charge");
+    e.channels = SmallWholeArgument(a.channels, "channels");
+    e.calibration = {NumberArgument(a.offset, "offset", "keV"),
+                     NumberArgument(a.slope, "slope", "keV a channel"),
+                     NumberArgument(a.quadratic, "quadratic", "keV a channel squared")};
+    e.resolutionFwhmKeV = NumberArgument(a.resolution, "resolution", "keV FWHM");
+    e.energySpreadFwhmKeV = NumberArgument(a.spread, "spread", "keV FWHM");
+    e.straggling = FlagArgument(a.straggling, "straggling");
+    e.screening =
+        Checked(ion_beam::ScreeningNamed(TextArgument(a.screening, "screening", "'andersen'")),
+                "screening");
+    e.lowCutKeV = NumberArgument(a.lowCut, "low_cut", "keV");
+    if (!(std::isfinite(e.lowCutKeV) && e.lowCutKeV >= 0))
+        Raise(Refusal::Value, "low_cut: give an energy of at least 0 keV");
+    if (const calc::Result<void> ok = ion_beam::CheckExperiment(e); !ok)
+        Raise(Refusal::Value, ok.error());
+    return e;
+}
+
+// (material, thickness) pairs, a thickness of None or "substrate" for a last layer without end.
+std::vector<ion_beam::SampleEntry> EntriesOf(py::iterable layers) {
+    std::vector<ion_beam::SampleEntry> out;
+    for (py::handle item : layers) {
+        if (!py::isinstance<py::sequence>(item) || py::isinstance<py::str>(item) ||
+            py::len(item) != 2 ||
+            !py::isinstance<py::str>(py::reinterpret_borrow<py::sequence>(item)[0]))
+            throw py::type_error(
+                "a layer is a pair (material, thickness), e.g. ('gold', '100 nm') or "
+                "('silicon', None) for a substrate");
+        const py::sequence pair = py::reinterpret_borrow<py::sequence>(item);
+        ion_beam::SampleEntry entry;
+        entry.material = pair[0].cast<std::string>();
+        const std::string where = "layer " + std::to_string(out.size() + 1) + ": ";
+        if (pair[1].is_none()) {
+            entry.thickness.kind = ion_beam::SampleThickness::Kind::Substrate;
+        } else {
+            if (!py::isinstance<py::str>(pair[1]))
+                throw py::type_error(where +
+                                     "a thickness is a string with its unit, e.g. '100 nm'");
+            const calc::Result<ion_beam::SampleThickness> t =
+                ion_beam::ParseSampleThickness(pair[1].cast<std::string>());
+            if (!t) Raise(Refusal::Value, where + t.error());
+            entry.thickness = *t;
+        }
+        out.push_back(std::move(entry));
+    }
+    if (out.empty()) Raise(Refusal::Value, "no layers");
+    return out;
+}
+
+ion_beam::Sample SampleOf(calc::Workspace& tables, py::iterable layers,
+                          const std::optional<std::string>& composition,
+                          std::vector<std::string>& notes) {
+    tables.SetComposition(composition);
+    const calc::Result<ion_beam::Sample> s =
+        ion_beam::MakeSample(tables, EntriesOf(layers), &notes);
+    if (!s)
+        Raise(s.errorClass() == ErrorClass::Usage ? Refusal::Material : Refusal::Value, s.error());
+    return *s;
+}
+
+py::array Array(const std::vector<double>& v) { return py::array_t<double>(v.size(), v.data()); }
+
+// The spectrum as numpy arrays, with its edges, the sample's layers and the notes.
+py::dict SpectrumDict(const ion_beam::Spectrum& s, const std::vector<ion_beam::SampleLayer>& sample,
+                      const ion_beam::Experiment& e, const std::vector<std::string>& notes) {
+    py::dict d;
+    py::array_t<long> channels(static_cast<py::ssize_t>(s.total.size()));
+    for (std::size_t c = 0; c < s.total.size(); ++c) channels.mutable_at(c) = static_cast<long>(c);
+    d["channels"] = channels;
+    d["energy_low_keV"] = Array({s.edgesKeV.begin(), s.edgesKeV.end() - 1});
+    d["energy_high_keV"] = Array({s.edgesKeV.begin() + 1, s.edgesKeV.end()});
+    d["total"] = Array(s.total);
+    py::dict partials;
+    for (const ion_beam::Partial& p : s.partials) partials[py::str(p.name)] = Array(p.counts);
+    d["partials"] = partials;
+    py::list edges;
+    for (const ion_beam::Edge& edge : s.edges) {
+        py::dict x;
+        x["isotope"] = edge.isotope;
+        x["layer"] = edge.layer;
+        x["kinematic_factor"] = edge.kinematicFactor;
+        x["energy_keV"] = edge.energyKeV;
+        const double ch = ion_beam::ChannelAt(e.calibration, edge.energyKeV);
+        x["channel"] = std::isfinite(ch) ? py::object(py::float_(ch)) : py::object(py::none());
+        edges.append(x);
+    }
+    d["edges"] = edges;
+    py::list layers;
+    for (const ion_beam::SampleLayer& l : sample) {
+        py::dict x;
+        x["material"] = l.name;
+        x["file"] = l.table->name();
+        x["substrate"] = l.substrate;
+        x["areal_density_1e15_at_cm2"] =
+            l.substrate ? py::object(py::none()) : py::object(py::float_(l.arealDensityTfu));
+        x["mass_thickness_g_cm2"] =
+            l.substrate ? py::object(py::none()) : py::object(py::float_(l.MassThickness()));
+        layers.append(x);
+    }
+    d["layers"] = layers;
+    std::vector<std::string> all = notes;
+    all.insert(all.end(), s.notes.begin(), s.notes.end());
+    d["notes"] = all;
+    return d;
+}
+
+py::dict Rbs(py::iterable layers, const ExperimentArgs& args, py::handle compositionArg) {
+    const std::optional<std::string> composition =
+        OptionalTextArgument(compositionArg, "composition", "'SiO2'");
+    const ion_beam::Experiment e = ExperimentOf(args);
+    calc::Workspace tables(ModuleCatalogue());
+    std::vector<std::string> notes;
+    const ion_beam::Sample sample = SampleOf(tables, layers, composition, notes);
+    const calc::Result<ion_beam::Spectrum> s = ion_beam::Simulate(sample.layers, e);
+    if (!s) Raise(Refusal::Value, s.error());
+    return SpectrumDict(*s, sample.layers, e, notes);
+}
+
+std::vector<double> MeasuredOf(py::handle measured) {
+    if (py::isinstance<py::str>(measured))
+        throw py::type_error("measured is an array of counts (read a file with numpy.loadtxt)");
+    const py::array_t<double, py::array::c_style | py::array::forcecast> a =
+        py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(measured);
+    if (!a || a.ndim() != 1) throw py::type_error("measured is a one-dimensional array of counts");
+    std::vector<double> out(a.data(), a.data() + a.size());
+    if (const calc::Result<void> ok = ion_beam::CheckCounts(out); !ok)
+        Raise(Refusal::Value, "measured: " + ok.error());
+    return out;
+}
+
+py::dict FitRbs(py::handle measured, py::iterable layers, py::handle fitArg, py::handle windowsArg,
+                const ExperimentArgs& args, py::handle compositionArg) {
+    const std::optional<std::string> composition =
+        OptionalTextArgument(compositionArg, "composition", "'SiO2'");
+    const std::vector<double> counts = MeasuredOf(measured);
+    ion_beam::Experiment e = ExperimentOf(args);  // its channels are the measured spectrum's
+    e.channels = static_cast<int>(counts.size());
+    if (py::isinstance<py::str>(fitArg) || !py::isinstance<py::iterable>(fitArg))
+        throw py::type_error("fit is a list of names, e.g. ['thickness1', 'fluence']; got " +
+                             TypeName(fitArg));
+    std::vector<std::string> fit;
+    for (py::handle name : py::reinterpret_borrow<py::iterable>(fitArg))
+        fit.push_back(TextArgument(name, "a name in fit", "'thickness1'"));
+    if (!py::isinstance<py::iterable>(windowsArg))
+        throw py::type_error("windows is a list of (first, end) pairs; got " +
+                             TypeName(windowsArg));
+    std::vector<ion_beam::ChannelWindow> w;
+    for (py::handle item : py::reinterpret_borrow<py::iterable>(windowsArg)) {
+        if (!py::isinstance<py::sequence>(item) || py::isinstance<py::str>(item) ||
+            py::len(item) != 2)
+            throw py::type_error("a window is a pair (first, end) of channels, e.g. (300, 500)");
+        const py::sequence pair = py::reinterpret_borrow<py::sequence>(item);
+        const int first = SmallWholeArgument(pair[0], "a window's first channel");
+        const int end = SmallWholeArgument(pair[1], "a window's end");
+        if (!(first < end))
+            Raise(Refusal::Value, "windows: (" + std::to_string(first) + ", " +
+                                      std::to_string(end) +
+                                      ") is empty (the first channel must be below the end)");
+        w.push_back({first, end});
+    }
+    calc::Workspace tables(ModuleCatalogue());
+    std::vector<std::string> notes;
+    const ion_beam::Sample sample = SampleOf(tables, layers, composition, notes);
+    const calc::Result<ion_beam::SampleFit> f =
+        ion_beam::FitSample(counts, w, fit, sample.layers, e);
+    if (!f) Raise(Refusal::Value, f.error());
+    const calc::Result<ion_beam::Spectrum> best = ion_beam::Simulate(f->sample, f->setup);
+    if (!best) Raise(Refusal::Value, best.error());
+    py::dict d = SpectrumDict(*best, f->sample, f->setup, notes);
+    py::dict values, uncertainties, units;
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < f->quantities.size(); ++k) {
+        const std::string& n = f->quantities[k].name;
+        names.push_back(n);
+        values[py::str(n)] = f->fit.values[k];
+        uncertainties[py::str(n)] = f->fit.uncertainties[k];
+        units[py::str(n)] = f->quantities[k].unit;
+    }
+    const auto matrix = [](const std::vector<std::vector<double>>& m) {
+        const std::size_t n = m.size();
+        py::array_t<double> a({n, n});
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j) a.mutable_at(i, j) = m[i][j];
+        return a;
+    };
+    d["names"] = names;
+    d["values"] = values;
+    d["uncertainties"] = uncertainties;
+    d["units"] = units;
+    d["covariance"] = matrix(f->fit.covariance);
+    d["correlation"] = matrix(f->fit.correlation);
+    d["chi_square"] = f->fit.chiSquare;
+    d["reduced_chi_square"] = f->fit.reducedChiSquare;
+    d["iterations"] = f->fit.iterations;
+    d["measured"] = Array(counts);
+    d["fitted"] = Array(f->fit.model);
+    d["residuals"] = Array(f->fit.residuals);
+    return d;
+}
+
+}  // namespace
+
+void BindRbs(py::module_& m) {
+    m.def(
+        "rbs",
+        [](py::iterable layers, py::handle energy, py::handle theta, py::handle alpha,
+           py::handle ion, py::handle geometry, py::handle phi, py::handle solidAngle,
+           py::handle ions, py::handle charge, py::handle chargeState, py::handle channels,
+           py::handle slope, py::handle offset, py::handle quadratic, py::handle resolution,
+           py::handle spread, py::handle straggling, py::handle screening, py::handle lowCut,
+           py::handle composition) {
+            return Rbs(layers,
+                       {energy, theta, alpha, ion, geometry, phi, solidAngle, ions, charge,
+                        chargeState, channels, slope, offset, quadratic, resolution, spread,
+                        straggling, screening, lowCut},
+                       composition);
+        },
+        py::arg("layers"), py::arg("energy") = "2 MeV", py::arg("theta") = 170.0, py::kw_only(),
+        py::arg("alpha") = 0.0, py::arg("ion") = "he4", py::arg("geometry") = "ibm",
+        py::arg("phi") = 0.0, py::arg("solid_angle") = 1.0, py::arg("ions") = py::none(),
+        py::arg("charge") = py::none(), py::arg("charge_state") = 1, py::arg("channels") = 1024,
+        py::arg("slope") = 2.0, py::arg("offset") = 0.0, py::arg("quadratic") = 0.0,
+        py::arg("resolution") = 15.0, py::arg("spread") = 0.0, py::arg("straggling") = true,
+        py::arg("screening") = "andersen", py::arg("low_cut") = 100.0,
+        py::arg("composition") = py::none(),
+        "The backscattering spectrum of helium ions off a layered sample, as alpharange-rbs "
+        "simulate gives it. layers: (material, thickness) pairs from the surface down, a "
+        "thickness a string with its unit ('100 nm', '193 ug/cm2', '600 tfu' in 1e15 atoms/cm2) "
+        "or None (or 'substrate') for a last layer without end. Angles in degrees (theta the "
+        "scattering angle, alpha the incidence, phi the detector's azimuth for geometry "
+        "'general'), solid_angle in msr, ions or charge (uC, at charge_state 1 or 2; default "
+        "1 uC of He+), the calibration E = offset + slope ch + quadratic ch^2 keV, resolution "
+        "and spread in keV FWHM, low_cut in keV. Gives a dict: channels, energy_low_keV, "
+        "energy_high_keV, total and partials (by layer, isotope and element) as numpy arrays, "
+        "edges, layers and notes.");
+    m.def(
+        "fit_rbs",
+        [](py::handle measured, py::iterable layers, py::handle fit, py::handle windows,
+           py::handle energy, py::handle theta, py::handle alpha, py::handle ion,
+           py::handle geometry, py::handle phi, py::handle solidAngle, py::handle ions,
+           py::handle charge, py::handle chargeState, py::handle slope, py::handle offset,
+           py::handle quadratic, py::handle resolution, py::handle spread, py::handle straggling,
+           py::handle screening, py::handle lowCut, py::handle composition) {
+            return FitRbs(measured, layers, fit, windows,
+                          {energy, theta, alpha, ion, geometry, phi, solidAngle, ions, charge,
+                           chargeState, py::int_(1), slope, offset, quadratic, resolution, spread,
+                           straggling, screening, lowCut},
+                          composition);
+        },
+        py::arg("measured"), py::arg("layers"), py::kw_only(), py::arg("fit"),
+        py::arg("windows") = py::tuple(), py::arg("energy") = "2 MeV", py::arg("theta") = 170.0,
+        py::arg("alpha") = 0.0, py::arg("ion") = "he4", py::arg("geometry") = "ibm",
+        py::arg("phi") = 0.0, py::arg("solid_angle") = 1.0, py::arg("ions") = py::none(),
+        py::arg("charge") = py::none(), py::arg("charge_state") = 1, py::arg("slope") = 2.0,
+        py::arg("offset") = 0.0, py::arg("quadratic") = 0.0, py::arg("resolution") = 15.0,
+        py::arg("spread") = 0.0, py::arg("straggling") = true, py::arg("screening") = "andersen",
+        py::arg("low_cut") = 100.0, py::arg("composition") = py::none(),
+        "Fits the values named in fit ('thickness1', ... in 1e15 atoms/cm2, 'fluence', "
+        "'energy' in keV, 'slope', 'offset', 'quadratic', 'resolution', 'spread') to the "
+        "measured counts (a one-dimensional array, one a channel) over windows, (first, end) "
+        "pairs of channels as slices (default: all), by the Poisson likelihood ratio, as "
+        "alpharange-rbs fit does; the other arguments as rbs() takes them, the starting "
+        "values. Gives rbs()'s dict at the best values, with names, values, uncertainties and "
+        "units (dicts by name), covariance and correlation (numpy arrays in the order of "
+        "names), chi_square, reduced_chi_square, iterations, measured, fitted and residuals.");
+}
+
+}  // namespace alpharange::python

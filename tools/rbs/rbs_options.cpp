@@ -1,0 +1,195 @@
+#include "tools/rbs/rbs_options.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "calc/composition.h"
+#include "calc/message_text.h"
+#include "calc/quantity.h"
+#include "ion_beam/experiment_text.h"
+#include "ion_beam/sample_fit.h"
+
+namespace alpharange::tools::rbs {
+namespace {
+
+std::vector<std::string> Split(const std::string& text, char at) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(at, start);
+        out.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) return out;
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+std::vector<OptionRule> OptionRules() {
+    return {{"--energy", true},
+            {"--ion", true},
+            {"--theta", true},
+            {"--alpha", true},
+            {"--geometry", true},
+            {"--phi", true},
+            {"--solid-angle", true},
+            {"--ions", true},
+            {"--charge", true},
+            {"--charge-state", true},
+            {"--channels", true},
+            {"--slope", true},
+            {"--offset", true},
+            {"--quadratic", true},
+            {"--resolution", true},
+            {"--spread", true},
+            {"--no-straggling", false},
+            {"--screening", true},
+            {"--low-cut", true},
+            {"--layers", true},
+            {"--composition", true},
+            {"--tables", true},
+            {"--fit", true},
+            {"--window", true},
+            {"--csv", false},
+            {"--json", false}};
+}
+
+OptionsRead ReadOptions(const CommandLine& line) {
+    OptionsRead read;
+    RbsOptions& o = read.options;
+    ion_beam::Experiment& e = o.setup;
+    const auto fail = [&](int code, std::string message) {
+        read.error = std::move(message);
+        read.code = code;
+        return read;
+    };
+    std::vector<std::string> words = line.Words();
+    if (words.empty() || (words[0] != "simulate" && words[0] != "fit"))
+        return fail(ExitUsage, "give simulate LAYER... or fit MEASURED LAYER... (--help explains)");
+    o.fit = words[0] == "fit";
+    words.erase(words.begin());
+    if (o.fit) {
+        if (words.empty()) return fail(ExitUsage, "fit: give the MEASURED file, then the layers");
+        o.measuredFile = words[0];
+        words.erase(words.begin());
+    }
+    o.layerFile = line.Value("--layers");
+    if (o.layerFile && !words.empty())
+        return fail(ExitUsage, "give the layers as words or with --layers FILE, not both");
+    if (!o.layerFile) {
+        calc::Result<std::vector<ion_beam::SampleEntry>> layers = ion_beam::ParseSampleWords(words);
+        if (!layers) return fail(ExitUsage, layers.error());
+        o.layers = std::move(layers).value();
+    }
+
+    // A number of an option: ReadNumber's refusal, named.
+    const auto number = [&](const char* option, double& into) -> bool {
+        const std::optional<std::string> text = line.Value(option);
+        if (!text) return true;
+        const Result<double> v = ReadNumber(*text);
+        if (!v) {
+            read.error = std::string(option) + " '" + calc::Quoted(*text) +
+                         "': " + NumberRefusal(v.error(), "give a number");
+            read.code = ExitUsage;
+            return false;
+        }
+        into = *v;
+        return true;
+    };
+    if (const auto t = line.Value("--energy")) {
+        const calc::Result<calc::Quantity> q = calc::ParseQuantity(*t, calc::QuantityKind::Energy);
+        if (!q) return fail(ExitUsage, "--energy: " + q.error());
+        e.energyMeV = calc::InBase(*q);
+    }
+    if (const auto ion = line.Value("--ion")) {
+        const calc::Result<int> a = ion_beam::IonNamed(*ion);
+        if (!a) return fail(ExitUsage, "--ion " + a.error());
+        e.ionMassNumber = *a;
+    }
+    if (!number("--theta", e.thetaDeg) || !number("--alpha", e.alphaDeg) ||
+        !number("--phi", e.phiDeg) || !number("--solid-angle", e.solidAngleMsr) ||
+        !number("--slope", e.calibration.slopeKeVPerChannel) ||
+        !number("--offset", e.calibration.offsetKeV) ||
+        !number("--quadratic", e.calibration.quadraticKeV) ||
+        !number("--resolution", e.resolutionFwhmKeV) ||
+        !number("--spread", e.energySpreadFwhmKeV) || !number("--low-cut", e.lowCutKeV))
+        return read;
+    if (const auto g = line.Value("--geometry")) {
+        const calc::Result<ion_beam::Geometry> geometry = ion_beam::GeometryNamed(*g);
+        if (!geometry) return fail(ExitUsage, "--geometry " + geometry.error());
+        e.geometry = *geometry;
+    }
+    if (line.Has("--phi") && e.geometry != ion_beam::Geometry::General)
+        return fail(ExitUsage, "--phi belongs to --geometry general");
+    if (line.Has("--ions") && line.Has("--charge"))
+        return fail(ExitUsage, "give --ions or --charge, not both");
+    if (!number("--ions", e.ions)) return read;
+    double charge = 0, state = 1;
+    if (!number("--charge", charge) || !number("--charge-state", state)) return read;
+    if (line.Has("--charge-state") && !(state == 1 || state == 2))
+        return fail(ExitRefused, "--charge-state: give 1 (He+) or 2 (He++)");
+    o.chargeState = static_cast<int>(state);
+    if (line.Has("--charge")) {
+        const calc::Result<double> ions = ion_beam::IonsOfCharge(charge, o.chargeState);
+        if (!ions) return fail(ExitRefused, "--charge: " + ions.error());
+        o.chargeMicroC = charge;
+        e.ions = *ions;
+    }
+    if (const auto c = line.Value("--channels")) {
+        int n = 0;
+        const auto r = std::from_chars(c->data(), c->data() + c->size(), n);
+        if (c->empty() || r.ec != std::errc{} || r.ptr != c->data() + c->size() || n < 1 ||
+            n > (1 << 20))
+            return fail(ExitRefused, "--channels '" + calc::Quoted(*c) +
+                                         "': give a whole number from 1 to 1048576");
+        e.channels = n;
+        o.channelsGiven = true;
+    }
+    e.straggling = !line.Has("--no-straggling");
+    if (const auto s = line.Value("--screening")) {
+        const calc::Result<ion_beam::Screening> screening = ion_beam::ScreeningNamed(*s);
+        if (!screening) return fail(ExitUsage, "--screening " + screening.error());
+        e.screening = *screening;
+    }
+    if (!(std::isfinite(e.lowCutKeV) && e.lowCutKeV >= 0))
+        return fail(ExitRefused, "--low-cut: give an energy of at least 0 keV");
+    if (const calc::Result<void> ok = ion_beam::CheckExperiment(e); !ok)
+        return fail(ExitRefused, ok.error());
+
+    if (o.fit) {
+        const auto names = line.Value("--fit");
+        if (!names || names->empty())
+            return fail(ExitUsage, "fit: give --fit NAME[,NAME...] (" + ion_beam::FitNames() + ")");
+        o.fitNames = Split(*names, ',');
+        for (const std::string& given : line.Values("--window")) {
+            for (const std::string& text : Split(given, ',')) {
+                const calc::Result<ion_beam::ChannelWindow> window =
+                    ion_beam::ParseChannelWindow(text);
+                if (!window) return fail(ExitCodeOf(window), window.error());
+                o.windows.push_back(*window);
+            }
+        }
+    } else if (line.Has("--fit") || line.Has("--window")) {
+        return fail(ExitUsage,
+                    std::string(line.Has("--fit") ? "--fit" : "--window") + " belongs to fit");
+    }
+    if (line.Has("--csv") && line.Has("--json"))
+        return fail(ExitUsage, "give --csv or --json, not both");
+    o.format = line.Has("--csv")    ? OutputFormat::Csv
+               : line.Has("--json") ? OutputFormat::Json
+                                    : OutputFormat::Text;
+    o.composition = line.Value("--composition");
+    if (o.composition) {
+        const physics::CompositionResult elements = calc::CompositionFromText(*o.composition);
+        if (!elements)
+            return fail(ExitUsage, "--composition '" + calc::Quoted(*o.composition) +
+                                       "': " + elements.error());
+    }
+    o.tables = line.Value("--tables");
+    if (o.tables && !calc::HasTableFolders(*o.tables))
+        return fail(ExitUsage,
+                    "--tables '" + calc::Quoted(*o.tables, 200) + "': no folder qe or qec there");
+    return read;
+}
+
+}  // namespace alpharange::tools::rbs
