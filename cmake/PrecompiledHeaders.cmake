@@ -11,6 +11,22 @@
 #
 # The plain C++ libraries have none: GCC 12 then warns about libstdc++'s own inlined code as if
 # it were ours (-Warray-bounds in std::string's operator+).
+
+# ccache caches a compilation that uses a precompiled header only when it may be sloppy about
+# the header's definitions and time macros (it hashes the precompiled header itself, and no file
+# of ours uses __DATE__ or __TIME__). So a launcher that is ccache gets those two, beside any the
+# environment sets.
+foreach(lang C CXX)
+  if(CMAKE_${lang}_COMPILER_LAUNCHER MATCHES "(^|/)ccache$")
+    set(sloppiness "pch_defines,time_macros")
+    if(DEFINED ENV{CCACHE_SLOPPINESS})
+      string(PREPEND sloppiness "$ENV{CCACHE_SLOPPINESS},")
+    endif()
+    set(CMAKE_${lang}_COMPILER_LAUNCHER
+        "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=${sloppiness};${CMAKE_${lang}_COMPILER_LAUNCHER}")
+  endif()
+endforeach()
+
 if(ALPHARANGE_BUILD_GUI)
   set(source "${CMAKE_CURRENT_BINARY_DIR}/qt_precompiled.cpp")
   file(CONFIGURE OUTPUT "${source}" CONTENT "// Compiled only for its precompiled header.\n")
