@@ -9,8 +9,9 @@
 # rather than after a library's moc. More headers (the item views, the menus) make a larger
 # header, which takes longer to write than it saves the few files that include them.
 #
-# The plain C++ libraries have none: GCC 12 then warns about libstdc++'s own inlined code as if
-# it were ours (-Warray-bounds in std::string's operator+).
+# The plain C++ libraries have none: their files parse little, and with one GCC 12 reports
+# libstdc++'s inlined code as if it were ours (a false -Warray-bounds on std::string's operator+
+# in data/table_writer.cpp).
 
 # ccache caches a compilation that uses a precompiled header only when it may be sloppy about
 # the header's definitions and time macros (it hashes the precompiled header itself, and no file
