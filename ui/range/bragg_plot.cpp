@@ -3,6 +3,8 @@
 #include <QPainter>
 
 #include "calc/layer_tables.h"
+#include "calc/message_text.h"
+#include "calc/units.h"
 #include "ui/range/bragg_render.h"
 
 namespace alpharange {
@@ -45,13 +47,16 @@ void BraggPlot::SetModel(BraggPlotModel model) {
     QString summary = QString::fromStdString(model_.message);
     const int peak = PeakIndex(model_);
     if (summary.isEmpty() && peak >= 0) {
+        // the lengths as the command writes them: the unit by magnitude, after every number
+        const auto length = [](double um) {
+            return QString::fromStdString(
+                calc::ReadableLengthText(um * 1e-4, std::nullopt, calc::UnitText::Shown));
+        };
         const auto k = static_cast<std::size_t>(peak);
-        summary = QStringLiteral("Peak %1 keV/µm at %2 µm")
-                      .arg(QString::number(model_.stoppingKeVPerUm[k], 'g', 4),
-                           QString::number(model_.depthUm[k], 'g', 4));
-        if (model_.stopUm)
-            summary +=
-                QStringLiteral("; stops at %1 µm").arg(QString::number(*model_.stopUm, 'g', 4));
+        summary = QStringLiteral("Peak %1 keV/µm at %2")
+                      .arg(QString::fromStdString(calc::FourFigures(model_.stoppingKeVPerUm[k])),
+                           length(model_.depthUm[k]));
+        if (model_.stopUm) summary += QStringLiteral("; stops at %1").arg(length(*model_.stopUm));
     }
     setAccessibleDescription(summary);
     update();

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -127,6 +128,19 @@ class BraggRenderTest : public QObject {
                                         .arg(numbers[i - 1].second, numbers[i].second)));
             }
         }
+    }
+
+    // What a screen reader is told of the curve: its peak and stop, lengths as the command writes
+    // them (the unit by magnitude, after every number).
+    void theDescriptionWritesLengthsAsTheCommandDoes() {
+        BraggPlot plot;
+        plot.SetModel(CurveOf("air 5cm\n"));
+        const QString said = plot.accessibleDescription();
+        QVERIFY2(said.startsWith(QStringLiteral("Peak 0.24")), qPrintable(said));
+        QVERIFY2(said.contains(
+                     QRegularExpression(QStringLiteral(" at [0-9.]+ cm; stops at [0-9.]+ cm$"))),
+                 qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("e+")), qPrintable(said));
     }
 };
 
