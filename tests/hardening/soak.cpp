@@ -34,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "calc/quantity.h"
 #include "data/lookup.h"
 #include "data/material_table.h"
 #include "data/number_format.h"
@@ -382,7 +383,30 @@ class Soak {
         const QString what = QStringLiteral("entry '") + text + '\'';
         Check(typed == text, what + QStringLiteral(": the box took '") + typed + '\'');
         CheckBoxes(what);
-        const LookupResult r = LookupStoppingPower(Module1::MaterialTable, typed.toStdString());
+        // What the box takes: the energy grammar (a bare number in MeV, or a number and its
+        // unit), refused in its own words where it is no energy; the lookup at the energy read.
+        const std::string trimmed = typed.trimmed().toStdString();
+        std::string energy = trimmed;
+        QString refusal;
+        if (!trimmed.empty()) {
+            const calc::Result<calc::Quantity> q =
+                calc::ParseQuantity(trimmed, calc::QuantityKind::Energy);
+            if (q) {
+                energy = FormatShortest(calc::InBase(*q));
+            } else {
+                refusal = Q(q.error());
+            }
+        }
+        if (!refusal.isEmpty()) {
+            ++refused_;
+            Check(messages_.size() == shown + 1 && messages_.last() == refusal,
+                  what + QStringLiteral(": messages ") +
+                      messages_.mid(shown).join(QStringLiteral(" | ")));
+            Check(form_->energyBox->text().isEmpty() && form_->resultBox->text().isEmpty(),
+                  what + QStringLiteral(": the boxes were not emptied"));
+            return;
+        }
+        const LookupResult r = LookupStoppingPower(Module1::MaterialTable, energy);
         ++(r.InRange ? accepted_ : refused_);
         if (r.InRange) {
             Check(messages_.size() == shown,

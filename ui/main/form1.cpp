@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QPointer>
 
+#include "calc/quantity.h"
 #include "data/lookup.h"
 #include "data/material_table.h"
 #include "data/number_format.h"
@@ -151,8 +152,23 @@ void Form1::Text3_Click() {
 
 void Form1::Text3_KeyPress(int keyAscii) {
     if (keyAscii != platform::EnterKey) return;
-    const LookupResult r =
-        LookupStoppingPower(Module1::MaterialTable, energyBox->text().toStdString());
+    // The energy in the grammar of every other box and of the command: a bare number is MeV, a
+    // unit may follow ("100keV", "2 MeV/u"). What is no energy at all is refused in the core's
+    // words; a number the lookup cannot take is "out of range" as it always was.
+    const std::string typed = energyBox->text().trimmed().toStdString();
+    std::string energy = typed;
+    if (!typed.empty()) {
+        const calc::Result<calc::Quantity> q =
+            calc::ParseQuantity(typed, calc::QuantityKind::Energy);
+        if (!q) {
+            platform::MsgBox(Q(q.error()));
+            energyBox->setText(QString());
+            resultBox->setText(QString());
+            return;
+        }
+        energy = FormatShortest(calc::InBase(*q));
+    }
+    const LookupResult r = LookupStoppingPower(Module1::MaterialTable, energy);
     if (!r.InRange) {
         platform::MsgBox(r.Refusal == LookupRefusal::NoValue
                              ? QStringLiteral("The table gives no value at this energy.")

@@ -299,8 +299,7 @@ class Form1Test : public QObject {
     void enterOutOfRange_data() {
         QTest::addColumn<QString>("typed");
         QTest::newRow("empty") << QString();
-        QTest::newRow("letters") << QStringLiteral("abc");
-        QTest::newRow("negative") << QStringLiteral("-5");
+        QTest::newRow("above, with a unit") << QStringLiteral("10.001 GeV");
         QTest::newRow("below") << QStringLiteral("0.000999");
         QTest::newRow("above") << QStringLiteral("10001");
     }
@@ -325,6 +324,41 @@ class Form1Test : public QObject {
         QCOMPARE(test::EnergyMarkerX(), x);
         QCOMPARE(test::PowerMarkerY(), y);
         QCOMPARE(form_->rowList->ListCount(), TableRows);
+    }
+
+    // The energy box reads the energy grammar of every other box and of the command: a bare
+    // number is MeV, a unit may follow; what is no energy is refused in the core's words.
+    void enterReadsTheEnergyGrammar_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");    // the energy box after Enter, "" when refused
+        QTest::addColumn<QString>("message");  // "" when none
+        QTest::newRow("MeV bare") << QStringLiteral("5") << QStringLiteral("5.000E+00")
+                                  << QString();
+        QTest::newRow("keV") << QStringLiteral("100keV") << QStringLiteral("1.000E-01")
+                             << QString();
+        QTest::newRow("keV spaced")
+            << QStringLiteral(" 5300 keV ") << QStringLiteral("5.300E+00") << QString();
+        QTest::newRow("MeV/u") << QStringLiteral("2 MeV/u") << QStringLiteral("8.005E+00")
+                               << QString();
+        QTest::newRow("letters")
+            << QStringLiteral("abc") << QString()
+            << QStringLiteral("'abc' is not an energy (a number and a unit, e.g. 5.3MeV)");
+        QTest::newRow("negative") << QStringLiteral("-5") << QString()
+                                  << QStringLiteral("'-5': an energy must be above 0");
+        QTest::newRow("a length")
+            << QStringLiteral("5 um") << QString()
+            << QStringLiteral("'5 um': unknown energy unit 'um'; known: eV, keV, MeV, GeV, MeV/u");
+    }
+    void enterReadsTheEnergyGrammar() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, message);
+        LoadFe();
+        Enter(typed);
+        main_.SetUpProgram();
+        QCOMPARE(messages_, message.isEmpty() ? QStringList{} : QStringList{message});
+        QCOMPARE(form_->energyBox->text(), shown);
+        QCOMPARE(form_->resultBox->text().isEmpty(), shown.isEmpty());
     }
 
     void clickIntoEnergyBoxEmptiesBoth() {
