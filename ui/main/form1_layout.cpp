@@ -179,6 +179,9 @@ void Form1::BuildControls() {
     titleBox->setFont(times12);
     titleBox->setAlignment(Qt::AlignCenter);
     titleBox->setCursor(Qt::ArrowCursor);
+    // The program writes the title and the result; typing there would change nothing but what
+    // is shown, so they take the focus and a selection (to copy) but no typing.
+    titleBox->setReadOnly(true);
 
     rowList = MakeControl<platform::ListBox>(this, QStringLiteral("List1"));
     rowList->setGeometry(TwipsRect(4800, 840, 6855, 7080));
@@ -201,6 +204,7 @@ void Form1::BuildControls() {
     resultBox->setFont(times1125);
     resultBox->setAlignment(Qt::AlignCenter);
     resultBox->SetBackColor(PaleCyan);
+    resultBox->setReadOnly(true);
 
     exitButton = MakeControl<platform::GraphicalButton>(this, QStringLiteral("Command1"));
     exitButton->setGeometry(TwipsRect(120, 8040, 855, 615));

@@ -361,6 +361,23 @@ class Form1Test : public QObject {
         QCOMPARE(form_->resultBox->text().isEmpty(), shown.isEmpty());
     }
 
+    // The title and the result are the program's to write: typing there changes nothing, and
+    // they can still be selected and copied.
+    void titleAndResultTakeNoTyping() {
+        LoadFe();
+        Enter(QStringLiteral("5"));
+        for (platform::TextBox* box : {form_->titleBox, form_->resultBox}) {
+            const QString before = box->text();
+            QVERIFY(!before.isEmpty());
+            box->setFocus();
+            QTest::keyClicks(box, QStringLiteral("123"));
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QCOMPARE(box->text(), before);
+            box->selectAll();
+            QCOMPARE(box->selectedText(), before);
+        }
+    }
+
     void clickIntoEnergyBoxEmptiesBoth() {
         LoadFe();
         form_->rowList->SetListIndex(10);
