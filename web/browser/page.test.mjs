@@ -124,7 +124,18 @@ test('a shared link restores its view; a bad one is reported beside its boxes', 
   assert.deepEqual(problems, []);
   await page.close();
 
-  ({ page, problems } = await open('#m=watr&e=abc&l=mylar12um&u=furlong&zz=1'));
+  // a layer whose material's title holds a comma survives its link
+  ({ page, problems } = await open('#m=water&e=5.3MeV&l=mylar:12um,Air%2C%20dry:1cm'));
+  assert.equal(await page.inputValue('#layer-1-material'), 'Air, dry');
+  assert.equal(await page.inputValue('#layer-1-thickness'), '1cm');
+  assert.equal(await page.textContent('#stack-error'), '');
+  assert.deepEqual(problems, []);
+  await page.close();
+
+  const broken = '#m=watr&e=abc&l=mylar12um&u=furlong&zz=1';
+  ({ page, problems } = await open(broken));
+  // the broken link stays in the address as it was, to be copied
+  assert.equal(await page.evaluate(() => location.hash), broken);
   assert.match(await page.textContent('#material-error'), /no table is called 'watr'/);
   assert.match(await page.textContent('#material-error'), /'zz' is not known/);
   assert.match(await page.textContent('#energy-error'), /furlong/);
@@ -135,6 +146,8 @@ test('a shared link restores its view; a bad one is reported beside its boxes', 
   await page.selectOption('#energy-unit', 'MeV');
   await page.fill('#Text3', '5.3');
   assert.equal(await cellText(page, 'csda_range_g_cm2', 1), '4.105E+01 µm');
+  // the first edit writes the view into the address again
+  assert.match(await page.evaluate(() => location.hash), /e=5\.3/);
   await page.close();
 });
 

@@ -37,7 +37,12 @@ async function start() {
   }
 }
 
+// While the view comes from a link that could not be read whole, the address keeps that link as
+// it was, so that it can be copied and reported; the first edit writes the view again.
+let keepAddress = false;
+
 export function writeUrl() {
+  if (keepAddress) return;
   state.energy = $('Text3').value.trim();
   state.unit = $('energy-unit').value;
   const hash = formatState({ ...state, unit: state.unit === 'MeV' ? '' : state.unit });
@@ -59,6 +64,7 @@ function restore(hash) {
     problems.u = `the link's energy unit '${state.unit}' is not one of eV, keV, MeV, MeV/u`;
   }
   renderLayers();
+  keepAddress = true;
   updateAll();
   // A link's problems beside the box each concerns; the module's own refusals stay where they are.
   const where = { m: 'material-error', u: 'energy-error', e: 'energy-error', r: 'range-error', l: 'stack-error' };
@@ -66,6 +72,9 @@ function restore(hash) {
     const id = where[key] ?? 'material-error';
     setText(id, [$(id).textContent, message].filter(Boolean).join('; '));
   }
+  const refused = Object.values(where).some((id) => $(id).textContent.trim() !== '');
+  keepAddress = refused && hash.replace(/^#/, '') !== '';
+  if (!keepAddress) writeUrl();
 }
 
 export function updateAll({ lists = true } = {}) {
@@ -88,6 +97,10 @@ export function updateAll({ lists = true } = {}) {
 }
 
 function bind() {
+  // an edit by the user ends a kept link (before the edit's own handlers write the view)
+  for (const kind of ['input', 'change', 'click']) {
+    document.addEventListener(kind, (e) => { if (e.isTrusted) keepAddress = false; }, true);
+  }
   $('search').addEventListener('input', renderLists);
   for (const id of ['File1', 'File2']) {
     $(id).addEventListener('change', (e) => chooseMaterial(e.target.value));
