@@ -17,6 +17,11 @@ physics::CompositionResult CompositionFromText(std::string_view text) {
                                                     : physics::ParseFormula(text);
 }
 
+std::string CompositionTextRefusal(std::string_view text) {
+    const physics::CompositionResult elements = CompositionFromText(text);
+    return elements ? std::string() : "'" + Quoted(text) + "': " + elements.error();
+}
+
 Result<std::vector<physics::Constituent>> MaterialComposition(
     const Table& table, std::optional<std::string_view> text) {
     if (text) {

@@ -20,6 +20,10 @@ std::optional<physics::CompositionResult> CompositionFromHeader(const TableValue
 // ("H:0.111894,O:0.888106"), else a chemical formula ("H2O").
 physics::CompositionResult CompositionFromText(std::string_view text);
 
+// Why text is no composition, after the text quoted ("'H2Q': ..."), or "" when it reads: the
+// check every command makes of --composition at once.
+std::string CompositionTextRefusal(std::string_view text);
+
 // The composition straggling uses for table: the user's text when given (it overrides the
 // header), else line 3's. Fails when neither states one ("WATER (w.qec) states no composition
 // on line 3"), or with the reason the one given is wrong, naming the table.

@@ -158,11 +158,9 @@ int main(int argc, char** argv) {
 
     tools::CalcContext c;
     c.line = &line;
-    if (line.Has("--csv") && line.Has("--json"))
-        return line.Fail(ExitUsage, "give --csv or --json, not both");
-    c.format = line.Has("--csv")    ? tools::OutputFormat::Csv
-               : line.Has("--json") ? tools::OutputFormat::Json
-                                    : tools::OutputFormat::Text;
+    const Result<tools::OutputFormat> format = tools::OutputFormatOf(line);
+    if (!format) return line.Fail(ExitUsage, format.error());
+    c.format = *format;
     const auto unit = [&](const char* option, calc::QuantityKind kind,
                           calc::Unit fallback) -> calc::Result<calc::Unit> {
         const std::optional<std::string> text = line.Value(option);
@@ -199,11 +197,8 @@ int main(int argc, char** argv) {
     if (c.composition && sub == "range-to-energy")
         return line.Fail(ExitUsage, "--composition belongs to at and through");
     if (c.composition) {
-        const physics::CompositionResult elements = calc::CompositionFromText(*c.composition);
-        if (!elements) {
-            return line.Fail(ExitUsage, "--composition '" + calc::Quoted(*c.composition) +
-                                            "': " + elements.error());
-        }
+        if (const std::string why = calc::CompositionTextRefusal(*c.composition); !why.empty())
+            return line.Fail(ExitUsage, "--composition " + why);
     }
     if (line.Has("--layers") && sub != "through")
         return line.Fail(ExitUsage, "--layers belongs to through");

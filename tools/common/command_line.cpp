@@ -105,4 +105,12 @@ Result<double> ReadNumber(std::string_view text) {
     return number->value;
 }
 
+Result<OutputFormat> OutputFormatOf(const CommandLine& line) {
+    if (line.Has("--csv") && line.Has("--json"))
+        return Error{"give --csv or --json, not both", ErrorClass::Usage};
+    return line.Has("--csv")    ? OutputFormat::Csv
+           : line.Has("--json") ? OutputFormat::Json
+                                : OutputFormat::Text;
+}
+
 }  // namespace alpharange::tools

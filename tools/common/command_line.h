@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/read_decimal.h"
+#include "tools/common/text_output.h"
 
 namespace alpharange::tools {
 
@@ -67,6 +68,10 @@ class CommandLine {
     std::vector<std::string> words_;
     std::string error_;
 };
+
+// The output format --csv or --json asks for (text without either); refused as bad usage when
+// both are given.
+Result<OutputFormat> OutputFormatOf(const CommandLine& line);
 
 // The version of the project, as CMake states it ("0.1.0").
 const char* ProjectVersion();

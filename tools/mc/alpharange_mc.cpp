@@ -153,8 +153,8 @@ int Merge(tools::CommandLine& line) {
             return line.Fail(ExitUsage, std::string(option) + " belongs to a run, not to merge");
     }
     if (files.empty()) return line.Fail(ExitUsage, "merge: give the JSON files of the runs");
-    if (line.Has("--csv") && line.Has("--json"))
-        return line.Fail(ExitUsage, "give --csv or --json, not both");
+    if (const Result<tools::OutputFormat> format = tools::OutputFormatOf(line); !format)
+        return line.Fail(ExitUsage, format.error());
     transport::RunRecord merged;
     for (std::size_t k = 0; k < files.size(); ++k) {
         const std::string name = calc::Quoted(files[k], 200);

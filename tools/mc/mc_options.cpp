@@ -194,17 +194,13 @@ OptionsRead ReadRunOptions(const CommandLine& line) {
     o.histogramsFile = line.Value("--histograms");
     if (o.histogramsFile && o.histogramsFile->empty())
         return fail(ExitUsage, "--histograms: give a file name");
-    if (line.Has("--csv") && line.Has("--json"))
-        return fail(ExitUsage, "give --csv or --json, not both");
-    o.format = line.Has("--csv")    ? OutputFormat::Csv
-               : line.Has("--json") ? OutputFormat::Json
-                                    : OutputFormat::Text;
+    const Result<OutputFormat> format = OutputFormatOf(line);
+    if (!format) return fail(ExitUsage, format.error());
+    o.format = *format;
     o.composition = line.Value("--composition");
     if (o.composition) {
-        const physics::CompositionResult elements = calc::CompositionFromText(*o.composition);
-        if (!elements)
-            return fail(ExitUsage, "--composition '" + calc::Quoted(*o.composition) +
-                                       "': " + elements.error());
+        if (const std::string why = calc::CompositionTextRefusal(*o.composition); !why.empty())
+            return fail(ExitUsage, "--composition " + why);
     }
     if (const auto d = line.Value("--displacement-energy")) {
         calc::Result<transport::DisplacementEnergies> energies =

@@ -173,17 +173,13 @@ OptionsRead ReadOptions(const CommandLine& line) {
         return fail(ExitUsage,
                     std::string(line.Has("--fit") ? "--fit" : "--window") + " belongs to fit");
     }
-    if (line.Has("--csv") && line.Has("--json"))
-        return fail(ExitUsage, "give --csv or --json, not both");
-    o.format = line.Has("--csv")    ? OutputFormat::Csv
-               : line.Has("--json") ? OutputFormat::Json
-                                    : OutputFormat::Text;
+    const Result<OutputFormat> format = OutputFormatOf(line);
+    if (!format) return fail(ExitUsage, format.error());
+    o.format = *format;
     o.composition = line.Value("--composition");
     if (o.composition) {
-        const physics::CompositionResult elements = calc::CompositionFromText(*o.composition);
-        if (!elements)
-            return fail(ExitUsage, "--composition '" + calc::Quoted(*o.composition) +
-                                       "': " + elements.error());
+        if (const std::string why = calc::CompositionTextRefusal(*o.composition); !why.empty())
+            return fail(ExitUsage, "--composition " + why);
     }
     o.tables = line.Value("--tables");
     if (o.tables && !calc::HasTableFolders(*o.tables))
