@@ -2,6 +2,7 @@
 #include "calc/message_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -43,15 +44,22 @@ std::string ValueAsTyped(std::string_view typed, double value, std::string_view 
 
 std::string FourFigures(double value) {
     char buffer[40];
-    const double a = std::abs(value);
-    if (value != 0 && (a < 1e-3 || a >= 1e5)) {
-        std::snprintf(buffer, sizeof buffer, "%.3e", value);
+    char* const end = buffer + sizeof buffer;
+    if (!std::isfinite(value)) {
+        std::snprintf(buffer, sizeof buffer, "%g", value);
         return buffer;
     }
-    std::snprintf(buffer, sizeof buffer, "%#.4g", value);
-    std::string s = buffer;
-    if (s.ends_with('.')) s.pop_back();
-    return s;
+    // std::to_chars rather than snprintf: a long text output writes millions of these.
+    char* const sciEnd = std::to_chars(buffer, end, value, std::chars_format::scientific, 3).ptr;
+    const double a = std::abs(value);
+    if (value != 0 && (a < 1e-3 || a >= 1e5)) return {buffer, sciEnd};
+    // as "%#.4g" without a trailing point: the exponent of the value rounded to four figures
+    // chooses between the two forms
+    const char* e = std::find(buffer, sciEnd, 'e') + 1;  // "e+05", "e-04"
+    int exponent = 0;
+    std::from_chars(e + (*e == '+'), sciEnd, exponent);
+    if (exponent < -4 || exponent >= 4) return {buffer, sciEnd};
+    return {buffer, std::to_chars(buffer, end, value, std::chars_format::fixed, 3 - exponent).ptr};
 }
 
 std::string Wrapped(std::string_view text, std::size_t width, std::size_t indent,

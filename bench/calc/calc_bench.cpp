@@ -134,13 +134,19 @@ void RunCommand(benchmark::State& state, const std::string& command) {
     state.counters["peak_kB"] = static_cast<double>(usage.ru_maxrss);
 }
 
-// alpharange-calc at water --energies - --csv over 10^6 energies, output thrown away.
+// alpharange-calc at water --energies - over 10^6 energies, output thrown away: arg 0 CSV, 1 the
+// text people read (held within 1.5 times the CSV's wall time, both in one run).
 void BM_CommandMillionEnergies(benchmark::State& state) {
     RunCommand(state, "cd '" + std::string(ALPHARANGE_BUILT_TABLES_DIR) + "' && '" + Tool() +
-                          "' at water --energies - --csv <'" + MillionEnergies().string() +
-                          "' >/dev/null");
+                          "' at water --energies - " + (state.range(0) ? "" : "--csv ") + "<'" +
+                          MillionEnergies().string() + "' >/dev/null");
 }
-BENCHMARK(BM_CommandMillionEnergies)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CommandMillionEnergies)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // alpharange-calc through over a stack of 10^5 layers of 10 nm (water, Mylar, air at another
 // density and Kapton in turn) from a file, in each format: arg 0 text, 1 CSV, 2 JSON.

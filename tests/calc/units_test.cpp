@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "calc/message_text.h"
 
 namespace alpharange::calc {
 namespace {
@@ -199,6 +205,34 @@ TEST(Units, ReadableLengthTextPicksTheUnitAndWritesItAfterEveryNumber) {
     for (const Case& c : cases) {
         EXPECT_EQ(ReadableLengthText(c.cm, c.sigma, c.text), c.expected) << c.cm;
     }
+}
+
+// Four figures as C's "%#.4g" writes them (without a trailing point), and "%.3e" below 0.001 and
+// from 100000 on: at the values where the rounding moves to the next power of ten, and at random
+// ones over every decade. The reference follows the C standard's rule for %g (the exponent X of
+// the "%.3e" form chooses "%.*f" with 3 - X decimals when -4 <= X < 4), which the C library
+// itself does not follow at 9999.5 ("1.e+04").
+TEST(Units, FourFiguresAsPrintfWritesThem) {
+    const auto printed = [](double v) {
+        char b[64];
+        std::snprintf(b, sizeof b, "%.3e", v);
+        const int x = std::atoi(std::strchr(b, 'e') + 1);
+        const double a = std::abs(v);
+        if ((v == 0 || (a >= 1e-3 && a < 1e5)) && x >= -4 && x < 4)
+            std::snprintf(b, sizeof b, "%.*f", 3 - x, v);
+        return std::string(b);
+    };
+    std::vector<double> values = {0,          -0.0,   1,       5.3,          0.001,
+                                  0.00099995, 9.9995, 9.99949, 99.995,       999.95,
+                                  9999.5,     9999.4, 99999.4, 99999.5,      1e5,
+                                  -1234.5678, 1e-300, 1.7e308, 0.0123449999, 2.5e-3,
+                                  -0.0009999, 1234.5, 1235.5};
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> exponent(-8, 8);
+    for (int k = 0; k < 20000; ++k) values.push_back(std::pow(10.0, exponent(random)));
+    for (const double v : values) ASSERT_EQ(FourFigures(v), printed(v)) << v;
+    EXPECT_EQ(FourFigures(9999.5), "1.000e+04");
+    EXPECT_EQ(FourFigures(std::numeric_limits<double>::infinity()), "inf");
 }
 
 }  // namespace alpharange::calc

@@ -148,6 +148,62 @@ NotFiniteValue AtWriter::CsvRow(const Columns& v, std::string& to) const {
     return bad;
 }
 
+NotFiniteValue AtWriter::TextRow(const Columns& v, std::string& to) const {
+    const std::optional<double> rho = t_.density();
+    NotFiniteValue bad;
+    const auto check = [&](double x, const char* what) {
+        if (!std::isfinite(x) && !bad.what) bad = {what, x};
+        return x;
+    };
+    const std::size_t start = to.size();
+    const std::string label;
+    const auto stopping = [&](double s) {
+        return *calc::FromMassStopping(s, c_.stoppingUnit, rho, label);
+    };
+    // a length in the unit asked for, else in the one that reads best, with it
+    const auto length = [&](double r, const char* what) {
+        if (!readableLength_) {
+            AppendPadded(
+                to, FourFigures(check(*calc::FromMassThickness(r, length_, rho, label), what)));
+            return;
+        }
+        const calc::Unit unit = calc::ReadableLength(r / *rho);
+        std::string cell = FourFigures(check(calc::LengthOf(r, *rho, unit), what));
+        cell += ' ';
+        cell += unit.symbol;
+        AppendPadded(to, cell);
+    };
+    const double values[] = {calc::FromMeV(v.energy, c_.energyUnit), stopping(v.electronic),
+                             stopping(v.nuclear), stopping(v.total)};
+    const char* names[] = {"the energy", "S elec.", "S nucl.", "S total"};
+    for (int k = 0; k < 4; ++k) AppendPadded(to, FourFigures(check(values[k], names[k])));
+    length(v.csda, "the CSDA range");
+    length(v.projected, "Proj. range");
+    AppendPadded(to, FourFigures(check(v.detour, "the detour")));
+    if (straggling_) length(RangeSigma(v.energy), "the range straggling");
+    to += '\n';
+    if (bad.what) to.resize(start);
+    return bad;
+}
+
+void AtWriter::EmptyTextRow(double energy, std::string& to) const {
+    AppendPadded(to, FourFigures(calc::FromMeV(energy, c_.energyUnit)));
+    for (int k = straggling_ ? 7 : 6; k > 0; --k) AppendPadded(to, "-");
+    to += '\n';
+}
+
+NotFiniteValue AtWriter::BatchRow(const Columns& v, std::string& to) const {
+    return IsCsv() ? CsvRow(v, to) : TextRow(v, to);
+}
+
+void AtWriter::EmptyBatchRow(double energy, std::string& to) const {
+    if (IsCsv()) {
+        EmptyCsvRow(energy, to);
+    } else {
+        EmptyTextRow(energy, to);
+    }
+}
+
 void AtWriter::EmptyCsvRow(double energy, std::string& to) const {
     Append(to, energy);
     const bool rho = t_.density().has_value();
@@ -181,12 +237,9 @@ void AtWriter::EmptyRow(double energy, std::string& to) {
             line_ += '}';
             break;
         }
-        case OutputFormat::Text: {
-            line_ += Padded(FourFigures(calc::FromMeV(energy, c_.energyUnit)));
-            for (int k = straggling_ ? 7 : 6; k > 0; --k) line_ += Padded("-");
-            line_ += '\n';
+        case OutputFormat::Text:
+            EmptyTextRow(energy, line_);
             break;
-        }
     }
     ++rows_;
     to += line_;
@@ -245,31 +298,9 @@ std::string AtWriter::Row(const Columns& v, std::string& to, const std::string& 
             line_ += '}';
             break;
         }
-        case OutputFormat::Text: {
-            const std::string label;
-            const auto stopping = [&](double s) {
-                return *calc::FromMassStopping(s, c_.stoppingUnit, rho, label);
-            };
-            // a length in the unit asked for, else in the one that reads best, with it
-            const auto length = [&](double r, const char* what) {
-                if (!readableLength_)
-                    return FourFigures(
-                        check(*calc::FromMassThickness(r, length_, rho, label), what));
-                const calc::Unit unit = calc::ReadableLength(r / *rho);
-                return FourFigures(check(calc::LengthOf(r, *rho, unit), what)) + " " +
-                       std::string(unit.symbol);
-            };
-            const double values[] = {calc::FromMeV(v.energy, c_.energyUnit), stopping(v.electronic),
-                                     stopping(v.nuclear), stopping(v.total)};
-            const char* names[] = {"the energy", "S elec.", "S nucl.", "S total"};
-            for (int k = 0; k < 4; ++k) line_ += Padded(FourFigures(check(values[k], names[k])));
-            line_ += Padded(length(v.csda, "the CSDA range"));
-            line_ += Padded(length(v.projected, "Proj. range"));
-            line_ += Padded(FourFigures(check(v.detour, "the detour")));
-            if (straggling_) line_ += Padded(length(RangeSigma(v.energy), "the range straggling"));
-            line_ += '\n';
+        case OutputFormat::Text:
+            bad = TextRow(v, line_);
             break;
-        }
     }
     if (bad.what) return NotFinite(bad.value, bad.what, where);
     ++rows_;
@@ -288,8 +319,15 @@ double AtWriter::RangeSigma(double energy) const {
 }
 
 std::string AtWriter::Padded(std::string_view s) {
+    std::string to;
+    AppendPadded(to, s);
+    return to;
+}
+
+void AtWriter::AppendPadded(std::string& to, std::string_view s) {
     constexpr std::size_t width = 12;
-    return std::string(s.size() < width ? width - s.size() : 1, ' ') + std::string(s);
+    to.append(s.size() < width ? width - s.size() : 1, ' ');
+    to += s;
 }
 
 }  // namespace alpharange::tools

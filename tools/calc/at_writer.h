@@ -41,6 +41,17 @@ class AtWriter {
 
     bool IsCsv() const { return c_.format == OutputFormat::Csv; }
 
+    // One text row appended to to, as CsvRow does for CSV (and as safe on several threads).
+    NotFiniteValue TextRow(const Columns& v, std::string& to) const;
+
+    // The rows of text and CSV are independent of each other and may be formatted in batches on
+    // several threads; the rows of JSON are not (each but the first starts with a comma).
+    bool RowsInBatches() const { return c_.format != OutputFormat::Json; }
+
+    // The row in the context's format (text or CSV) of a table energy, or of one outside it.
+    NotFiniteValue BatchRow(const Columns& v, std::string& to) const;
+    void EmptyBatchRow(double energy, std::string& to) const;
+
     // The CSV row of an energy (MeV) outside the table: the energy, every other field empty.
     void EmptyCsvRow(double energy, std::string& to) const;
 
@@ -61,6 +72,10 @@ class AtWriter {
     double RangeSigma(double energy) const;
 
     static std::string Padded(std::string_view s);
+    static void AppendPadded(std::string& to, std::string_view s);
+
+    // The text row of an energy (MeV) outside the table: the energy and dashes.
+    void EmptyTextRow(double energy, std::string& to) const;
 
     CalcContext& c_;
     const calc::Table& t_;

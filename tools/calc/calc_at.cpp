@@ -9,7 +9,7 @@
 #include "calc/quantity.h"
 #include "tools/calc/at_writer.h"
 #include "tools/calc/calc_subcommands.h"
-#include "tools/calc/ordered_csv_rows.h"
+#include "tools/calc/ordered_rows.h"
 #include "tools/common/line_reader.h"
 
 namespace alpharange::tools {
@@ -64,14 +64,14 @@ int StreamEnergies(CalcContext& c, const calc::Table& t, const std::string& file
     AtWriter writer(c, t, out);
     if (std::string units = writer.CheckUnits(); !units.empty())
         return c.line->Fail(ExitRefused, units);
-    std::optional<OrderedCsvRows> csv;
-    if (writer.IsCsv()) csv.emplace(writer, t, out, name + ": line ");
+    std::optional<OrderedRows> batched;
+    if (writer.RowsInBatches()) batched.emplace(writer, t, out, name + ": line ");
     bool any = false;
     Refusals refusals;
     // A refusal ends the stream: the rows of the energies before it are written, and the JSON
     // closed.
     const auto refuse = [&](int code, const std::string& message) {
-        if (csv) csv->Finish();
+        if (batched) batched->Finish();
         if (any) writer.Footer(message);
         out.Flush();
         return c.line->Fail(code, message);
@@ -98,9 +98,9 @@ int StreamEnergies(CalcContext& c, const calc::Table& t, const std::string& file
         if (!any) writer.Header();
         any = true;
         if (outside && c.outside == OutsidePolicy::Skip) continue;
-        if (csv) {
-            if (!csv->Add(e.mev, in.LineNumber(), outside))
-                return refuse(ExitRefused, csv->Refusal());
+        if (batched) {
+            if (!batched->Add(e.mev, in.LineNumber(), outside))
+                return refuse(ExitRefused, batched->Refusal());
         } else if (outside) {
             row.clear();
             writer.EmptyRow(e.mev, row);
@@ -115,7 +115,7 @@ int StreamEnergies(CalcContext& c, const calc::Table& t, const std::string& file
         }
     }
     if (!any) return c.line->Fail(ExitUsage, name + ": no energies (one a line)");
-    if (csv && !csv->Finish()) return refuse(ExitRefused, csv->Refusal());
+    if (batched && !batched->Finish()) return refuse(ExitRefused, batched->Refusal());
     writer.Footer();
     if (!out.Flush()) return c.line->Fail(ExitRefused, "cannot write the output");
     return refusals.Report(c);

@@ -475,6 +475,25 @@ TEST_F(CalcCommand, EnergiesOutsideTheTableLeftOutOrEmpty) {
             ASSERT_NE(rows[k].find(",1,"), std::string::npos) << rows[k];  // computed: density
         }
     }
+    // the text rows of the stream, formatted in batches too, in their order
+    const CalcRun text = Calc("at water --energies - --outside empty", "x");
+    EXPECT_EQ(text.code, 1);
+    std::vector<std::string> textRows = Lines(text.out);
+    ASSERT_GE(textRows.size(), 20000u);
+    textRows.erase(textRows.begin(), textRows.end() - 20000);  // the header
+    for (std::size_t k = 0; k < textRows.size(); ++k) {
+        std::istringstream cells(textRows[k]);
+        std::string energy, next;
+        cells >> energy >> next;
+        if (k % 7 == 3) {
+            ASSERT_EQ(energy + " " + next, "2000 -") << k;
+        } else {
+            ASSERT_NEAR(std::stod(energy), 1 + static_cast<double>(k) * 1e-3,
+                        5e-4 * std::stod(energy))
+                << k;
+            ASSERT_NE(next, "-") << textRows[k];
+        }
+    }
     const CalcRun bad = Calc("at water 5 --outside maybe");
     EXPECT_EQ(bad.code, 2);
     EXPECT_NE(bad.err.find("--outside 'maybe': give stop, skip or empty"), std::string::npos);

@@ -1,4 +1,5 @@
-// The CSV rows of a long stream of energies, formatted on worker threads and written in order.
+// The text or CSV rows of a long stream of energies, formatted on worker threads and written in
+// order.
 #pragma once
 
 #include <condition_variable>
@@ -16,19 +17,18 @@
 
 namespace alpharange::tools {
 
-// CSV rows of a long stream, formatted a batch at a time on worker threads (writing the shortest
-// round-trip form of each number is most of the work) and written in order. A fixed ring of
-// batches is filled, formatted and written over and over: the threads are started once and each
-// batch keeps its buffers, so memory stays bounded however long the stream is, and nothing is
-// allocated per batch once the ring has gone round. A row with a number that is not finite ends
-// the rows: those before it are written, and Refusal says why.
-class OrderedCsvRows {
+// Text or CSV rows of a long stream, formatted a batch at a time on worker threads (writing each
+// number is most of the work) and written in order. A fixed ring of batches is filled, formatted
+// and written over and over: the threads are started once and each batch keeps its buffers, so
+// memory stays bounded however long the stream is, and nothing is allocated per batch once the
+// ring has gone round. A row with a number that is not finite ends the rows: those before it are
+// written, and Refusal says why.
+class OrderedRows {
   public:
-    OrderedCsvRows(const AtWriter& writer, const calc::Table& table, Output& out,
-                   std::string where);
-    OrderedCsvRows(const OrderedCsvRows&) = delete;
-    OrderedCsvRows& operator=(const OrderedCsvRows&) = delete;
-    ~OrderedCsvRows();
+    OrderedRows(const AtWriter& writer, const calc::Table& table, Output& out, std::string where);
+    OrderedRows(const OrderedRows&) = delete;
+    OrderedRows& operator=(const OrderedRows&) = delete;
+    ~OrderedRows();
 
     // The row of energyMeV, read from line lineNumber (outside: without values). False once a row
     // has been refused.

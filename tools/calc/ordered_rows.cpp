@@ -1,4 +1,4 @@
-#include "tools/calc/ordered_csv_rows.h"
+#include "tools/calc/ordered_rows.h"
 
 #include <sched.h>
 
@@ -22,8 +22,8 @@ std::size_t UsableCores() {
 
 }  // namespace
 
-OrderedCsvRows::OrderedCsvRows(const AtWriter& writer, const calc::Table& table, Output& out,
-                               std::string where)
+OrderedRows::OrderedRows(const AtWriter& writer, const calc::Table& table, Output& out,
+                         std::string where)
     : writer_(writer),
       t_(table),
       out_(out),
@@ -33,7 +33,7 @@ OrderedCsvRows::OrderedCsvRows(const AtWriter& writer, const calc::Table& table,
     ring_[0].energies.reserve(BatchSize);
 }
 
-OrderedCsvRows::~OrderedCsvRows() {
+OrderedRows::~OrderedRows() {
     Finish();
     {
         const std::lock_guard lock(mutex_);
@@ -43,26 +43,26 @@ OrderedCsvRows::~OrderedCsvRows() {
     for (std::thread& t : threads_) t.join();
 }
 
-bool OrderedCsvRows::Add(double energyMeV, std::int64_t lineNumber, bool outside) {
+bool OrderedRows::Add(double energyMeV, std::int64_t lineNumber, bool outside) {
     Batch& b = ring_[(front_ + pending_) % ring_.size()];
     b.energies.push_back({energyMeV, lineNumber, outside});
     if (b.energies.size() == BatchSize) Launch();
     return refusal_.empty();
 }
 
-bool OrderedCsvRows::Finish() {
+bool OrderedRows::Finish() {
     Launch();
     while (pending_ > 0) WriteFront();
     return refusal_.empty();
 }
 
-void OrderedCsvRows::Format(Batch& b) const {
+void OrderedRows::Format(Batch& b) const {
     b.text.clear();
     b.refusal.clear();
     b.text.reserve(b.energies.size() * 256);
     for (const Energy& e : b.energies) {
         if (e.outside) {  // an energy outside the table, with --outside empty
-            writer_.EmptyCsvRow(e.mev, b.text);
+            writer_.EmptyBatchRow(e.mev, b.text);
             continue;
         }
         const calc::Result<Columns> columns = calc::ColumnsAt(t_, e.mev);
@@ -70,7 +70,7 @@ void OrderedCsvRows::Format(Batch& b) const {
             b.refusal = where_ + std::to_string(e.line) + ": " + columns.error();
             break;
         }
-        const NotFiniteValue bad = writer_.CsvRow(*columns, b.text);
+        const NotFiniteValue bad = writer_.BatchRow(*columns, b.text);
         if (bad.what) {
             b.refusal = NotFinite(bad.value, bad.what,
                                   where_ + std::to_string(e.line) + ": " + AtEnergy(e.mev));
@@ -79,7 +79,7 @@ void OrderedCsvRows::Format(Batch& b) const {
     }
 }
 
-void OrderedCsvRows::Work() {
+void OrderedRows::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
         work_.wait(lock, [&] { return stop_ || !queue_.empty(); });
@@ -94,7 +94,7 @@ void OrderedCsvRows::Work() {
     }
 }
 
-void OrderedCsvRows::Launch() {
+void OrderedRows::Launch() {
     Batch& b = ring_[(front_ + pending_) % ring_.size()];
     if (b.energies.empty() || !refusal_.empty()) return;
     if (threads_.size() < workers_ && threads_.size() <= pending_) {
@@ -119,7 +119,7 @@ void OrderedCsvRows::Launch() {
     next.energies.reserve(BatchSize);
 }
 
-void OrderedCsvRows::WriteFront() {
+void OrderedRows::WriteFront() {
     Batch& b = ring_[front_];
     {
         std::unique_lock lock(mutex_);
