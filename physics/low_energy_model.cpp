@@ -1,10 +1,12 @@
 #include "physics/low_energy_model.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "physics/constants.h"
 #include "physics/electronic_stopping.h"
 #include "physics/elements.h"
+#include "physics/proton_stopping.h"
 
 namespace alpharange::physics {
 
@@ -27,11 +29,20 @@ double BetheLogarithmStopping(const Material& element, double t) {
 
 double CombinedStopping(double slow, double fast) { return slow * fast / (slow + fast); }
 
-double LowEnergyModelStopping(const Material& element, double t) {
+double LindhardScharffShellModel(const Material& element, double t) {
     const int z = element.composition[0].z;
     const double slow =
         LindhardScharffStopping(z, t) * BlochConstant * z / element.meanExcitationEnergy;
     return CombinedStopping(slow, BetheLogarithmStopping(element, t));
+}
+
+double LowEnergyModelStopping(const Material& element, double t) {
+    const double shell = LindhardScharffShellModel(element, t);
+    if (t <= ProtonShapeStart) return shell;
+    const double u = std::min(
+        1.0, std::log(t / ProtonShapeStart) / std::log(ProtonShapeFull / ProtonShapeStart));
+    const double w = ProtonShapeWeight * u * u * (3 - 2 * u);
+    return shell * std::pow(ProtonScaledStopping(element, t) / shell, w);
 }
 
 }  // namespace alpharange::physics

@@ -15,6 +15,18 @@
 // the form that stays positive, S_fast = K z^2 (Z/A) / beta^2 ln(1 + 2 m c^2 beta^2 gamma^2 / I);
 // the two combine as 1/S = 1/S_slow + 1/S_fast. This gives the shape, not the size: the tables'
 // ratio to it is what varies smoothly in Z.
+//
+// The element's own shells also show in its proton stopping, measured for every element
+// (proton_stopping.h): z^2 S_p at the same velocity is a second estimate of the shape, with
+// errors of its own (helium's effective charge varies with Z2 as well), and from ProtonShapeFull
+// on the model is the geometric mean of the two,
+//     M = S_LS-model^(1 - w) (z^2 S_p)^w,   w = ProtonShapeWeight,
+// with w rising from 0 at ProtonShapeStart to its value at ProtonShapeFull, in ln T with zero
+// slope at both ends. Below ProtonShapeStart (2.5 keV/u), where the proton fit is an
+// extrapolation in T^(1/2) of few measurements, the first estimate alone. By the leave-one-out
+// of docs/model.md the mean halves the largest deviations of 0.1-1 MeV where either estimate
+// alone misses by 10 % (the two errors are of opposite sign in most elements), and it is no
+// better below 0.1 MeV.
 #pragma once
 
 #include "physics/material.h"
@@ -33,7 +45,14 @@ double BetheLogarithmStopping(const Material& element, double t);
 // 1/S = 1/slow + 1/fast.
 double CombinedStopping(double slow, double fast);
 
-// The model above for element at t, MeV cm2/g.
+inline constexpr double ProtonShapeStart = 0.01;  // MeV
+inline constexpr double ProtonShapeFull = 0.1;    // MeV
+inline constexpr double ProtonShapeWeight = 0.5;
+
+// S_LS I_B / I combined with Bethe's logarithm, for element at t, MeV cm2/g.
+double LindhardScharffShellModel(const Material& element, double t);
+
+// The model above (both estimates of the shape) for element at t, MeV cm2/g.
 double LowEnergyModelStopping(const Material& element, double t);
 
 }  // namespace alpharange::physics

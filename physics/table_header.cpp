@@ -79,7 +79,9 @@ std::string MethodNoteFor(const Material& m) {
     const std::string energies =
         std::string(" (below ") + start +
         " Lindhard-Scharff stopping scaled by Bloch's I over its own and joined to Bethe's "
-        "logarithm, times its neighbours' ratio of table to the same; from " +
+        "logarithm, from 0.1 MeV in geometric mean with 4 times its proton stopping at the same "
+        "velocity (Andersen-Ziegler 1977), times its neighbours' ratio of table to the same; "
+        "from " +
         end +
         " Bethe stopping for z=2 with its own I, shell, Barkas and Bloch corrections and the "
         "neighbours' residual stopping number)";

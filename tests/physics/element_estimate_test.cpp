@@ -12,6 +12,7 @@
 #include "physics/electronic_model.h"
 #include "physics/elements.h"
 #include "physics/low_energy_model.h"
+#include "physics/proton_stopping.h"
 #include "physics/table_header.h"
 #include "physics/table_model.h"
 
@@ -37,9 +38,33 @@ TEST(LowEnergyModel, IsLindhardScharffScaledByBlochsIThenBethesLogarithm) {
     const Material nickel = Pure(28);
     const double slow = 10.997 * 280.0 / 311.0;
     EXPECT_NEAR(LowEnergyModelStopping(nickel, 0.001) / slow, 0.995, 0.003);
-    EXPECT_NEAR(LowEnergyModelStopping(nickel, 1000) / BetheLogarithmStopping(nickel, 1000), 1.0,
+    EXPECT_NEAR(LindhardScharffShellModel(nickel, 1000) / BetheLogarithmStopping(nickel, 1000), 1.0,
                 0.005);
     EXPECT_DOUBLE_EQ(CombinedStopping(2, 6), 1.5);
+}
+
+// The proton fit worked by hand for nickel (A1-A5 = 3.553, 4.004, 6205, 555.1, 0.008763): at
+// 4 keV/u 3.553 * 4^(1/2) = 7.106; at 100 keV/u S_low = 4.004 * 100^0.45 and
+// S_high = 62.05 ln(1 + 5.551 + 0.8763) give 25.330 eV / (1e15 atoms/cm2). Helium of 0.4 MeV
+// has the velocity of 100 keV/u protons (0.4 / 4.0015 MeV/u): 4 * 25.330 eV/1e15 in MeV cm2/g.
+// The model is the shell estimate alone up to 0.01 MeV and the geometric mean of the two from
+// 0.1 MeV.
+TEST(LowEnergyModel, TakesTheProtonFitsShapeFromATenthOfAMeV) {
+    EXPECT_NEAR(ProtonStoppingPerAtom(28, 4), 7.106, 1e-9);
+    EXPECT_NEAR(ProtonStoppingPerAtom(28, 100), 25.32994, 1e-4);
+    const Material nickel = Pure(28);
+    const double t = 0.1 * 4.0015;
+    EXPECT_NEAR(ProtonScaledStopping(nickel, t) / (4 * 25.32994 * 6.02214076e23 * 1e-21 / 58.6934),
+                1, 1e-3);
+    for (const double e : {0.002, 0.01}) {
+        EXPECT_DOUBLE_EQ(LowEnergyModelStopping(nickel, e), LindhardScharffShellModel(nickel, e));
+    }
+    for (const double e : {0.1, 0.4, 3.0}) {
+        EXPECT_NEAR(
+            LowEnergyModelStopping(nickel, e),
+            std::sqrt(LindhardScharffShellModel(nickel, e) * ProtonScaledStopping(nickel, e)),
+            1e-9 * LowEnergyModelStopping(nickel, e));
+    }
 }
 
 TEST(StraightLineWeights, ReproduceALineAndInterpolateBetweenTwoPoints) {

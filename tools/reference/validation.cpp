@@ -13,6 +13,7 @@
 #include "physics/low_energy_model.h"
 #include "physics/material_catalogue.h"
 #include "physics/mean_excitation.h"
+#include "physics/proton_stopping.h"
 #include "tools/reference/electron_gas.h"
 
 namespace alpharange::tools {
@@ -94,7 +95,8 @@ std::vector<CompoundValidation> LeaveOneOut(const Tables& tables,
 const char* EstimateFormName(EstimateForm form) {
     switch (form) {
         case EstimateForm::Model:
-            return "the model: ratio to LS I_B/I + Bethe log of 1 neighbour a side, residual of 2";
+            return "the model: ratio to (LS I_B/I)^0.5 (z^2 S_p)^0.5 + Bethe log of 1 neighbour a "
+                   "side, residual of 2";
         case EstimateForm::TwoLowNeighboursPerSide:
             return "the same, ratio of 2 neighbours a side";
         case EstimateForm::LowRatioOfAnyPhase:
@@ -103,6 +105,10 @@ const char* EstimateFormName(EstimateForm form) {
             return "the same, ratio to the valence electron gas + Bethe log";
         case EstimateForm::RatioToLindhardScharff:
             return "the same, ratio to LS + Bethe log (no I_B/I)";
+        case EstimateForm::RatioToShellModelAlone:
+            return "the same, ratio to LS I_B/I + Bethe log alone";
+        case EstimateForm::RatioToProtonStopping:
+            return "the same, ratio to z^2 S_p of the proton fit alone";
         case EstimateForm::PerAtomInterpolation:
             return "per-atom stopping interpolated in Z";
     }
@@ -131,6 +137,9 @@ std::function<double(double)> EstimateOf(const Material& m, const std::vector<El
     }
     if (form == EstimateForm::RatioToElectronGas) estimate->lowModel = ElectronGasModelStopping;
     if (form == EstimateForm::RatioToLindhardScharff) estimate->lowModel = LindhardScharffModel;
+    if (form == EstimateForm::RatioToShellModelAlone)
+        estimate->lowModel = LindhardScharffShellModel;
+    if (form == EstimateForm::RatioToProtonStopping) estimate->lowModel = ProtonScaledStopping;
     if (form == EstimateForm::PerAtomInterpolation) {
         const ElementFit* below = nullptr;
         const ElementFit* above = nullptr;

@@ -61,14 +61,18 @@ struct ElementValidation {
 // (physics/element_estimate.h); the same with the ratio below the join over two neighbours on
 // either side; over the nearest neighbours of either phase; taken to the valence electron gas
 // (electron_gas.h) or to Lindhard and Scharff's stopping without the scaling by the element's
-// own mean excitation energy, in place of the model of physics/low_energy_model.h; and the
-// per-atom stopping of the nearest neighbours with tables, of any phase, interpolated in Z.
+// own mean excitation energy, in place of the model of physics/low_energy_model.h; to either of
+// that model's two estimates of the shape alone (S_LS I_B / I, or z^2 S_p of the proton fit);
+// and the per-atom stopping of the nearest neighbours with tables, of any phase, interpolated in
+// Z.
 enum class EstimateForm {
     Model,
     TwoLowNeighboursPerSide,
     LowRatioOfAnyPhase,
     RatioToElectronGas,
     RatioToLindhardScharff,
+    RatioToShellModelAlone,
+    RatioToProtonStopping,
     PerAtomInterpolation
 };
 inline constexpr EstimateForm AllEstimateForms[] = {EstimateForm::Model,
@@ -76,6 +80,8 @@ inline constexpr EstimateForm AllEstimateForms[] = {EstimateForm::Model,
                                                     EstimateForm::LowRatioOfAnyPhase,
                                                     EstimateForm::RatioToElectronGas,
                                                     EstimateForm::RatioToLindhardScharff,
+                                                    EstimateForm::RatioToShellModelAlone,
+                                                    EstimateForm::RatioToProtonStopping,
                                                     EstimateForm::PerAtomInterpolation};
 const char* EstimateFormName(EstimateForm form);
 
