@@ -64,6 +64,10 @@ bool Invert(const Matrix& a, Matrix& inverse) {
 
 }  // namespace
 
+double PoissonResidual(double n, double y) {
+    return (n - y) / std::sqrt(std::max(y, SmallestModel));
+}
+
 calc::Result<void> CheckCounts(const std::vector<double>& counts) {
     for (std::size_t c = 0; c < counts.size(); ++c) {
         const double v = counts[c];
@@ -77,7 +81,8 @@ calc::Result<void> CheckCounts(const std::vector<double>& counts) {
 calc::Result<FitResult> FitSpectrum(const std::vector<double>& measured,
                                     const std::vector<ChannelWindow>& windows,
                                     std::vector<FitParameter> parameters,
-                                    const SpectrumModel& model, int maxIterations) {
+                                    const SpectrumModel& model, int maxIterations,
+                                    const FitControl& control) {
     if (auto ok = CheckCounts(measured); !ok) return calc::Error{ok.error()};
     if (windows.empty()) return calc::Error{"the fit has no channel window"};
     std::vector<int> channels;
@@ -107,6 +112,7 @@ calc::Result<FitResult> FitSpectrum(const std::vector<double>& measured,
     }
     const auto evaluate =
         [&](const std::vector<double>& values) -> calc::Result<std::vector<double>> {
+        if (control.cancel && control.cancel->load()) return calc::Error{FitCancelled};
         calc::Result<std::vector<double>> y = model(values);
         if (!y) return y;
         if (y->size() != measured.size())
@@ -181,6 +187,7 @@ calc::Result<FitResult> FitSpectrum(const std::vector<double>& measured,
             for (std::size_t k = 0; k < p; ++k)
                 trial[k] = std::clamp(x[k] + delta[k], parameters[k].lower, parameters[k].upper);
             const calc::Result<std::vector<double>> yt = evaluate(trial);
+            if (!yt && control.cancel && control.cancel->load()) return calc::Error{FitCancelled};
             const double chiTrial = yt ? ChiSquare(measured, *yt, channels) : HUGE_VAL;
             if (chiTrial < chi) {
                 const double gain = chi - chiTrial;
@@ -194,6 +201,7 @@ calc::Result<FitResult> FitSpectrum(const std::vector<double>& measured,
                 lambda *= 10;
             }
         }
+        if (control.progress) control.progress(result.iterations, maxIterations, chi);
         if (!improved) break;
     }
     // The covariance at the best values.
@@ -219,7 +227,7 @@ calc::Result<FitResult> FitSpectrum(const std::vector<double>& measured,
     result.residuals.assign(measured.size(), 0.0);
     for (int c : channels) {
         const auto i = static_cast<std::size_t>(c);
-        result.residuals[i] = (measured[i] - (*y)[i]) / std::sqrt(std::max((*y)[i], SmallestModel));
+        result.residuals[i] = PoissonResidual(measured[i], (*y)[i]);
     }
     return result;
 }

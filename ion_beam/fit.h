@@ -11,6 +11,7 @@
 // (J^T W J)^-1, and chi2 / (channels - parameters) is the reduced chi-square.
 #pragma once
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -49,8 +50,23 @@ struct FitResult {
 // The model's counts for the given values, one per channel; a refusal ends the fit with it.
 using SpectrumModel = std::function<calc::Result<std::vector<double>>(const std::vector<double>&)>;
 
+// How a caller follows a fit and ends it early (a window runs a fit on a thread of its own).
+struct FitControl {
+    // After each iteration: its number (from 1), the iterations allowed, the chi-square reached.
+    std::function<void(int iteration, int maxIterations, double chiSquare)> progress;
+    // Once set, the fit ends before its next evaluation of the model, refused with FitCancelled.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+inline constexpr const char* FitCancelled = "the fit was cancelled";
+
 // What every measured count must be, in the words every reader of counts refuses with.
 inline constexpr const char* CountsRule = "counts must be whole numbers of at least 0";
+
+// The residual of a channel, (n - y) / sqrt(y): the difference in standard deviations of the
+// model's Poisson counts (y held at a tiny floor, so that a channel the model leaves empty stays
+// finite).
+double PoissonResidual(double measured, double model);
 
 // Checks measured counts: finite whole numbers of at least 0; says which channel breaks it.
 calc::Result<void> CheckCounts(const std::vector<double>& counts);
@@ -61,6 +77,7 @@ calc::Result<void> CheckCounts(const std::vector<double>& counts);
 calc::Result<FitResult> FitSpectrum(const std::vector<double>& measured,
                                     const std::vector<ChannelWindow>& windows,
                                     std::vector<FitParameter> parameters,
-                                    const SpectrumModel& model, int maxIterations = 50);
+                                    const SpectrumModel& model, int maxIterations = 50,
+                                    const FitControl& control = {});
 
 }  // namespace alpharange::ion_beam

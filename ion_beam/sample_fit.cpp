@@ -86,7 +86,7 @@ std::string FitNames() {
 }
 
 calc::Result<ChannelWindow> ParseChannelWindow(std::string_view text) {
-    const std::string quoted = "--window '" + calc::Quoted(text) + "'";
+    const std::string quoted = "'" + calc::Quoted(text) + "'";
     const std::size_t colon = text.find(':');
     const auto whole = [](std::string_view s, int& v) {
         const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -106,7 +106,8 @@ calc::Result<ChannelWindow> ParseChannelWindow(std::string_view text) {
 calc::Result<SampleFit> FitSample(const std::vector<double>& measured,
                                   std::vector<ChannelWindow> windows,
                                   std::span<const std::string> names,
-                                  std::vector<SampleLayer> sample, Experiment setup) {
+                                  std::vector<SampleLayer> sample, Experiment setup,
+                                  const FitControl& control) {
     setup.channels = static_cast<int>(measured.size());
     if (windows.empty()) windows.push_back({0, setup.channels});
     std::vector<Binding> bindings;
@@ -147,7 +148,7 @@ calc::Result<SampleFit> FitSample(const std::vector<double>& measured,
         if (!spectrum) return spectrum.failure();
         return std::move(spectrum).value().total;
     };
-    calc::Result<FitResult> fit = FitSpectrum(measured, windows, parameters, model);
+    calc::Result<FitResult> fit = FitSpectrum(measured, windows, parameters, model, 50, control);
     if (!fit) return fit.failure();
     SampleFit out;
     for (const Binding& b : bindings) out.quantities.push_back(b.quantity);

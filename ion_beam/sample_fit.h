@@ -24,7 +24,8 @@ struct FitQuantity {
     std::string what;  // "areal density of layer 1 (Au)"
 };
 
-// "A:B", channels A to B - 1 (a slice): whole numbers with A below B. A refusal names the text.
+// "A:B", channels A to B - 1 (a slice): whole numbers with A below B. A refusal names the text
+// ("'3:3': the window is empty ..."); a front end puts where it was typed before it.
 calc::Result<ChannelWindow> ParseChannelWindow(std::string_view text);
 
 // The names a fit may vary, for help texts: "thicknessN, fluence, energy, ...".
@@ -40,10 +41,12 @@ struct SampleFit {
 // Fits the named values of sample and setup to measured over windows (all of it when none),
 // starting from their values there. setup.channels is taken as measured's. Refuses an unknown or
 // repeated name, the thickness of a substrate or of a layer the sample does not have, a value that
-// starts at 0 where it must stay above it, and what FitSpectrum and Simulate refuse.
+// starts at 0 where it must stay above it, and what FitSpectrum and Simulate refuse; control
+// follows it and may end it (FitCancelled).
 calc::Result<SampleFit> FitSample(const std::vector<double>& measured,
                                   std::vector<ChannelWindow> windows,
                                   std::span<const std::string> names,
-                                  std::vector<SampleLayer> sample, Experiment setup);
+                                  std::vector<SampleLayer> sample, Experiment setup,
+                                  const FitControl& control = {});
 
 }  // namespace alpharange::ion_beam

@@ -180,6 +180,7 @@ void AddPictureExportMenu(QWidget* widget, PictureSource source) {
                      [widget, source](const QPoint& at) {
                          QMenu menu(widget);
                          AddPictureExportActions(menu, widget, source);
+                         if (source.moreEntries) source.moreEntries(menu);
                          ExecContextMenu(menu, widget->mapToGlobal(at));
                      });
 }

@@ -31,6 +31,8 @@ struct PictureSource {
     std::function<QString()> caption;     // drawn above the picture in every export; may be unset
     QColor background = Qt::white;        // of the caption's band
     std::function<bool()> available = [] { return true; };  // something to export
+    // Entries of the owner's own, added to the context menu after the three; may be unset.
+    std::function<void(QMenu&)> moreEntries;
 };
 
 // The SVG document of the picture under its caption (logical pixels, 96 dots per inch, so point

@@ -165,7 +165,7 @@ OptionsRead ReadOptions(const CommandLine& line) {
             for (const std::string& text : Split(given, ',')) {
                 const calc::Result<ion_beam::ChannelWindow> window =
                     ion_beam::ParseChannelWindow(text);
-                if (!window) return fail(ExitCodeOf(window), window.error());
+                if (!window) return fail(ExitCodeOf(window), "--window " + window.error());
                 o.windows.push_back(*window);
             }
         }

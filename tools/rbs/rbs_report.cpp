@@ -6,6 +6,7 @@
 
 #include "calc/message_text.h"
 #include "ion_beam/experiment_text.h"
+#include "ion_beam/spectrum_csv.h"
 
 namespace alpharange::tools::rbs {
 namespace {
@@ -113,19 +114,6 @@ std::string Summary(const RbsOptions& o, const std::vector<ion_beam::SampleLayer
     return out;
 }
 
-std::string SpectrumCsv(const Spectrum& s) {
-    std::string out = "channel,energy_low_keV,energy_high_keV,total";
-    for (const ion_beam::Partial& p : s.partials) out += "," + CsvField(p.name);
-    out += "\n";
-    for (std::size_t c = 0; c < s.total.size(); ++c) {
-        out += std::to_string(c) + "," + Shortest(s.edgesKeV[c]) + "," +
-               Shortest(s.edgesKeV[c + 1]) + "," + Shortest(s.total[c]);
-        for (const ion_beam::Partial& p : s.partials) out += "," + Shortest(p.counts[c]);
-        out += "\n";
-    }
-    return out;
-}
-
 std::string JsonArray(const std::vector<double>& v) {
     std::string out = "[";
     for (std::size_t k = 0; k < v.size(); ++k) out += (k ? ", " : "") + JsonNumber(v[k]);
@@ -217,7 +205,7 @@ std::string SimulationReport(const RbsOptions& o, const std::vector<ion_beam::Sa
                              const Spectrum& s, const std::vector<std::string>& notes) {
     switch (o.format) {
         case OutputFormat::Csv:
-            return SpectrumCsv(s);
+            return ion_beam::SpectrumCsv(s);
         case OutputFormat::Json:
             return "{\n" + SetupJson(o, sample, s, notes) + PartialsJson(s) + "\n}\n";
         default:

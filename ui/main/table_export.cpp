@@ -15,6 +15,7 @@
 #include "ui/main/form1.h"
 #include "ui/main/table_text.h"
 #include "ui/range/range_window_launcher.h"
+#include "ui/rbs/rbs_window_launcher.h"
 
 namespace alpharange {
 namespace {
@@ -95,6 +96,8 @@ void AddTableExport(Form1& form) {
                                         [] { ShowRangeWindow(); });
         range->setObjectName(QStringLiteral("OpenRangeWindow"));
         range->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+        menu.addAction(QStringLiteral("Backscattering spectrum…"), list, [] { ShowRbsWindow(); })
+            ->setObjectName(QStringLiteral("OpenRbsWindow"));
         platform::ExecContextMenu(menu, list->viewport()->mapToGlobal(at));
     });
 

@@ -28,7 +28,7 @@ BraggPlotModel BraggModelOf(const std::vector<calc::Layer>& layers,
     return m;
 }
 
-BraggPlot::BraggPlot(QWidget* parent) : PictureWidget(parent) {
+BraggPlot::BraggPlot(QWidget* parent) : platform::PictureWidget(parent) {
     model_.width = width();
     model_.height = height();
 }

@@ -6,8 +6,8 @@
 
 #include "calc/stack.h"
 #include "calc/stack_evaluation.h"
+#include "platform/picture_widget.h"
 #include "ui/range/bragg_plot_model.h"
-#include "ui/range/picture_widget.h"
 
 namespace alpharange {
 
@@ -16,7 +16,7 @@ namespace alpharange {
 BraggPlotModel BraggModelOf(const std::vector<calc::Layer>& layers,
                             const calc::EvaluatedStack& outcome);
 
-class BraggPlot : public PictureWidget {
+class BraggPlot : public platform::PictureWidget {
     Q_OBJECT
   public:
     explicit BraggPlot(QWidget* parent = nullptr);

@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <optional>
 
+#include "platform/plot_ticks.h"
 #include "ui/range/bragg_plot_model.h"
-#include "ui/range/plot_ticks.h"
 
 namespace alpharange {
 namespace {
@@ -39,7 +39,7 @@ std::vector<double> Ticks(const Axis& a) {
             ticks.push_back(d);
         return ticks;
     }
-    return EvenTicks(a.lo, a.hi, 6);
+    return platform::EvenTicks(a.lo, a.hi, 6);
 }
 
 QString Number(double v) { return QString::number(v, 'g', 4); }

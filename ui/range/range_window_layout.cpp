@@ -27,6 +27,7 @@
 #include "ui/range/range_window.h"
 #include "ui/range/stop_profile_plot.h"
 #include "ui/range/stop_view.h"
+#include "ui/rbs/rbs_window_launcher.h"
 
 namespace alpharange {
 namespace {
@@ -261,6 +262,11 @@ void RangeWindow::BuildControls() {
     for (QPushButton* b : {AddLayer, RemoveLayer, MoveLayerUp, MoveLayerDown})
         buttons->addWidget(b);
     buttons->addStretch();
+    auto* rbs =
+        Named(new platform::CommandButton(QStringLiteral("Backscattering spectrum…"), stack),
+              QStringLiteral("openRbsWindow"));
+    connect(rbs, &QPushButton::clicked, this, [] { ShowRbsWindow(); });
+    buttons->addWidget(rbs);
     auto* sl = new QVBoxLayout(stack);
     sl->addWidget(StackTable);
     sl->addLayout(buttons);

@@ -6,7 +6,7 @@
 
 namespace alpharange {
 
-StopProfilePlot::StopProfilePlot(QWidget* parent) : PictureWidget(parent) {
+StopProfilePlot::StopProfilePlot(QWidget* parent) : platform::PictureWidget(parent) {
     model_.width = width();
     model_.height = height();
 }

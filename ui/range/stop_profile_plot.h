@@ -2,12 +2,12 @@
 // RenderStopProfile, and offers the chart's copy and export entries in its context menu.
 #pragma once
 
-#include "ui/range/picture_widget.h"
+#include "platform/picture_widget.h"
 #include "ui/range/stop_profile_model.h"
 
 namespace alpharange {
 
-class StopProfilePlot : public PictureWidget {
+class StopProfilePlot : public platform::PictureWidget {
     Q_OBJECT
   public:
     explicit StopProfilePlot(QWidget* parent = nullptr);

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/range/plot_ticks.h"
+#include "platform/plot_ticks.h"
 #include "ui/range/stop_profile_model.h"
 
 namespace alpharange {
@@ -106,7 +106,7 @@ void RenderStopProfile(QPainter& p, const StopProfileModel& m) {
     // The axes, their numbers and titles.
     p.setPen(QPen(QColor(0, 0, 0), 1));
     p.drawRect(plot);
-    for (double t : EvenTicks(x.lo, x.hi, 5)) {
+    for (double t : platform::EvenTicks(x.lo, x.hi, 5)) {
         const double px = x.At(t);
         p.setPen(QPen(QColor(228, 228, 228), 1));
         p.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));

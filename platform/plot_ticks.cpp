@@ -1,8 +1,8 @@
-#include "ui/range/plot_ticks.h"
+#include "platform/plot_ticks.h"
 
 #include <cmath>
 
-namespace alpharange {
+namespace alpharange::platform {
 
 std::vector<double> EvenTicks(double lo, double hi, int intervals) {
     const double raw = (hi - lo) / intervals;
@@ -19,4 +19,4 @@ std::vector<double> EvenTicks(double lo, double hi, int intervals) {
     return ticks;
 }
 
-}  // namespace alpharange
+}  // namespace alpharange::platform

@@ -3,11 +3,11 @@
 
 #include <vector>
 
-namespace alpharange {
+namespace alpharange::platform {
 
 // The multiples of the step across [lo, hi], for about `intervals` intervals between them: the
 // smallest step of 1, 2 or 5 times a power of ten not below (hi - lo) / intervals; 0 exactly
 // where the axis crosses it.
 std::vector<double> EvenTicks(double lo, double hi, int intervals);
 
-}  // namespace alpharange
+}  // namespace alpharange::platform

@@ -1,13 +1,16 @@
 // A widget that shows a picture drawn from a model by a render function: the picture at the
 // screen's pixel ratio, the focus frame, the model's size kept to the widget's, and the chart's
-// copy and export entries in its context menu. The Bragg curve and the depth profiles are two.
+// copy and export entries in its context menu. The Bragg curve, the depth profiles and the
+// backscattering spectrum are three.
 #pragma once
 
 #include <QImage>
 #include <QString>
 #include <QWidget>
 
-namespace alpharange {
+class QMenu;
+
+namespace alpharange::platform {
 
 class PictureWidget : public QWidget {
     Q_OBJECT
@@ -28,9 +31,11 @@ class PictureWidget : public QWidget {
     // What an exported picture says it is, above it; the file name's words unless told otherwise.
     virtual QString Caption() const { return FileName(); }
     virtual bool HasPicture() const { return true; }
+    // Entries of the widget's own after the chart's in its context menu (none unless told).
+    virtual void AddMenuEntries(QMenu&) {}
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 };
 
-}  // namespace alpharange
+}  // namespace alpharange::platform

@@ -1,4 +1,4 @@
-#include "ui/range/picture_widget.h"
+#include "platform/picture_widget.h"
 
 #include <QPainter>
 #include <QResizeEvent>
@@ -6,20 +6,21 @@
 #include "platform/accessibility.h"
 #include "platform/picture_export.h"
 
-namespace alpharange {
+namespace alpharange::platform {
 
 PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {
-    platform::ReadAsPicture(this);
+    ReadAsPicture(this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);  // reachable by Tab, so the menu key opens its menu
-    platform::PictureSource source;
+    PictureSource source;
     source.image = [this] { return Picture(); };
     source.size = [this] { return PictureSize(); };
     source.draw = [this](QPainter& p) { Draw(p); };
     source.fileName = [this] { return FileName(); };
     source.caption = [this] { return Caption(); };
     source.available = [this] { return HasPicture(); };
-    platform::AddPictureExportMenu(this, source);
+    source.moreEntries = [this](QMenu& menu) { AddMenuEntries(menu); };
+    AddPictureExportMenu(this, source);
 }
 
 QImage PictureWidget::Picture() const {
@@ -45,4 +46,4 @@ void PictureWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
 }
 
-}  // namespace alpharange
+}  // namespace alpharange::platform
