@@ -301,6 +301,10 @@ void RbsWindow::StartFit() {
         if (!w) return refuse(QStringLiteral("Windows: ") + Q(w.error()));
         request.windows.push_back(*w);
     }
+    fitWindows_ =
+        request.windows.empty()
+            ? std::vector<ion_beam::ChannelWindow>{{0, static_cast<int>(measured_.size())}}
+            : request.windows;
     request.sample = sample_;
     request.setup = setup_;
     // The fit drawn before is not this one's.
@@ -346,7 +350,12 @@ void RbsWindow::FitFinished() {
                  .arg(f.fit.iterations);
     fitResult->setText(lines.join(QLatin1Char('\n')));
     fitted_ = *o.best;
-    fitResiduals_ = f.fit.residuals;
+    // The residuals of the fit's windows alone: the channels outside them leave a gap.
+    fitResiduals_.assign(f.fit.residuals.size(), std::nan(""));
+    for (const ion_beam::ChannelWindow& w : fitWindows_)
+        for (int c = w.first; c < w.last; ++c)
+            fitResiduals_[static_cast<std::size_t>(c)] =
+                f.fit.residuals[static_cast<std::size_t>(c)];
     ShowPicture();
     emit FitShown();
 }

@@ -137,7 +137,8 @@ class RbsWindow : public QWidget {
     QString measuredName_;
     // The fit shown over the spectrum, while the boxes still say what it was fitted from.
     std::optional<ion_beam::Spectrum> fitted_;
-    std::vector<double> fitResiduals_;
+    std::vector<double> fitResiduals_;                 // NaN outside the fit's windows
+    std::vector<ion_beam::ChannelWindow> fitWindows_;  // of the fit under way or shown
     FitRun run_;
     bool updating_ = false;  // the window writes the boxes: no edit of the user's
 };

@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -121,7 +121,7 @@ void RbsWindow::BuildControls() {
     sampleTable->setSelectionBehavior(QAbstractItemView::SelectItems);
     sampleTable->setSelectionMode(QAbstractItemView::SingleSelection);
     sampleTable->setTabKeyNavigation(false);
-    sampleTable->setMinimumHeight(sampleTable->fontMetrics().height() * 7);
+    sampleTable->setFixedHeight(sampleTable->fontMetrics().height() * 8);
     QStringList titles;
     for (const calc::TableEntry& e : tables_->Catalogue().tables)
         titles << QString::fromStdString(e.title.empty() ? e.stem : e.title);
@@ -141,10 +141,23 @@ void RbsWindow::BuildControls() {
 
     // The setup.
     auto* setup = new QGroupBox(QStringLiteral("Beam, geometry and detector"), this);
-    auto* form = new QFormLayout(setup);
+    // A column of captioned boxes, the caption on the left of each.
+    auto* form = new QGridLayout(setup);
+    int cell = 0;
+    const auto addRow = [&](QWidget* caption, QLayout* row) {
+        if (caption) form->addWidget(caption, cell, 0);
+        form->addLayout(row, cell, 1);
+        ++cell;
+    };
+    const auto addWidgetRow = [&](const QString& caption, QWidget* w) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(w, 1);
+        addRow(caption.isEmpty() ? nullptr : new QLabel(caption, setup), row);
+    };
     const auto box = [&](QLineEdit*& into, const QString& name, const QString& label,
                          const QString& text, const QString& unit) {
         into = Named(new QLineEdit(text, setup), name);
+        into->setMinimumWidth(into->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
         auto* row = new QHBoxLayout;
         row->addWidget(into, 1);
         if (!unit.isEmpty()) row->addWidget(new QLabel(unit, setup));
@@ -152,15 +165,15 @@ void RbsWindow::BuildControls() {
         caption->setBuddy(into);
         into->setAccessibleName(QString(label).remove(QLatin1Char('&')) +
                                 (unit.isEmpty() ? QString() : QStringLiteral(" in ") + unit));
-        form->addRow(caption, row);
+        addRow(caption, row);
     };
     ionChoice = Named(new QComboBox(setup), QStringLiteral("ionChoice"), QStringLiteral("Ion"));
     ionChoice->addItems({QStringLiteral("⁴He"), QStringLiteral("³He")});
-    form->addRow(QStringLiteral("Ion"), ionChoice);
+    addWidgetRow(QStringLiteral("Ion"), ionChoice);
     box(energyBox, QStringLiteral("energyBox"), QStringLiteral("&Energy"), QStringLiteral("2 MeV"),
         QString());
     energyBox->setToolTip(
-        QStringLiteral("A bare number is MeV; 2000keV and 0.5 MeV/u are read too"));
+        QStringLiteral("A bare number is MeV; a unit may follow, as in 2000 keV"));
     box(thetaBox, QStringLiteral("thetaBox"), QStringLiteral("Scattering &angle θ"),
         QStringLiteral("170"), QStringLiteral("°"));
     box(alphaBox, QStringLiteral("alphaBox"), QStringLiteral("&Incidence angle α"),
@@ -172,7 +185,7 @@ void RbsWindow::BuildControls() {
                             static_cast<int>(ion_beam::Geometry::Cornell));
     geometryChoice->addItem(QStringLiteral("General"),
                             static_cast<int>(ion_beam::Geometry::General));
-    form->addRow(QStringLiteral("Geometry"), geometryChoice);
+    addWidgetRow(QStringLiteral("Geometry"), geometryChoice);
     box(phiBox, QStringLiteral("phiBox"), QStringLiteral("Detector a&zimuth φ"),
         QStringLiteral("0"), QStringLiteral("°"));
     phiBox->setEnabled(false);
@@ -191,7 +204,7 @@ void RbsWindow::BuildControls() {
         row->addWidget(fluenceUnit);
         auto* caption = new QLabel(QStringLiteral("&Fluence"), setup);
         caption->setBuddy(fluenceBox);
-        form->addRow(caption, row);
+        addRow(caption, row);
     }
     box(resolutionBox, QStringLiteral("resolutionBox"), QStringLiteral("&Resolution (FWHM)"),
         QStringLiteral("15"), QStringLiteral("keV"));
@@ -206,7 +219,7 @@ void RbsWindow::BuildControls() {
     stragglingCheck = Named(new QCheckBox(QStringLiteral("Energy s&traggling"), setup),
                             QStringLiteral("stragglingCheck"));
     stragglingCheck->setChecked(true);
-    form->addRow(QString(), stragglingCheck);
+    addWidgetRow(QString(), stragglingCheck);
 
     // The measured spectrum and the fit.
     auto* fit = new QGroupBox(QStringLiteral("Measured spectrum and fit"), this);
@@ -216,7 +229,7 @@ void RbsWindow::BuildControls() {
                             QStringLiteral("Measured spectrum"));
     fitNames =
         Named(new QListWidget(fit), QStringLiteral("fitNames"), QStringLiteral("Values to fit"));
-    fitNames->setMinimumHeight(fitNames->fontMetrics().height() * 6);
+    fitNames->setMinimumHeight(fitNames->fontMetrics().height() * 4);
     windowsBox =
         Named(new QLineEdit(fit), QStringLiteral("windowsBox"), QStringLiteral("Channel windows"));
     windowsBox->setPlaceholderText(QStringLiteral("all channels; or e.g. 300:500, 700:900"));
@@ -233,23 +246,32 @@ void RbsWindow::BuildControls() {
     fitResult = Named(new platform::ResultLabel(fit), QStringLiteral("fitResult"),
                       QStringLiteral("Fit result"));
     fitResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* fl = new QVBoxLayout(fit);
+    // The file and the values to fit on the left, the windows, the buttons and the outcome on
+    // the right.
+    auto* fl = new QHBoxLayout(fit);
+    auto* fitLeft = new QVBoxLayout;
     auto* measuredRow = new QHBoxLayout;
     measuredRow->addWidget(openMeasured);
     measuredRow->addWidget(measuredMessage, 1);
-    fl->addLayout(measuredRow);
-    fl->addWidget(new QLabel(QStringLiteral("Values to fit:"), fit));
-    fl->addWidget(fitNames);
+    fitLeft->addLayout(measuredRow);
+    auto* namesLabel = new QLabel(QStringLiteral("&Values to fit"), fit);
+    namesLabel->setBuddy(fitNames);
+    fitLeft->addWidget(namesLabel);
+    fitLeft->addWidget(fitNames, 1);
+    auto* fitRight = new QVBoxLayout;
     auto* windowsRow = new QHBoxLayout;
     windowsRow->addWidget(windowsLabel);
     windowsRow->addWidget(windowsBox, 1);
-    fl->addLayout(windowsRow);
+    fitRight->addLayout(windowsRow);
     auto* fitRow = new QHBoxLayout;
     fitRow->addWidget(fitButton);
     fitRow->addWidget(cancelFit);
     fitRow->addWidget(fitProgress, 1);
-    fl->addLayout(fitRow);
-    fl->addWidget(fitResult);
+    fitRight->addLayout(fitRow);
+    fitRight->addWidget(fitResult);
+    fitRight->addStretch();
+    fl->addLayout(fitLeft, 1);
+    fl->addLayout(fitRight, 1);
 
     // The spectrum.
     spectrumMessage = Named(new platform::ResultLabel(this), QStringLiteral("spectrumMessage"),
@@ -268,7 +290,7 @@ void RbsWindow::BuildControls() {
     il->setContentsMargins(0, 0, 0, 0);
     il->addWidget(sample);
     il->addWidget(setup);
-    il->addWidget(fit);
+    il->addWidget(spectrumNotes);
     il->addStretch();
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("rbsInputs"));
@@ -276,16 +298,30 @@ void RbsWindow::BuildControls() {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setMinimumWidth(inputs->sizeHint().width() +
-                            scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
-    auto* right = new QWidget;
-    auto* rl = new QVBoxLayout(right);
+    const int inputsWidth =
+        inputs->sizeHint().width() + scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    // Narrower than its boxes on a small screen, where they scroll sideways.
+    scroll->setMinimumWidth(240);
+    auto* shown = new QWidget;
+    auto* rl = new QVBoxLayout(shown);
     rl->setContentsMargins(0, 0, 0, 0);
     rl->addWidget(spectrumMessage);
     rl->addWidget(spectrumPlot, 1);
     rl->addWidget(readout);
-    rl->addWidget(spectrumNotes);
+    auto* fitPane = new QScrollArea;
+    fitPane->setObjectName(QStringLiteral("rbsFitPane"));
+    fitPane->setWidget(fit);
+    fitPane->setWidgetResizable(true);
+    fitPane->setFrameShape(QFrame::NoFrame);
+    fitPane->setFocusPolicy(Qt::NoFocus);
+    // The spectrum above the fit, the splitter between them sharing the height.
+    auto* right = new QSplitter(Qt::Vertical);
+    right->setObjectName(QStringLiteral("rbsRightSplitter"));
+    right->addWidget(shown);
+    right->addWidget(fitPane);
+    right->setChildrenCollapsible(false);
+    right->setStretchFactor(0, 3);
+    right->setStretchFactor(1, 1);
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->setObjectName(QStringLiteral("rbsSplitter"));
     split->addWidget(scroll);
@@ -295,7 +331,9 @@ void RbsWindow::BuildControls() {
     split->setStretchFactor(1, 1);
     auto* all = new QVBoxLayout(this);
     all->addWidget(split);
-    resize(1200, 760);
+    resize(1340, 740);
+    split->setSizes({inputsWidth, 1340 - inputsWidth});
+    right->setSizes({500, 230});
     platform::KeepOnScreen(this);
 
     setTabOrder(sampleTable, addLayer);
@@ -304,8 +342,8 @@ void RbsWindow::BuildControls() {
     QWidget* order[] = {ionChoice,    energyBox,     thetaBox,   alphaBox,    geometryChoice,
                         phiBox,       solidAngleBox, fluenceBox, fluenceUnit, resolutionBox,
                         spreadBox,    slopeBox,      offsetBox,  channelsBox, stragglingCheck,
-                        openMeasured, fitNames,      windowsBox, fitButton,   cancelFit,
-                        spectrumPlot};
+                        spectrumPlot, openMeasured,  fitNames,   windowsBox,  fitButton,
+                        cancelFit};
     for (std::size_t k = 0; k + 1 < std::size(order); ++k) setTabOrder(order[k], order[k + 1]);
 }
 

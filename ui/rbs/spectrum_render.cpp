@@ -48,8 +48,12 @@ void DrawYAxis(QPainter& p, const QFontMetricsF& fm, const Scale& y, double left
     }
 }
 
+// The title beside a vertical axis, or shortTitle where the axis is too short for it.
 void DrawTitle(QPainter& p, const QFontMetricsF& fm, double top, double bottom,
-               const QString& title) {
+               const QString& fullTitle, const QString& shortTitle) {
+    const QString title =
+        fm.horizontalAdvance(fullTitle) <= bottom - top - 4 ? fullTitle : shortTitle;
+    if (fm.horizontalAdvance(title) > bottom - top) return;
     p.save();
     p.translate(6 + fm.height() / 2, (top + bottom) / 2);
     p.rotate(-90);
@@ -141,7 +145,8 @@ void RenderSpectrum(QPainter& p, const SpectrumPicture& m) {
                        axisBottom + 8 + fm.height() + fm.ascent()),
                energyTitle);
     DrawYAxis(p, fm, y, a.left, a.right, std::max(2, static_cast<int>(plot.height() / 50)));
-    DrawTitle(p, fm, a.spectrumTop, a.spectrumBottom, QStringLiteral("Counts per channel"));
+    DrawTitle(p, fm, a.spectrumTop, a.spectrumBottom, QStringLiteral("Counts per channel"),
+              QStringLiteral("Counts"));
     p.setPen(QPen(QColor(0, 0, 0), 1));
     p.drawRect(plot);
 
@@ -158,9 +163,10 @@ void RenderSpectrum(QPainter& p, const SpectrumPicture& m) {
                 r);
         p.setBrush(Qt::NoBrush);
     }
-    // The elements under the total, which is drawn last.
-    for (std::size_t s = m.curves.size(); s-- > 0;) {
-        p.setPen(QPen(Colours[s % std::size(Colours)], s == 0 ? 1.6 : 1.2));
+    // The total broad, the elements thin over it: where an element makes the whole of the total
+    // both stay in sight.
+    for (std::size_t s = 0; s < m.curves.size(); ++s) {
+        p.setPen(QPen(Colours[s % std::size(Colours)], s == 0 ? 3.0 : 1.2));
         DrawSteps(p, m.edgesKeV, m.curves[s].counts, x, y);
     }
     p.restore();
@@ -174,7 +180,8 @@ void RenderSpectrum(QPainter& p, const SpectrumPicture& m) {
                           a.residualBottom - a.residualTop);
         const Scale ry{-most, most, a.residualBottom, a.residualTop};
         DrawYAxis(p, fm, ry, a.left, a.right, 2);
-        DrawTitle(p, fm, a.residualTop, a.residualBottom, QStringLiteral("Residual (σ)"));
+        DrawTitle(p, fm, a.residualTop, a.residualBottom, QStringLiteral("Residual (σ)"),
+                  QStringLiteral("σ"));
         p.setPen(QPen(QColor(0, 0, 0), 1));
         p.drawRect(band);
         p.save();
@@ -184,14 +191,28 @@ void RenderSpectrum(QPainter& p, const SpectrumPicture& m) {
         p.restore();
     }
 
-    // The legend, a column at the top right of the spectrum.
+    // The legend, a column in the top corner over the lower end of the spectrum (a heavy film's
+    // peak stands at the high-energy end, a substrate's step at the low).
     std::vector<QString> names;
     for (const SpectrumCurve& c : m.curves) names.push_back(QString::fromStdString(c.name));
     if (!m.measured.empty()) names.push_back(QStringLiteral("Measured"));
     double widest = 0;
     for (const QString& n : names) widest = std::max(widest, fm.horizontalAdvance(n));
-    const QRectF legend(a.right - widest - 44, a.spectrumTop + 6, widest + 38,
-                        fm.height() * static_cast<double>(names.size()) + 8);
+    const double legendWidth = widest + 38;
+    const auto highest = [&](double from, double to) {
+        double most = 0;
+        for (const SpectrumCurve& c : m.curves)
+            for (std::size_t k = 0; k < c.counts.size() && k + 1 < m.edgesKeV.size(); ++k) {
+                const double px = x.At(m.edgesKeV[k]);
+                if (px >= from && px <= to && std::isfinite(c.counts[k]))
+                    most = std::max(most, c.counts[k]);
+            }
+        return most;
+    };
+    const bool onLeft =
+        highest(a.left, a.left + legendWidth + 12) < highest(a.right - legendWidth - 12, a.right);
+    const QRectF legend(onLeft ? a.left + 6 : a.right - legendWidth - 6, a.spectrumTop + 6,
+                        legendWidth, fm.height() * static_cast<double>(names.size()) + 8);
     p.fillRect(legend, QColor(255, 255, 255, 230));
     p.setPen(QPen(QColor(200, 200, 200), 1));
     p.drawRect(legend);

@@ -336,7 +336,15 @@ class RbsWindowTest : public QObject {
         const double truth = d->sample.layers[0].arealDensityTfu * 1.2;
         QVERIFY2(std::fabs(direct->fit.values[0] / truth - 1) < 2e-3, qPrintable(result));
         QCOMPARE(window_->spectrumPlot->Shown().curves.front().name, std::string("Fit"));
-        QCOMPARE(window_->spectrumPlot->Shown().residuals, direct->fit.residuals);
+        // the fit's residuals in its window, a gap outside it
+        const std::vector<double>& drawn = window_->spectrumPlot->Shown().residuals;
+        QCOMPARE(drawn.size(), direct->fit.residuals.size());
+        for (std::size_t c = 0; c < drawn.size(); ++c) {
+            if (c >= 300 && c < 1000)
+                QCOMPARE(drawn[c], direct->fit.residuals[c]);
+            else
+                QVERIFY(std::isnan(drawn[c]));
+        }
 
         // Cancel at once: the fit ends refused, nothing fitted is drawn.
         shown.clear();
