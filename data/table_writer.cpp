@@ -52,7 +52,7 @@ Result<void> CheckRows(const MaterialTableData& rows) {
 
 std::string FormatTable(const TableHeader& header, const MaterialTableData& rows) {
     std::string out;
-    out += "Computed by AlphaRange, helium ions: ";
+    out += MethodLinePrefix;
     out += header.method;
     out += kEol;
     out += header.title + kEol;

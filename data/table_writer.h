@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "data/material_table.h"
 #include "data/replace_file.h"  // WriteFileAtomically, how a table file is written
@@ -11,9 +12,12 @@
 
 namespace alpharange {
 
+// How line 1 of a table this program computed begins; the method follows.
+inline constexpr std::string_view MethodLinePrefix = "Computed by AlphaRange, helium ions: ";
+
 // What the header lines state about the material.
 struct TableHeader {
-    std::string method;  // line 1 after "Computed by AlphaRange, helium ions: "
+    std::string method;  // line 1 after MethodLinePrefix
     std::string title;   // line 2
     std::string
         composition;       // line 3 after "Composition by weight:", e.g. " H 0.111894 O 0.888106"

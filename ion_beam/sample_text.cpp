@@ -9,6 +9,7 @@
 #include "calc/material_word.h"
 #include "calc/message_text.h"
 #include "data/read_decimal.h"
+#include "ion_beam/stopping_notes.h"
 
 namespace alpharange::ion_beam {
 namespace {
@@ -185,6 +186,10 @@ calc::Result<Sample> MakeSample(calc::Workspace& tables, const std::vector<Sampl
         layer.name = calc::SplitMaterialDensity(entry.material).name;
         layer.table = &table;
         layer.elements = ElementsFromWeights(*weights);
+        if (notes) {
+            for (std::string& n : EstimatedStoppingNotes(label, table, layer.elements))
+                notes->push_back(std::move(n));
+        }
         const calc::Result<const calc::Straggling*> straggling = tables.StragglingOf(table);
         if (straggling) {
             layer.straggling = *straggling;

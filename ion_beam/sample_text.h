@@ -60,7 +60,8 @@ struct Sample {
 // The sample entries mean over the workspace's tables: each layer's elements from its table's
 // line 3, or from the workspace's composition (Workspace::SetComposition) for a table that states
 // none; its straggling from the workspace's cache (none when it cannot be had: the layer then adds
-// no straggling, and notes says which); its areal density in 1e15 atoms/cm2. Refuses, naming the
+// no straggling, and notes says which); notes also says which element's stopping has no table of
+// its own (ion_beam/stopping_notes.h); its areal density in 1e15 atoms/cm2. Refuses, naming the
 // layer ("layer 2 (foo): ..."): a table not found (ErrorClass::Usage), a layer without
 // composition, a length on a table without density, a substrate that is not the last layer, and
 // what CheckSample refuses.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -13,7 +14,10 @@
 #include "ion_beam/counts_text.h"
 #include "ion_beam/sample_fit.h"
 #include "ion_beam/spectrum.h"
+#include "physics/table_header.h"
+#include "physics/user_table.h"
 #include "tests/calc/built_tables.h"
+#include "tests/data/temp_dir.h"
 #include "tests/tools/command_run.h"
 
 namespace alpharange::ion_beam {
@@ -155,6 +159,51 @@ TEST(SampleText, ALayerWithoutCompositionIsRefusedUnlessOneIsGiven) {
     // by weight with the formula's masses, by atoms with the isotopes': the same to 1e-6
     EXPECT_NEAR(given->layers[0].elements[0].atomFraction, 2.0 / 3, 1e-6);
     std::filesystem::remove_all(dir);
+}
+
+// A table the model computed from a composition leans on the estimate of an element without a
+// table of its own (hafnium; nickel alone likewise): the sample's notes say so once for that
+// element, with the expected error the model states; a published table's fit (gold) and the
+// oxygen of a table from a composition, whose curves are their own tables', get none.
+TEST(SampleText, NotesAnElementWithoutATableOfItsOwn) {
+    testing::TempDir dir("ion_beam_notes-");
+    std::filesystem::create_directories(dir / "qec");
+    std::filesystem::create_directories(dir / "qe");
+    struct Made {
+        const char* formula;
+        double density;
+        const char* title;
+        const char* file;
+    };
+    for (const Made& m : {Made{"HfO2", 9.68, "Hafnium oxide", "qec/hfo2.qec"},
+                          Made{"Ni", 8.9, "Nickel", "qe/28-Ni.qe"}}) {
+        physics::UserTableRequest request;
+        request.description.formula = m.formula;
+        request.description.density = m.density;
+        request.description.title = m.title;
+        request.destination = physics::TableDestination::File;
+        request.file = dir.File(m.file);
+        const physics::UserTableOutcome made = physics::MakeUserTable(request);
+        ASSERT_TRUE(made.made) << made.made.error();
+    }
+    std::filesystem::copy_file(calc::testing::BuiltTable("qe/79-Au.qe"), dir / "qe/79-Au.qe");
+    calc::TableCatalogue catalogue;
+    catalogue.tables = calc::ListTables(dir.path());
+    calc::Workspace tables(std::move(catalogue));
+    const auto entries = ParseSampleWords(
+        std::vector<std::string>{"gold", "10nm", "hafnium oxide", "20nm", "nickel", "substrate"});
+    ASSERT_TRUE(entries) << entries.error();
+    std::vector<std::string> notes;
+    ASSERT_TRUE(MakeSample(tables, *entries, &notes));
+    const std::string expected = physics::ElementExpectedErrorText();
+    ASSERT_EQ(notes.size(), 2u) << ::testing::PrintToString(notes);
+    EXPECT_TRUE(
+        notes[0].starts_with("layer 2 (hafnium oxide): Hf has no table of its own; its "
+                             "stopping curve is estimated from its own physics"))
+        << notes[0];
+    EXPECT_TRUE(notes[1].starts_with("layer 3 (nickel): Ni has no table of its own")) << notes[1];
+    for (const std::string& n : notes) EXPECT_TRUE(n.ends_with("; " + expected)) << n;
+    EXPECT_NE(expected.find("of total stopping: "), std::string::npos) << expected;
 }
 
 TEST(CountsText, ReadsOneOrTwoColumnsAndNamesTheBadLine) {

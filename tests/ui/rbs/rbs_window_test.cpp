@@ -181,6 +181,18 @@ class RbsWindowTest : public QObject {
         QCOMPARE(names, (QStringList{"Total", "Au", "Cu", "Si"}));
     }
 
+    // The window says what the core notes of the spectrum, each note in the core's words.
+    void notesAreTheCores() {
+        QVERIFY(window_->spectrumNotes->text().isEmpty());
+        TypeInto(window_->energyBox, QStringLiteral("4.5"));
+        const std::vector<std::string>& notes = window_->Spectrum()->notes;
+        QVERIFY(!notes.empty());  // silicon departs from Rutherford's cross section at 4.5 MeV
+        QStringList expected;
+        for (const std::string& n : notes)
+            expected << QStringLiteral("Note: ") + QString::fromStdString(n);
+        QCOMPARE(window_->spectrumNotes->text(), expected.join(QLatin1Char('\n')));
+    }
+
     // A box the core refuses says so in the core's words, and the last good spectrum stays.
     void badEntryKeepsTheLastSpectrum_data() {
         QTest::addColumn<QString>("box");  // a line box's object name, or "material"/"thickness"
