@@ -46,7 +46,7 @@ struct Experiment {
     double phiDeg = 0;               // detector azimuth, for Geometry::General
     Geometry geometry = Geometry::Ibm;
     double solidAngleMsr = 1;
-    double ions = 6.241509074e12;  // the fluence: 1 uC of He+
+    double ions = 1e-6 / 1.602176634e-19;  // the fluence: 1 uC of He+ (the SI elementary charge)
     int channels = 1024;
     Calibration calibration;
     double resolutionFwhmKeV = 15;  // the detector's

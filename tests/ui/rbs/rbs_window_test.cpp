@@ -181,6 +181,16 @@ class RbsWindowTest : public QObject {
         QCOMPARE(names, (QStringList{"Total", "Au", "Cu", "Si"}));
     }
 
+    // As it opens, the window shows the command's spectrum at its defaults: 100 nm of gold on
+    // silicon, the core's default experiment (1 µC of He+ among it).
+    void opensWithTheCommandsDefaults() {
+        auto d = MakeDirect({"gold", "100nm", "silicon", "substrate"});
+        QVERIFY(d);
+        const auto direct = ion_beam::Simulate(d->sample.layers, ion_beam::Experiment{});
+        QVERIFY(direct);
+        QCOMPARE(window_->Spectrum()->total, direct->total);
+    }
+
     // The window says what the core notes of the spectrum, each note in the core's words.
     void notesAreTheCores() {
         QVERIFY(window_->spectrumNotes->text().isEmpty());
