@@ -1,15 +1,11 @@
 #include "ion_beam/spectrum_csv.h"
 
-#include <charconv>
+#include "data/number_format.h"
 
 namespace alpharange::ion_beam {
 namespace {
 
-std::string Shortest(double v) {
-    char buffer[32];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, r.ptr);
-}
+std::string Shortest(double v) { return FormatShortest(v); }
 
 }  // namespace
 

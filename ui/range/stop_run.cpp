@@ -1,8 +1,8 @@
 #include "ui/range/stop_run.h"
 
-#include <QMetaObject>
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "transport/run.h"
 #include "transport/run_setup.h"
@@ -57,58 +57,29 @@ StopRunResult Execute(StopRunRequest& request, const std::atomic<bool>& cancel,
 
 StopRun::StopRun(QObject* parent) : QObject(parent) {}
 
-StopRun::~StopRun() { Abandon(); }
-
 int StopRun::DefaultThreads() {
     return static_cast<int>(std::max(2u, std::thread::hardware_concurrency()) - 1);
 }
 
-void StopRun::Join() {
-    if (worker_.joinable()) worker_.join();
-}
-
-void StopRun::Cancel() {
-    if (cancel_) cancel_->store(true);
-}
-
-void StopRun::Abandon() {
-    Cancel();
-    ++generation_;
-    running_ = false;
-    Join();
-}
-
 void StopRun::Start(StopRunRequest request) {
-    Abandon();
-    const std::uint64_t generation = generation_;
-    cancel_ = std::make_shared<std::atomic<bool>>(false);
-    running_ = true;
-    worker_ =
-        std::thread([this, generation, cancel = cancel_, request = std::move(request)]() mutable {
+    run_.Start(
+        [this, request = std::move(request)](
+            const std::atomic<bool>& cancel,
+            const platform::BackgroundRun::Deliver& deliver) mutable -> std::function<void()> {
             const std::uint64_t asked = request.ions;
             auto last = std::chrono::steady_clock::now();
             // RunIons calls this from one thread at a time.
-            const auto progress = [this, generation, asked, &last](std::uint64_t done) {
+            const auto progress = [this, asked, &last, &deliver](std::uint64_t done) {
                 const auto now = std::chrono::steady_clock::now();
                 if (now - last < ProgressEvery) return;
                 last = now;
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, generation, done, asked] {
-                        if (generation == generation_) emit Progress(done, asked);
-                    },
-                    Qt::QueuedConnection);
+                deliver([this, done, asked] { emit Progress(done, asked); });
             };
-            auto result = std::make_shared<StopRunResult>(Execute(request, *cancel, progress));
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, result] {
-                    if (generation != generation_) return;
-                    result_ = std::move(*result);
-                    running_ = false;
-                    emit Finished();
-                },
-                Qt::QueuedConnection);
+            auto result = std::make_shared<StopRunResult>(Execute(request, cancel, progress));
+            return [this, result] {
+                result_ = std::move(*result);
+                emit Finished();
+            };
         });
 }
 

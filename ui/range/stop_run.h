@@ -7,17 +7,16 @@
 #pragma once
 
 #include <QObject>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "calc/quantity.h"
 #include "calc/table.h"
 #include "calc/workspace.h"
+#include "platform/background_run.h"
 #include "transport/depth_profiles.h"
 #include "transport/run_record.h"
 
@@ -46,15 +45,14 @@ class StopRun : public QObject {
     Q_OBJECT
   public:
     explicit StopRun(QObject* parent = nullptr);
-    ~StopRun() override;  // ends a run under way and waits for its thread
 
     // Starts request, ending any run under way (whose outcome is then never delivered).
     void Start(StopRunRequest request);
     // Ends the run under way early: Finished still comes, with what was done, marked partial.
-    void Cancel();
+    void Cancel() { run_.Cancel(); }
     // Ends the run under way and drops it: nothing more comes from it.
-    void Abandon();
-    bool Running() const { return running_; }
+    void Abandon() { run_.Abandon(); }
+    bool Running() const { return run_.Running(); }
     // The outcome of the last run that finished (Finished has come).
     const StopRunResult& Result() const { return result_; }
 
@@ -67,13 +65,8 @@ class StopRun : public QObject {
     void Finished();
 
   private:
-    void Join();
-
-    std::thread worker_;
-    std::shared_ptr<std::atomic<bool>> cancel_;
-    std::uint64_t generation_ = 0;  // of the run whose outcome is awaited
-    bool running_ = false;
     StopRunResult result_;
+    platform::BackgroundRun run_;  // last: its thread ends before the rest goes
 };
 
 }  // namespace alpharange

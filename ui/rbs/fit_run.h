@@ -5,17 +5,14 @@
 #pragma once
 
 #include <QObject>
-#include <atomic>
-#include <memory>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "calc/result.h"
 #include "ion_beam/sample_fit.h"
 #include "ion_beam/sample_text.h"
 #include "ion_beam/spectrum.h"
+#include "platform/background_run.h"
 
 namespace alpharange {
 
@@ -36,15 +33,14 @@ struct FitOutcome {
 class FitRun : public QObject {
     Q_OBJECT
   public:
-    explicit FitRun(QObject* parent = nullptr);
-    ~FitRun() override;  // ends a fit under way and waits for its thread
+    explicit FitRun(QObject* parent = nullptr) : QObject(parent) {}
 
     void Start(FitRequest request);
     // Ends the fit under way early: Finished still comes, refused with ion_beam::FitCancelled.
-    void Cancel();
+    void Cancel() { run_.Cancel(); }
     // Ends the fit under way and drops it: nothing more comes from it.
-    void Abandon();
-    bool Running() const { return running_; }
+    void Abandon() { run_.Abandon(); }
+    bool Running() const { return run_.Running(); }
     const FitOutcome& Outcome() const { return outcome_; }
 
   signals:
@@ -53,11 +49,8 @@ class FitRun : public QObject {
     void Finished();
 
   private:
-    std::thread worker_;
-    std::shared_ptr<std::atomic<bool>> cancel_;
-    std::uint64_t generation_ = 0;  // of the fit whose outcome is awaited
-    bool running_ = false;
     FitOutcome outcome_;
+    platform::BackgroundRun run_;  // last: its thread ends before the rest goes
 };
 
 }  // namespace alpharange

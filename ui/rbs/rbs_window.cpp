@@ -338,6 +338,18 @@ void RbsWindow::FitFinished() {
         return;
     }
     const ion_beam::SampleFit& f = *o.fit;
+    // Every number shown is finite: a fit that gives another is refused as the command refuses it.
+    bool finite = std::isfinite(f.fit.reducedChiSquare);
+    for (std::size_t k = 0; k < f.fit.values.size(); ++k)
+        finite = finite && std::isfinite(f.fit.values[k]) && std::isfinite(f.fit.uncertainties[k]);
+    for (const double v : o.best->total) finite = finite && std::isfinite(v);
+    if (!finite) {
+        fitResult->setText(
+            QStringLiteral("No fit: its values are not finite (a value the windows "
+                           "do not determine)"));
+        emit FitShown();
+        return;
+    }
     QStringList lines;
     for (std::size_t k = 0; k < f.quantities.size(); ++k)
         lines << QStringLiteral("%1 = %2 ± %3 %4 (%5)")
