@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class QLineEdit;
 class QWidget;
 
 namespace alpharange::test {
@@ -33,6 +34,9 @@ QList<QStringList> DataFields(const QString& path);
 // A right click at pos of widget through its window, as the window system delivers it (the
 // press raises the context menu event).
 void RightClick(QWidget* widget, QPoint pos);
+
+// Text typed into box as a user types it: the focus taken, the whole text selected, then the keys.
+void TypeInto(QLineEdit* box, const QString& text);
 
 // The hooks a window test sets once: the fonts, the yield, message boxes collected into
 // messages, an end of the program that ends nothing, and save dialogs answered with saveTo.

@@ -61,6 +61,15 @@ void DrawTitle(QPainter& p, const QFontMetricsF& fm, double top, double bottom,
     p.restore();
 }
 
+// A panel's frame: its value axis with numbers and grid, its title, its border.
+void DrawPanel(QPainter& p, const QFontMetricsF& fm, const Scale& y, const QRectF& panel,
+               int intervals, const QString& title, const QString& shortTitle) {
+    DrawYAxis(p, fm, y, panel.left(), panel.right(), intervals);
+    DrawTitle(p, fm, panel.top(), panel.bottom(), title, shortTitle);
+    p.setPen(QPen(QColor(0, 0, 0), 1));
+    p.drawRect(panel);
+}
+
 // Steps over the channels; a value that is not finite leaves a gap.
 void DrawSteps(QPainter& p, const std::vector<double>& edges, const std::vector<double>& v,
                const Scale& x, const Scale& y) {
@@ -144,11 +153,8 @@ void RenderSpectrum(QPainter& p, const SpectrumPicture& m) {
     p.drawText(QPointF((a.left + a.right) / 2 - fm.horizontalAdvance(energyTitle) / 2,
                        axisBottom + 8 + fm.height() + fm.ascent()),
                energyTitle);
-    DrawYAxis(p, fm, y, a.left, a.right, std::max(2, static_cast<int>(plot.height() / 50)));
-    DrawTitle(p, fm, a.spectrumTop, a.spectrumBottom, QStringLiteral("Counts per channel"),
-              QStringLiteral("Counts"));
-    p.setPen(QPen(QColor(0, 0, 0), 1));
-    p.drawRect(plot);
+    DrawPanel(p, fm, y, plot, std::max(2, static_cast<int>(plot.height() / 50)),
+              QStringLiteral("Counts per channel"), QStringLiteral("Counts"));
 
     p.save();
     p.setClipRect(plot);
@@ -179,11 +185,7 @@ void RenderSpectrum(QPainter& p, const SpectrumPicture& m) {
         const QRectF band(a.left, a.residualTop, a.right - a.left,
                           a.residualBottom - a.residualTop);
         const Scale ry{-most, most, a.residualBottom, a.residualTop};
-        DrawYAxis(p, fm, ry, a.left, a.right, 2);
-        DrawTitle(p, fm, a.residualTop, a.residualBottom, QStringLiteral("Residual (σ)"),
-                  QStringLiteral("σ"));
-        p.setPen(QPen(QColor(0, 0, 0), 1));
-        p.drawRect(band);
+        DrawPanel(p, fm, ry, band, 2, QStringLiteral("Residual (σ)"), QStringLiteral("σ"));
         p.save();
         p.setClipRect(band);
         p.setPen(QPen(MeasuredColour, 1.2));

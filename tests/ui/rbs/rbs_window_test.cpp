@@ -76,11 +76,6 @@ class RbsWindowTest : public QObject {
     QStringList messages_;
     QString saveTo_;
 
-    static void TypeInto(QLineEdit* box, const QString& text) {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, text);
-    }
     void SetCell(int row, int column, const QString& text) {
         window_->sampleTable->item(row, column)->setText(text);
     }
@@ -140,16 +135,16 @@ class RbsWindowTest : public QObject {
         // gold, silicon, copper: copper moved above the substrate by hand
         window_->sampleTable->removeRow(1);
         window_->AppendLayer(QStringLiteral("silicon"), QStringLiteral("substrate"));
-        TypeInto(window_->energyBox, QStringLiteral("2500 keV"));
-        TypeInto(window_->thetaBox, QStringLiteral("165"));
-        TypeInto(window_->alphaBox, QStringLiteral("10"));
+        test::TypeInto(window_->energyBox, QStringLiteral("2500 keV"));
+        test::TypeInto(window_->thetaBox, QStringLiteral("165"));
+        test::TypeInto(window_->alphaBox, QStringLiteral("10"));
         window_->geometryChoice->setCurrentIndex(1);  // Cornell
-        TypeInto(window_->fluenceBox, QStringLiteral("2"));
+        test::TypeInto(window_->fluenceBox, QStringLiteral("2"));
         window_->fluenceUnit->setCurrentIndex(2);  // µC of He++
-        TypeInto(window_->resolutionBox, QStringLiteral("18"));
-        TypeInto(window_->slopeBox, QStringLiteral("2.5"));
-        TypeInto(window_->offsetBox, QStringLiteral("40"));
-        TypeInto(window_->channelsBox, QStringLiteral("900"));
+        test::TypeInto(window_->resolutionBox, QStringLiteral("18"));
+        test::TypeInto(window_->slopeBox, QStringLiteral("2.5"));
+        test::TypeInto(window_->offsetBox, QStringLiteral("40"));
+        test::TypeInto(window_->channelsBox, QStringLiteral("900"));
         QVERIFY2(Message().isEmpty(), qPrintable(Message()));
 
         auto d = MakeDirect({"gold", "50nm", "copper", "30ug/cm2", "silicon", "substrate"});
@@ -194,7 +189,7 @@ class RbsWindowTest : public QObject {
     // The window says what the core notes of the spectrum, each note in the core's words.
     void notesAreTheCores() {
         QVERIFY(window_->spectrumNotes->text().isEmpty());
-        TypeInto(window_->energyBox, QStringLiteral("4.5"));
+        test::TypeInto(window_->energyBox, QStringLiteral("4.5"));
         const std::vector<std::string>& notes = window_->Spectrum()->notes;
         QVERIFY(!notes.empty());  // silicon departs from Rutherford's cross section at 4.5 MeV
         QStringList expected;
@@ -329,7 +324,7 @@ class RbsWindowTest : public QObject {
         QVERIFY(window_->LoadMeasured(measuredPath));
         Check(QStringLiteral("thickness1"), true);
         Check(QStringLiteral("fluence"), true);
-        TypeInto(window_->windowsBox, QStringLiteral("300:1000"));
+        test::TypeInto(window_->windowsBox, QStringLiteral("300:1000"));
         QSignalSpy shown(window_, &RbsWindow::FitShown);
         QTest::mouseClick(window_->fitButton, Qt::LeftButton);
         QVERIFY(window_->Fitting());
@@ -380,7 +375,7 @@ class RbsWindowTest : public QObject {
         // An edit ends a fit under way: no outcome of it comes.
         shown.clear();
         QTest::mouseClick(window_->fitButton, Qt::LeftButton);
-        TypeInto(window_->resolutionBox, QStringLiteral("16"));
+        test::TypeInto(window_->resolutionBox, QStringLiteral("16"));
         QVERIFY(!window_->Fitting());
         QVERIFY(window_->fitResult->text().contains(QStringLiteral("ended by an edit")));
         QVERIFY(!shown.wait(500));
