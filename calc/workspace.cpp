@@ -37,6 +37,19 @@ Result<std::shared_ptr<const LoadedTable>> Workspace::Open(std::string_view name
     return held;
 }
 
+Result<std::shared_ptr<const LoadedTable>> Workspace::Made(
+    const std::string& key, const std::function<Result<Table>()>& make) {
+    // A name never holds a line end: the key of a made table meets no name's.
+    const std::string held = "\n" + key;
+    if (const auto it = loaded_.find(held); it != loaded_.end()) return it->second;
+    Result<Table> table = make();
+    if (!table) return table.failure();
+    auto loaded = std::make_shared<const LoadedTable>(std::move(table).value());
+    owned_[&loaded->table] = loaded.get();
+    loaded_.emplace(held, loaded);
+    return loaded;
+}
+
 Result<const Table*> Workspace::Load(std::string_view name, std::optional<double> density) {
     const Result<std::shared_ptr<const LoadedTable>> opened = Open(name, density);
     if (!opened) return opened.failure();

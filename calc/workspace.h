@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,7 +53,13 @@ class Workspace {
     Result<std::shared_ptr<const LoadedTable>> Open(std::string_view name,
                                                     std::optional<double> density,
                                                     OpenStep* refusedAt = nullptr);
-    // The same, the table alone (valid until ForgetLoaded or Forget).
+    // A table no file holds (one the model computes from a formula), held under key as a loaded
+    // table is: made by make the first time it is asked for, given again while held, dropped by
+    // ForgetLoaded; its straggling is its own cache's. A refusal of make is not held.
+    Result<std::shared_ptr<const LoadedTable>> Made(const std::string& key,
+                                                    const std::function<Result<Table>()>& make);
+
+    // The same as Open, the table alone (valid until ForgetLoaded or Forget).
     Result<const Table*> Load(std::string_view name, std::optional<double> density);
 
     // A formula or weight fractions for the tables that state no composition on line 3.

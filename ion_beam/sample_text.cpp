@@ -9,6 +9,7 @@
 #include "calc/material_word.h"
 #include "calc/message_text.h"
 #include "data/read_decimal.h"
+#include "ion_beam/formula_table.h"
 #include "ion_beam/stopping_notes.h"
 
 namespace alpharange::ion_beam {
@@ -169,6 +170,21 @@ calc::Result<Sample> MakeSample(calc::Workspace& tables, const std::vector<Sampl
         calc::OpenStep step = calc::OpenStep::Find;
         calc::Result<std::shared_ptr<const calc::LoadedTable>> held =
             calc::LayerTable(tables, entry.material, &step);
+        // No table of that name: a formula with its density is computed by the model.
+        if (!held && step == calc::OpenStep::Find) {
+            const calc::MaterialWord word = calc::SplitMaterialDensity(entry.material);
+            if (word.error.empty() && word.density) {
+                if (auto made = FormulaTable(tables, word.name, *word.density)) {
+                    held = std::move(*made);
+                    if (!held) step = calc::OpenStep::Read;
+                }
+            } else if (word.error.empty() && ReadsAsFormula(word.name)) {
+                return calc::Error{
+                    label + ": " + held.error() +
+                        "; as a formula, give its density: " + calc::Quoted(word.name) + "@G_CM3",
+                    ErrorClass::Usage};
+            }
+        }
         if (!held)
             return calc::Error{label + ": " + held.error(), step == calc::OpenStep::Find
                                                                 ? ErrorClass::Usage

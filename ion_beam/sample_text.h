@@ -57,14 +57,15 @@ struct Sample {
     std::vector<SampleLayer> layers;
 };
 
-// The sample entries mean over the workspace's tables: each layer's elements from its table's
-// line 3, or from the workspace's composition (Workspace::SetComposition) for a table that states
-// none; its straggling from the workspace's cache (none when it cannot be had: the layer then adds
-// no straggling, and notes says which); notes also says which element's stopping has no table of
-// its own (ion_beam/stopping_notes.h); its areal density in 1e15 atoms/cm2. Refuses, naming the
-// layer ("layer 2 (foo): ..."): a table not found (ErrorClass::Usage), a layer without
-// composition, a length on a table without density, a substrate that is not the last layer, and
-// what CheckSample refuses.
+// The sample entries mean over the workspace's tables (a material that names no table but is a
+// formula with its density, "HfO2@9.68", the table the model computes for it: formula_table.h):
+// each layer's elements from its table's line 3, or from the workspace's composition
+// (Workspace::SetComposition) for a table that states none; its straggling from the workspace's
+// cache (none when it cannot be had: the layer then adds no straggling, and notes says which);
+// notes also says which element's stopping has no table of its own (ion_beam/stopping_notes.h); its
+// areal density in 1e15 atoms/cm2. Refuses, naming the layer ("layer 2 (foo): ..."): a table not
+// found (ErrorClass::Usage), a layer without composition, a length on a table without density, a
+// substrate that is not the last layer, and what CheckSample refuses.
 calc::Result<Sample> MakeSample(calc::Workspace& tables, const std::vector<SampleEntry>& entries,
                                 std::vector<std::string>* notes = nullptr);
 

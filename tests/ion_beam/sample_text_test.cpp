@@ -206,6 +206,51 @@ TEST(SampleText, NotesAnElementWithoutATableOfItsOwn) {
     EXPECT_NE(expected.find("of total stopping: "), std::string::npos) << expected;
 }
 
+// A material that names no table but is a formula with its density is the model's table of it,
+// row for row the one alpharange-tables writes; a formula without its density is refused saying
+// how to give one, and a word that is no formula keeps the refusal of a name.
+TEST(SampleText, AFormulaWithItsDensityIsTheModelsTable) {
+    calc::Workspace tables = BuiltTables();
+    std::vector<std::string> notes;
+    const calc::Result<Sample> s = MakeSample(
+        tables,
+        ParseSampleWords(std::vector<std::string>{"HfO2@9.68", "20nm", "silicon", "substrate"})
+            .value(),
+        &notes);
+    ASSERT_TRUE(s) << s.error();
+    physics::UserTableRequest request;
+    request.description.formula = "HfO2";
+    request.description.density = 9.68;
+    request.description.title = "HfO2";
+    const physics::UserTableOutcome made = physics::MakeUserTable(request);
+    ASSERT_TRUE(made.made) << made.made.error();
+    const SampleLayer& hafnia = s->layers[0];
+    EXPECT_EQ(hafnia.name, "HfO2");
+    EXPECT_EQ(hafnia.table->rows().StoppingPower, made.made->table.rows.StoppingPower);
+    EXPECT_EQ(hafnia.table->density(), 9.68);
+    ASSERT_EQ(hafnia.elements.size(), 2u);
+    EXPECT_NEAR(hafnia.elements[0].atomFraction + hafnia.elements[1].atomFraction, 1, 1e-12);
+    ASSERT_FALSE(notes.empty());
+    EXPECT_TRUE(notes[0].starts_with("layer 1 (HfO2@9.68): Hf has no table of its own")) << notes[0];
+    // asked again, the workspace's table: the same one, not made anew
+    const calc::Result<Sample> again =
+        MakeSample(tables, ParseSampleWords(std::vector<std::string>{"HfO2@9.68", "20nm"}).value());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->layers[0].table, hafnia.table);
+
+    const calc::Result<Sample> bare =
+        MakeSample(tables, ParseSampleWords(std::vector<std::string>{"HfO2", "20nm"}).value());
+    ASSERT_FALSE(bare);
+    EXPECT_TRUE(bare.error().starts_with("layer 1 (HfO2): ")) << bare.error();
+    EXPECT_TRUE(bare.error().ends_with("; as a formula, give its density: HfO2@G_CM3"))
+        << bare.error();
+    const calc::Result<Sample> neither =
+        MakeSample(tables, ParseSampleWords(std::vector<std::string>{"Qq2@3", "20nm"}).value());
+    ASSERT_FALSE(neither);
+    EXPECT_EQ(neither.error().find("formula"), std::string::npos) << neither.error();
+    EXPECT_EQ(neither.errorClass(), ErrorClass::Usage);
+}
+
 TEST(CountsText, ReadsOneOrTwoColumnsAndNamesTheBadLine) {
     struct Case {
         const char* text;

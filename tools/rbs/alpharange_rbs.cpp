@@ -41,7 +41,9 @@ detector's resolution; or a fit of such a spectrum to a measured one.
       density (600tfu or 600 1e15at/cm2: 1e15 atoms/cm2), or substrate for a
       last layer without end. MATERIAL is a table as alpharange-calc names it,
       MATERIAL@G_CM3 with a density; its composition comes from the table's
-      line 3, else --composition. Prints the experiment, each layer's areal
+      line 3, else --composition. A formula that names no table, with its
+      density (HfO2@9.68), is computed as alpharange-tables would make it.
+      Prints the experiment, each layer's areal
       density and mass thickness, each isotope's surface edge, each element's
       counts and peak, and notes; --csv one row a channel (channel, its
       energies, the total, every partial spectrum by isotope, element and

@@ -113,7 +113,8 @@ void RbsWindow::BuildControls() {
         {QStringLiteral("Material"), QStringLiteral("Thickness")});
     sampleTable->setToolTip(
         QStringLiteral("Material: a table's title or file name (a unique beginning is enough), "
-                       "MATERIAL@G_CM3 for a density. Thickness: a length (nm, µm), a mass "
+                       "MATERIAL@G_CM3 for a density, or a formula with its density (HfO2@9.68). "
+                       "Thickness: a length (nm, µm), a mass "
                        "thickness (µg/cm²), 600 tfu (10¹⁵ atoms/cm²), or substrate for the "
                        "last layer."));
     sampleTable->horizontalHeader()->setSectionResizeMode(MaterialColumn, QHeaderView::Stretch);

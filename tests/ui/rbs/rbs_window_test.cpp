@@ -186,6 +186,19 @@ class RbsWindowTest : public QObject {
         QCOMPARE(window_->Spectrum()->total, direct->total);
     }
 
+    // A formula with its density is a material too: the model's table of it, with the note of
+    // the element that has no table of its own.
+    void aFormulaIsAMaterial() {
+        SetCell(0, RbsWindow::MaterialColumn, QStringLiteral("HfO2@9.68"));
+        QVERIFY2(Message().isEmpty(), qPrintable(Message()));
+        QStringList names;
+        for (const SpectrumCurve& c : window_->spectrumPlot->Shown().curves)
+            names << QString::fromStdString(c.name);
+        QCOMPARE(names, (QStringList{"Total", "O", "Hf", "Si"}));
+        QVERIFY(
+            window_->spectrumNotes->text().contains(QStringLiteral("Hf has no table of its own")));
+    }
+
     // The window says what the core notes of the spectrum, each note in the core's words.
     void notesAreTheCores() {
         QVERIFY(window_->spectrumNotes->text().isEmpty());
