@@ -159,6 +159,15 @@ void RbsWindow::Recompute() {
     for (const std::string& n : notes_) shown << QStringLiteral("Note: ") + Q(n);
     spectrumNotes->setText(shown.join(QLatin1Char('\n')));
     spectrumPlot->SetCaption(CaptionText());
+    if (!measured_.empty()) {
+        // The measured counts are drawn over a spectrum of as many channels only.
+        const bool drawn = measured_.size() == spectrum_->total.size();
+        measuredMessage->setText(
+            drawn ? measuredSummary_
+                  : measuredSummary_ + QStringLiteral("; not drawn over %1 channels (a fit takes "
+                                                      "the file's)")
+                                           .arg(spectrum_->total.size()));
+    }
     FillFitNames();
     ShowPicture();
     emit Recomputed();
@@ -241,10 +250,11 @@ bool RbsWindow::LoadMeasured(const QString& path) {
     measuredName_ = name;
     double sum = 0;
     for (const double v : measured_) sum += v;
-    measuredMessage->setText(QStringLiteral("%1: %2 channels, %3 counts")
-                                 .arg(name)
-                                 .arg(measured_.size())
-                                 .arg(Figures(sum)));
+    measuredSummary_ = QStringLiteral("%1: %2 channels, %3 counts")
+                           .arg(name)
+                           .arg(measured_.size())
+                           .arg(Figures(sum));
+    measuredMessage->setText(measuredSummary_);
     updating_ = true;
     channelsBox->setText(QString::number(measured_.size()));
     updating_ = false;

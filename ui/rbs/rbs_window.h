@@ -135,6 +135,7 @@ class RbsWindow : public QWidget {
     std::vector<std::string> notes_;  // of the sample as made
     std::vector<double> measured_;
     QString measuredName_;
+    QString measuredSummary_;  // its name, channels and counts
     // The fit shown over the spectrum, while the boxes still say what it was fitted from.
     std::optional<ion_beam::Spectrum> fitted_;
     std::vector<double> fitResiduals_;                 // NaN outside the fit's windows

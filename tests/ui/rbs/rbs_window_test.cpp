@@ -295,6 +295,14 @@ class RbsWindowTest : public QObject {
         for (const double r : p.residuals) most = std::max(most, std::fabs(r));
         QVERIFY(most > 5);
 
+        // a setup of other channels leaves the measured counts out, and says so
+        window_->channelsBox->setText(QStringLiteral("512"));
+        QVERIFY(window_->spectrumPlot->Shown().measured.empty());
+        QVERIFY(window_->measuredMessage->text().endsWith(
+            QStringLiteral("; not drawn over 512 channels (a fit takes the file's)")));
+        window_->channelsBox->setText(QStringLiteral("1024"));
+        QCOMPARE(window_->spectrumPlot->Shown().measured.size(), std::size_t{1024});
+
         const QString bad = Write(QStringLiteral("bad.txt"), "1\n2\nthree\n");
         const std::string why = ion_beam::ParseCounts("1\n2\nthree\n").error();
         QVERIFY(!window_->LoadMeasured(bad));
