@@ -34,6 +34,7 @@
 #include "platform/result_label.h"
 #include "tests/ui/built_tables.h"
 #include "tests/ui/exported_picture.h"
+#include "ui/range/range_window.h"
 #include "ui/rbs/spectrum_plot.h"
 
 using namespace alpharange;
@@ -400,6 +401,23 @@ class RbsWindowTest : public QObject {
         QVERIFY(!window_->Fitting());
         QVERIFY(window_->fitResult->text().contains(QStringLiteral("ended by an edit")));
         QVERIFY(!shown.wait(500));
+    }
+
+    // The range window's button opens the window, kept with its state after it is closed.
+    void theRangeWindowOpensIt() {
+        RangeWindow range;
+        range.show();
+        auto* button = range.findChild<QPushButton*>(QStringLiteral("openRbsWindow"));
+        QVERIFY(button);
+        QVERIFY(!platform::Instance<RbsWindow>::Exists());
+        QTest::mouseClick(button, Qt::LeftButton);
+        RbsWindow* opened = platform::Instance<RbsWindow>::IfExists();
+        QVERIFY(opened && opened->isVisible());
+        opened->energyBox->setText(QStringLiteral("3"));
+        opened->close();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(platform::Instance<RbsWindow>::IfExists(), opened);
+        QCOMPARE(opened->energyBox->text(), QStringLiteral("3"));
     }
 
     // The chart's entries export the picture under its caption; the CSV is the core's.
