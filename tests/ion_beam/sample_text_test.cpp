@@ -231,7 +231,8 @@ TEST(SampleText, AFormulaWithItsDensityIsTheModelsTable) {
     ASSERT_EQ(hafnia.elements.size(), 2u);
     EXPECT_NEAR(hafnia.elements[0].atomFraction + hafnia.elements[1].atomFraction, 1, 1e-12);
     ASSERT_FALSE(notes.empty());
-    EXPECT_TRUE(notes[0].starts_with("layer 1 (HfO2@9.68): Hf has no table of its own")) << notes[0];
+    EXPECT_TRUE(notes[0].starts_with("layer 1 (HfO2@9.68): Hf has no table of its own"))
+        << notes[0];
     // asked again, the workspace's table: the same one, not made anew
     const calc::Result<Sample> again =
         MakeSample(tables, ParseSampleWords(std::vector<std::string>{"HfO2@9.68", "20nm"}).value());
