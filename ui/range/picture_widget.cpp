@@ -19,6 +19,7 @@ PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {
     source.fileName = [this] { return FileName(); };
     source.caption = [this] { return Caption(); };
     source.available = [this] { return HasPicture(); };
+    source.csv = [this] { return Csv(); };
     platform::AddPictureExportMenu(this, source);
 }
 

@@ -28,6 +28,8 @@ class PictureWidget : public QWidget {
     // What an exported picture says it is, above it; the file name's words unless told otherwise.
     virtual QString Caption() const { return FileName(); }
     virtual bool HasPicture() const { return true; }
+    // The data behind the picture as CSV, every number in full ("Save data as CSV…").
+    virtual QByteArray Csv() const = 0;
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -95,6 +95,7 @@ RangeWindow::RangeWindow(std::unique_ptr<calc::Workspace> tables) : tables_(std:
     BuildControls();
     FillMaterialList();
     Recompute();
+    RestoreSavedLayers();
 }
 
 RangeWindow::~RangeWindow() = default;
@@ -255,12 +256,18 @@ void RangeWindow::BuildControls() {
                         QStringLiteral("MoveLayerUp"));
     MoveLayerDown = Named(new platform::CommandButton(QStringLiteral("Move do&wn"), stack),
                           QStringLiteral("MoveLayerDown"));
+    OpenLayersButton = Named(new platform::CommandButton(QStringLiteral("Open la&yers…"), stack),
+                             QStringLiteral("OpenLayersButton"));
+    SaveLayersButton = Named(new platform::CommandButton(QStringLiteral("Sa&ve layers…"), stack),
+                             QStringLiteral("SaveLayersButton"));
     StackMessage = Named(new platform::ResultLabel(stack), QStringLiteral("StackMessage"),
                          QStringLiteral("Stack result"));
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {AddLayer, RemoveLayer, MoveLayerUp, MoveLayerDown})
         buttons->addWidget(b);
     buttons->addStretch();
+    buttons->addWidget(OpenLayersButton);
+    buttons->addWidget(SaveLayersButton);
     auto* sl = new QVBoxLayout(stack);
     sl->addWidget(StackTable);
     sl->addLayout(buttons);
@@ -361,7 +368,9 @@ void RangeWindow::BuildControls() {
     setTabOrder(AddLayer, RemoveLayer);
     setTabOrder(RemoveLayer, MoveLayerUp);
     setTabOrder(MoveLayerUp, MoveLayerDown);
-    setTabOrder(MoveLayerDown, BraggCurve);
+    setTabOrder(MoveLayerDown, OpenLayersButton);
+    setTabOrder(OpenLayersButton, SaveLayersButton);
+    setTabOrder(SaveLayersButton, BraggCurve);
     setTabOrder(BraggCurve, LogDepth);
     setTabOrder(LogDepth, LogStopping);
     setTabOrder(LogStopping, BeamStraggling);
@@ -369,7 +378,8 @@ void RangeWindow::BuildControls() {
     setTabOrder(StopIons->IonsBox, StopIons->SeedBox);
     setTabOrder(StopIons->SeedBox, StopIons->RunButton);
     setTabOrder(StopIons->RunButton, StopIons->CancelButton);
-    setTabOrder(StopIons->CancelButton, StopIons->StopProfile);
+    setTabOrder(StopIons->CancelButton, StopIons->PlotChoice);
+    setTabOrder(StopIons->PlotChoice, StopIons->StopProfile);
     ConnectStopView();
 
     connect(MaterialSearch, &QLineEdit::textChanged, this, &RangeWindow::FilterMaterials);
@@ -404,6 +414,9 @@ void RangeWindow::BuildControls() {
     connect(MoveLayerDown, &QPushButton::clicked, this, [this] { MoveCurrentLayer(+1); });
     auto* close = new QShortcut(QKeySequence::Close, this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
+    BuildKeepActions();
+    connect(OpenLayersButton, &QPushButton::clicked, OpenLayersAction, &QAction::trigger);
+    connect(SaveLayersButton, &QPushButton::clicked, SaveLayersAction, &QAction::trigger);
 }
 
 void RangeWindow::FillMaterialList() {

@@ -129,8 +129,9 @@ void RenderStopProfile(QPainter& p, const StopProfileModel& m) {
         p.drawText(QPointF(plot.left() - 6 - fm.horizontalAdvance(text), py + fm.ascent() / 2 - 1),
                    text);
     }
-    const QString depthTitle =
-        QStringLiteral("Depth (%1)").arg(QString::fromStdString(m.depthUnit));
+    const QString depthTitle = QStringLiteral("%1 (%2)").arg(
+        QString::fromStdString(m.axisTitle.empty() ? "Depth" : m.axisTitle),
+        QString::fromStdString(m.depthUnit));
     p.drawText(QPointF(plot.center().x() - fm.horizontalAdvance(depthTitle) / 2,
                        plot.bottom() + 8 + fm.height() + fm.ascent()),
                depthTitle);
@@ -143,6 +144,24 @@ void RenderStopProfile(QPainter& p, const StopProfileModel& m) {
                                    : QStringLiteral("per ion");
     p.drawText(QPointF(-fm.horizontalAdvance(valueTitle) / 2, fm.ascent() / 2), valueTitle);
     p.restore();
+
+    // The layers: a dashed line at each boundary inside the axis, each layer's name at the top of
+    // its span where it fits there.
+    for (const StopProfileLayer& l : m.layers) {
+        const double from = std::max(l.start, x.lo), to = std::min(l.end, x.hi);
+        if (!(to > from)) continue;
+        const double left = x.At(from), right = x.At(to);
+        if (l.end < x.hi) {
+            p.setPen(QPen(QColor(110, 110, 110), 1, Qt::DashLine));
+            p.drawLine(QPointF(right, plot.top()), QPointF(right, plot.bottom()));
+        }
+        const QString name = QString::fromStdString(l.name);
+        const QString shown = fm.elidedText(name, Qt::ElideRight, right - left - 8);
+        if (shown.size() >= std::min<qsizetype>(name.size(), 4)) {
+            p.setPen(QColor(90, 90, 90));
+            p.drawText(QPointF(left + 4, plot.top() + 2 + fm.ascent()), shown);
+        }
+    }
 
     // Each series as steps; a bin with nothing (or below the axis) leaves a gap.
     p.save();
