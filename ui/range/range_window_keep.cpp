@@ -78,6 +78,7 @@ void RangeWindow::SetRows(const StackRows& rows) {
 
 void RangeWindow::LayersChanged() {
     if (!history_.Changed(Rows())) return;
+    restoreNote_.clear();  // said until the layers change
     UndoLayers->setEnabled(history_.CanUndo());
     RedoLayers->setEnabled(history_.CanRedo());
     // Kept as written to a layers file; layers that cannot be written are not kept.
@@ -214,9 +215,12 @@ void RangeWindow::RestoreSavedLayers() {
             SetRows(rows);
         } else {
             restoreNote_ = Q(refusal);
+            Recompute();
         }
     }
     history_.Reset(Rows());
+    UndoLayers->setEnabled(false);
+    RedoLayers->setEnabled(false);
 }
 
 void RangeWindow::BuildKeepActions() {

@@ -12,6 +12,7 @@
 #include "calc/message_text.h"
 #include "calc/straggling_regime.h"
 #include "calc/units.h"
+#include "data/number_format.h"
 #include "platform/cell_mark.h"
 #include "ui/range/bragg_plot.h"
 #include "ui/range/range_window.h"
@@ -50,7 +51,8 @@ void RangeWindow::SetOutputs(int row, const calc::LayerResult* r, const QString&
 }
 
 std::string RangeWindow::Described(double energyMeV) const {
-    std::string text = calc::FourFigures(energyMeV) + " MeV";
+    // the numbers as typed (up to six figures), not rounded to four
+    std::string text = FormatShown(energyMeV) + " MeV";
     const int rows = StackTable->rowCount();
     if (rows == 0)
         return text + " in " +
@@ -64,7 +66,7 @@ std::string RangeWindow::Described(double energyMeV) const {
         const calc::Result<calc::Quantity> q =
             ReadThicknessQuantity(cell(ThicknessColumn), cell(UnitColumn));
         text += (row > 0 ? ", " : "") + cell(MaterialColumn) + " " +
-                (q ? calc::ValueText(q->value, q->unit, calc::UnitText::Shown)
+                (q ? FormatShown(q->value) + " " + std::string(calc::EntryOf(q->unit).shown)
                    : cell(ThicknessColumn) + " " + cell(UnitColumn));
     }
     return text;
