@@ -174,7 +174,9 @@ void RangeWindow::ShowStack(const calc::Table* table, std::optional<double> ener
                        Q(calc::ReadableLengthText(*o->stopDepthCm, o->stopDepthSigmaCm,
                                                   calc::UnitText::Shown));
             } else {
-                stop = QStringLiteral("at %1 g/cm²").arg(Shown(o->pass.stopDepth));
+                stop = QStringLiteral("at ") +
+                       Q(calc::ReadableMassThicknessText(o->pass.stopDepth, o->stopDepthSigma,
+                                                         calc::UnitText::Shown));
             }
         }
         SetOutputs(row, error.empty() && o ? &o->pass : nullptr, stop,

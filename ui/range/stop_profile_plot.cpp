@@ -16,11 +16,19 @@ StopProfilePlot::StopProfilePlot(QWidget* parent) : PictureWidget(parent) {
 
 namespace {
 
+// What a plot without counts in its first series says.
+std::string NothingCounted(const StopProfileModel& m) {
+    return m.axisTitle == "Depth" ? "No ion stops in the depths shown"
+                                  : "No ion leaves " + m.series.front().name;
+}
+
 // A value on the model's axis as the command writes it: a length in the unit its size asks for,
 // else four figures and the axis's unit.
 std::string AxisText(const StopProfileModel& m, double v) {
     if (m.depthUnit == "µm")
         return calc::ReadableLengthText(v * 1e-4, std::nullopt, calc::UnitText::Shown);
+    if (m.depthUnit == "g/cm²")
+        return calc::ReadableMassThicknessText(v, std::nullopt, calc::UnitText::Shown);
     return calc::FourFigures(v) + (m.depthUnit == "°" ? "" : " ") + m.depthUnit;
 }
 
@@ -49,7 +57,7 @@ void StopProfilePlot::SetModel(StopProfileModel model) {
                       AxisText(model_, model_.edges[k]) + " to " +
                       AxisText(model_, model_.edges[k + 1]);
         } else {
-            summary = "No " + first.name + " ions";
+            summary = NothingCounted(model_);
         }
         for (std::size_t l = 0; l < model_.layers.size(); ++l) {
             const StopProfileLayer& layer = model_.layers[l];

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "calc/message_text.h"
+#include "calc/units.h"
 #include "platform/command_button.h"
 #include "transport/histograms_csv.h"
 #include "transport/run_record.h"
@@ -43,6 +44,13 @@ W* Named(W* w, const QString& name, const QString& accessible = QString()) {
     return w;
 }
 
+// A rate of ions as a whole number where it is one of some size ("51580 ions/s", not
+// "5.158e+04"), else in four figures.
+QString Rate(double ionsPerSecond) {
+    return ionsPerSecond >= 100 ? QString::number(std::llround(ionsPerSecond))
+                                : Shown(ionsPerSecond);
+}
+
 // The result line of a finished run: what it is for, where the ions went, the stopped ions'
 // projected depth, and the displacements.
 QString ResultLine(const StopRunResult& r, bool lengths) {
@@ -60,11 +68,7 @@ QString ResultLine(const StopRunResult& r, bool lengths) {
     // numbers short; the unit after every number
     const std::optional<double> density = lengths ? record.density : std::nullopt;
     const auto depth = [&](double g, std::optional<double> sigmaG = std::nullopt) {
-        if (!density) {
-            QString text = Shown(g) + QStringLiteral(" g/cm²");
-            if (sigmaG) text += QStringLiteral(" ± ") + Shown(*sigmaG) + QStringLiteral(" g/cm²");
-            return text;
-        }
+        if (!density) return Q(calc::ReadableMassThicknessText(g, sigmaG, calc::UnitText::Shown));
         const std::optional<double> sigmaCm =
             sigmaG ? std::optional(*sigmaG / *density) : std::nullopt;
         return Q(calc::ReadableLengthText(g / *density, sigmaCm, calc::UnitText::Shown));
@@ -80,7 +84,7 @@ QString ResultLine(const StopRunResult& r, bool lengths) {
     }
     line += QStringLiteral("; %1 vacancies per ion").arg(Shown(s.vacanciesPerIon));
     if (s.ionsPerSecond > 0 && std::isfinite(s.ionsPerSecond))
-        line += QStringLiteral("; %1 ions/s").arg(Shown(s.ionsPerSecond));
+        line += QStringLiteral("; %1 ions/s").arg(Rate(s.ionsPerSecond));
     return line + QStringLiteral(".");
 }
 
@@ -223,11 +227,10 @@ void StopView::ShowProgress(quint64 done, quint64 asked) {
     const double seconds = static_cast<double>(started_.nsecsElapsed()) * 1e-9;
     if (done == 0 || !(seconds > 0)) return;
     const double rate = static_cast<double>(done) / seconds;
-    StopMessage->setText(
-        QStringLiteral("Following %1 ions: %2 done, %3 ions/s, %4 left.")
-            .arg(asked)
-            .arg(done)
-            .arg(alpharange::Shown(rate), TimeLeft(static_cast<double>(asked - done) / rate)));
+    StopMessage->setText(QStringLiteral("Following %1 ions: %2 done, %3 ions/s, %4 left.")
+                             .arg(asked)
+                             .arg(done)
+                             .arg(Rate(rate), TimeLeft(static_cast<double>(asked - done) / rate)));
 }
 
 void StopView::Finished() {
