@@ -389,8 +389,47 @@ QRectF DrawStop(QPainter& p, const View& v, const Axis& x, const QRectF& plot, D
     return TextBox(fm, text, at);
 }
 
-// The peak's dot and its note, in the first place beside it that is inside the plot and clear of
-// the other notes (left and below it first, away from the stop line at the curve's end).
+// Whether the segment from a to b meets the rectangle r.
+bool SegmentMeets(QPointF a, QPointF b, const QRectF& r) {
+    if (r.contains(a) || r.contains(b)) return true;
+    if (std::max(a.x(), b.x()) < r.left() || std::min(a.x(), b.x()) > r.right() ||
+        std::max(a.y(), b.y()) < r.top() || std::min(a.y(), b.y()) > r.bottom())
+        return false;
+    const QLineF segment(a, b);
+    const QLineF edges[] = {{r.topLeft(), r.topRight()},
+                            {r.topRight(), r.bottomRight()},
+                            {r.bottomRight(), r.bottomLeft()},
+                            {r.bottomLeft(), r.topLeft()}};
+    return std::any_of(std::begin(edges), std::end(edges), [&](const QLineF& e) {
+        return segment.intersects(e, nullptr) == QLineF::BoundedIntersection;
+    });
+}
+
+// The curves' segments in the picture's pixels (the ion's and the beam's), as drawn.
+std::vector<std::pair<QPointF, QPointF>> CurveSegments(const View& v, const Axis& x,
+                                                       const Axis& y) {
+    std::vector<std::pair<QPointF, QPointF>> segments;
+    const auto add = [&](const std::vector<double>& depth, const std::vector<double>& stopping) {
+        std::optional<QPointF> last;
+        for (std::size_t i = 0; i < std::min(depth.size(), stopping.size()); ++i) {
+            if (!x.Shows(depth[i]) || !y.Shows(stopping[i])) {
+                last.reset();
+                continue;
+            }
+            const QPointF at(x.At(depth[i]), y.At(stopping[i]));
+            if (last) segments.emplace_back(*last, at);
+            last = at;
+        }
+    };
+    add(v.depth, v.stopping);
+    add(v.beamDepth, v.beamStopping);
+    return segments;
+}
+
+// The peak's dot and its note, in the first place that is inside the plot and clear of the curves
+// and of the other notes: beside the dot (left and below it first, away from the stop line at the
+// curve's end), else the nearest clear place in the plot, row by row from the top. At a large
+// scale the plot is small and the curve fills much of it; a note across the curve cannot be read.
 void DrawPeak(QPainter& p, const View& v, const Axis& x, const Axis& y, const QRectF& plot,
               DepthUnit unit, const std::vector<QRectF>& taken) {
     if (v.peak < 0) return;
@@ -409,34 +448,63 @@ void DrawPeak(QPainter& p, const View& v, const Axis& x, const Axis& y, const QR
                  QString::fromUtf8(unit.name)),
         QStringLiteral("peak %1 %2").arg(Number(v.stopping[k]), unitName)};
     const QRectF inside = plot.adjusted(2, 2, -2, -2);
+    const std::vector<std::pair<QPointF, QPointF>> curve = CurveSegments(v, x, y);
+    const auto clearAt = [&](const QString& text, QPointF place) {
+        const QRectF box = TextBox(fm, text, place);
+        const QRectF room = box.adjusted(-2, -1, 2, 1);  // the curve's pen is 2 px wide
+        return inside.contains(box) && !room.contains(at) &&
+               std::none_of(taken.begin(), taken.end(),
+                            [&](const QRectF& r) {
+                                return r.isValid() && r.adjusted(-3, -2, 3, 2).intersects(box);
+                            }) &&
+               std::none_of(curve.begin(), curve.end(),
+                            [&](const auto& s) { return SegmentMeets(s.first, s.second, room); });
+    };
     QString text = texts[1];
     QPointF chosen(at.x() + 8, at.y() + fm.ascent() + 4);
-    bool placed = false;
-    for (const QString& candidate : texts) {
-        const double w = fm.horizontalAdvance(candidate);
-        const QPointF places[] = {{at.x() - w - 10, at.y() + fm.ascent() + 4},
-                                  {at.x() + 8, at.y() + fm.ascent() + 4},
-                                  {at.x() - w - 10, at.y() - 8},
-                                  {at.x() + 8, at.y() - 8},
-                                  {at.x() - w / 2, at.y() + fm.ascent() + 2 * fm.height()}};
-        for (QPointF place : places) {
+    const auto find = [&]() {
+        for (const QString& candidate : texts) {
+            const double w = fm.horizontalAdvance(candidate);
             // Kept inside the plot sideways, so that a peak near an edge still has its note.
-            place.setX(
-                std::clamp(place.x(), inside.left(), std::max(inside.left(), inside.right() - w)));
-            const QRectF box = TextBox(fm, candidate, place);
-            const bool clear = std::none_of(taken.begin(), taken.end(), [&](const QRectF& r) {
-                return r.isValid() && r.adjusted(-3, -2, 3, 2).intersects(box);
-            });
-            const bool offTheDot = !box.adjusted(-2, -2, 2, 2).contains(at);
-            if (inside.contains(box) && clear && offTheDot) {
-                chosen = place;
-                text = candidate;
-                placed = true;
-                break;
+            const auto inPlot = [&](QPointF place) {
+                place.setX(std::clamp(place.x(), inside.left(),
+                                      std::max(inside.left(), inside.right() - w)));
+                return place;
+            };
+            const QPointF beside[] = {{at.x() - w - 10, at.y() + fm.ascent() + 4},
+                                      {at.x() + 8, at.y() + fm.ascent() + 4},
+                                      {at.x() - w - 10, at.y() - 8},
+                                      {at.x() + 8, at.y() - 8},
+                                      {at.x() - w / 2, at.y() + fm.ascent() + 2 * fm.height()}};
+            for (const QPointF place : beside)
+                if (clearAt(candidate, inPlot(place))) {
+                    chosen = inPlot(place);
+                    text = candidate;
+                    return;
+                }
+        }
+        for (const QString& candidate : texts) {
+            const double w = fm.horizontalAdvance(candidate);
+            // the rows from the top, and in each the place nearest the dot first
+            for (double row = inside.top() + fm.ascent() + 2; row <= inside.bottom() - fm.descent();
+                 row += fm.height() / 2) {
+                std::optional<QPointF> best;
+                for (double left = inside.left(); left + w <= inside.right(); left += 4) {
+                    const QPointF place(left, row);
+                    if (!clearAt(candidate, place)) continue;
+                    if (!best ||
+                        std::abs(left + w / 2 - at.x()) < std::abs(best->x() + w / 2 - at.x()))
+                        best = place;
+                }
+                if (best) {
+                    chosen = *best;
+                    text = candidate;
+                    return;
+                }
             }
         }
-        if (placed) break;
-    }
+    };
+    find();
     p.setPen(QColor(0, 60, 170));
     p.drawText(chosen, text);
 }
