@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/columns.h"
 #include "calc/stack.h"
 #include "calc/stack_evaluation.h"
 #include "calc/straggling.h"
@@ -89,6 +90,8 @@ class RangeWindow : public QWidget {
     QAction* OpenLayersAction = nullptr;
     QAction* SaveLayersAction = nullptr;
     QAction* SaveStackCsv = nullptr;
+    // The values at the energy as CSV, from the results' context menu.
+    QAction* SaveAtCsv = nullptr;
     // The Bragg curve.
     BraggPlot* BraggCurve = nullptr;
     QCheckBox* LogDepth = nullptr;
@@ -133,6 +136,9 @@ class RangeWindow : public QWidget {
     bool SaveLayersFile(const QString& path);
     // The stack's values as alpharange-calc through --csv writes them; empty without any.
     QByteArray StackCsv() const;
+    // The values at the energy, each quantity a row, in full: its value per mass thickness and
+    // per length with their units; empty without any.
+    QByteArray AtCsv() const;
     // The layers kept from the last session (platform/saved_state.h), when there are any; why
     // they could not be restored, where they could not ("" otherwise).
     void RestoreSavedLayers();
@@ -188,6 +194,9 @@ class RangeWindow : public QWidget {
     StackHistory history_;
     QString restoreNote_;
     std::optional<calc::EvaluatedStack> lastStack_;  // the stack's values shown, when there are
+    std::optional<calc::Columns> lastAt_;            // the values at the energy shown
+    std::optional<double> lastAtDensity_;            // and the density of those per length
+    std::string lastAtTitle_;
 };
 
 }  // namespace alpharange

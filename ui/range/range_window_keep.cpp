@@ -202,6 +202,35 @@ QByteArray RangeWindow::StackCsv() const {
     return QByteArray::fromStdString(csv);
 }
 
+QByteArray RangeWindow::AtCsv() const {
+    if (!lastAt_) return {};
+    const calc::Columns& q = *lastAt_;
+    const std::optional<calc::ColumnsPerLength> l =
+        lastAtDensity_ ? std::optional(calc::PerLength(q, *lastAtDensity_)) : std::nullopt;
+    std::string csv = "# " + lastAtTitle_ + " at " + FormatShortest(q.energy) + " MeV" +
+                      (lastAtDensity_ ? ", density " + FormatShortest(*lastAtDensity_) + " g/cm3"
+                                      : std::string()) +
+                      "\nquantity,per_mass_thickness,unit,per_length,unit\n";
+    const auto row = [&](const char* name, double mass, const char* massUnit,
+                         std::optional<double> length, const char* lengthUnit) {
+        csv += std::string(name) + "," + FormatShortest(mass) + "," + massUnit + "," +
+               (length ? FormatShortest(*length) + "," + lengthUnit : std::string(",")) + "\n";
+    };
+    const auto per = [&](double calc::ColumnsPerLength::*m) {
+        return l ? std::optional((*l).*m) : std::nullopt;
+    };
+    row("electronic stopping power", q.electronic, "MeV cm2/g",
+        per(&calc::ColumnsPerLength::electronicKeVPerUm), "keV/um");
+    row("nuclear stopping power", q.nuclear, "MeV cm2/g",
+        per(&calc::ColumnsPerLength::nuclearKeVPerUm), "keV/um");
+    row("total stopping power", q.total, "MeV cm2/g", per(&calc::ColumnsPerLength::totalKeVPerUm),
+        "keV/um");
+    row("CSDA range", q.csda, "g/cm2", per(&calc::ColumnsPerLength::csdaUm), "um");
+    row("projected range", q.projected, "g/cm2", per(&calc::ColumnsPerLength::projectedUm), "um");
+    row("detour factor", q.detour, "", std::nullopt, "");
+    return QByteArray::fromStdString(csv);
+}
+
 void RangeWindow::RestoreSavedLayers() {
     const std::optional<QString> saved = platform::SavedValue(SavedLayersKey);
     if (saved && !saved->isEmpty()) {
@@ -260,6 +289,20 @@ void RangeWindow::BuildKeepActions() {
             platform::SaveCsv(this, QStringLiteral("Save layers as CSV"),
                               QStringLiteral("Through layers"), StackCsv());
         });
+    SaveAtCsv =
+        action(QStringLiteral("Save table as CSV…"), QStringLiteral("SaveAtCsv"), {}, [this] {
+            platform::SaveCsv(this, QStringLiteral("Save table as CSV"),
+                              Q(lastAtTitle_.empty() ? std::string("At an energy") : lastAtTitle_),
+                              AtCsv());
+        });
+    AtResults->setContextMenuPolicy(Qt::CustomContextMenu);
+    platform::OpenContextMenuFromKeyboard(AtResults);
+    connect(AtResults, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(AtResults);
+        menu.addAction(SaveAtCsv);
+        SaveAtCsv->setEnabled(lastAt_.has_value());
+        platform::ExecContextMenu(menu, AtResults->viewport()->mapToGlobal(at));
+    });
     StackTable->setContextMenuPolicy(Qt::CustomContextMenu);
     platform::OpenContextMenuFromKeyboard(StackTable);
     connect(StackTable, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {

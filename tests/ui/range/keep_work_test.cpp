@@ -309,6 +309,44 @@ class KeepWorkTest : public QObject {
         QCOMPARE(Contents(target), QByteArray("{}"));
     }
 
+    // The values at the energy, saved from the results' menu, are the command's numbers to the
+    // last bit, per mass thickness and per length.
+    void theValuesAtTheEnergyAreTheCommandsInFull() {
+        QVERIFY(window_->ChooseMaterial("qec/" + Water.toStdString()));
+        window_->EnergyBox->setText(QStringLiteral("5.3"));
+        saveTo_ = work_->path() + "/at";
+        platform::SetContextMenuHook([](QMenu& menu) {
+            for (QAction* a : menu.actions())
+                if (a->objectName() == QLatin1String("SaveAtCsv") && a->isEnabled()) a->trigger();
+        });
+        window_->AtResults->setFocus();
+        QTest::keyClick(window_->AtResults, Qt::Key_Menu);
+        platform::SetContextMenuHook({});
+        const QStringList saved = test::Lines(QString::fromUtf8(Contents(saveTo_ + ".csv")));
+        QCOMPARE(saved.size(), 8);
+        QCOMPARE(saved[0], QStringLiteral("# WATER, LIQUID at 5.3 MeV, density 1 g/cm3"));
+        const QStringList command = test::Lines(
+            QString::fromUtf8(Calc({QStringLiteral("at"), "qec/" + Water, "5.3", "--csv"})));
+        QCOMPARE(command.size(), 2);
+        const QStringList names = command[0].split(','), values = command[1].split(',');
+        const auto value = [&](const char* name) { return values[names.indexOf(name)]; };
+        struct Row {
+            int line;
+            const char* mass;
+            const char* length;  // "" for none
+        };
+        for (const Row& r :
+             {Row{2, "electronic_MeV_cm2_g", ""}, Row{4, "total_MeV_cm2_g", "total_keV_um"},
+              Row{5, "csda_range_g_cm2", "csda_range_um"},
+              Row{6, "projected_range_g_cm2", "projected_range_um"}, Row{7, "detour", ""}}) {
+            const QStringList f = saved[r.line].split(',');
+            QCOMPARE(f[1], value(r.mass));
+            if (*r.length) QCOMPARE(f[3], value(r.length));
+        }
+        QCOMPARE(saved[3].section(',', 0, 0), QStringLiteral("nuclear stopping power"));
+        QVERIFY(messages_.isEmpty());
+    }
+
     // The Bragg curve's data: every sample in full, its depth in µm and g/cm², its stopping power
     // in keV/µm and MeV cm²/g, the layer it lies in; the caption names the energy and the layers.
     void braggCurveDataIsEverySampleInFull() {
