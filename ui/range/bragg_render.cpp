@@ -372,23 +372,6 @@ QRectF DrawBeam(QPainter& p, const View& v, const Axis& x, const Axis& y, const 
     return TextBox(fm, shown, at);
 }
 
-// The stop line and its note at the plot's foot; the box the note takes.
-QRectF DrawStop(QPainter& p, const View& v, const Axis& x, const QRectF& plot, DepthUnit unit) {
-    if (!v.stop || !x.Shows(*v.stop)) return {};
-    const double px = std::clamp(x.At(*v.stop), plot.left(), plot.right());
-    p.setPen(QPen(QColor(200, 0, 0), 1.5, Qt::DashLine));
-    p.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
-    const QFontMetricsF fm(p.font());
-    const QString text = QStringLiteral("stops at %1 %2")
-                             .arg(Number(*v.stop * unit.perUm), QString::fromUtf8(unit.name));
-    const double w = fm.horizontalAdvance(text);
-    const double left = px - w - 6 >= plot.left() + 2 ? px - w - 6 : px + 6;
-    p.setPen(QColor(200, 0, 0));
-    const QPointF at(left, plot.bottom() - 6 - fm.descent());
-    p.drawText(at, text);
-    return TextBox(fm, text, at);
-}
-
 // Whether the segment from a to b meets the rectangle r.
 bool SegmentMeets(QPointF a, QPointF b, const QRectF& r) {
     if (r.contains(a) || r.contains(b)) return true;
@@ -424,6 +407,43 @@ std::vector<std::pair<QPointF, QPointF>> CurveSegments(const View& v, const Axis
     add(v.depth, v.stopping);
     add(v.beamDepth, v.beamStopping);
     return segments;
+}
+
+// The stop line and its note, at the plot's foot beside the line where that is clear of the
+// curves (the falling curve ends at the line), else as low as it is clear; the box the note
+// takes.
+QRectF DrawStop(QPainter& p, const View& v, const Axis& x, const Axis& y, const QRectF& plot,
+                DepthUnit unit) {
+    if (!v.stop || !x.Shows(*v.stop)) return {};
+    const double px = std::clamp(x.At(*v.stop), plot.left(), plot.right());
+    p.setPen(QPen(QColor(200, 0, 0), 1.5, Qt::DashLine));
+    p.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
+    const QFontMetricsF fm(p.font());
+    const QString text = QStringLiteral("stops at %1 %2")
+                             .arg(Number(*v.stop * unit.perUm), QString::fromUtf8(unit.name));
+    const double w = fm.horizontalAdvance(text);
+    const std::vector<std::pair<QPointF, QPointF>> curve = CurveSegments(v, x, y);
+    const QRectF inside = plot.adjusted(2, 2, -2, -2);
+    const double lefts[] = {px - w - 6, px + 6};
+    QPointF at(lefts[0] >= plot.left() + 2 ? lefts[0] : lefts[1], plot.bottom() - 6 - fm.descent());
+    bool placed = false;
+    for (double row = plot.bottom() - 6 - fm.descent();
+         !placed && row - fm.ascent() >= inside.top(); row -= fm.height() / 2)
+        for (const double left : lefts) {
+            const QPointF place(left, row);
+            const QRectF room = TextBox(fm, text, place).adjusted(-2, -1, 2, 1);
+            if (inside.contains(TextBox(fm, text, place)) &&
+                std::none_of(curve.begin(), curve.end(), [&](const auto& s) {
+                    return SegmentMeets(s.first, s.second, room);
+                })) {
+                at = place;
+                placed = true;
+                break;
+            }
+        }
+    p.setPen(QColor(200, 0, 0));
+    p.drawText(at, text);
+    return TextBox(fm, text, at);
 }
 
 // The peak's dot and its note, in the first place that is inside the plot and clear of the curves
@@ -559,7 +579,7 @@ void Render(QPainter& p, const BraggPlotModel& m) {
     DrawCurve(p, v, x, y);
     const QRectF beamNote = DrawBeam(p, v, x, y, plot, unit);
     p.restore();
-    const QRectF stopNote = DrawStop(p, v, x, plot, unit);
+    const QRectF stopNote = DrawStop(p, v, x, y, plot, unit);
     p.save();
     p.setClipRect(plot);
     DrawPeak(p, v, x, y, plot, unit, {beamNote, stopNote});

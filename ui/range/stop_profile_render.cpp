@@ -73,6 +73,8 @@ void RenderStopProfile(QPainter& p, const StopProfileModel& m) {
         }
         topMargin = keyY + fm.height() + 8;
     }
+    // the layers' names in a row of their own above the plot, clear of the curves
+    if (!m.layers.empty()) topMargin += fm.height();
     double top = 0;
     std::size_t last = 0;  // bins to the last one with anything in it
     for (const StopProfileSeries& s : m.series)
@@ -145,8 +147,8 @@ void RenderStopProfile(QPainter& p, const StopProfileModel& m) {
     p.drawText(QPointF(-fm.horizontalAdvance(valueTitle) / 2, fm.ascent() / 2), valueTitle);
     p.restore();
 
-    // The layers: a dashed line at each boundary inside the axis, each layer's name at the top of
-    // its span where it fits there.
+    // The layers: a dashed line at each boundary inside the axis, each layer's name above its
+    // span where it fits there.
     for (const StopProfileLayer& l : m.layers) {
         const double from = std::max(l.start, x.lo), to = std::min(l.end, x.hi);
         if (!(to > from)) continue;
@@ -159,7 +161,7 @@ void RenderStopProfile(QPainter& p, const StopProfileModel& m) {
         const QString shown = fm.elidedText(name, Qt::ElideRight, right - left - 8);
         if (shown.size() >= std::min<qsizetype>(name.size(), 4)) {
             p.setPen(QColor(90, 90, 90));
-            p.drawText(QPointF(left + 4, plot.top() + 2 + fm.ascent()), shown);
+            p.drawText(QPointF(left + 4, plot.top() - 3 - fm.descent()), shown);
         }
     }
 

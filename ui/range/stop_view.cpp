@@ -143,13 +143,15 @@ StopView::StopView(QWidget* parent) : QGroupBox(QStringLiteral("Where ions stop"
     // What the plot shows of a run.
     PlotChoice = Named(new QComboBox(this), QStringLiteral("StopPlotChoice"),
                        QStringLiteral("What the plot shows"));
-    PlotChoice->addItems({QStringLiteral("Depth profiles"),
-                          QStringLiteral("Energies of the ions that leave"),
-                          QStringLiteral("Angles of the ions that leave")});
+    PlotChoice->addItems({QStringLiteral("Depth profiles"), QStringLiteral("Energy spectrum"),
+                          QStringLiteral("Angle spectrum")});
+    PlotChoice->setToolTip(
+        QStringLiteral("The depth profiles, or the energies or the angles of the ions that leave"));
     auto* plotLabel = new QLabel(QStringLiteral("Pl&ot"), this);
     plotLabel->setBuddy(PlotChoice);
-    row->insertWidget(row->count() - 1, plotLabel);  // before the stretch
-    row->insertWidget(row->count() - 1, PlotChoice);
+    // beside the message, which takes what room is left: the view grows no wider
+    status->addWidget(plotLabel, 0, Qt::AlignTop);
+    status->addWidget(PlotChoice, 0, Qt::AlignTop);
     auto* all = new QVBoxLayout(this);
     all->addLayout(row);
     all->addLayout(status);
@@ -227,9 +229,9 @@ void StopView::ShowProgress(quint64 done, quint64 asked) {
     const double seconds = static_cast<double>(started_.nsecsElapsed()) * 1e-9;
     if (done == 0 || !(seconds > 0)) return;
     const double rate = static_cast<double>(done) / seconds;
-    StopMessage->setText(QStringLiteral("Following %1 ions: %2 done, %3 ions/s, %4 left.")
-                             .arg(asked)
+    StopMessage->setText(QStringLiteral("%1 of %2 ions, %3 ions/s, %4 left.")
                              .arg(done)
+                             .arg(asked)
                              .arg(Rate(rate), TimeLeft(static_cast<double>(asked - done) / rate)));
 }
 
@@ -269,7 +271,8 @@ void StopView::ShowPlot() {
                   (description_.empty() ? "" : " of " + description_) +
                   (r.record->partial ? " (partial)" : "") + ", seed " +
                   std::to_string(r.record->seed) + "; " +
-                  PlotChoice->currentText().toLower().toStdString();
+                  PlotChoice->currentText().toLower().toStdString() +
+                  (plot == DepthProfiles ? "" : " of the ions that leave");
     StopProfile->SetModel(std::move(model));
 }
 

@@ -131,8 +131,8 @@ class BraggRenderTest : public QObject {
         }
     }
 
-    // The peak's note is never drawn across the curve, in the sizes the window gives the curve at
-    // scale 1 and at scale 2 (half the logical pixels), nor across the beam's curve.
+    // The peak's note and the stop's are never drawn across the curve, in the sizes the window
+    // gives the curve at scale 1 and at scale 2 (half the logical pixels).
     void thePeakNoteKeepsOffTheCurve_data() {
         QTest::addColumn<QByteArray>("layers");
         QTest::addColumn<int>("width");
@@ -158,7 +158,7 @@ class BraggRenderTest : public QObject {
         m.logDepth = logDepth;
         const QByteArray svg = Svg(m);
         QXmlStreamReader xml(svg);
-        QRectF note;
+        std::vector<QRectF> notes;
         std::vector<std::vector<QPointF>> lines;
         const QFontMetricsF fm{QFont()};
         while (!xml.atEnd()) {
@@ -179,34 +179,38 @@ class BraggRenderTest : public QObject {
                 const double x = xml.attributes().value(QStringLiteral("x")).toDouble();
                 const double y = xml.attributes().value(QStringLiteral("y")).toDouble();
                 const QString text = xml.readElementText();
-                if (text.startsWith(QStringLiteral("peak ")))
-                    note = QRectF(x, y - fm.ascent(), fm.horizontalAdvance(text), fm.height());
+                if (text.startsWith(QStringLiteral("peak ")) ||
+                    text.startsWith(QStringLiteral("stops at ")))
+                    notes.push_back(
+                        QRectF(x, y - fm.ascent(), fm.horizontalAdvance(text), fm.height()));
             }
         }
-        QVERIFY(note.isValid());
+        QCOMPARE(notes.size(), std::size_t{2});
         QVERIFY(!lines.empty());
-        const QRectF inner = note.adjusted(1, 1, -1, -1);
-        for (const std::vector<QPointF>& line : lines)
-            for (std::size_t k = 1; k < line.size(); ++k) {
-                const QPointF a = line[k - 1], b = line[k];
-                const int steps = 1 + static_cast<int>(QLineF(a, b).length());
-                for (int i = 0; i <= steps; ++i) {
-                    const QPointF at = a + (b - a) * (static_cast<double>(i) / steps);
-                    QVERIFY2(
-                        !inner.contains(at),
-                        qPrintable(QStringLiteral("the note %1,%2 %3x%4 over the curve at %5,%6")
-                                       .arg(note.x())
-                                       .arg(note.y())
-                                       .arg(note.width())
-                                       .arg(note.height())
-                                       .arg(at.x())
-                                       .arg(at.y())));
+        for (const QRectF& note : notes) {
+            const QRectF inner = note.adjusted(1, 1, -1, -1);
+            for (const std::vector<QPointF>& line : lines)
+                for (std::size_t k = 1; k < line.size(); ++k) {
+                    const QPointF a = line[k - 1], b = line[k];
+                    const int steps = 1 + static_cast<int>(QLineF(a, b).length());
+                    for (int i = 0; i <= steps; ++i) {
+                        const QPointF at = a + (b - a) * (static_cast<double>(i) / steps);
+                        QVERIFY2(!inner.contains(at),
+                                 qPrintable(
+                                     QStringLiteral("the note %1,%2 %3x%4 over the curve at %5,%6")
+                                         .arg(note.x())
+                                         .arg(note.y())
+                                         .arg(note.width())
+                                         .arg(note.height())
+                                         .arg(at.x())
+                                         .arg(at.y())));
+                    }
                 }
-            }
+        }
     }
 
-    // What a screen reader is told of the curve: its peak and stop, lengths as the command writes
-    // them (the unit by magnitude, after every number).
+    // What a screen reader is told of the curve: its peak and stop, lengths as the command
+    // writes them (the unit by magnitude, after every number).
     void theDescriptionWritesLengthsAsTheCommandDoes() {
         BraggPlot plot;
         plot.SetModel(CurveOf("air 5cm\n"));

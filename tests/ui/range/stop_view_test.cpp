@@ -437,7 +437,7 @@ class StopViewTest : public QObject {
         QVERIFY(StartLongRun());
         QDeadlineTimer deadline(20000);
         static const QRegularExpression said(
-            QStringLiteral("^Following 100000000 ions: [0-9]+ done, [0-9]+ ions/s, about [0-9]+ "
+            QStringLiteral("^[0-9]+ of 100000000 ions, [0-9]+ ions/s, about [0-9]+ "
                            "(s|min|h) left\\.$"));
         while (!said.match(view_->StopMessage->text()).hasMatch() && !deadline.hasExpired())
             QTest::qWait(20);
