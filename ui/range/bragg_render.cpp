@@ -424,23 +424,29 @@ QRectF DrawStop(QPainter& p, const View& v, const Axis& x, const Axis& y, const 
     const double w = fm.horizontalAdvance(text);
     const std::vector<std::pair<QPointF, QPointF>> curve = CurveSegments(v, x, y);
     const QRectF inside = plot.adjusted(2, 2, -2, -2);
-    const double lefts[] = {px - w - 6, px + 6};
-    QPointF at(lefts[0] >= plot.left() + 2 ? lefts[0] : lefts[1], plot.bottom() - 6 - fm.descent());
+    QPointF at(px - w - 6 >= plot.left() + 2 ? px - w - 6 : px + 6,
+               plot.bottom() - 6 - fm.descent());
+    const auto clear = [&](QPointF place) {
+        const QRectF box = TextBox(fm, text, place);
+        const QRectF room = box.adjusted(-2, -1, 2, 1);
+        return inside.contains(box) && std::none_of(curve.begin(), curve.end(), [&](const auto& s) {
+                   return SegmentMeets(s.first, s.second, room);
+               });
+    };
+    // row by row from the foot: right of the line, then left of it, nearest the line first
     bool placed = false;
     for (double row = plot.bottom() - 6 - fm.descent();
-         !placed && row - fm.ascent() >= inside.top(); row -= fm.height() / 2)
-        for (const double left : lefts) {
-            const QPointF place(left, row);
-            const QRectF room = TextBox(fm, text, place).adjusted(-2, -1, 2, 1);
-            if (inside.contains(TextBox(fm, text, place)) &&
-                std::none_of(curve.begin(), curve.end(), [&](const auto& s) {
-                    return SegmentMeets(s.first, s.second, room);
-                })) {
-                at = place;
-                placed = true;
-                break;
-            }
+         !placed && row - fm.ascent() >= inside.top(); row -= fm.height() / 2) {
+        if (clear(QPointF(px + 6, row))) {
+            at = QPointF(px + 6, row);
+            placed = true;
         }
+        for (double left = px - w - 6; !placed && left >= inside.left(); left -= 4)
+            if (clear(QPointF(left, row))) {
+                at = QPointF(left, row);
+                placed = true;
+            }
+    }
     p.setPen(QColor(200, 0, 0));
     p.drawText(at, text);
     return TextBox(fm, text, at);

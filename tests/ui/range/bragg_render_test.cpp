@@ -138,8 +138,8 @@ class BraggRenderTest : public QObject {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::addColumn<bool>("logDepth");
-        for (const QSize size :
-             {QSize(640, 300), QSize(400, 200), QSize(330, 160), QSize(300, 140)})
+        for (const QSize size : {QSize(640, 300), QSize(530, 140), QSize(560, 150), QSize(400, 200),
+                                 QSize(330, 160), QSize(300, 140)})
             for (const char* layers : {"air 5cm\n", "mylar 12um\nair 3cm\n", "water 50um\n",
                                        "silicon 10um\nwater 1mm\n"})
                 for (const bool log : {false, true})
