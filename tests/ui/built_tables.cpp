@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
@@ -53,6 +54,13 @@ QList<QStringList> DataFields(const QString& path) {
 void RightClick(QWidget* widget, QPoint pos) {
     QWidget* top = widget->window();
     QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, widget->mapTo(top, pos));
+}
+
+QByteArray CommandOutput(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(20000) || p.exitCode() != 0) return {};
+    return p.readAllStandardOutput();
 }
 
 QStringList Lines(const QString& text) {

@@ -232,9 +232,9 @@ void RangeWindow::BuildControls() {
         std::max(
             StackTable->columnWidth(EnergyOutColumn),
             StackTable->fontMetrics().horizontalAdvance(QStringLiteral("0.0000 ± 0.00000")) + 16));
-    StackTable->setColumnWidth(
-        StopColumn,
-        StackTable->fontMetrics().horizontalAdvance(QStringLiteral("at 0.0000 µm ± 0.0000")) + 16);
+    StackTable->setColumnWidth(StopColumn, StackTable->fontMetrics().horizontalAdvance(
+                                               QStringLiteral("at 0.0000 µm ± 0.00000 µm")) +
+                                               16);
     StackTable->setWordWrap(false);
     FitRows(StackTable, 4, true);
     StackTable->installEventFilter(this);

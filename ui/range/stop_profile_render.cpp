@@ -134,6 +134,7 @@ void RenderStopProfile(QPainter& p, const StopProfileModel& m) {
     const QString depthTitle = QStringLiteral("%1 (%2)").arg(
         QString::fromStdString(m.axisTitle.empty() ? "Depth" : m.axisTitle),
         QString::fromStdString(m.depthUnit));
+    p.setPen(QColor(0, 0, 0));  // the last decade's grid line may have left its grey
     p.drawText(QPointF(plot.center().x() - fm.horizontalAdvance(depthTitle) / 2,
                        plot.bottom() + 8 + fm.height() + fm.ascent()),
                depthTitle);

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -34,10 +33,7 @@ const QString Air = QStringLiteral("Air, dry.qec");
 
 // What alpharange-calc writes to standard output for args in the working directory.
 QByteArray Calc(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(ALPHARANGE_CALC_TOOL), args);
-    if (!p.waitForFinished(20000) || p.exitCode() != 0) return {};
-    return p.readAllStandardOutput();
+    return test::CommandOutput(QStringLiteral(ALPHARANGE_CALC_TOOL), args);
 }
 
 QByteArray Contents(const QString& path) {

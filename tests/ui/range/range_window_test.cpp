@@ -56,10 +56,8 @@ const QString Silicon = QStringLiteral("14-Si.qe");
 
 // What alpharange-calc prints for args in the working directory, as lines.
 QStringList Calc(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(ALPHARANGE_CALC_TOOL), args);
-    if (!p.waitForFinished(20000) || p.exitCode() != 0) return {};
-    return test::Lines(QString::fromUtf8(p.readAllStandardOutput()));
+    return test::Lines(
+        QString::fromUtf8(test::CommandOutput(QStringLiteral(ALPHARANGE_CALC_TOOL), args)));
 }
 
 // The numbers of the last line of the command's text output.
