@@ -171,7 +171,8 @@ class KeepWorkTest : public QObject {
         QTest::newRow("no unit") << QByteArray("mylar 12um\n\nwater 30\n")
                                  << "line 3: 30: give a unit";
         QTest::newRow("unknown material")
-            << QByteArray("mylar 12um\r\nunobtainium 1um\r\n") << "line 2: no table is called";
+            << QByteArray("mylar 12um\r\n# a remark\r\nunobtainium 1um\r\n")
+            << "line 3: no table is called";
         QTest::newRow("length without density")
             << QByteArray("mylar 1um\nwater@abc 1um\n") << "line 2:";
         QTest::newRow("a line too long") << QByteArray(5000, 'x') << "line 1: longer than";
@@ -384,7 +385,17 @@ class KeepWorkTest : public QObject {
             const double s = m.stoppingKeVPerUm[k] * 10 / (inAir ? air : mylar);
             QVERIFY(std::abs(f[3].toDouble() - s) <= 1e-12 * s);
         }
-        QVERIFY(window_->BraggCurve->accessibleName().size() > 0);
+        // the picture's caption names the energy and the layers too
+        saveTo_ = work_->path() + "/bragg.svg";
+        platform::SetContextMenuHook([&](QMenu& menu) {
+            for (QAction* a : menu.actions())
+                if (a->objectName() == QLatin1String("SaveChartSvg")) a->trigger();
+        });
+        QTest::keyClick(window_->BraggCurve, Qt::Key_Menu);
+        platform::SetContextMenuHook({});
+        QVERIFY(Contents(saveTo_).contains(
+            "<title>Bragg curve: 5 MeV through POLYETHYLENE TEREPHTHALATE (MYLAR) 12 µm, AIR, DRY "
+            "(NEAR SEA LEVEL) 2 cm</title>"));
         QVERIFY(messages_.isEmpty());
     }
 };
