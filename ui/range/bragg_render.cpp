@@ -372,27 +372,37 @@ QRectF DrawBeam(QPainter& p, const View& v, const Axis& x, const Axis& y, const 
     return TextBox(fm, shown, at);
 }
 
-// Whether the segment from a to b meets the rectangle r.
-bool SegmentMeets(QPointF a, QPointF b, const QRectF& r) {
-    if (r.contains(a) || r.contains(b)) return true;
-    if (std::max(a.x(), b.x()) < r.left() || std::min(a.x(), b.x()) > r.right() ||
-        std::max(a.y(), b.y()) < r.top() || std::min(a.y(), b.y()) > r.bottom())
-        return false;
-    const QLineF segment(a, b);
-    const QLineF edges[] = {{r.topLeft(), r.topRight()},
-                            {r.topRight(), r.bottomRight()},
-                            {r.bottomRight(), r.bottomLeft()},
-                            {r.bottomLeft(), r.topLeft()}};
-    return std::any_of(std::begin(edges), std::end(edges), [&](const QLineF& e) {
-        return segment.intersects(e, nullptr) == QLineF::BoundedIntersection;
-    });
-}
+// Where the curves run (the ion's and the beam's, as drawn): the highest and the lowest pixel of
+// their segments over each column of pixels, so that whether a note's box is clear of them costs
+// a look a column of the box, however many samples the curves have.
+class CurveCover {
+  public:
+    CurveCover(const View& v, const Axis& x, const Axis& y, const QRectF& plot)
+        : left_(std::floor(plot.left()) - 1) {
+        const auto columns = static_cast<std::size_t>(std::ceil(plot.width())) + 4;
+        top_.assign(columns, HUGE_VAL);
+        bottom_.assign(columns, -HUGE_VAL);
+        Add(v.depth, v.stopping, x, y);
+        Add(v.beamDepth, v.beamStopping, x, y);
+    }
 
-// The curves' segments in the picture's pixels (the ion's and the beam's), as drawn.
-std::vector<std::pair<QPointF, QPointF>> CurveSegments(const View& v, const Axis& x,
-                                                       const Axis& y) {
-    std::vector<std::pair<QPointF, QPointF>> segments;
-    const auto add = [&](const std::vector<double>& depth, const std::vector<double>& stopping) {
+    // Whether a curve passes through r.
+    bool Meets(const QRectF& r) const {
+        for (double c = std::floor(r.left()); c <= r.right(); ++c) {
+            const std::optional<std::size_t> k = Column(c);
+            if (k && top_[*k] <= r.bottom() && bottom_[*k] >= r.top()) return true;
+        }
+        return false;
+    }
+
+  private:
+    std::optional<std::size_t> Column(double pixel) const {
+        const double k = pixel - left_;
+        if (!(k >= 0) || k >= static_cast<double>(top_.size())) return std::nullopt;
+        return static_cast<std::size_t>(k);
+    }
+    void Add(const std::vector<double>& depth, const std::vector<double>& stopping, const Axis& x,
+             const Axis& y) {
         std::optional<QPointF> last;
         for (std::size_t i = 0; i < std::min(depth.size(), stopping.size()); ++i) {
             if (!x.Shows(depth[i]) || !y.Shows(stopping[i])) {
@@ -400,14 +410,33 @@ std::vector<std::pair<QPointF, QPointF>> CurveSegments(const View& v, const Axis
                 continue;
             }
             const QPointF at(x.At(depth[i]), y.At(stopping[i]));
-            if (last) segments.emplace_back(*last, at);
+            if (last) Segment(*last, at);
             last = at;
         }
-    };
-    add(v.depth, v.stopping);
-    add(v.beamDepth, v.beamStopping);
-    return segments;
-}
+    }
+    // The segment's y over each column it crosses, from its ends interpolated to the column's.
+    void Segment(QPointF a, QPointF b) {
+        if (a.x() > b.x()) std::swap(a, b);
+        for (double c = std::floor(a.x()); c <= b.x(); ++c) {
+            const std::optional<std::size_t> k = Column(c);
+            if (!k) continue;
+            const auto yAt = [&](double px) {
+                const double dx = b.x() - a.x();
+                return dx > 0
+                           ? a.y() + (b.y() - a.y()) * (std::clamp(px, a.x(), b.x()) - a.x()) / dx
+                           : a.y();
+            };
+            double lo = yAt(c), hi = yAt(c + 1);
+            if (b.x() == a.x()) lo = a.y(), hi = b.y();
+            if (lo > hi) std::swap(lo, hi);
+            top_[*k] = std::min(top_[*k], lo);
+            bottom_[*k] = std::max(bottom_[*k], hi);
+        }
+    }
+
+    double left_;
+    std::vector<double> top_, bottom_;  // by column; top above bottom where a curve passes
+};
 
 // The stop line and its note, at the plot's foot beside the line where that is clear of the
 // curves (the falling curve ends at the line), else as low as it is clear; the box the note
@@ -422,16 +451,14 @@ QRectF DrawStop(QPainter& p, const View& v, const Axis& x, const Axis& y, const 
     const QString text = QStringLiteral("stops at %1 %2")
                              .arg(Number(*v.stop * unit.perUm), QString::fromUtf8(unit.name));
     const double w = fm.horizontalAdvance(text);
-    const std::vector<std::pair<QPointF, QPointF>> curve = CurveSegments(v, x, y);
+    const CurveCover curve(v, x, y, plot);
     const QRectF inside = plot.adjusted(2, 2, -2, -2);
     QPointF at(px - w - 6 >= plot.left() + 2 ? px - w - 6 : px + 6,
                plot.bottom() - 6 - fm.descent());
     const auto clear = [&](QPointF place) {
         const QRectF box = TextBox(fm, text, place);
         const QRectF room = box.adjusted(-2, -1, 2, 1);
-        return inside.contains(box) && std::none_of(curve.begin(), curve.end(), [&](const auto& s) {
-                   return SegmentMeets(s.first, s.second, room);
-               });
+        return inside.contains(box) && !curve.Meets(room);
     };
     // row by row from the foot: right of the line, then left of it, nearest the line first
     bool placed = false;
@@ -474,7 +501,7 @@ void DrawPeak(QPainter& p, const View& v, const Axis& x, const Axis& y, const QR
                  QString::fromUtf8(unit.name)),
         QStringLiteral("peak %1 %2").arg(Number(v.stopping[k]), unitName)};
     const QRectF inside = plot.adjusted(2, 2, -2, -2);
-    const std::vector<std::pair<QPointF, QPointF>> curve = CurveSegments(v, x, y);
+    const CurveCover curve(v, x, y, plot);
     const auto clearAt = [&](const QString& text, QPointF place) {
         const QRectF box = TextBox(fm, text, place);
         const QRectF room = box.adjusted(-2, -1, 2, 1);  // the curve's pen is 2 px wide
@@ -483,8 +510,7 @@ void DrawPeak(QPainter& p, const View& v, const Axis& x, const Axis& y, const QR
                             [&](const QRectF& r) {
                                 return r.isValid() && r.adjusted(-3, -2, 3, 2).intersects(box);
                             }) &&
-               std::none_of(curve.begin(), curve.end(),
-                            [&](const auto& s) { return SegmentMeets(s.first, s.second, room); });
+               !curve.Meets(room);
     };
     QString text = texts[1];
     QPointF chosen(at.x() + 8, at.y() + fm.ascent() + 4);
