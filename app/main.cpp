@@ -9,6 +9,7 @@
 #include "platform/fonts.h"
 #include "platform/form_instance.h"
 #include "platform/save_file.h"
+#include "platform/saved_state.h"
 #include "ui/main/form1.h"
 
 #ifndef ALPHARANGE_VERSION
@@ -65,6 +66,7 @@ int main(int argc, char* argv[]) {
     alpharange::platform::SetSaveStartFolder(QDir::currentPath(),
                                              alpharange::FoldersNotToSaveIn(exeDir));
     alpharange::SetListedTablesFolder(alpharange::WindowTablesFolder(exeDir));
+    alpharange::platform::SetSavedStateFile(alpharange::platform::DefaultSavedStateFile());
 
     auto& form = alpharange::platform::Instance<alpharange::Form1>::Get();  // loads it
     form.show();

@@ -213,4 +213,17 @@ std::string ReadableLengthText(double cm, std::optional<double> sigmaCm, UnitTex
     return out;
 }
 
+Unit ReadableMassThickness(double g) {
+    static constexpr std::array<Unit, 3> masses{Named("ug/cm2"), Named("mg/cm2"), Named("g/cm2")};
+    const double a = std::abs(g);
+    return masses[a == 0 ? 1 : a < 1e-3 ? 0 : a < 1 ? 1 : 2];
+}
+
+std::string ReadableMassThicknessText(double g, std::optional<double> sigmaG, UnitText text) {
+    const Unit unit = ReadableMassThickness(g);
+    std::string out = ValueText(g / unit.toBase, unit, text);
+    if (sigmaG) out += " \u00b1 " + ValueText(*sigmaG / unit.toBase, unit, text);
+    return out;
+}
+
 }  // namespace alpharange::calc

@@ -112,4 +112,11 @@ std::string ValueText(double value, const Unit& unit, UnitText text = UnitText::
 std::string ReadableLengthText(double cm, std::optional<double> sigmaCm = std::nullopt,
                                UnitText text = UnitText::Printed);
 
+// The mass thickness unit for people to read g (in g/cm2) in: ug/cm2 below 1 mg/cm2, mg/cm2
+// below 1 g/cm2, g/cm2 above; mg/cm2 for 0. And the value with its spread in it, as
+// ReadableLengthText writes a length: "0.28 mg/cm2 ± 0.0123 mg/cm2".
+Unit ReadableMassThickness(double g);
+std::string ReadableMassThicknessText(double g, std::optional<double> sigmaG = std::nullopt,
+                                      UnitText text = UnitText::Printed);
+
 }  // namespace alpharange::calc

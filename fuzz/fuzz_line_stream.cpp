@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "calc/layer_list.h"
+#include "calc/line_reader.h"
 #include "calc/quantity.h"
 #include "fuzz/fuzz_checks.h"
 #include "tests/data/table_fixture.h"
-#include "tools/common/line_reader.h"
 
 namespace {
 
@@ -67,22 +67,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testing::WriteFile(InputPath(), bytes);
 
     const std::vector<std::string> expected = SplitLines(bytes);
-    tools::LineReader in;
+    calc::LineReader in;
     if (const Result<void> opened = in.Open(InputPath()); !opened)
         Fail("a regular file not opened: " + opened.error());
     std::string_view line;
     std::size_t n = 0;
     for (;; ++n) {
-        const tools::LineReader::Status status = in.Next(line);
-        if (status == tools::LineReader::Status::End) {
+        const calc::LineReader::Status status = in.Next(line);
+        if (status == calc::LineReader::Status::End) {
             if (n != expected.size()) Fail("the stream ended early or late");
             break;
         }
-        if (status == tools::LineReader::Status::Error) Fail("a read error: " + in.error());
+        if (status == calc::LineReader::Status::Error) Fail("a read error: " + in.error());
         if (in.LineNumber() != static_cast<std::int64_t>(n + 1)) Fail("a line miscounted");
         if (n >= expected.size()) Fail("more lines than the bytes hold");
-        if (status == tools::LineReader::Status::TooLong) {
-            if (expected[n].size() <= tools::LineReader::MaxLine)
+        if (status == calc::LineReader::Status::TooLong) {
+            if (expected[n].size() <= calc::LineReader::MaxLine)
                 Fail("a line refused as too long that is not");
             break;
         }

@@ -1,6 +1,7 @@
 #include "platform/open_file.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include "platform/save_file.h"
 
@@ -15,8 +16,18 @@ OpenFileChooser& Chooser() {
 }  // namespace
 
 QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& filter) {
-    if (Chooser()) return Chooser()(caption);
-    return QFileDialog::getOpenFileName(parent, caption, SaveFolder(), filter);
+    QString path;
+    if (Chooser()) {
+        path = Chooser()(caption);
+    } else {
+        QFileDialog dialog(parent, caption, SaveFolder(), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().front();
+    }
+    if (!path.isEmpty()) SetSaveFolder(QFileInfo(path).absolutePath());
+    return path;
 }
 
 void SetOpenFileChooser(OpenFileChooser chooser) { Chooser() = std::move(chooser); }

@@ -8,8 +8,9 @@ class QWidget;
 
 namespace alpharange::platform {
 
-// The path the user chose in the standard open dialog, started in SaveFolder(), or "" when it was
-// cancelled. filter is e.g. "Spectra (*.txt *.csv);;All files (*)".
+// The standard open dialog, started in SaveFolder() (platform/save_file.h): the path the user
+// chose, or "" when the dialog was cancelled. filter is e.g. "Layers files (*.txt)". The folder of
+// a path chosen becomes SaveFolder() for the rest of the session.
 QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& filter);
 
 // While set, ChooseOpenFile asks the chooser instead of showing a dialog (tests).

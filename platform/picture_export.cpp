@@ -160,6 +160,15 @@ void AddPictureExportActions(QMenu& menu, QWidget* parent, const PictureSource& 
     });
     svg->setObjectName(QStringLiteral("SaveChartSvg"));
     for (QAction* a : {copy, png, svg}) a->setEnabled(on);
+    if (source.csv) {
+        const QByteArray bytes = on ? source.csv() : QByteArray();
+        QAction* csv =
+            menu.addAction(QStringLiteral("Save data as CSV…"), parent, [parent, source, bytes] {
+                SaveCsv(parent, QStringLiteral("Save data as CSV"), source.fileName(), bytes);
+            });
+        csv->setObjectName(QStringLiteral("SaveChartCsv"));
+        csv->setEnabled(!bytes.isEmpty());
+    }
 }
 
 void OpenContextMenuFromKeyboard(QWidget* widget) {

@@ -33,6 +33,9 @@ struct PictureSource {
     std::function<bool()> available = [] { return true; };  // something to export
     // Entries of the owner's own, added to the context menu after the three; may be unset.
     std::function<void(QMenu&)> moreEntries;
+    // The data behind the picture as CSV, for "Save data as CSV…"; unset: no such entry. Empty
+    // bytes: nothing to save now (the entry is disabled).
+    std::function<QByteArray()> csv;
 };
 
 // The SVG document of the picture under its caption (logical pixels, 96 dots per inch, so point
@@ -45,7 +48,8 @@ QImage ExportedImage(const PictureSource& source);
 // resolution.
 QByteArray PngDocument(const QImage& image, const char* format = "PNG");
 
-// Adds the three entries to menu; they act on source and report a failed save through MsgBox.
+// Adds the three entries to menu, and "Save data as CSV…" when source has data; they act on
+// source and report a failed save through MsgBox.
 void AddPictureExportActions(QMenu& menu, QWidget* parent, const PictureSource& source);
 
 // Gives widget a context menu with the three entries. menuHook, when set, runs just before the

@@ -20,6 +20,7 @@ PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {
     source.caption = [this] { return Caption(); };
     source.available = [this] { return HasPicture(); };
     source.moreEntries = [this](QMenu& menu) { AddMenuEntries(menu); };
+    source.csv = [this] { return Csv(); };
     AddPictureExportMenu(this, source);
 }
 

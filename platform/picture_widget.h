@@ -33,6 +33,8 @@ class PictureWidget : public QWidget {
     virtual bool HasPicture() const { return true; }
     // Entries of the widget's own after the chart's in its context menu (none unless told).
     virtual void AddMenuEntries(QMenu&) {}
+    // The data behind the picture as CSV, every number in full ("Save data as CSV…").
+    virtual QByteArray Csv() const = 0;
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -8,6 +8,7 @@
 
 #include "data/quoted_text.h"
 #include "data/replace_file.h"
+#include "platform/message_box.h"
 
 namespace alpharange::platform {
 namespace {
@@ -49,6 +50,8 @@ QString SaveFolder() {
     return Folder();
 }
 
+void SetSaveFolder(const QString& folder) { Folder() = folder; }
+
 QString WithSuffix(const QString& path, const QStringList& suffixes) {
     if (suffixes.isEmpty() || path.isEmpty()) return path;
     const QString suffix = QFileInfo(path).suffix();
@@ -89,6 +92,18 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& 
     const std::string named = QuotedText(encoded, std::string::npos);
     error = QDir::toNativeSeparators(path) +
             QString::fromLocal8Bit(problem.substr(problem.starts_with(named) ? named.size() : 0));
+    return false;
+}
+
+bool SaveCsv(QWidget* parent, const QString& caption, const QString& name,
+             const QByteArray& bytes) {
+    const QString path = ChooseSaveFile(
+        parent, caption, FileNameFrom(name, QStringLiteral("data")) + QStringLiteral(".csv"),
+        QStringLiteral("CSV files (*.csv)"), {QStringLiteral("csv")});
+    if (path.isEmpty()) return false;
+    QString error;
+    if (WriteFileAtomically(path, bytes, error)) return true;
+    MsgBox(error);
     return false;
 }
 

@@ -29,8 +29,9 @@ QString WithSuffix(const QString& path, const QStringList& suffixes);
 // else the home folder. Without a call, the working directory at the first dialog.
 void SetSaveStartFolder(const QString& startedIn, const QStringList& avoid);
 
-// The folder the next save dialog starts in.
+// The folder the next save dialog starts in, and the folder of a file just chosen to become it.
 QString SaveFolder();
+void SetSaveFolder(const QString& folder);
 // While set, ChooseSaveFile asks the chooser instead of showing a dialog (tests).
 using SaveFileChooser = std::function<QString(const QString& caption, const QString& suggested)>;
 void SetSaveFileChooser(SaveFileChooser chooser);
@@ -40,6 +41,11 @@ void SetSaveFileChooser(SaveFileChooser chooser);
 // replaced, a link, a device or a FIFO at path is refused and never written through). On
 // failure path is untouched and error says why, naming the file.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& error);
+
+// Asks for a CSV file (caption; name, a title, offered as its file name) and writes bytes to it
+// atomically: ".csv" is added to a name without it, and a failure is reported through MsgBox,
+// naming the file. Whether it was written.
+bool SaveCsv(QWidget* parent, const QString& caption, const QString& name, const QByteArray& bytes);
 
 // A file name made from text (a material's title): characters that no file system takes are
 // replaced by "_"; empty text gives fallback.

@@ -235,4 +235,24 @@ TEST(Units, FourFiguresAsPrintfWritesThem) {
     EXPECT_EQ(FourFigures(std::numeric_limits<double>::infinity()), "inf");
 }
 
+// A mass thickness in µg/cm², mg/cm² or g/cm² by its size, the unit after every number.
+TEST(Units, ReadableMassThicknessTextPicksTheUnitBySize) {
+    struct Case {
+        double g;
+        std::optional<double> sigma;
+        UnitText text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {2.8e-4, std::nullopt, UnitText::Shown, "280.0 \u00b5g/cm\u00b2"},
+        {9.99e-4, 1e-6, UnitText::Printed, "999.0 ug/cm2 \u00b1 1.000 ug/cm2"},
+        {0.0123, std::nullopt, UnitText::Printed, "12.30 mg/cm2"},
+        {2e-7, std::nullopt, UnitText::Shown, "0.2000 \u00b5g/cm\u00b2"},
+        {1.5, 0.01, UnitText::Printed, "1.500 g/cm2 \u00b1 0.01000 g/cm2"},
+        {0, std::nullopt, UnitText::Shown, "0 mg/cm\u00b2"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadableMassThicknessText(c.g, c.sigma, c.text), c.expected) << c.g;
+}
+
 }  // namespace alpharange::calc

@@ -2,6 +2,7 @@
 // tests of copy, export and the range window (they never need the published tables).
 #pragma once
 
+#include <QByteArray>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,10 @@ void TypeInto(QLineEdit* box, const QString& text);
 // The hooks a window test sets once: the fonts, the yield, message boxes collected into
 // messages, an end of the program that ends nothing, and save dialogs answered with saveTo.
 void InstallWindowTestHooks(QStringList& messages, QString& saveTo);
+
+// What program writes to standard output when run with args in the working directory (a
+// command-line tool the window is held to); empty when it fails or takes over 20 s.
+QByteArray CommandOutput(const QString& program, const QStringList& args);
 
 // Lines of text without their line ends (a last empty line dropped).
 QStringList Lines(const QString& text);

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "calc/columns.h"
+#include "calc/line_reader.h"
 #include "calc/quantity.h"
 #include "tools/calc/at_writer.h"
 #include "tools/calc/calc_subcommands.h"
 #include "tools/calc/ordered_rows.h"
-#include "tools/common/line_reader.h"
 
 namespace alpharange::tools {
 namespace {
@@ -56,7 +56,7 @@ struct Refusals {
 };
 
 int StreamEnergies(CalcContext& c, const calc::Table& t, const std::string& file) {
-    LineReader in;
+    calc::LineReader in;
     const std::string name = file == "-" ? "standard input" : TerminalText(file);
     if (const Result<void> opened = in.Open(file); !opened)
         return c.line->Fail(ExitUsage, name + ": " + opened.error());
@@ -79,15 +79,16 @@ int StreamEnergies(CalcContext& c, const calc::Table& t, const std::string& file
     std::string_view line;
     std::string row;
     for (;;) {
-        const LineReader::Status status = in.Next(line);
-        if (status == LineReader::Status::End) break;
-        if (status == LineReader::Status::Error) return refuse(ExitUsage, name + ": " + in.error());
+        const calc::LineReader::Status status = in.Next(line);
+        if (status == calc::LineReader::Status::End) break;
+        if (status == calc::LineReader::Status::Error)
+            return refuse(ExitUsage, name + ": " + in.error());
         const auto where = [&] {
             return name + ": line " + std::to_string(in.LineNumber()) + ": ";
         };
-        if (status == LineReader::Status::TooLong) {
+        if (status == calc::LineReader::Status::TooLong) {
             return refuse(ExitUsage, where() + "longer than " +
-                                         std::to_string(LineReader::MaxLine) + " bytes");
+                                         std::to_string(calc::LineReader::MaxLine) + " bytes");
         }
         // blank lines and lines starting with "#" are left out
         const std::size_t first = line.find_first_not_of(" \t");

@@ -12,10 +12,10 @@
 #include "calc/layer_tables.h"
 #include "calc/message_text.h"
 #include "calc/quantity.h"
+#include "calc/stack_csv.h"
 #include "calc/stack_evaluation.h"
 #include "tools/calc/calc_subcommands.h"
 #include "tools/common/layer_source.h"
-#include "tools/common/line_reader.h"
 
 namespace alpharange::tools {
 namespace {
@@ -120,10 +120,7 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
     const auto header = [&] {
         switch (c.format) {
             case OutputFormat::Csv:
-                text +=
-                    "layer,material,file,thickness_g_cm2,energy_in_MeV,energy_out_MeV,"
-                    "energy_deposited_MeV,stopped,stop_depth_um,energy_out_sigma_MeV,"
-                    "stop_depth_sigma_um,straggling_regime\n";
+                text += calc::StackCsvHeader;
                 break;
             case OutputFormat::Json:
                 text += "{\"energy_MeV\": " + JsonNumber(energy) +
@@ -150,7 +147,7 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
         if (fresh) {
             switch (c.format) {
                 case OutputFormat::Csv:
-                    it->second = CsvField(t.title()) + "," + CsvField(t.name());
+                    it->second = calc::StackCsvMaterial(t);
                     break;
                 case OutputFormat::Json:
                     it->second = ", \"material\": " + JsonString(t.title()) +
@@ -192,12 +189,7 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
         const auto field = [](std::optional<double> v) { return v ? Shortest(*v) : "null"; };
         switch (c.format) {
             case OutputFormat::Csv:
-                text += std::to_string(o.number) + "," + material(t) + "," +
-                        Shortest(layer.massThickness) + "," + Shortest(r.energyIn) + "," +
-                        Shortest(r.energyOut) + "," + Shortest(r.deposited) + "," +
-                        (r.stopped ? "yes" : "no") + "," + (depth ? Shortest(*depth) : "") + "," +
-                        (sigma ? Shortest(*sigma) : "") + "," + (stopUm ? Shortest(*stopUm) : "") +
-                        "," + regimeName + "\n";
+                text += calc::StackCsvRow(o, material(t));
                 break;
             case OutputFormat::Json:
                 text +=

@@ -1,6 +1,5 @@
 #include "tools/common/layer_source.h"
 
-#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -17,10 +16,9 @@ std::string LayerSource::FromWords(const std::vector<std::string>& words) {
 }
 
 std::string LayerSource::FromFile(const std::string& file) {
-    name_ = file == "-" ? "standard input" : TerminalText(file);
-    if (const Result<void> opened = in_.Open(file); !opened) return name_ + ": " + opened.error();
-    file_ = true;
-    return "";
+    const std::string error = in_.Open(file, file == "-" ? "standard input" : TerminalText(file));
+    file_ = error.empty();
+    return error;
 }
 
 void LayerSource::Next(std::vector<calc::LayerEntry>& block, std::string& refusal) {
@@ -30,44 +28,12 @@ void LayerSource::Next(std::vector<calc::LayerEntry>& block, std::string& refusa
         given_ = true;
         return;
     }
-    std::string_view line;
-    while (block.size() < BlockSize) {
-        const LineReader::Status status = in_.Next(line);
-        if (status == LineReader::Status::End) break;
-        if (status == LineReader::Status::Error) {
-            refusal = name_ + ": " + in_.error();
-            return;
-        }
-        const auto where = [&] {
-            return name_ + ": line " + std::to_string(in_.LineNumber()) + ": ";
-        };
-        if (status == LineReader::Status::TooLong) {
-            refusal = where() + "longer than " + std::to_string(LineReader::MaxLine) + " bytes";
-            return;
-        }
-        if (calc::IsLayerRemark(line)) continue;
-        calc::Result<calc::LayerEntry> layer = calc::ParseLayerLine(line);
-        if (!layer) {
-            refusal = where() + layer.error();
-            return;
-        }
-        block.push_back(std::move(layer).value());
-    }
-    if (block.empty() && !any_) refusal = name_ + ": no layers (one MATERIAL THICKNESS a line)";
-    any_ = any_ || !block.empty();
+    in_.Next(block, refusal);
 }
 
 std::string LayerSource::ReadAll(std::vector<calc::LayerEntry>& layers, std::size_t most,
                                  const std::string& tooMany) {
-    std::vector<calc::LayerEntry> block;
-    for (;;) {
-        std::string refusal;
-        Next(block, refusal);
-        if (!refusal.empty()) return refusal;
-        if (block.empty()) return "";
-        if (block.size() > most - std::min(most, layers.size())) return name_ + ": " + tooMany;
-        for (calc::LayerEntry& l : block) layers.push_back(std::move(l));
-    }
+    return in_.ReadAll(layers, most, tooMany);
 }
 
 }  // namespace alpharange::tools

@@ -1,20 +1,19 @@
 // The layers of a stack as a command reads them: all of them from its command line, or a block at
-// a time from a file or standard input (one "MATERIAL THICKNESS" a line; blank lines and lines
-// that begin with "#" left out), so that a stack of any length is held a block at a time.
+// a time from a layers file or standard input (calc/layer_file.h).
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "calc/layer_file.h"
 #include "calc/layer_list.h"
-#include "tools/common/line_reader.h"
 
 namespace alpharange::tools {
 
 class LayerSource {
   public:
-    static constexpr std::size_t BlockSize = 4096;
+    static constexpr std::size_t BlockSize = calc::LayerFile::BlockSize;
 
     // From the command line: words[1] on (words[0] is the entry energy). Fails like
     // ParseLayerList: "" when read, else the message.
@@ -27,7 +26,8 @@ class LayerSource {
     // bad line are given with its message, the refusal, naming the file and the line.
     void Next(std::vector<calc::LayerEntry>& block, std::string& refusal);
 
-    // Every layer left, into layers (for a stack that must be held whole), at most most of them;
+    // Every layer left of the file, into layers (for a stack that must be held whole), at most most
+    // of them;
     // "" or the refusal (tooMany, after the file's name, when there are more).
     std::string ReadAll(std::vector<calc::LayerEntry>& layers, std::size_t most,
                         const std::string& tooMany);
@@ -36,9 +36,7 @@ class LayerSource {
     bool file_ = false;
     std::vector<calc::LayerEntry> words_;
     bool given_ = false;
-    LineReader in_;
-    std::string name_;
-    bool any_ = false;
+    calc::LayerFile in_;
 };
 
 }  // namespace alpharange::tools

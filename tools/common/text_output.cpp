@@ -68,17 +68,6 @@ std::string JsonString(std::string_view text) {
 
 std::string JsonNumber(double v) { return Shortest(v); }
 
-std::string CsvField(std::string_view text) {
-    const std::string valid = DecodeText(text);
-    if (valid.find_first_of(",\"\r\n") == std::string::npos) return valid;
-    std::string out = "\"";
-    for (const char c : valid) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
 std::string TerminalText(std::string_view text) {
     const std::string valid = DecodeText(text);
     std::string out;

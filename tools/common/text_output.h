@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "calc/message_text.h"
+#include "data/csv_field.h"
 
 namespace alpharange::tools {
 
@@ -28,9 +29,7 @@ std::string JsonString(std::string_view text);
 // A JSON number; v must be finite (JSON has no infinity and no NaN).
 std::string JsonNumber(double v);
 
-// A CSV field: text as it is, or in double quotes (quotes doubled) when it holds a comma, a
-// quote or a line end.
-std::string CsvField(std::string_view text);
+using alpharange::CsvField;  // data/csv_field.h
 
 // text for a terminal: every control character shown as an escape ("\x1B", "\u009B") instead
 // of being sent, so that a title cannot move the cursor, change colours or retitle the window.

@@ -109,48 +109,4 @@ std::string Report(const RunRecord& r, OutputFormat format, const ReportExtras& 
     return out;
 }
 
-std::string HistogramsCsv(const RunRecord& r) {
-    const transport::Tally& t = r.tally;
-    const double per = t.ions > 0 ? 1 / static_cast<double>(t.ions) : 0;
-    const std::vector<double> g = transport::DepthEdgesGCm2(r);
-    const std::optional<std::vector<double>> um = transport::DepthEdgesUm(r);
-    std::string out = "# depth profiles per ion; depth in g/cm2" +
-                      std::string(um ? " and um" : "") +
-                      "; the first and last rows are below 0 and at or beyond the last bin\n"
-                      "depth_low_g_cm2,depth_high_g_cm2," +
-                      (um ? "depth_low_um,depth_high_um," : "") +
-                      "implanted,electronic_MeV,nuclear_MeV,damage_MeV,vacancies\n";
-    for (std::size_t k = 0; k < t.implanted.counts.size(); ++k) {
-        // row k holds the bin from edge k - 1 to edge k; the first and last are open
-        const bool first = k == 0, last = k + 1 == t.implanted.counts.size();
-        const auto edges = [&](const std::vector<double>& e) {
-            return (first ? "" : Shortest(e[k - 1])) + "," + (last ? "" : Shortest(e[k])) + ",";
-        };
-        out += edges(g) + (um ? edges(*um) : "") +
-               Shortest(static_cast<double>(t.implanted.counts[k]) * per) + "," +
-               Shortest(t.electronicDepth.sums[k].Value() * per) + "," +
-               Shortest(t.nuclearDepth.sums[k].Value() * per) + "," +
-               Shortest(t.damageDepth.sums[k].Value() * per) + "," +
-               Shortest(t.vacancyDepth.sums[k].Value() * per) + "\n";
-    }
-    const auto leaving = [&](const char* title, const char* unit,
-                             const transport::CountHistogram& back,
-                             const transport::CountHistogram& through) {
-        out += std::string("\n# ") + title + " of the ions that leave, per ion\n" + unit + "_low," +
-               unit + "_high,backscattered,transmitted\n";
-        const double width = back.bins.top / back.bins.count;
-        const std::vector<double> backPerIon = transport::PerIon(back, t.ions),
-                                  throughPerIon = transport::PerIon(through, t.ions);
-        for (std::size_t k = 0; k < backPerIon.size(); ++k) {
-            const auto i = static_cast<double>(k);
-            out += Shortest(i * width) + "," + Shortest((i + 1) * width) + "," +
-                   Shortest(backPerIon[k]) + "," + Shortest(throughPerIon[k]) + "\n";
-        }
-    };
-    leaving("energies", "energy_MeV", t.backscatteredEnergyBins, t.transmittedEnergyBins);
-    leaving("angles from the normal", "angle_deg", t.backscatteredAngleBins,
-            t.transmittedAngleBins);
-    return out;
-}
-
 }  // namespace alpharange::tools::mc

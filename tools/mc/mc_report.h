@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/common/text_output.h"
+#include "transport/histograms_csv.h"
 #include "transport/run_record.h"
 
 namespace alpharange::tools::mc {
@@ -27,9 +28,6 @@ struct ReportExtras {
 // The report in format, one document.
 std::string Report(const RunRecord& record, OutputFormat format, const ReportExtras& extras);
 
-// The histograms as CSV: the depth profiles (implanted ions, electronic and nuclear deposition,
-// damage energy and displacements, per ion per g/cm2 bin), then the energy and angle
-// distributions of the ions that leave.
-std::string HistogramsCsv(const RunRecord& record);
+using transport::HistogramsCsv;
 
 }  // namespace alpharange::tools::mc

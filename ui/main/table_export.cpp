@@ -39,17 +39,11 @@ void CopyTable(const platform::ListBox* list) {
 
 void SaveCsv(platform::ListBox* list) {
     if (!ListHoldsTable(list)) return;
-    const QString path = platform::ChooseSaveFile(
+    const QString title = QString::fromStdString(Module1::MaterialTitle);
+    platform::SaveCsv(
         list->window(), QStringLiteral("Save table as CSV"),
-        platform::FileNameFrom(QString::fromStdString(Module1::MaterialTitle),
-                               QStringLiteral("table")) +
-            QStringLiteral(".csv"),
-        QStringLiteral("CSV files (*.csv)"), {QStringLiteral("csv")});
-    if (path.isEmpty()) return;
-    const std::string text = TableLines(Module1::MaterialTable, 1, TableRows, ',');
-    QString error;
-    if (!platform::WriteFileAtomically(path, QByteArray::fromStdString(text), error))
-        platform::MsgBox(error);
+        title.isEmpty() ? QStringLiteral("table") : title,
+        QByteArray::fromStdString(TableLines(Module1::MaterialTable, 1, TableRows, ',')));
 }
 
 // Ctrl+C on the list copies the selected row (the list's own copy would take the row's text).

@@ -16,6 +16,11 @@ namespace alpharange {
 BraggPlotModel BraggModelOf(const std::vector<calc::Layer>& layers,
                             const calc::EvaluatedStack& outcome);
 
+// The curve's samples as CSV: each depth in µm and in g/cm², the stopping power in keV/µm and in
+// MeV cm²/g, the layer and its material; then the beam's curve, when there is one. Every number in
+// its shortest exact form; empty when there is no curve.
+std::string BraggCsv(const BraggPlotModel& model);
+
 class BraggPlot : public platform::PictureWidget {
     Q_OBJECT
   public:
@@ -33,6 +38,8 @@ class BraggPlot : public platform::PictureWidget {
     QSize PictureSize() const override { return QSize(model_.width, model_.height); }
     void Resized(QSize size) override;
     QString FileName() const override;
+    QString Caption() const override;
+    QByteArray Csv() const override { return QByteArray::fromStdString(BraggCsv(model_)); }
 
   private:
     BraggPlotModel model_;

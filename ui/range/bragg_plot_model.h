@@ -27,6 +27,8 @@ struct BraggPlotModel {
     int width = 640;  // logical pixels of the picture
     int height = 360;
     std::string message;  // shown instead of a curve when there is none ("" otherwise)
+    // What the curve is of, named in every export: the energy and the layers.
+    std::string title;
 };
 
 // The Bragg peak: the sample of largest stopping power in the layer where the ion stops (anywhere

@@ -372,8 +372,77 @@ QRectF DrawBeam(QPainter& p, const View& v, const Axis& x, const Axis& y, const 
     return TextBox(fm, shown, at);
 }
 
-// The stop line and its note at the plot's foot; the box the note takes.
-QRectF DrawStop(QPainter& p, const View& v, const Axis& x, const QRectF& plot, DepthUnit unit) {
+// Where the curves run (the ion's and the beam's, as drawn): the highest and the lowest pixel of
+// their segments over each column of pixels, so that whether a note's box is clear of them costs
+// a look a column of the box, however many samples the curves have.
+class CurveCover {
+  public:
+    CurveCover(const View& v, const Axis& x, const Axis& y, const QRectF& plot)
+        : left_(std::floor(plot.left()) - 1) {
+        const auto columns = static_cast<std::size_t>(std::ceil(plot.width())) + 4;
+        top_.assign(columns, HUGE_VAL);
+        bottom_.assign(columns, -HUGE_VAL);
+        Add(v.depth, v.stopping, x, y);
+        Add(v.beamDepth, v.beamStopping, x, y);
+    }
+
+    // Whether a curve passes through r.
+    bool Meets(const QRectF& r) const {
+        for (double c = std::floor(r.left()); c <= r.right(); ++c) {
+            const std::optional<std::size_t> k = Column(c);
+            if (k && top_[*k] <= r.bottom() && bottom_[*k] >= r.top()) return true;
+        }
+        return false;
+    }
+
+  private:
+    std::optional<std::size_t> Column(double pixel) const {
+        const double k = pixel - left_;
+        if (!(k >= 0) || k >= static_cast<double>(top_.size())) return std::nullopt;
+        return static_cast<std::size_t>(k);
+    }
+    void Add(const std::vector<double>& depth, const std::vector<double>& stopping, const Axis& x,
+             const Axis& y) {
+        std::optional<QPointF> last;
+        for (std::size_t i = 0; i < std::min(depth.size(), stopping.size()); ++i) {
+            if (!x.Shows(depth[i]) || !y.Shows(stopping[i])) {
+                last.reset();
+                continue;
+            }
+            const QPointF at(x.At(depth[i]), y.At(stopping[i]));
+            if (last) Segment(*last, at);
+            last = at;
+        }
+    }
+    // The segment's y over each column it crosses, from its ends interpolated to the column's.
+    void Segment(QPointF a, QPointF b) {
+        if (a.x() > b.x()) std::swap(a, b);
+        for (double c = std::floor(a.x()); c <= b.x(); ++c) {
+            const std::optional<std::size_t> k = Column(c);
+            if (!k) continue;
+            const auto yAt = [&](double px) {
+                const double dx = b.x() - a.x();
+                return dx > 0
+                           ? a.y() + (b.y() - a.y()) * (std::clamp(px, a.x(), b.x()) - a.x()) / dx
+                           : a.y();
+            };
+            double lo = yAt(c), hi = yAt(c + 1);
+            if (b.x() == a.x()) lo = a.y(), hi = b.y();
+            if (lo > hi) std::swap(lo, hi);
+            top_[*k] = std::min(top_[*k], lo);
+            bottom_[*k] = std::max(bottom_[*k], hi);
+        }
+    }
+
+    double left_;
+    std::vector<double> top_, bottom_;  // by column; top above bottom where a curve passes
+};
+
+// The stop line and its note, at the plot's foot beside the line where that is clear of the
+// curves (the falling curve ends at the line), else as low as it is clear; the box the note
+// takes.
+QRectF DrawStop(QPainter& p, const View& v, const Axis& x, const Axis& y, const QRectF& plot,
+                DepthUnit unit) {
     if (!v.stop || !x.Shows(*v.stop)) return {};
     const double px = std::clamp(x.At(*v.stop), plot.left(), plot.right());
     p.setPen(QPen(QColor(200, 0, 0), 1.5, Qt::DashLine));
@@ -382,15 +451,38 @@ QRectF DrawStop(QPainter& p, const View& v, const Axis& x, const QRectF& plot, D
     const QString text = QStringLiteral("stops at %1 %2")
                              .arg(Number(*v.stop * unit.perUm), QString::fromUtf8(unit.name));
     const double w = fm.horizontalAdvance(text);
-    const double left = px - w - 6 >= plot.left() + 2 ? px - w - 6 : px + 6;
+    const CurveCover curve(v, x, y, plot);
+    const QRectF inside = plot.adjusted(2, 2, -2, -2);
+    QPointF at(px - w - 6 >= plot.left() + 2 ? px - w - 6 : px + 6,
+               plot.bottom() - 6 - fm.descent());
+    const auto clear = [&](QPointF place) {
+        const QRectF box = TextBox(fm, text, place);
+        const QRectF room = box.adjusted(-2, -1, 2, 1);
+        return inside.contains(box) && !curve.Meets(room);
+    };
+    // row by row from the foot: right of the line, then left of it, nearest the line first
+    bool placed = false;
+    for (double row = plot.bottom() - 6 - fm.descent();
+         !placed && row - fm.ascent() >= inside.top(); row -= fm.height() / 2) {
+        if (clear(QPointF(px + 6, row))) {
+            at = QPointF(px + 6, row);
+            placed = true;
+        }
+        for (double left = px - w - 6; !placed && left >= inside.left(); left -= 4)
+            if (clear(QPointF(left, row))) {
+                at = QPointF(left, row);
+                placed = true;
+            }
+    }
     p.setPen(QColor(200, 0, 0));
-    const QPointF at(left, plot.bottom() - 6 - fm.descent());
     p.drawText(at, text);
     return TextBox(fm, text, at);
 }
 
-// The peak's dot and its note, in the first place beside it that is inside the plot and clear of
-// the other notes (left and below it first, away from the stop line at the curve's end).
+// The peak's dot and its note, in the first place that is inside the plot and clear of the curves
+// and of the other notes: beside the dot (left and below it first, away from the stop line at the
+// curve's end), else the nearest clear place in the plot, row by row from the top. At a large
+// scale the plot is small and the curve fills much of it; a note across the curve cannot be read.
 void DrawPeak(QPainter& p, const View& v, const Axis& x, const Axis& y, const QRectF& plot,
               DepthUnit unit, const std::vector<QRectF>& taken) {
     if (v.peak < 0) return;
@@ -409,34 +501,62 @@ void DrawPeak(QPainter& p, const View& v, const Axis& x, const Axis& y, const QR
                  QString::fromUtf8(unit.name)),
         QStringLiteral("peak %1 %2").arg(Number(v.stopping[k]), unitName)};
     const QRectF inside = plot.adjusted(2, 2, -2, -2);
+    const CurveCover curve(v, x, y, plot);
+    const auto clearAt = [&](const QString& text, QPointF place) {
+        const QRectF box = TextBox(fm, text, place);
+        const QRectF room = box.adjusted(-2, -1, 2, 1);  // the curve's pen is 2 px wide
+        return inside.contains(box) && !room.contains(at) &&
+               std::none_of(taken.begin(), taken.end(),
+                            [&](const QRectF& r) {
+                                return r.isValid() && r.adjusted(-3, -2, 3, 2).intersects(box);
+                            }) &&
+               !curve.Meets(room);
+    };
     QString text = texts[1];
     QPointF chosen(at.x() + 8, at.y() + fm.ascent() + 4);
-    bool placed = false;
-    for (const QString& candidate : texts) {
-        const double w = fm.horizontalAdvance(candidate);
-        const QPointF places[] = {{at.x() - w - 10, at.y() + fm.ascent() + 4},
-                                  {at.x() + 8, at.y() + fm.ascent() + 4},
-                                  {at.x() - w - 10, at.y() - 8},
-                                  {at.x() + 8, at.y() - 8},
-                                  {at.x() - w / 2, at.y() + fm.ascent() + 2 * fm.height()}};
-        for (QPointF place : places) {
+    const auto find = [&]() {
+        for (const QString& candidate : texts) {
+            const double w = fm.horizontalAdvance(candidate);
             // Kept inside the plot sideways, so that a peak near an edge still has its note.
-            place.setX(
-                std::clamp(place.x(), inside.left(), std::max(inside.left(), inside.right() - w)));
-            const QRectF box = TextBox(fm, candidate, place);
-            const bool clear = std::none_of(taken.begin(), taken.end(), [&](const QRectF& r) {
-                return r.isValid() && r.adjusted(-3, -2, 3, 2).intersects(box);
-            });
-            const bool offTheDot = !box.adjusted(-2, -2, 2, 2).contains(at);
-            if (inside.contains(box) && clear && offTheDot) {
-                chosen = place;
-                text = candidate;
-                placed = true;
-                break;
+            const auto inPlot = [&](QPointF place) {
+                place.setX(std::clamp(place.x(), inside.left(),
+                                      std::max(inside.left(), inside.right() - w)));
+                return place;
+            };
+            const QPointF beside[] = {{at.x() - w - 10, at.y() + fm.ascent() + 4},
+                                      {at.x() + 8, at.y() + fm.ascent() + 4},
+                                      {at.x() - w - 10, at.y() - 8},
+                                      {at.x() + 8, at.y() - 8},
+                                      {at.x() - w / 2, at.y() + fm.ascent() + 2 * fm.height()}};
+            for (const QPointF place : beside)
+                if (clearAt(candidate, inPlot(place))) {
+                    chosen = inPlot(place);
+                    text = candidate;
+                    return;
+                }
+        }
+        for (const QString& candidate : texts) {
+            const double w = fm.horizontalAdvance(candidate);
+            // the rows from the top, and in each the place nearest the dot first
+            for (double row = inside.top() + fm.ascent() + 2; row <= inside.bottom() - fm.descent();
+                 row += fm.height() / 2) {
+                std::optional<QPointF> best;
+                for (double left = inside.left(); left + w <= inside.right(); left += 4) {
+                    const QPointF place(left, row);
+                    if (!clearAt(candidate, place)) continue;
+                    if (!best ||
+                        std::abs(left + w / 2 - at.x()) < std::abs(best->x() + w / 2 - at.x()))
+                        best = place;
+                }
+                if (best) {
+                    chosen = *best;
+                    text = candidate;
+                    return;
+                }
             }
         }
-        if (placed) break;
-    }
+    };
+    find();
     p.setPen(QColor(0, 60, 170));
     p.drawText(chosen, text);
 }
@@ -491,7 +611,7 @@ void Render(QPainter& p, const BraggPlotModel& m) {
     DrawCurve(p, v, x, y);
     const QRectF beamNote = DrawBeam(p, v, x, y, plot, unit);
     p.restore();
-    const QRectF stopNote = DrawStop(p, v, x, plot, unit);
+    const QRectF stopNote = DrawStop(p, v, x, y, plot, unit);
     p.save();
     p.setClipRect(plot);
     DrawPeak(p, v, x, y, plot, unit, {beamNote, stopNote});

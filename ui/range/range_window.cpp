@@ -174,6 +174,7 @@ void RangeWindow::Recompute() {
     if (!table) EnergyMessage->setText(Q(tableError));
     ShowInverse(table);
     ShowStack(table, energy, energyError);
+    LayersChanged();
     StopIons->InputsChanged();
     emit Recomputed();
 }

@@ -18,12 +18,16 @@
 #include <string>
 #include <vector>
 
+#include "calc/columns.h"
 #include "calc/stack.h"
+#include "calc/stack_evaluation.h"
 #include "calc/straggling.h"
 #include "calc/workspace.h"
 #include "platform/result_label.h"
 #include "ui/range/range_boxes.h"
+#include "ui/range/stack_history.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -76,7 +80,18 @@ class RangeWindow : public QWidget {
     QPushButton* RemoveLayer = nullptr;
     QPushButton* MoveLayerUp = nullptr;
     QPushButton* MoveLayerDown = nullptr;
+    QPushButton* OpenLayersButton = nullptr;
+    QPushButton* SaveLayersButton = nullptr;
     platform::ResultLabel* StackMessage = nullptr;
+    // The stack's keys and context menu: undo and redo of a change of the layers (Ctrl+Z,
+    // Ctrl+Shift+Z), a layers file opened and saved, and the stack's values as CSV.
+    QAction* UndoLayers = nullptr;
+    QAction* RedoLayers = nullptr;
+    QAction* OpenLayersAction = nullptr;
+    QAction* SaveLayersAction = nullptr;
+    QAction* SaveStackCsv = nullptr;
+    // The values at the energy as CSV, from the results' context menu.
+    QAction* SaveAtCsv = nullptr;
     // The Bragg curve.
     BraggPlot* BraggCurve = nullptr;
     QCheckBox* LogDepth = nullptr;
@@ -107,6 +122,28 @@ class RangeWindow : public QWidget {
     // Runs every calculation again from the boxes (each edit does this itself).
     void Recompute();
 
+    // The layers as typed, and the stack made of rows (an undoable change).
+    StackRows Rows() const;
+    void SetRows(const StackRows& rows);
+    // The layers file of the stack (calc/layer_file.h), each material named as the command finds
+    // it, with "@G_CM3" where a density was typed for it; none, and error says why, when a layer's
+    // thickness cannot be read.
+    std::optional<std::string> LayersFileText(std::string& error) const;
+    // Replaces the layers by those of the layers file at path, or says why not (naming the file
+    // and the line) through MsgBox and changes nothing; whether it did.
+    bool OpenLayersFile(const QString& path);
+    // Writes the layers file of the stack to path atomically, or says why not through MsgBox.
+    bool SaveLayersFile(const QString& path);
+    // The stack's values as alpharange-calc through --csv writes them; empty without any.
+    QByteArray StackCsv() const;
+    // The values at the energy, each quantity a row, in full: its value per mass thickness and
+    // per length with their units; empty without any.
+    QByteArray AtCsv() const;
+    // The layers kept from the last session (platform/saved_state.h), when there are any; why
+    // they could not be restored, where they could not ("" otherwise).
+    void RestoreSavedLayers();
+    const QString& RestoreNote() const { return restoreNote_; }
+
   signals:
     // The values shown have been brought up to date with the boxes.
     void Recomputed();
@@ -117,6 +154,13 @@ class RangeWindow : public QWidget {
 
   private:
     void BuildControls();
+    void BuildKeepActions();
+    void LayersChanged();  // a step for undo, and the layers kept for the next session
+    void StepLayers(bool back);
+    std::string LayerName(const std::string& path) const;
+    // The layers of a layers file's text, named shown in refusals; "" or the refusal.
+    std::string ReadLayersText(std::string_view text, const std::string& shown, StackRows& rows,
+                               std::map<std::string, double>& densities);
     void ConnectStopView();  // what a run is over: the boxes' material or stack and energy
     void FillMaterialList();
     void FilterMaterials(const QString& text);
@@ -133,6 +177,9 @@ class RangeWindow : public QWidget {
     void ShowInverse(const calc::Table* table);
     void ShowStack(const calc::Table* table, std::optional<double> energy,
                    const std::string& energyError);
+    // What a curve or a run is of, for the captions of exports: "5 MeV through Mylar (PET) 12
+    // µm, Air, dry 3 cm", or "5 MeV in Water, liquid" without layers.
+    std::string Described(double energyMeV) const;
     // Why the density box cannot be used for the chosen table ("" when it can): every output
     // that needs the chosen table's density is left blank, and says so.
     std::string DensityUnusable(const calc::Table& table) const;
@@ -144,6 +191,12 @@ class RangeWindow : public QWidget {
     std::map<std::string, double> densities_;  // by path: the density last taken for the table
     bool updating_ = false;     // outputs being written: the table's own edits are not the user's
     std::string densityError_;  // why the density box's text is refused; "" when it is taken
+    StackHistory history_;
+    QString restoreNote_;
+    std::optional<calc::EvaluatedStack> lastStack_;  // the stack's values shown, when there are
+    std::optional<calc::Columns> lastAt_;            // the values at the energy shown
+    std::optional<double> lastAtDensity_;            // and the density of those per length
+    std::string lastAtTitle_;
 };
 
 }  // namespace alpharange

@@ -96,6 +96,7 @@ RangeWindow::RangeWindow(std::unique_ptr<calc::Workspace> tables) : tables_(std:
     BuildControls();
     FillMaterialList();
     Recompute();
+    RestoreSavedLayers();
 }
 
 RangeWindow::~RangeWindow() = default;
@@ -232,9 +233,9 @@ void RangeWindow::BuildControls() {
         std::max(
             StackTable->columnWidth(EnergyOutColumn),
             StackTable->fontMetrics().horizontalAdvance(QStringLiteral("0.0000 ± 0.00000")) + 16));
-    StackTable->setColumnWidth(
-        StopColumn,
-        StackTable->fontMetrics().horizontalAdvance(QStringLiteral("at 0.0000 µm ± 0.0000")) + 16);
+    StackTable->setColumnWidth(StopColumn, StackTable->fontMetrics().horizontalAdvance(
+                                               QStringLiteral("at 0.0000 µm ± 0.00000 µm")) +
+                                               16);
     StackTable->setWordWrap(false);
     FitRows(StackTable, 4, true);
     StackTable->installEventFilter(this);
@@ -256,6 +257,10 @@ void RangeWindow::BuildControls() {
                         QStringLiteral("MoveLayerUp"));
     MoveLayerDown = Named(new platform::CommandButton(QStringLiteral("Move do&wn"), stack),
                           QStringLiteral("MoveLayerDown"));
+    OpenLayersButton = Named(new platform::CommandButton(QStringLiteral("Open la&yers…"), stack),
+                             QStringLiteral("OpenLayersButton"));
+    SaveLayersButton = Named(new platform::CommandButton(QStringLiteral("Sa&ve layers…"), stack),
+                             QStringLiteral("SaveLayersButton"));
     StackMessage = Named(new platform::ResultLabel(stack), QStringLiteral("StackMessage"),
                          QStringLiteral("Stack result"));
     auto* buttons = new QHBoxLayout;
@@ -267,6 +272,8 @@ void RangeWindow::BuildControls() {
               QStringLiteral("openRbsWindow"));
     connect(rbs, &QPushButton::clicked, this, [] { ShowRbsWindow(); });
     buttons->addWidget(rbs);
+    buttons->addWidget(OpenLayersButton);
+    buttons->addWidget(SaveLayersButton);
     auto* sl = new QVBoxLayout(stack);
     sl->addWidget(StackTable);
     sl->addLayout(buttons);
@@ -367,7 +374,9 @@ void RangeWindow::BuildControls() {
     setTabOrder(AddLayer, RemoveLayer);
     setTabOrder(RemoveLayer, MoveLayerUp);
     setTabOrder(MoveLayerUp, MoveLayerDown);
-    setTabOrder(MoveLayerDown, BraggCurve);
+    setTabOrder(MoveLayerDown, OpenLayersButton);
+    setTabOrder(OpenLayersButton, SaveLayersButton);
+    setTabOrder(SaveLayersButton, BraggCurve);
     setTabOrder(BraggCurve, LogDepth);
     setTabOrder(LogDepth, LogStopping);
     setTabOrder(LogStopping, BeamStraggling);
@@ -375,7 +384,8 @@ void RangeWindow::BuildControls() {
     setTabOrder(StopIons->IonsBox, StopIons->SeedBox);
     setTabOrder(StopIons->SeedBox, StopIons->RunButton);
     setTabOrder(StopIons->RunButton, StopIons->CancelButton);
-    setTabOrder(StopIons->CancelButton, StopIons->StopProfile);
+    setTabOrder(StopIons->CancelButton, StopIons->PlotChoice);
+    setTabOrder(StopIons->PlotChoice, StopIons->StopProfile);
     ConnectStopView();
 
     connect(MaterialSearch, &QLineEdit::textChanged, this, &RangeWindow::FilterMaterials);
@@ -410,6 +420,9 @@ void RangeWindow::BuildControls() {
     connect(MoveLayerDown, &QPushButton::clicked, this, [this] { MoveCurrentLayer(+1); });
     auto* close = new QShortcut(QKeySequence::Close, this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
+    BuildKeepActions();
+    connect(OpenLayersButton, &QPushButton::clicked, OpenLayersAction, &QAction::trigger);
+    connect(SaveLayersButton, &QPushButton::clicked, SaveLayersAction, &QAction::trigger);
 }
 
 void RangeWindow::FillMaterialList() {

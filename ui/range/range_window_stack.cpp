@@ -2,6 +2,7 @@
 // Bragg curve with the beam's beside it.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTableWidget>
 #include <algorithm>
 
@@ -11,6 +12,7 @@
 #include "calc/message_text.h"
 #include "calc/straggling_regime.h"
 #include "calc/units.h"
+#include "data/number_format.h"
 #include "platform/cell_mark.h"
 #include "ui/range/bragg_plot.h"
 #include "ui/range/range_window.h"
@@ -46,6 +48,28 @@ void RangeWindow::SetOutputs(int row, const calc::LayerResult* r, const QString&
     set(EnergyOutColumn, out);
     set(DepositedColumn, shown ? Shown(r->deposited) : QString());
     set(StopColumn, r && !r->reached ? QStringLiteral("not reached") : stop);
+}
+
+std::string RangeWindow::Described(double energyMeV) const {
+    // the numbers as typed (up to six figures), not rounded to four
+    std::string text = FormatShown(energyMeV) + " MeV";
+    const int rows = StackTable->rowCount();
+    if (rows == 0)
+        return text + " in " +
+               S(MaterialList->currentItem() ? MaterialList->currentItem()->text() : QString());
+    text += " through ";
+    for (int row = 0; row < rows; ++row) {
+        const auto cell = [&](int c) {
+            const QTableWidgetItem* item = StackTable->item(row, c);
+            return item ? S(item->text().trimmed()) : std::string();
+        };
+        const calc::Result<calc::Quantity> q =
+            ReadThicknessQuantity(cell(ThicknessColumn), cell(UnitColumn));
+        text += (row > 0 ? ", " : "") + cell(MaterialColumn) + " " +
+                (q ? FormatShown(q->value) + " " + std::string(calc::EntryOf(q->unit).shown)
+                   : cell(ThicknessColumn) + " " + cell(UnitColumn));
+    }
+    return text;
 }
 
 void RangeWindow::ShowStack(const calc::Table* table, std::optional<double> energy,
@@ -136,7 +160,9 @@ void RangeWindow::ShowStack(const calc::Table* table, std::optional<double> ener
         if (o.pass.stopped && o.stopDepthSigmaCm && !outcome->summary.rangeTailNote.empty())
             summary += QStringLiteral(" ") + Q(outcome->summary.rangeTailNote);
     }
+    if (!restoreNote_.isEmpty()) summary = restoreNote_ + QStringLiteral(" ") + summary;
     StackMessage->setText(summary);
+    lastStack_ = outcome && !ownMaterial ? outcome : std::nullopt;
     for (int row = 0; row < rows; ++row) {
         const auto k = static_cast<std::size_t>(row);
         const calc::LayerOutcome* o =
@@ -148,7 +174,9 @@ void RangeWindow::ShowStack(const calc::Table* table, std::optional<double> ener
                        Q(calc::ReadableLengthText(*o->stopDepthCm, o->stopDepthSigmaCm,
                                                   calc::UnitText::Shown));
             } else {
-                stop = QStringLiteral("at %1 g/cm²").arg(Shown(o->pass.stopDepth));
+                stop = QStringLiteral("at ") +
+                       Q(calc::ReadableMassThicknessText(o->pass.stopDepth, o->stopDepthSigma,
+                                                         calc::UnitText::Shown));
             }
         }
         SetOutputs(row, error.empty() && o ? &o->pass : nullptr, stop,
@@ -195,6 +223,7 @@ void RangeWindow::ShowStack(const calc::Table* table, std::optional<double> ener
                                    : "Type an energy to see the Bragg curve.";
         }
     }
+    if (energy) model.title = "Bragg curve: " + Described(*energy);
     model.logDepth = LogDepth->isChecked();
     model.logStopping = LogStopping->isChecked();
     BraggCurve->SetModel(std::move(model));

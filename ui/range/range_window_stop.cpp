@@ -25,6 +25,7 @@ void RangeWindow::ConnectStopView() {
         if (!energy) return calc::Error(energy.error());
         StopInputs in;
         in.request.energyMeV = *energy;
+        in.description = Described(*energy);
         const int rows = StackTable->rowCount();
         if (rows == 0) {
             if (!chosen) return calc::Error(tableError);

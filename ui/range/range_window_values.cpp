@@ -30,6 +30,9 @@ void RangeWindow::ShowAt(const calc::Table* table, std::optional<double> energy,
         }
     }
     Mark(EnergyBox, EnergyMessage, error);
+    lastAt_ = q;
+    lastAtDensity_.reset();
+    lastAtTitle_ = table ? table->title() : std::string();
     const auto set = [this](int row, int column, const QString& text) {
         AtResults->item(row, column)->setText(text);
     };
@@ -49,6 +52,7 @@ void RangeWindow::ShowAt(const calc::Table* table, std::optional<double> energy,
     const bool linear = density.has_value() && DensityUnusable(*table).empty();
     const calc::ColumnsPerLength l =
         linear ? calc::PerLength(*q, *density) : calc::ColumnsPerLength{};
+    if (linear) lastAtDensity_ = density;
     const QString perLength = QStringLiteral(" keV/µm");
     set(Electronic, 1, linear ? Shown(l.electronicKeVPerUm) + perLength : QString());
     set(Nuclear, 1, linear ? Shown(l.nuclearKeVPerUm) + perLength : QString());

@@ -1,5 +1,6 @@
-// The depth profiles of a run on the screen: a widget that draws its model with
-// RenderStopProfile, and offers the chart's copy and export entries in its context menu.
+// The plots of a run on the screen: a widget that draws its model with RenderStopProfile, and
+// offers the chart's copy and export entries in its context menu, and the run's histograms as
+// CSV.
 #pragma once
 
 #include "platform/picture_widget.h"
@@ -24,6 +25,10 @@ class StopProfilePlot : public platform::PictureWidget {
     QSize PictureSize() const override { return QSize(model_.width, model_.height); }
     void Resized(QSize size) override;
     QString FileName() const override { return QStringLiteral("Where ions stop"); }
+    QString Caption() const override;
+    QByteArray Csv() const override {
+        return HasPicture() ? QByteArray::fromStdString(model_.csv) : QByteArray();
+    }
     bool HasPicture() const override { return model_.message.empty() && !model_.series.empty(); }
 
   private:

@@ -73,6 +73,8 @@ void RenderStopProfile(QPainter& p, const StopProfileModel& m) {
         }
         topMargin = keyY + fm.height() + 8;
     }
+    // the layers' names in a row of their own above the plot, clear of the curves
+    if (!m.layers.empty()) topMargin += fm.height();
     double top = 0;
     std::size_t last = 0;  // bins to the last one with anything in it
     for (const StopProfileSeries& s : m.series)
@@ -129,8 +131,10 @@ void RenderStopProfile(QPainter& p, const StopProfileModel& m) {
         p.drawText(QPointF(plot.left() - 6 - fm.horizontalAdvance(text), py + fm.ascent() / 2 - 1),
                    text);
     }
-    const QString depthTitle =
-        QStringLiteral("Depth (%1)").arg(QString::fromStdString(m.depthUnit));
+    const QString depthTitle = QStringLiteral("%1 (%2)").arg(
+        QString::fromStdString(m.axisTitle.empty() ? "Depth" : m.axisTitle),
+        QString::fromStdString(m.depthUnit));
+    p.setPen(QColor(0, 0, 0));  // the last decade's grid line may have left its grey
     p.drawText(QPointF(plot.center().x() - fm.horizontalAdvance(depthTitle) / 2,
                        plot.bottom() + 8 + fm.height() + fm.ascent()),
                depthTitle);
@@ -143,6 +147,24 @@ void RenderStopProfile(QPainter& p, const StopProfileModel& m) {
                                    : QStringLiteral("per ion");
     p.drawText(QPointF(-fm.horizontalAdvance(valueTitle) / 2, fm.ascent() / 2), valueTitle);
     p.restore();
+
+    // The layers: a dashed line at each boundary inside the axis, each layer's name above its
+    // span where it fits there.
+    for (const StopProfileLayer& l : m.layers) {
+        const double from = std::max(l.start, x.lo), to = std::min(l.end, x.hi);
+        if (!(to > from)) continue;
+        const double left = x.At(from), right = x.At(to);
+        if (l.end < x.hi) {
+            p.setPen(QPen(QColor(110, 110, 110), 1, Qt::DashLine));
+            p.drawLine(QPointF(right, plot.top()), QPointF(right, plot.bottom()));
+        }
+        const QString name = QString::fromStdString(l.name);
+        const QString shown = fm.elidedText(name, Qt::ElideRight, right - left - 8);
+        if (shown.size() >= std::min<qsizetype>(name.size(), 4)) {
+            p.setPen(QColor(90, 90, 90));
+            p.drawText(QPointF(left + 4, plot.top() - 3 - fm.descent()), shown);
+        }
+    }
 
     // Each series as steps; a bin with nothing (or below the axis) leaves a gap.
     p.save();

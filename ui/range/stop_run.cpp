@@ -38,6 +38,11 @@ StopRunResult Execute(StopRunRequest& request, const std::atomic<bool>& cancel,
         result.error = target.error();
         return result;
     }
+    double end = 0;
+    for (const transport::TargetLayer& l : target->layers) {
+        end += l.massThickness();
+        result.layers.push_back({l.table().title(), end});
+    }
     transport::HistorySettings settings;
     settings.beam.energyMeV = request.energyMeV;
     settings.seed = request.seed;

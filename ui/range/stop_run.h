@@ -34,8 +34,16 @@ struct StopRunRequest {
     int threads = 0;  // 0: every core but one, so that the window keeps one
 };
 
+// A layer of a run's target: its material's title and where it ends (g/cm2 from the entry face;
+// infinity for the semi-infinite last one).
+struct StopLayer {
+    std::string name;
+    double endGPerCm2 = 0;
+};
+
 struct StopRunResult {
     std::string error;  // the transport's refusal; "" when the ions ran
+    std::vector<StopLayer> layers;
     std::optional<transport::RunRecord> record;
     transport::DepthProfiles profiles;
     std::uint64_t asked = 0;  // the ions asked for (the record holds those followed)

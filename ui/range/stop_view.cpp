@@ -1,15 +1,19 @@
 #include "ui/range/stop_view.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 #include "calc/message_text.h"
+#include "calc/units.h"
 #include "platform/command_button.h"
+#include "transport/histograms_csv.h"
 #include "transport/run_record.h"
 #include "ui/range/stop_profile_plot.h"
 
@@ -40,6 +44,13 @@ W* Named(W* w, const QString& name, const QString& accessible = QString()) {
     return w;
 }
 
+// A rate of ions as a whole number where it is one of some size ("51580 ions/s", not
+// "5.158e+04"), else in four figures.
+QString Rate(double ionsPerSecond) {
+    return ionsPerSecond >= 100 ? QString::number(std::llround(ionsPerSecond))
+                                : Shown(ionsPerSecond);
+}
+
 // The result line of a finished run: what it is for, where the ions went, the stopped ions'
 // projected depth, and the displacements.
 QString ResultLine(const StopRunResult& r, bool lengths) {
@@ -57,11 +68,7 @@ QString ResultLine(const StopRunResult& r, bool lengths) {
     // numbers short; the unit after every number
     const std::optional<double> density = lengths ? record.density : std::nullopt;
     const auto depth = [&](double g, std::optional<double> sigmaG = std::nullopt) {
-        if (!density) {
-            QString text = Shown(g) + QStringLiteral(" g/cm²");
-            if (sigmaG) text += QStringLiteral(" ± ") + Shown(*sigmaG) + QStringLiteral(" g/cm²");
-            return text;
-        }
+        if (!density) return Q(calc::ReadableMassThicknessText(g, sigmaG, calc::UnitText::Shown));
         const std::optional<double> sigmaCm =
             sigmaG ? std::optional(*sigmaG / *density) : std::nullopt;
         return Q(calc::ReadableLengthText(g / *density, sigmaCm, calc::UnitText::Shown));
@@ -75,8 +82,18 @@ QString ResultLine(const StopRunResult& r, bool lengths) {
     } else {
         line += QStringLiteral("; no ion stopped");
     }
-    line += QStringLiteral("; %1 vacancies per ion.").arg(Shown(s.vacanciesPerIon));
-    return line;
+    line += QStringLiteral("; %1 vacancies per ion").arg(Shown(s.vacanciesPerIon));
+    if (s.ionsPerSecond > 0 && std::isfinite(s.ionsPerSecond))
+        line += QStringLiteral("; %1 ions/s").arg(Rate(s.ionsPerSecond));
+    return line + QStringLiteral(".");
+}
+
+// A time still to wait, as people say it: "about 40 s", "about 3 min", "about 2 h".
+QString TimeLeft(double seconds) {
+    if (seconds < 1) return QStringLiteral("under a second");
+    if (seconds < 90) return QStringLiteral("about %1 s").arg(std::lround(seconds));
+    if (seconds < 5400) return QStringLiteral("about %1 min").arg(std::lround(seconds / 60));
+    return QStringLiteral("about %1 h").arg(std::lround(seconds / 3600));
 }
 
 }  // namespace
@@ -123,6 +140,18 @@ StopView::StopView(QWidget* parent) : QGroupBox(QStringLiteral("Where ions stop"
         Progress->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")));
     status->addWidget(Progress, 0, Qt::AlignTop);
     status->addWidget(StopMessage, 1);
+    // What the plot shows of a run.
+    PlotChoice = Named(new QComboBox(this), QStringLiteral("StopPlotChoice"),
+                       QStringLiteral("What the plot shows"));
+    PlotChoice->addItems({QStringLiteral("Depth profiles"), QStringLiteral("Energy spectrum"),
+                          QStringLiteral("Angle spectrum")});
+    PlotChoice->setToolTip(
+        QStringLiteral("The depth profiles, or the energies or the angles of the ions that leave"));
+    auto* plotLabel = new QLabel(QStringLiteral("Pl&ot"), this);
+    plotLabel->setBuddy(PlotChoice);
+    // beside the message, which takes what room is left: the view grows no wider
+    status->addWidget(plotLabel, 0, Qt::AlignTop);
+    status->addWidget(PlotChoice, 0, Qt::AlignTop);
     auto* all = new QVBoxLayout(this);
     all->addLayout(row);
     all->addLayout(status);
@@ -140,6 +169,7 @@ StopView::StopView(QWidget* parent) : QGroupBox(QStringLiteral("Where ions stop"
         connect(box, &QLineEdit::returnPressed, this, [this] {
             if (!run_.Running()) StartRun();
         });
+    connect(PlotChoice, &QComboBox::currentIndexChanged, this, &StopView::ShowPlot);
     connect(&run_, &StopRun::Progress, this, &StopView::ShowProgress);
     connect(&run_, &StopRun::Finished, this, &StopView::Finished);
 }
@@ -182,16 +212,28 @@ void StopView::StartRun() {
     request.seed = *seed;
     request.threads = threads_;
     lengths_ = inputs->lengths;
+    description_ = inputs->description;
     runSignature_ = Signature();
     ClearResult(QStringLiteral("Running…"));
     Progress->setRange(0, static_cast<int>(*ions));
     Progress->setValue(0);
     StopMessage->setText(QStringLiteral("Following %1 ions…").arg(*ions));
     SetRunning(true);
+    started_.start();
     run_.Start(std::move(request));
 }
 
-void StopView::ShowProgress(quint64 done, quint64) { Progress->setValue(static_cast<int>(done)); }
+void StopView::ShowProgress(quint64 done, quint64 asked) {
+    Progress->setValue(static_cast<int>(done));
+    // The rate so far, and the time left at it.
+    const double seconds = static_cast<double>(started_.nsecsElapsed()) * 1e-9;
+    if (done == 0 || !(seconds > 0)) return;
+    const double rate = static_cast<double>(done) / seconds;
+    StopMessage->setText(QStringLiteral("%1 of %2 ions, %3 ions/s, %4 left.")
+                             .arg(done)
+                             .arg(asked)
+                             .arg(Rate(rate), TimeLeft(static_cast<double>(asked - done) / rate)));
+}
 
 void StopView::Finished() {
     SetRunning(false);
@@ -210,10 +252,28 @@ void StopView::Finished() {
     StopMessage->setText(r.record->partial ? QStringLiteral("Cancelled: the result is partial.")
                                            : QString());
     StopResult->setText(ResultLine(r, lengths_));
-    const std::optional<double> density = lengths_ ? r.record->density : std::nullopt;
-    StopProfile->SetModel(StopProfileOf(r.profiles, density.value_or(0)));
     shown_ = true;
+    ShowPlot();
     emit RunShown();
+}
+
+void StopView::ShowPlot() {
+    if (!shown_) return;
+    const StopRunResult& r = run_.Result();
+    const std::optional<double> density = lengths_ ? r.record->density : std::nullopt;
+    const int plot = PlotChoice->currentIndex();
+    StopProfileModel model = plot == DepthProfiles
+                                 ? StopProfileOf(r.profiles, density.value_or(0), r.layers)
+                                 : LeavingIonsOf(r.record->tally, plot == LeavingEnergies);
+    model.csv = transport::HistogramsCsv(*r.record);
+    const std::uint64_t ions = r.record->tally.ions;
+    model.title = "Where ions stop: " + std::to_string(ions) + (ions == 1 ? " ion" : " ions") +
+                  (description_.empty() ? "" : " of " + description_) +
+                  (r.record->partial ? " (partial)" : "") + ", seed " +
+                  std::to_string(r.record->seed) + "; " +
+                  PlotChoice->currentText().toLower().toStdString() +
+                  (plot == DepthProfiles ? "" : " of the ions that leave");
+    StopProfile->SetModel(std::move(model));
 }
 
 void StopView::InputsChanged() {

@@ -8,6 +8,7 @@
 // number on the screen is for other inputs than the boxes'.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <functional>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "platform/result_label.h"
 #include "ui/range/stop_run.h"
 
+class QComboBox;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -26,8 +28,9 @@ namespace alpharange {
 class StopProfilePlot;
 
 struct StopInputs {
-    StopRunRequest request;  // ions and seed are the view's
-    bool lengths = false;    // the one material has a density to show lengths with
+    StopRunRequest request;   // ions and seed are the view's
+    bool lengths = false;     // the one material has a density to show lengths with
+    std::string description;  // what the run is of, for the captions of exports
 };
 
 class StopView : public QGroupBox {
@@ -44,6 +47,10 @@ class StopView : public QGroupBox {
     platform::ResultLabel* StopMessage = nullptr;  // a refusal, or what the run is doing
     platform::ResultLabel* StopResult = nullptr;
     StopProfilePlot* StopProfile = nullptr;
+    // What the plot shows of a run: its depth profiles, or the energies or the angles of the ions
+    // that leave (the histograms alpharange-mc writes).
+    QComboBox* PlotChoice = nullptr;
+    enum Plot { DepthProfiles, LeavingEnergies, LeavingAngles };
 
     // Set by the window: the run over its boxes, or why there is none; and what its boxes say.
     std::function<calc::Result<StopInputs>()> Inputs;
@@ -72,12 +79,15 @@ class StopView : public QGroupBox {
     void ClearResult(const QString& message);
     void Drop(const QString& why);  // ends any run, clears any result, and says why
     void SetRunning(bool running);
+    void ShowPlot();  // the shown run's plot that PlotChoice names
 
     StopRun run_;
     std::string runSignature_;  // the boxes' signature of the run under way or shown
     bool lengths_ = false;
     bool shown_ = false;
-    int threads_ = 0;  // 0: the run's default
+    int threads_ = 0;          // 0: the run's default
+    std::string description_;  // of the run under way or shown
+    QElapsedTimer started_;    // when the run under way started
 };
 
 }  // namespace alpharange

@@ -21,8 +21,6 @@
 #include "ion_beam/counts_text.h"
 #include "ion_beam/experiment_text.h"
 #include "ion_beam/spectrum_csv.h"
-#include "platform/message_box.h"
-#include "platform/save_file.h"
 #include "ui/rbs/spectrum_plot.h"
 
 namespace alpharange {
@@ -394,17 +392,9 @@ void RbsWindow::SetFitting(bool fitting) {
     fitProgress->setVisible(fitting);
 }
 
-void RbsWindow::SaveCsv() {
+QByteArray RbsWindow::SpectrumCsv() const {
     const std::optional<ion_beam::Spectrum>& s = fitted_ ? fitted_ : spectrum_;
-    if (!s) return;
-    const QString path = platform::ChooseSaveFile(
-        this, QStringLiteral("Save spectrum as CSV"), QStringLiteral("Backscattering spectrum"),
-        QStringLiteral("CSV files (*.csv)"), {QStringLiteral("csv")});
-    if (path.isEmpty()) return;
-    QString error;
-    if (!platform::WriteFileAtomically(path, QByteArray::fromStdString(ion_beam::SpectrumCsv(*s)),
-                                       error))
-        platform::MsgBox(error);
+    return s ? QByteArray::fromStdString(ion_beam::SpectrumCsv(*s)) : QByteArray();
 }
 
 }  // namespace alpharange

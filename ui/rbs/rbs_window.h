@@ -121,7 +121,8 @@ class RbsWindow : public QWidget {
     void FillFitNames();
     void ShowPicture();
     void ShowReadout(int channel);
-    void SaveCsv();
+    // The CSV of the fitted spectrum, else the simulated one (empty: none).
+    QByteArray SpectrumCsv() const;
     void FitFinished();
     void FitProgressed(int iteration, int maxIterations, double chiSquare);
     void EndFit(const QString& why);

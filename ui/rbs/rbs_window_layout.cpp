@@ -389,7 +389,7 @@ void RbsWindow::ConnectEvents() {
     });
     connect(stragglingCheck, &QCheckBox::toggled, this, [this] { Recompute(); });
     connect(spectrumPlot, &SpectrumPlot::ChannelPointed, this, &RbsWindow::ShowReadout);
-    connect(spectrumPlot, &SpectrumPlot::CsvAsked, this, &RbsWindow::SaveCsv);
+    spectrumPlot->SetCsv([this] { return SpectrumCsv(); });
     connect(openMeasured, &QPushButton::clicked, this, [this] {
         const QString path =
             platform::ChooseOpenFile(this, QStringLiteral("Open measured spectrum"),

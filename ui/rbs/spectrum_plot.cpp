@@ -40,13 +40,6 @@ bool SpectrumPlot::HasPicture() const {
     return picture_.message.empty() && !picture_.curves.empty();
 }
 
-void SpectrumPlot::AddMenuEntries(QMenu& menu) {
-    QAction* csv =
-        menu.addAction(QStringLiteral("Save spectrum as CSV…"), this, [this] { emit CsvAsked(); });
-    csv->setObjectName(QStringLiteral("saveSpectrumCsv"));
-    csv->setEnabled(HasPicture());
-}
-
 void SpectrumPlot::mouseMoveEvent(QMouseEvent* event) {
     const std::optional<int> c =
         ChannelAtX(picture_, fontMetrics().height(), event->position().x());

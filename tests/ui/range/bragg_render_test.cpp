@@ -47,6 +47,7 @@ class BraggRenderTest : public QObject {
         QSvgGenerator svg;
         svg.setOutputDevice(&buffer);
         svg.setSize(QSize(m.width, m.height));
+        svg.setResolution(96);  // as the window's exports and its screen: the fonts' pixel sizes
         QPainter p(&svg);
         Render(p, m);
         p.end();
@@ -130,8 +131,86 @@ class BraggRenderTest : public QObject {
         }
     }
 
-    // What a screen reader is told of the curve: its peak and stop, lengths as the command writes
-    // them (the unit by magnitude, after every number).
+    // The peak's note and the stop's are never drawn across the curve, in the sizes the window
+    // gives the curve at scale 1 and at scale 2 (half the logical pixels).
+    void thePeakNoteKeepsOffTheCurve_data() {
+        QTest::addColumn<QByteArray>("layers");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("logDepth");
+        for (const QSize size : {QSize(640, 300), QSize(530, 140), QSize(560, 150), QSize(400, 200),
+                                 QSize(330, 160), QSize(300, 140)})
+            for (const char* layers : {"air 5cm\n", "mylar 12um\nair 3cm\n", "water 50um\n",
+                                       "silicon 10um\nwater 1mm\n"})
+                for (const bool log : {false, true})
+                    QTest::addRow("%s at %dx%d%s", layers, size.width(), size.height(),
+                                  log ? " log" : "")
+                        << QByteArray(layers) << size.width() << size.height() << log;
+    }
+    void thePeakNoteKeepsOffTheCurve() {
+        QFETCH(QByteArray, layers);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, logDepth);
+        BraggPlotModel m = CurveOf(layers.constData());
+        m.width = width;
+        m.height = height;
+        m.logDepth = logDepth;
+        const QByteArray svg = Svg(m);
+        QXmlStreamReader xml(svg);
+        std::vector<QRectF> notes;
+        std::vector<std::vector<QPointF>> lines;
+        const QFontMetricsF fm{QFont()};
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement()) continue;
+            if (xml.name() == QLatin1String("polyline")) {
+                std::vector<QPointF> points;
+                const QStringList pairs = xml.attributes()
+                                              .value(QStringLiteral("points"))
+                                              .toString()
+                                              .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                for (const QString& pair : pairs) {
+                    const QStringList xy = pair.split(QLatin1Char(','));
+                    if (xy.size() == 2) points.emplace_back(xy[0].toDouble(), xy[1].toDouble());
+                }
+                if (points.size() > 10) lines.push_back(std::move(points));
+            } else if (xml.name() == QLatin1String("text")) {
+                const double x = xml.attributes().value(QStringLiteral("x")).toDouble();
+                const double y = xml.attributes().value(QStringLiteral("y")).toDouble();
+                const QString text = xml.readElementText();
+                if (text.startsWith(QStringLiteral("peak ")) ||
+                    text.startsWith(QStringLiteral("stops at ")))
+                    notes.push_back(
+                        QRectF(x, y - fm.ascent(), fm.horizontalAdvance(text), fm.height()));
+            }
+        }
+        QCOMPARE(notes.size(), std::size_t{2});
+        QVERIFY(!lines.empty());
+        for (const QRectF& note : notes) {
+            const QRectF inner = note.adjusted(1, 1, -1, -1);
+            for (const std::vector<QPointF>& line : lines)
+                for (std::size_t k = 1; k < line.size(); ++k) {
+                    const QPointF a = line[k - 1], b = line[k];
+                    const int steps = 1 + static_cast<int>(QLineF(a, b).length());
+                    for (int i = 0; i <= steps; ++i) {
+                        const QPointF at = a + (b - a) * (static_cast<double>(i) / steps);
+                        QVERIFY2(!inner.contains(at),
+                                 qPrintable(
+                                     QStringLiteral("the note %1,%2 %3x%4 over the curve at %5,%6")
+                                         .arg(note.x())
+                                         .arg(note.y())
+                                         .arg(note.width())
+                                         .arg(note.height())
+                                         .arg(at.x())
+                                         .arg(at.y())));
+                    }
+                }
+        }
+    }
+
+    // What a screen reader is told of the curve: its peak and stop, lengths as the command
+    // writes them (the unit by magnitude, after every number).
     void theDescriptionWritesLengthsAsTheCommandDoes() {
         BraggPlot plot;
         plot.SetModel(CurveOf("air 5cm\n"));

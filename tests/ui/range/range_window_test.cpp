@@ -56,10 +56,8 @@ const QString Silicon = QStringLiteral("14-Si.qe");
 
 // What alpharange-calc prints for args in the working directory, as lines.
 QStringList Calc(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(ALPHARANGE_CALC_TOOL), args);
-    if (!p.waitForFinished(20000) || p.exitCode() != 0) return {};
-    return test::Lines(QString::fromUtf8(p.readAllStandardOutput()));
+    return test::Lines(
+        QString::fromUtf8(test::CommandOutput(QStringLiteral(ALPHARANGE_CALC_TOOL), args)));
 }
 
 // The numbers of the last line of the command's text output.
@@ -339,16 +337,16 @@ class RangeWindowTest : public QObject {
         QTest::mouseClick(window_->AddLayer, Qt::LeftButton);
         window_->MaterialSearch->setFocus();
         QStringList visited{QApplication::focusWidget()->objectName()};
-        for (int i = 0; i < 21; ++i) {
+        for (int i = 0; i < 24; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
         }
         const QStringList expected = {
-            "MaterialSearch", "MaterialList", "DensityBox",     "EnergyBox",      "EnergyUnit",
-            "AtResults",      "RangeBox",     "RangeUnit",      "ProjectedRange", "StackTable",
-            "AddLayer",       "RemoveLayer",  "MoveLayerUp",    "MoveLayerDown",  "BraggCurve",
-            "LogDepth",       "LogStopping",  "BeamStraggling", "IonsBox",        "SeedBox",
-            "RunButton",      "StopProfile"};
+            "MaterialSearch",   "MaterialList", "DensityBox",  "EnergyBox",      "EnergyUnit",
+            "AtResults",        "RangeBox",     "RangeUnit",   "ProjectedRange", "StackTable",
+            "AddLayer",         "RemoveLayer",  "MoveLayerUp", "MoveLayerDown",  "OpenLayersButton",
+            "SaveLayersButton", "BraggCurve",   "LogDepth",    "LogStopping",    "BeamStraggling",
+            "IonsBox",          "SeedBox",      "RunButton",   "StopPlotChoice", "StopProfile"};
         QCOMPARE(visited, expected);
         // Every control the user reaches has a name a screen reader can say.
         for (const QString& name : expected) {

@@ -4,6 +4,7 @@
 #include "ui/range/stop_view.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -327,6 +328,127 @@ class StopViewTest : public QObject {
         QVERIFY(view_->StopMessage->text().startsWith(QStringLiteral("seed '-1'")));
         QVERIFY(!view_->Running());
         QCOMPARE(shown.count(), 0);
+    }
+
+    // The data behind a run is the histograms file alpharange-mc writes for the same ions, byte
+    // for byte, for the material alone and for a stack (whose last layer is the command's target
+    // of that thickness); saved from the plot's menu, a name without ".csv" gets it.
+    void runDataIsTheCommandsHistograms_data() {
+        QTest::addColumn<bool>("stack");
+        QTest::newRow("material alone") << false;
+        QTest::newRow("stack") << true;
+    }
+    void runDataIsTheCommandsHistograms() {
+        QFETCH(bool, stack);
+        QVERIFY(window_->ChooseMaterial("qec/Water, liquid.qec"));
+        TypeInto(window_->EnergyBox, QStringLiteral("2"));
+        // (a path: a copy of water in the folder has its title)
+        QStringList args = {QStringLiteral("qec/Water, liquid.qec"), QStringLiteral("2")};
+        if (stack) {
+            window_->AppendLayer("qec/Mylar (PET).qec", QStringLiteral("2"), QStringLiteral("µm"));
+            window_->AppendLayer("qec/Water, liquid.qec", QStringLiteral("1"),
+                                 QStringLiteral("mg/cm²"));
+            args << "Mylar (PET)"
+                 << "2um"
+                 << "--thickness"
+                 << "1mg/cm2";
+        }
+        QVERIFY(Run(QStringLiteral("300"), QStringLiteral("5")));
+        const QString command = work_->path() + "/command.csv";
+        QProcess mc;
+        mc.start(QStringLiteral(ALPHARANGE_MC_TOOL),
+                 args + QStringList{"--ions", "300", "--seed", "5", "--threads", "2",
+                                    "--histograms", command});
+        QVERIFY2(mc.waitForFinished(60000) && mc.exitCode() == 0,
+                 mc.readAllStandardError().constData());
+        QFile expected(command);
+        QVERIFY(expected.open(QIODevice::ReadOnly));
+
+        saveTo_ = work_->path() + "/window data";
+        platform::SetContextMenuHook([](QMenu& menu) {
+            for (QAction* a : menu.actions())
+                if (a->objectName() == QLatin1String("SaveChartCsv") && a->isEnabled())
+                    a->trigger();
+        });
+        view_->StopProfile->setFocus();
+        QTest::keyClick(view_->StopProfile, Qt::Key_Menu);
+        platform::SetContextMenuHook(nullptr);
+        QFile saved(saveTo_ + ".csv");
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), expected.readAll());
+        QVERIFY(messages_.isEmpty());
+    }
+
+    // The depth profiles of a stack mark where each layer ends; the leaving ions' energies and
+    // angles are the run's histograms per ion and per MeV or degree, adding up to the
+    // transmitted and backscattered shares of the result.
+    void aStacksLayersAndTheLeavingIonsSpectra() {
+        QVERIFY(window_->ChooseMaterial("qec/Water, liquid.qec"));
+        TypeInto(window_->EnergyBox, QStringLiteral("5"));
+        window_->AppendLayer("qec/Mylar (PET).qec", QStringLiteral("2"), QStringLiteral("µm"));
+        window_->AppendLayer("qec/Water, liquid.qec", QStringLiteral("3"), QStringLiteral("µm"));
+        QVERIFY(Run(QStringLiteral("500"), QStringLiteral("2")));
+        const StopRunResult* r = view_->Shown();
+        QVERIFY(r && r->record);
+        const transport::Tally& t = r->record->tally;
+        QVERIFY(t.transmitted > 0);
+
+        const StopProfileModel& depth = view_->StopProfile->Model();
+        QCOMPARE(depth.layers.size(), std::size_t{2});
+        QCOMPARE(QString::fromStdString(depth.layers[0].name),
+                 QStringLiteral("POLYETHYLENE TEREPHTHALATE (MYLAR)"));
+        QVERIFY(std::abs(depth.layers[0].end - 2e-4 * 1.4) < 1e-15);  // g/cm2
+        QVERIFY(std::abs(depth.layers[1].end - (2e-4 * 1.4 + 3e-4)) < 1e-15);
+        QVERIFY2(view_->StopProfile->accessibleDescription().contains(QStringLiteral(
+                     "; layers: POLYETHYLENE TEREPHTHALATE (MYLAR) from 0 mg/cm² to 280.0 µg/cm²; "
+                     "WATER, LIQUID from 280.0 µg/cm² to 580.0 µg/cm²")),
+                 qPrintable(view_->StopProfile->accessibleDescription()));
+
+        struct Spectrum {
+            int choice;
+            std::uint64_t back, through;
+        };
+        for (const Spectrum& s :
+             {Spectrum{StopView::LeavingEnergies, t.backscattered, t.transmitted},
+              Spectrum{StopView::LeavingAngles, t.backscattered, t.transmitted}}) {
+            view_->PlotChoice->setFocus();
+            view_->PlotChoice->setCurrentIndex(s.choice);
+            const StopProfileModel& m = view_->StopProfile->Model();
+            QCOMPARE(m.series.size(), std::size_t{2});
+            QVERIFY(m.layers.empty() && m.message.empty());
+            const double width = m.edges[1] - m.edges[0];
+            for (std::size_t k = 0; k < 2; ++k) {
+                double sum = 0;
+                for (double v : m.series[k].values) sum += v * width;
+                const double expected = static_cast<double>(k == 0 ? s.back : s.through) / 500;
+                QVERIFY2(std::abs(sum - expected) < 1e-12,
+                         qPrintable(QStringLiteral("%1 against %2").arg(sum).arg(expected)));
+            }
+            QVERIFY(view_->StopProfile->grab().toImage().pixelColor(10, 10).isValid());
+        }
+        QCOMPARE(view_->StopProfile->Model().edges.back(), 90.0);  // degrees
+        view_->PlotChoice->setCurrentIndex(StopView::LeavingEnergies);
+        QVERIFY(std::abs(view_->StopProfile->Model().edges.back() - 5 * 1.0001) < 1e-12);
+    }
+
+    // While the ions run, the message gives their rate and the time left at it.
+    void aRunSaysItsRateAndTheTimeLeft() {
+        QVERIFY(window_->ChooseMaterial("qec/Water, liquid.qec"));
+        QVERIFY(StartLongRun());
+        QDeadlineTimer deadline(20000);
+        static const QRegularExpression said(
+            QStringLiteral("^[0-9]+ of 100000000 ions, [0-9]+ ions/s, about [0-9]+ "
+                           "(s|min|h) left\\.$"));
+        while (!said.match(view_->StopMessage->text()).hasMatch() && !deadline.hasExpired())
+            QTest::qWait(20);
+        QVERIFY2(said.match(view_->StopMessage->text()).hasMatch(),
+                 qPrintable(view_->StopMessage->text()));
+        QTest::mouseClick(view_->CancelButton, Qt::LeftButton);
+        QSignalSpy shown(view_, &StopView::RunShown);
+        QVERIFY(shown.count() > 0 || shown.wait(30000));
+        QVERIFY2(view_->StopResult->text().contains(
+                     QRegularExpression(QStringLiteral("; [0-9]+ ions/s\\.$"))),
+                 qPrintable(view_->StopResult->text()));
     }
 
     // The profiles export as the Bragg curve does: the PNG is the plot on the screen.

@@ -443,7 +443,7 @@ class RbsWindowTest : public QObject {
         QVERIFY2(notCaptioned.isEmpty(), qPrintable(notCaptioned));
 
         saveTo_ = work_->path() + QStringLiteral("/spectrum");
-        QVERIFY(trigger("saveSpectrumCsv"));
+        QVERIFY(trigger("SaveChartCsv"));
         QFile csv(saveTo_ + QStringLiteral(".csv"));
         QVERIFY(csv.open(QIODevice::ReadOnly));
         QCOMPARE(csv.readAll().toStdString(), ion_beam::SpectrumCsv(*window_->Spectrum()));

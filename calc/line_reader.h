@@ -9,7 +9,7 @@
 
 #include "data/table_file.h"
 
-namespace alpharange::tools {
+namespace alpharange::calc {
 
 class LineReader {
   public:
@@ -18,6 +18,8 @@ class LineReader {
 
     // path "-" is standard input. A refusal says why ("cannot open: No such file or directory").
     Result<void> Open(const std::string& path) { return in_.OpenStream(path); }
+    // Reads text as a file's bytes (text must outlive the reading).
+    void OpenText(std::string_view text) { in_.OpenText(text); }
 
     // The next line without its end; valid until the next call.
     Status Next(std::string_view& line);
@@ -29,4 +31,4 @@ class LineReader {
     std::string error_;
 };
 
-}  // namespace alpharange::tools
+}  // namespace alpharange::calc

@@ -1,6 +1,6 @@
-#include "tools/common/line_reader.h"
+#include "calc/line_reader.h"
 
-namespace alpharange::tools {
+namespace alpharange::calc {
 
 LineReader::Status LineReader::Next(std::string_view& line) {
     switch (in_.ReadLine(line)) {
@@ -17,4 +17,4 @@ LineReader::Status LineReader::Next(std::string_view& line) {
     return Status::Error;
 }
 
-}  // namespace alpharange::tools
+}  // namespace alpharange::calc
