@@ -12,6 +12,9 @@ struct Collision {
     double transfer;  // MeV given to the atom, at most the ion's energy
     double cosPsi;    // the ion's deflection in the laboratory
     double sinPsi;
+    // sin and cos of half the centre-of-mass angle: the cosine and sine of the struck atom's
+    // angle from the ion's direction, on the other side of it
+    double sinHalf, cosHalf;
 };
 
 // The collision of an ion of e MeV with atom el at the impact parameter p = pMaxCm sqrt(u), that

@@ -1,5 +1,6 @@
 #include "ui/range/stop_view.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <limits>
 
 #include "calc/message_text.h"
+#include "physics/elements.h"
 #include "platform/command_button.h"
 #include "transport/run_record.h"
 #include "ui/range/stop_profile_plot.h"
@@ -75,8 +77,20 @@ QString ResultLine(const StopRunResult& r, bool lengths) {
     } else {
         line += QStringLiteral("; no ion stopped");
     }
-    line += QStringLiteral("; %1 vacancies per ion.").arg(Shown(s.vacanciesPerIon));
-    return line;
+    line += QStringLiteral("; %1 vacancies per ion").arg(Shown(s.vacanciesPerIon));
+    if (s.cascades) {
+        line += QStringLiteral("; sputtering yield %1 ± %2 atoms per ion")
+                    .arg(Shown(s.sputteringYield), Shown(s.sputteringYieldStderr));
+        if (s.yieldByElement.size() > 1)
+            for (std::size_t k = 0; k < s.yieldByElement.size(); ++k)
+                line += (k == 0 ? QStringLiteral(" (") : QStringLiteral(", ")) +
+                        Q(std::string(physics::Element((*record.cascadeElements)[k]).symbol)) +
+                        QStringLiteral(" ") + Shown(s.yieldByElement[k]) +
+                        (k + 1 == s.yieldByElement.size() ? QStringLiteral(")") : QString());
+        line += QStringLiteral(", %1 vacancies and %2 interstitials per ion in the cascades")
+                    .arg(Shown(s.cascadeVacancies), Shown(s.interstitials));
+    }
+    return line + QStringLiteral(".");
 }
 
 }  // namespace
@@ -90,6 +104,17 @@ StopView::StopView(QWidget* parent) : QGroupBox(QStringLiteral("Where ions stop"
     // As wide as ten million: the number of a long run is shown whole, and a longer one scrolls.
     for (QLineEdit* box : {IonsBox, SeedBox})
         box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 12);
+    CascadesBox = Named(new QCheckBox(QStringLiteral("Rec&oil cascades"), this),
+                        QStringLiteral("CascadesBox"));
+    CascadesBox->setToolTip(QStringLiteral(
+        "Follow the atoms the ions set in motion too: the sputtering yield and the cascades' "
+        "vacancies and interstitials"));
+    DisplacementBox = Named(new QLineEdit(this), QStringLiteral("DisplacementBox"),
+                            QStringLiteral("Displacement energies"));
+    DisplacementBox->setPlaceholderText(QStringLiteral("defaults, e.g. Si=15"));
+    DisplacementBox->setToolTip(
+        QString::fromStdString("Threshold displacement energies in eV in place of the defaults: " +
+                               transport::DefaultDisplacementEnergiesText()));
     RunButton = Named(new platform::CommandButton(QStringLiteral("Ru&n"), this),
                       QStringLiteral("RunButton"));
     CancelButton = Named(new platform::CommandButton(QStringLiteral("&Cancel"), this),
@@ -123,8 +148,16 @@ StopView::StopView(QWidget* parent) : QGroupBox(QStringLiteral("Where ions stop"
         Progress->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")));
     status->addWidget(Progress, 0, Qt::AlignTop);
     status->addWidget(StopMessage, 1);
+    // what the ions do to the target: the displacement energies and the cascades
+    auto* damage = new QHBoxLayout;
+    auto* displacementLabel = new QLabel(QStringLiteral("Displacement energ&y (eV)"), this);
+    displacementLabel->setBuddy(DisplacementBox);
+    damage->addWidget(displacementLabel);
+    damage->addWidget(DisplacementBox, 1);
+    damage->addWidget(CascadesBox);
     auto* all = new QVBoxLayout(this);
     all->addLayout(row);
+    all->addLayout(damage);
     all->addLayout(status);
     all->addWidget(StopResult);
     all->addWidget(StopProfile, 1);
@@ -136,7 +169,7 @@ StopView::StopView(QWidget* parent) : QGroupBox(QStringLiteral("Where ions stop"
         run_.Cancel();
         StopMessage->setText(QStringLiteral("Cancelling…"));
     });
-    for (QLineEdit* box : {IonsBox, SeedBox})
+    for (QLineEdit* box : {IonsBox, SeedBox, DisplacementBox})
         connect(box, &QLineEdit::returnPressed, this, [this] {
             if (!run_.Running()) StartRun();
         });
@@ -171,6 +204,16 @@ void StopView::StartRun() {
         refusal = Q("seed '" + calc::Quoted(SeedBox->text().toStdString()) +
                     "': give a whole number from 0 to 18446744073709551615");
     }
+    transport::DisplacementEnergies displacementEv;
+    if (const std::string typed = DisplacementBox->text().trimmed().toStdString();
+        refusal.isEmpty() && !typed.empty()) {
+        calc::Result<transport::DisplacementEnergies> read =
+            transport::ReadDisplacementEnergies(typed);
+        if (read)
+            displacementEv = std::move(read).value();
+        else
+            refusal = Q("displacement energy: " + read.error());
+    }
     calc::Result<StopInputs> inputs = refusal.isEmpty() ? Inputs() : calc::Error("");
     if (refusal.isEmpty() && !inputs) refusal = Q(inputs.error());
     if (!refusal.isEmpty()) {
@@ -181,6 +224,8 @@ void StopView::StartRun() {
     request.ions = *ions;
     request.seed = *seed;
     request.threads = threads_;
+    request.cascades = CascadesBox->isChecked();
+    request.displacementEv = std::move(displacementEv);
     lengths_ = inputs->lengths;
     runSignature_ = Signature();
     ClearResult(QStringLiteral("Running…"));

@@ -17,6 +17,7 @@
 #include "platform/result_label.h"
 #include "ui/range/stop_run.h"
 
+class QCheckBox;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -38,6 +39,8 @@ class StopView : public QGroupBox {
 
     QLineEdit* IonsBox = nullptr;
     QLineEdit* SeedBox = nullptr;
+    QCheckBox* CascadesBox = nullptr;      // the recoil cascades followed too
+    QLineEdit* DisplacementBox = nullptr;  // "Si=15,C=28" in eV; empty: the defaults
     QPushButton* RunButton = nullptr;
     QPushButton* CancelButton = nullptr;
     QProgressBar* Progress = nullptr;

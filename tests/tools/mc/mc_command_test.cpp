@@ -51,7 +51,7 @@ double Number(const std::string& json, const std::string& field) {
 // The JSON without what depends on the clock (the speed, and the seconds in the record).
 std::string WithoutClock(const std::string& json) {
     std::string s = std::regex_replace(json, std::regex("\"ions_per_second\": [^,}]*"), "");
-    return std::regex_replace(s, std::regex("\\|[0-9.e+-]+\\|tally1"), "|tally1");
+    return std::regex_replace(s, std::regex("\\|[0-9.e+-]+\\|tally"), "|tally");
 }
 
 TEST_F(McCommand, RefusalsAreOneLineWithTheirCode) {
