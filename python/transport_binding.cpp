@@ -189,7 +189,7 @@ py::dict Transport(py::handle materialOrLayers, py::handle energy, std::uint64_t
         c.surfaceEv = ElementEnergiesArgument(surfaceBinding, "surface_binding", "{'W': 8.9}",
                                               transport::SurfaceBindingKind);
         if (!bulkBinding.is_none()) {
-            c.bulkEv = EnergyArgument(bulkBinding, "bulk_binding") * 1e6;
+            c.bulkEv = NumberArgument(bulkBinding, "bulk_binding", "eV");
             if (std::string refusal = transport::BulkBindingRefusal(c.bulkEv); !refusal.empty())
                 Raise(Refusal::Value, "bulk_binding: " + refusal);
         }
@@ -271,7 +271,7 @@ const std::string& TransportDoc() {
         "(sputtering_yield, and by element), the sputtered atoms' energies and angles, and the "
         "cascade's vacancies and interstitials beside the NRT estimate. surface_binding: planar "
         "surface binding energies in eV by element in place of the heats of sublimation, e.g. "
-        "{'W': 8.9}; bulk_binding (an energy, default 0 eV) is spent by every atom set in "
+        "{'W': 8.9}; bulk_binding (eV, default 0) is spent by every atom set in "
         "motion.\n\n"
         "Ctrl+C ends a run within a fraction of a second: the KeyboardInterrupt propagates, its "
         "attribute `result` the ions followed so far (the first of those asked for, marked "

@@ -199,7 +199,7 @@ def transport(
     displacement_energy: Optional[Mapping[str, float]] = None,
     cascades: bool = False,
     surface_binding: Optional[Mapping[str, float]] = None,
-    bulk_binding: Optional[_Energy] = None,
+    bulk_binding: Optional[float] = None,
 ) -> dict[str, Any]: ...
 def merge_transport(results: Iterable[Mapping[str, Any]]) -> dict[str, Any]: ...
 def rbs(

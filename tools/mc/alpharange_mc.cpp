@@ -86,8 +86,8 @@ Options:
   --surface-binding EL=EV,...
                       with --cascades, the planar surface binding energies in eV
                       in place of the heats of sublimation, e.g. W=8.9
-  --bulk-binding E    with --cascades, spent by every atom set in motion
-                      (default 0 eV)
+  --bulk-binding EV   with --cascades, the energy in eV spent by every atom set
+                      in motion (default 0)
   --histograms FILE   write the depth profiles and the energy and angle
                       distributions as CSV (and add them to --json)
   --bins N            bins of the depth histograms (default 100; at most 100000,

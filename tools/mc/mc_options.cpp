@@ -234,12 +234,13 @@ OptionsRead ReadRunOptions(const CommandLine& line) {
             c.surfaceEv = std::move(energies).value();
         }
         if (bulk) {
-            const calc::Result<calc::Quantity> q =
-                calc::ParseQuantity(*bulk, calc::QuantityKind::Energy);
-            if (!q) return fail(ExitUsage, "--bulk-binding: " + q.error());
-            c.bulkEv = calc::InBase(*q) * 1e6;
-            if (std::string refusal = transport::BulkBindingRefusal(c.bulkEv); !refusal.empty())
-                return fail(ExitRefused, "--bulk-binding: " + refusal);
+            // in eV, as the surface binding energies
+            const Result<double> ev = ReadNumber(*bulk);
+            const std::string refusal = transport::BulkBindingRefusal(ev ? *ev : std::nan(""));
+            if (!refusal.empty())
+                return fail(ExitRefused,
+                            "--bulk-binding '" + calc::Quoted(*bulk) + "': " + refusal);
+            c.bulkEv = *ev;
         }
         o.cascades = std::move(c);
     } else if (surface || bulk) {
