@@ -200,9 +200,9 @@ void Cascade::Follow(const std::vector<TargetLayer>& layers, const ScatteringAng
             face = -1;
         }
         step = std::max(0.0, step);
-        const double after = std::max(0.0, r.e - Electronic(layer, part, r.species, r.e) * step);
-        sums.electronic += r.e - after;
-        r.e = after;
+        const double slowed = std::max(0.0, r.e - Electronic(layer, part, r.species, r.e) * step);
+        sums.electronic += r.e - slowed;
+        r.e = slowed;
         r.x += step * r.d.u;
         r.y += step * r.d.v;
         r.z = face == 1 ? part.back : face == -1 ? part.front : r.z + step * r.d.w;
@@ -243,9 +243,10 @@ void Cascade::Follow(const std::vector<TargetLayer>& layers, const ScatteringAng
         const TargetElement& pair = part.pairs[static_cast<std::size_t>(r.species) * elements + j];
         const Collision c = Collide(angles, pair, r.e, part.pMaxCm, random.Uniform32());
         const Azimuth a = AzimuthOfWord(random.Next());
+        const Directions after = AfterCollision(r.d, c, a);
         Recoil struck = r;
-        Deflect(struck.d, c.sinHalf, c.cosHalf, {-a.cosPhi, -a.sinPhi});
-        Deflect(r.d, c.cosPsi, c.sinPsi, a);
+        struck.d = after.struck;
+        r.d = after.striker;
         const double before = r.e;
         r.e -= c.transfer;
         const double given = before - r.e;

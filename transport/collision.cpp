@@ -20,4 +20,11 @@ Collision Collide(const ScatteringAngle& angles, const TargetElement& el, double
     return {transfer, cosT * inverse, sinT * inverse, s, c};
 }
 
+Directions AfterCollision(const Direction& d, const Collision& c, Azimuth a) {
+    Directions after{d, d};
+    Deflect(after.striker, c.cosPsi, c.sinPsi, a);
+    Deflect(after.struck, c.sinHalf, c.cosHalf, {-a.cosPhi, -a.sinPhi});
+    return after;
+}
+
 }  // namespace alpharange::transport

@@ -3,6 +3,7 @@
 // u, so that the mean loss they check is the very mapping the ions follow.
 #pragma once
 
+#include "transport/direction.h"
 #include "transport/scattering_angle.h"
 #include "transport/target.h"
 
@@ -21,5 +22,12 @@ struct Collision {
 // is drawn uniformly in area up to pMaxCm for u uniform in (0, 1).
 Collision Collide(const ScatteringAngle& angles, const TargetElement& el, double e, double pMaxCm,
                   double u);
+
+// The directions after collision c of an atom moving along d, turned at azimuth a: its own, and
+// the struck atom's, on the other side of its path (azimuth a + pi).
+struct Directions {
+    Direction striker, struck;
+};
+Directions AfterCollision(const Direction& d, const Collision& c, Azimuth a);
 
 }  // namespace alpharange::transport

@@ -160,14 +160,14 @@ void Ion::Collide(std::size_t k, double pMaxCm) {
     const Azimuth a = RandomAzimuth(random_);
     if (!target_.cascade) return Deflect(d_, c.cosPsi, c.sinPsi, a);
     // the struck atom goes off on the other side of the ion's path
+    const Directions after = AfterCollision(d_, c, a);
+    d_ = after.striker;
     Recoil struck;
     struck.x = x_;
     struck.y = y_;
     struck.z = z_;
-    struck.d = d_;
+    struck.d = after.struck;
     struck.layer = k;
-    Deflect(struck.d, c.sinHalf, c.cosHalf, {-a.cosPhi, -a.sinPhi});
-    Deflect(d_, c.cosPsi, c.sinPsi, a);
     target_.cascade->Strike(target_.layers, angles_, random_,
                             static_cast<std::size_t>(&el - elements.data()), given, struck,
                             cascadeSums_, tally_, recoils_);

@@ -6,8 +6,11 @@
 
 #include <cmath>
 
+#include "physics/constants.h"
+#include "physics/nuclear_stopping.h"
 #include "tests/calc/built_tables.h"
 #include "tests/transport/transport_fixture.h"
+#include "transport/collision.h"
 #include "transport/run_record.h"
 #include "transport/run_setup.h"
 
@@ -89,15 +92,56 @@ TEST(Cascade, TheIonsNuclearEnergyIsFoundInTheCascade) {
 }
 
 // Without a surface every displaced atom comes to rest in the target: the vacancies and
-// interstitials pair exactly, replacements included, and nothing is sputtered.
+// interstitials pair exactly, replacements included, and nothing is sputtered; also where a bulk
+// binding energy of 20 eV leaves many displaced atoms too little to move (silicon's E_d is 21 eV).
 TEST(Cascade, FrenkelPairsBalanceWithoutASurface) {
     const calc::Table& si = Built("qe/14-Si.qe");
-    const Target t = CascadeTarget({{&si, std::nullopt}}, 0.05, {}, Geometry::Infinite);
-    const Tally all = Follow(t, 0.05, 0, 300);
-    EXPECT_GT(all.cascadeVacancies, 300u);
-    EXPECT_GT(all.replacements, 0u);
-    EXPECT_EQ(all.interstitials, all.cascadeVacancies);
-    EXPECT_EQ(all.sputtered, 0u);
+    CascadeSettings bound;
+    bound.bulkEv = 20;
+    for (const CascadeSettings& settings : {CascadeSettings{}, bound}) {
+        const Target t = CascadeTarget({{&si, std::nullopt}}, 0.05, settings, Geometry::Infinite);
+        const Tally all = Follow(t, 0.05, 0, 300);
+        EXPECT_GT(all.cascadeVacancies, 300u) << settings.bulkEv;
+        EXPECT_GT(all.replacements, 0u) << settings.bulkEv;
+        EXPECT_EQ(all.interstitials, all.cascadeVacancies) << settings.bulkEv;
+        EXPECT_EQ(all.sputtered, 0u) << settings.bulkEv;
+    }
+}
+
+// Every collision conserves momentum: the striker's before is its own after plus the struck
+// atom's, for the ions and for recoils heavier and lighter than what they strike.
+TEST(Cascade, ACollisionConservesMomentum) {
+    const Target w = CascadeTarget({{&Built("qe/74-W.qe"), std::nullopt}}, 0.01);
+    const TargetElement& ion = w.layers[0].elements()[0];
+    TargetElement tungstenOnTungsten = ion, carbonOnBeryllium = ion;
+    const auto pair = [](TargetElement& el, int z1, double m1, int z2, double m2) {
+        el.z = z2;
+        el.massU = m2;
+        el.massRatio = m1 / m2;
+        el.gamma = 4 * m1 * m2 / ((m1 + m2) * (m1 + m2));
+        el.screeningCm = physics::UniversalScreeningLength(z1, z2);
+        el.epsPerMeV = el.screeningCm * m2 / (m1 + m2) / (z1 * z2 * physics::CoulombE2);
+    };
+    pair(tungstenOnTungsten, 74, 183.84, 74, 183.84);
+    pair(carbonOnBeryllium, 6, 12.011, 4, 9.0122);
+    double worst = 0;
+    for (const TargetElement* el :
+         std::vector<const TargetElement*>{&ion, &tungstenOnTungsten, &carbonOnBeryllium}) {
+        const double m1 = el->massRatio * el->massU, m2 = el->massU;
+        for (int k = 0; k < 200; ++k) {
+            const double e = 1e-5 * (1 + k), u = (k % 97 + 0.5) / 97;
+            const Direction d{0.6, -0.48, 0.64};
+            const Collision c = Collide(Angles(), *el, e, 3e-8, u);
+            const Directions after = AfterCollision(d, c, AzimuthOfWord(0x9e3779b9u * k));
+            const double p0 = std::sqrt(m1 * e), p1 = std::sqrt(m1 * (e - c.transfer)),
+                         p2 = std::sqrt(m2 * c.transfer);
+            worst = std::max(
+                {worst, std::abs(p0 * d.u - p1 * after.striker.u - p2 * after.struck.u) / p0,
+                 std::abs(p0 * d.v - p1 * after.striker.v - p2 * after.struck.v) / p0,
+                 std::abs(p0 * d.w - p1 * after.striker.w - p2 * after.struck.w) / p0});
+        }
+    }
+    EXPECT_LT(worst, 1e-9);
 }
 
 // Below the kinematic threshold nothing leaves: helium of 100 eV gives a tungsten atom at most
