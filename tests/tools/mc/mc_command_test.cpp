@@ -51,8 +51,7 @@ double Number(const std::string& json, const std::string& field) {
 // The JSON without what depends on the clock (the speed, and the seconds in the record).
 std::string WithoutClock(const std::string& json) {
     std::string s = std::regex_replace(json, std::regex("\"ions_per_second\": [^,}]*"), "");
-    return std::regex_replace(s, std::regex("\\|[0-9.e+-]+\\|((cascades[0-9:]*\\|)?tally)"),
-                              "|$1");
+    return std::regex_replace(s, std::regex("\\|[0-9.e+-]+\\|((cascades[0-9:]*\\|)?tally)"), "|$1");
 }
 
 TEST_F(McCommand, RefusalsAreOneLineWithTheirCode) {
@@ -553,13 +552,18 @@ TEST_F(McCommand, InterruptedRunMergesWithTheRest) {
 TEST_F(McCommand, MpiLaunchGivesTheSingleProcessResult) {
     const std::string mpiexec = ALPHARANGE_MPIEXEC;
     if (mpiexec.empty()) GTEST_SKIP() << "built without MPI";
-    const std::string run = "silicon 50keV --ions 300 --seed 9 --json --threads 1";
-    const McRun one = Mc(run);
-    ASSERT_EQ(one.code, 0) << one.err;
-    const McRun launched = Mc(run, "OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 '" +
-                                       mpiexec + "' --oversubscribe -n 3");
-    ASSERT_EQ(launched.code, 0) << launched.err;
-    EXPECT_EQ(WithoutClock(launched.out), WithoutClock(one.out));
+    // with the recoil cascades too
+    for (const std::string run :
+         {"silicon 50keV --ions 300 --seed 9 --json --threads 1",
+          "tungsten 2keV --ions 300 --seed 9 --json --threads 1 --cascades"}) {
+        const McRun one = Mc(run);
+        ASSERT_EQ(one.code, 0) << one.err;
+        const McRun launched =
+            Mc(run, "OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 '" + mpiexec +
+                        "' --oversubscribe -n 3");
+        ASSERT_EQ(launched.code, 0) << launched.err;
+        EXPECT_EQ(WithoutClock(launched.out), WithoutClock(one.out)) << run;
+    }
 }
 
 }  // namespace
