@@ -19,10 +19,7 @@ namespace {
 
 using calc::testing::Built;
 using testing::Angles;
-
-calc::Quantity Thickness(const char* text) {
-    return calc::ParseQuantity(text, calc::QuantityKind::Thickness).value();
-}
+using testing::Thickness;
 
 Target CascadeTarget(const std::vector<AskedLayer>& layers, double energyMeV,
                      const CascadeSettings& settings = {}, Geometry geometry = Geometry::Stack) {
