@@ -139,6 +139,14 @@ StopView::StopView(QWidget* parent) : QGroupBox(QStringLiteral("Where ions stop"
     row->addWidget(IonsBox);
     row->addWidget(seedLabel);
     row->addWidget(SeedBox);
+    // what the ions do to the target: the displacement energies and the cascades
+    auto* displacementLabel = new QLabel(QStringLiteral("Displacement energ&y (eV)"), this);
+    displacementLabel->setBuddy(DisplacementBox);
+    DisplacementBox->setFixedWidth(
+        DisplacementBox->fontMetrics().horizontalAdvance(QStringLiteral("Si=15,C=28")) + 12);
+    row->addWidget(displacementLabel);
+    row->addWidget(DisplacementBox);
+    row->addWidget(CascadesBox);
     row->addWidget(RunButton);
     row->addWidget(CancelButton);
     row->addStretch();
@@ -148,16 +156,8 @@ StopView::StopView(QWidget* parent) : QGroupBox(QStringLiteral("Where ions stop"
         Progress->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")));
     status->addWidget(Progress, 0, Qt::AlignTop);
     status->addWidget(StopMessage, 1);
-    // what the ions do to the target: the displacement energies and the cascades
-    auto* damage = new QHBoxLayout;
-    auto* displacementLabel = new QLabel(QStringLiteral("Displacement energ&y (eV)"), this);
-    displacementLabel->setBuddy(DisplacementBox);
-    damage->addWidget(displacementLabel);
-    damage->addWidget(DisplacementBox, 1);
-    damage->addWidget(CascadesBox);
     auto* all = new QVBoxLayout(this);
     all->addLayout(row);
-    all->addLayout(damage);
     all->addLayout(status);
     all->addWidget(StopResult);
     all->addWidget(StopProfile, 1);
