@@ -19,8 +19,6 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kDegrees = 180 / physics::Pi;
 
-std::string Shortest(double v) { return calc::Shown(v); }
-
 }  // namespace
 
 SchemeSettings SchemeForCascades(double lowestCutoffEv) {
@@ -128,13 +126,6 @@ double Cascade::LowestCutoffEv() const {
     double lowest = kInfinity;
     for (const Species& s : species_) lowest = std::min(lowest, s.cutoffMeV * 1e6);
     return lowest;
-}
-
-std::string Cascade::ConfigText() const {
-    std::string text = " cascades bulk " + Shortest(bulkEv_) + " surface";
-    for (const Species& s : species_)
-        text += " " + std::to_string(s.z) + ":" + Shortest(s.surfaceEv);
-    return text;
 }
 
 double Cascade::Electronic(const TargetLayer& layer, const LayerPart& part, int s, double e) const {

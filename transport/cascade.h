@@ -91,8 +91,6 @@ class Cascade {
     // The lowest recoil cut-off (eV): the collisions of the ions that transfer less make no
     // recoil that could leave or displace.
     double LowestCutoffEv() const;
-    // The settings as the run's record states them: " cascades bulk B surface Z:U ...".
-    std::string ConfigText() const;
 
     // The atom of element j of the ion's layer struck with `transfer` MeV at `at` (its layer and
     // place; its direction that of the recoil): counted, and followed with all it sets in motion

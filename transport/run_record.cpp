@@ -85,7 +85,12 @@ std::string ConfigOf(const Target& target, const HistorySettings& s) {
             if (el.recoil.displacementEv != DefaultDisplacementEnergyEv(el.z))
                 config += " ed " + std::to_string(el.z) + ":" + Shortest(el.recoil.displacementEv);
     }
-    if (target.cascade) config += target.cascade->ConfigText();
+    // the cascades and their binding energies: other energies, other physics
+    if (target.cascade) {
+        config += " cascades bulk " + Shortest(target.cascade->bulkEv()) + " surface";
+        for (const Cascade::Species& sp : target.cascade->species())
+            config += " " + std::to_string(sp.z) + ":" + Shortest(sp.surfaceEv);
+    }
     return config;
 }
 
