@@ -156,38 +156,33 @@ std::string HistogramsCsv(const RunRecord& r) {
                Shortest(t.damageDepth.sums[k].Value() * per) + "," +
                Shortest(t.vacancyDepth.sums[k].Value() * per) + "\n";
     }
-    const auto leaving = [&](const char* title, const char* unit,
-                             const transport::CountHistogram& back,
-                             const transport::CountHistogram& through) {
-        out += std::string("\n# ") + title + " of the ions that leave, per ion\n" + unit + "_low," +
-               unit + "_high,backscattered,transmitted\n";
-        const double width = back.bins.top / back.bins.count;
-        const std::vector<double> backPerIon = transport::PerIon(back, t.ions),
-                                  throughPerIon = transport::PerIon(through, t.ions);
-        for (std::size_t k = 0; k < backPerIon.size(); ++k) {
+    // a distribution of what leaves: its bins' edges, and each histogram's bins per ion
+    const auto distribution = [&](const std::string& title, const char* unit,
+                                  std::initializer_list<const transport::CountHistogram*> columns,
+                                  const char* names) {
+        out += "\n# " + title + ", per ion\n" + unit + "_low," + unit + "_high," + names + "\n";
+        const transport::CountHistogram& first = **columns.begin();
+        const double width = first.bins.top / first.bins.count;
+        std::vector<std::vector<double>> perIon;
+        for (const transport::CountHistogram* h : columns)
+            perIon.push_back(transport::PerIon(*h, t.ions));
+        for (std::size_t k = 0; k < perIon.front().size(); ++k) {
             const auto i = static_cast<double>(k);
-            out += Shortest(i * width) + "," + Shortest((i + 1) * width) + "," +
-                   Shortest(backPerIon[k]) + "," + Shortest(throughPerIon[k]) + "\n";
+            out += Shortest(i * width) + "," + Shortest((i + 1) * width);
+            for (const std::vector<double>& column : perIon) out += "," + Shortest(column[k]);
+            out += "\n";
         }
     };
-    leaving("energies", "energy_MeV", t.backscatteredEnergyBins, t.transmittedEnergyBins);
-    leaving("angles from the normal", "angle_deg", t.backscatteredAngleBins,
-            t.transmittedAngleBins);
+    distribution("energies of the ions that leave", "energy_MeV",
+                 {&t.backscatteredEnergyBins, &t.transmittedEnergyBins},
+                 "backscattered,transmitted");
+    distribution("angles from the normal of the ions that leave", "angle_deg",
+                 {&t.backscatteredAngleBins, &t.transmittedAngleBins}, "backscattered,transmitted");
     if (r.cascadeElements) {
-        const auto sputtered = [&](const char* title, const char* unit,
-                                   const transport::CountHistogram& h) {
-            out += std::string("\n# ") + title + " of the sputtered atoms, per ion\n" + unit +
-                   "_low," + unit + "_high,sputtered\n";
-            const double width = h.bins.top / h.bins.count;
-            const std::vector<double> perIon = transport::PerIon(h, t.ions);
-            for (std::size_t k = 0; k < perIon.size(); ++k) {
-                const auto i = static_cast<double>(k);
-                out += Shortest(i * width) + "," + Shortest((i + 1) * width) + "," +
-                       Shortest(perIon[k]) + "\n";
-            }
-        };
-        sputtered("energies", "energy_MeV", t.sputteredEnergyBins);
-        sputtered("angles from the normal", "angle_deg", t.sputteredAngleBins);
+        distribution("energies of the sputtered atoms", "energy_MeV", {&t.sputteredEnergyBins},
+                     "sputtered");
+        distribution("angles from the normal of the sputtered atoms", "angle_deg",
+                     {&t.sputteredAngleBins}, "sputtered");
     }
     return out;
 }
