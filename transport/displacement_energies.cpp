@@ -41,6 +41,9 @@ calc::Result<ElementEnergies> ReadElementEnergies(std::string_view text,
             symbol.remove_prefix(1);
         while (!symbol.empty() && (symbol.back() == ' ' || symbol.back() == '\t'))
             symbol.remove_suffix(1);
+        if (symbol.empty())
+            return calc::Error{"'" + calc::Quoted(entry) + "': give ELEMENT=EV, e.g. " +
+                               std::string(kind.example)};
         if (auto added = AddElementEnergy(energies, symbol, ev->value, kind); !added)
             return added.failure();
     } while (pos <= text.size());

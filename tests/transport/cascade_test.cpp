@@ -246,6 +246,8 @@ TEST(Cascade, RefusesWhatItCannotFollow) {
     EXPECT_EQ(BulkBindingRefusal(-1), "the bulk binding energy -1 eV is outside 0 to 100 eV");
     EXPECT_EQ(ReadElementEnergies("W=200", SurfaceBindingKind).error(),
               "W: the surface binding energy 200 eV is outside 0.01 to 100 eV");
+    EXPECT_EQ(ReadElementEnergies("W=8, =3", SurfaceBindingKind).error(),
+              "' =3': give ELEMENT=EV, e.g. W=8.9");
 }
 
 }  // namespace
