@@ -24,7 +24,7 @@ constexpr double kDegrees = 180 / physics::Pi;
 SchemeSettings SchemeForCascades(double lowestCutoffEv) {
     SchemeSettings s;
     s.transferCutEv = std::min(s.transferCutEv, lowestCutoffEv);
-    s.transferCutShare = 1e-4;
+    s.transferCutShare = 0;
     return s;
 }
 

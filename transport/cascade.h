@@ -45,8 +45,9 @@ struct CascadeSettings {
 };
 
 // The ions' flight scheme with cascades, in place of the default: collisions that transfer
-// less than the larger of 1e-4 E and the lower of 5 eV and the lowest recoil cut-off are left
-// out, so that every atom that could leave or displace is struck by a collision followed.
+// less than the lower of 5 eV and the lowest recoil cut-off are left out, at every energy, so
+// that every atom that could leave or displace is struck by a collision followed (at MeV energies
+// this costs little: the cascades take most of the time).
 SchemeSettings SchemeForCascades(double lowestCutoffEv);
 
 inline constexpr double MaxBulkBindingEv = 100;
