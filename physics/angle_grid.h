@@ -9,7 +9,9 @@
 // beyond: below b = 1, v is ln(eps b), in which the unscreened angle 2 atan(e^-v / 2) depends on v
 // alone; beyond, the screened angle falls exponentially in b, so ln theta is nearly straight in v
 // there too. It spans the reduced energies of helium from a few eV on uranium to 100 MeV on
-// hydrogen, and the impact parameters from head-on to past the glancing limit.
+// hydrogen, and of the atoms of a recoil cascade down to about 1 eV of uranium on uranium
+// (eps 8e-7), and the impact parameters from near head-on (eps b = e^-20) to past the glancing
+// limit.
 #pragma once
 
 #include <span>
@@ -23,11 +25,11 @@ double ScreenedIntegralAngle(double eps, double b);
 // The impulse-approximation numerator F(b) = sum_i c_i d_i K1(d_i b) (theta = F(b) / eps).
 double ExactImpulseNumerator(double b);
 
-inline constexpr double AngleGridLnEpsMin = -9.210340371976182;  // ln 1e-4
-inline constexpr double AngleGridLnEpsMax = 16.11809565095832;   // ln 1e7
-inline constexpr double AngleGridVMin = -12, AngleGridVMax = 24;
+inline constexpr double AngleGridLnEpsMin = -14.010340371976182;  // ln 1e-4 - 120 steps
+inline constexpr double AngleGridLnEpsMax = 16.11809565095832;    // ln 1e7
+inline constexpr double AngleGridVMin = -20, AngleGridVMax = 24;
 inline constexpr double AngleGridStep = 0.04;
-inline constexpr int AngleGridEps = 635, AngleGridV = 901;  // (max - min) / step + 1, rounded up
+inline constexpr int AngleGridEps = 755, AngleGridV = 1101;  // (max - min) / step + 1, rounded up
 static_assert((AngleGridEps - 2) * AngleGridStep < AngleGridLnEpsMax - AngleGridLnEpsMin &&
                   (AngleGridEps - 1) * AngleGridStep >= AngleGridLnEpsMax - AngleGridLnEpsMin,
               "the grid's reduced energies reach ln 1e7");

@@ -11,11 +11,15 @@
 namespace alpharange::physics {
 
 double LindhardScharffStopping(int z, double t) {
-    const double z1 = AlphaAtomicNumber;
+    return LindhardScharffIonStopping(static_cast<int>(AlphaAtomicNumber), AlphaMassU, z, t);
+}
+
+double LindhardScharffIonStopping(int z1Number, double m1, int z, double t) {
+    const double z1 = z1Number;
     const double z2 = z;
     const double perAtom =
         1.212 * std::pow(z1, 7.0 / 6) * z2 /
-        (std::pow(std::cbrt(z1 * z1) + std::cbrt(z2 * z2), 1.5) * std::sqrt(AlphaMassU)) *
+        (std::pow(std::cbrt(z1 * z1) + std::cbrt(z2 * z2), 1.5) * std::sqrt(m1)) *
         std::sqrt(t * 1000);
     // eV / (1e15 atoms/cm2) -> MeV cm2/g
     return perAtom * AvogadroNumber * 1e-21 / Element(z).atomicWeight;

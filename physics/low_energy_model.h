@@ -38,6 +38,9 @@ inline constexpr double BlochConstant = 10.0;  // eV, I0 of I_B = I0 Z
 // Lindhard and Scharff's stopping of helium ions of energy t (MeV) in element z, MeV cm2/g.
 double LindhardScharffStopping(int z, double t);
 
+// The same for an ion of atomic number z1 and mass m1 (u): the slow recoils of a cascade.
+double LindhardScharffIonStopping(int z1, double m1, int z, double t);
+
 // Bethe's logarithm in its positive form for element (a material of one element, with its mean
 // excitation energy) at t, MeV cm2/g.
 double BetheLogarithmStopping(const Material& element, double t);

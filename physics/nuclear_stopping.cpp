@@ -24,17 +24,21 @@ double HighEnergyNuclearFactor(double eps) {
     return 1 / (1 + fit.c * l * l);
 }
 
+double UniversalScreeningLength(int z1, int z2) {
+    return 0.88534 * BohrRadius / (std::pow(z1, 0.23) + std::pow(z2, 0.23));
+}
+
 double ScreeningLength(int z) {
     // two powers a call, at every energy of every element of a table: worked out once for each Z
     static const auto lengths = [] {
         std::array<double, MaxAtomicNumber + 1> l{};
         for (int k = 1; k <= MaxAtomicNumber; ++k)
             l[static_cast<std::size_t>(k)] =
-                0.88534 * BohrRadius / (std::pow(AlphaAtomicNumber, 0.23) + std::pow(k, 0.23));
+                UniversalScreeningLength(static_cast<int>(AlphaAtomicNumber), k);
         return l;
     }();
     if (z >= 1 && z <= MaxAtomicNumber) return lengths[static_cast<std::size_t>(z)];
-    return 0.88534 * BohrRadius / (std::pow(AlphaAtomicNumber, 0.23) + std::pow(z, 0.23));
+    return UniversalScreeningLength(static_cast<int>(AlphaAtomicNumber), z);
 }
 
 double ReducedEnergy(int z, double t) {

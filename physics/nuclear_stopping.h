@@ -9,6 +9,9 @@ namespace alpharange::physics {
 // Universal screening length (cm) for a helium ion on a target atom of atomic number z.
 double ScreeningLength(int z);
 
+// The same for any pair of atoms z1 and z2: 0.88534 a0 / (z1^0.23 + z2^0.23).
+double UniversalScreeningLength(int z1, int z2);
+
 // Reduced energy of a helium ion of kinetic energy t (MeV) on element z.
 double ReducedEnergy(int z, double t);
 

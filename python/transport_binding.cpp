@@ -78,9 +78,34 @@ py::dict ResultOf(const transport::RunRecord& r) {
     h["angle_edges_deg"] = Array(t.backscatteredAngleBins.bins.Edges());
     h["backscattered_angle"] = Array(transport::PerIon(t.backscatteredAngleBins, t.ions));
     h["transmitted_angle"] = Array(transport::PerIon(t.transmittedAngleBins, t.ions));
+    if (r.cascadeElements) {
+        h["sputtered_energy_edges_MeV"] = Array(t.sputteredEnergyBins.bins.Edges());
+        h["sputtered_energy"] = Array(transport::PerIon(t.sputteredEnergyBins, t.ions));
+        h["sputtered_angle"] = Array(transport::PerIon(t.sputteredAngleBins, t.ions));
+    }
     d["histograms"] = h;
     d["record"] = transport::WriteRecord(r);
     return d;
+}
+
+// A dict of element symbols and eV (None: empty), each entry refused as the core refuses it.
+transport::ElementEnergies ElementEnergiesArgument(py::handle value, const char* name,
+                                                   const char* example,
+                                                   const transport::ElementEnergyKind& kind) {
+    transport::ElementEnergies energies;
+    if (value.is_none()) return energies;
+    const std::string shape =
+        std::string(name) + " is a dict of element symbols and eV, e.g. " + example;
+    if (!py::isinstance<py::dict>(value)) throw py::type_error(shape);
+    for (const auto& [symbol, ev] : value.cast<py::dict>()) {
+        if (!py::isinstance<py::str>(symbol)) throw py::type_error(shape);
+        const double number = NumberArgument(ev, name, "eV");
+        if (auto added =
+                transport::AddElementEnergy(energies, symbol.cast<std::string>(), number, kind);
+            !added)
+            Raise(Refusal::Value, std::string(name) + ": " + added.error());
+    }
+    return energies;
 }
 
 py::dict Transport(py::handle materialOrLayers, py::handle energy, std::uint64_t ions,
@@ -88,7 +113,8 @@ py::dict Transport(py::handle materialOrLayers, py::handle energy, std::uint64_t
                    py::handle cutoff, std::uint64_t firstIon, bool straggling, int bins,
                    std::optional<std::string> composition, py::handle transferCut,
                    py::handle depthMax, int angleBins, double angleMax,
-                   py::handle displacementEnergy) {
+                   py::handle displacementEnergy, bool cascades, py::handle surfaceBinding,
+                   py::handle bulkBinding) {
     const double e0 = EnergyArgument(energy, "energy");
     if (std::string refusal = transport::BeamEnergyRefusal(e0); !refusal.empty())
         Raise(Refusal::Value, refusal);
@@ -156,20 +182,23 @@ py::dict Transport(py::handle materialOrLayers, py::handle energy, std::uint64_t
     const std::optional<std::string_view> text =
         composition ? std::optional<std::string_view>(*composition) : std::nullopt;
     transport::TargetExtras extras{{}, "composition=", "displacement_energy"};
-    if (!displacementEnergy.is_none()) {
-        if (!py::isinstance<py::dict>(displacementEnergy))
-            throw py::type_error(
-                "displacement_energy is a dict of element symbols and eV, e.g. {'Si': 21}");
-        for (const auto& [symbol, ev] : displacementEnergy.cast<py::dict>()) {
-            if (!py::isinstance<py::str>(symbol))
-                throw py::type_error(
-                    "displacement_energy is a dict of element symbols and eV, e.g. {'Si': 21}");
-            const double value = NumberArgument(ev, "displacement_energy", "eV");
-            if (auto added = transport::AddDisplacementEnergy(extras.displacementEv,
-                                                              symbol.cast<std::string>(), value);
-                !added)
-                Raise(Refusal::Value, "displacement_energy: " + added.error());
+    extras.displacementEv = ElementEnergiesArgument(displacementEnergy, "displacement_energy",
+                                                    "{'Si': 21}", transport::DisplacementKind);
+    if (cascades) {
+        transport::CascadeSettings c;
+        c.surfaceEv = ElementEnergiesArgument(surfaceBinding, "surface_binding", "{'W': 8.9}",
+                                              transport::SurfaceBindingKind);
+        if (!bulkBinding.is_none()) {
+            c.bulkEv = NumberArgument(bulkBinding, "bulk_binding", "eV");
+            if (std::string refusal = transport::BulkBindingRefusal(c.bulkEv); !refusal.empty())
+                Raise(Refusal::Value, "bulk_binding: " + refusal);
         }
+        extras.cascades = std::move(c);
+        extras.surfaceOption = "surface_binding";
+    } else if (!surfaceBinding.is_none() || !bulkBinding.is_none()) {
+        Raise(Refusal::Value,
+              std::string(surfaceBinding.is_none() ? "bulk_binding" : "surface_binding") +
+                  " belongs to cascades=True");
     }
     calc::Result<transport::Target> made =
         transport::MakeTarget(layers, shape, e0, text, Angles(), scheme, extras);
@@ -238,6 +267,12 @@ const std::string& TransportDoc() {
         "in place of the defaults, e.g. {'Si': 15}; the defaults: " +
         transport::DefaultDisplacementEnergiesText() +
         ".\n\n"
+        "cascades=True follows the recoils too (a full cascade): the sputtering yield "
+        "(sputtering_yield, and by element), the sputtered atoms' energies and angles, and the "
+        "cascade's vacancies and interstitials beside the NRT estimate. surface_binding: planar "
+        "surface binding energies in eV by element in place of the heats of sublimation, e.g. "
+        "{'W': 8.9}; bulk_binding (eV, default 0) is spent by every atom set in "
+        "motion.\n\n"
         "Ctrl+C ends a run within a fraction of a second: the KeyboardInterrupt propagates, its "
         "attribute `result` the ions followed so far (the first of those asked for, marked "
         "partial, its 'ion_indices'), which merge_transport() merges with a run of the rest "
@@ -254,7 +289,8 @@ void BindTransport(py::module_& m) {
            py::handle threads, py::handle geometry, py::handle angle, py::handle cutoff,
            py::handle firstIon, py::handle straggling, py::handle bins, py::handle composition,
            py::handle transferCut, py::handle depthMax, py::handle angleBins, py::handle angleMax,
-           py::handle displacementEnergy) {
+           py::handle displacementEnergy, py::handle cascades, py::handle surfaceBinding,
+           py::handle bulkBinding) {
             return Transport(materialOrLayers, energy, WholeArgument(ions, "ions"),
                              WholeArgument(seed, "seed"), SmallWholeArgument(threads, "threads"),
                              TextArgument(geometry, "geometry", "'stack'"),
@@ -264,7 +300,8 @@ void BindTransport(py::module_& m) {
                              SmallWholeArgument(bins, "bins"),
                              OptionalTextArgument(composition, "composition", "'H2O'"), transferCut,
                              depthMax, SmallWholeArgument(angleBins, "angle_bins"),
-                             NumberArgument(angleMax, "angle_max", "degrees"), displacementEnergy);
+                             NumberArgument(angleMax, "angle_max", "degrees"), displacementEnergy,
+                             FlagArgument(cascades, "cascades"), surfaceBinding, bulkBinding);
         },
         py::arg("material_or_layers"), py::arg("energy"), py::kw_only(), py::arg("ions"),
         py::arg("seed"), py::arg("threads") = 0, py::arg("geometry") = "stack",
@@ -272,7 +309,9 @@ void BindTransport(py::module_& m) {
         py::arg("straggling") = false, py::arg("bins") = 100, py::arg("composition") = py::none(),
         py::arg("transfer_cut") = py::none(), py::arg("depth_max") = py::none(),
         py::arg("angle_bins") = 90, py::arg("angle_max") = 90.0,
-        py::arg("displacement_energy") = py::none(), TransportDoc().c_str());
+        py::arg("displacement_energy") = py::none(), py::arg("cascades") = false,
+        py::arg("surface_binding") = py::none(), py::arg("bulk_binding") = py::none(),
+        TransportDoc().c_str());
     m.def("merge_transport", &Merge, py::arg("results"),
           "The results of transport() over different ions (first_ion) of one seed and one "
           "target, merged exactly.");

@@ -7,20 +7,22 @@
 
 namespace alpharange::transport {
 
-calc::Result<void> AddDisplacementEnergy(DisplacementEnergies& energies, std::string_view symbol,
-                                         double ev) {
+calc::Result<void> AddElementEnergy(ElementEnergies& energies, std::string_view symbol, double ev,
+                                    const ElementEnergyKind& kind) {
     const std::optional<int> z = physics::AtomicNumberOf(symbol);
     if (!z) return calc::Error{calc::Quoted(symbol) + " is not an element"};
-    if (!(ev >= 1 && ev <= 1000))
-        return calc::Error{std::string(symbol) + ": the displacement energy " +
-                           calc::ShownOutside(ev, 1, 1000) + " eV is outside 1 to 1000 eV"};
+    if (!(ev >= kind.minEv && ev <= kind.maxEv))
+        return calc::Error{std::string(symbol) + ": " + std::string(kind.what) + " " +
+                           calc::ShownOutside(ev, kind.minEv, kind.maxEv) + " eV is outside " +
+                           calc::Shown(kind.minEv) + " to " + calc::Shown(kind.maxEv) + " eV"};
     if (!energies.emplace(*z, ev).second)
         return calc::Error{std::string(symbol) + " is given twice"};
     return {};
 }
 
-calc::Result<DisplacementEnergies> ReadDisplacementEnergies(std::string_view text) {
-    DisplacementEnergies energies;
+calc::Result<ElementEnergies> ReadElementEnergies(std::string_view text,
+                                                  const ElementEnergyKind& kind) {
+    ElementEnergies energies;
     std::size_t pos = 0;
     do {
         const std::size_t end = std::min(text.find(',', pos), text.size());
@@ -28,7 +30,8 @@ calc::Result<DisplacementEnergies> ReadDisplacementEnergies(std::string_view tex
         pos = end + 1;
         const std::size_t equals = entry.find('=');
         if (equals == std::string_view::npos)
-            return calc::Error{"'" + calc::Quoted(entry) + "': give ELEMENT=EV, e.g. Si=21"};
+            return calc::Error{"'" + calc::Quoted(entry) + "': give ELEMENT=EV, e.g. " +
+                               std::string(kind.example)};
         const Result<DecimalRead> ev = ReadDecimal(entry.substr(equals + 1));
         if (!ev)
             return calc::Error{"'" + calc::Quoted(entry) +
@@ -38,7 +41,10 @@ calc::Result<DisplacementEnergies> ReadDisplacementEnergies(std::string_view tex
             symbol.remove_prefix(1);
         while (!symbol.empty() && (symbol.back() == ' ' || symbol.back() == '\t'))
             symbol.remove_suffix(1);
-        if (auto added = AddDisplacementEnergy(energies, symbol, ev->value); !added)
+        if (symbol.empty())
+            return calc::Error{"'" + calc::Quoted(entry) + "': give ELEMENT=EV, e.g. " +
+                               std::string(kind.example)};
+        if (auto added = AddElementEnergy(energies, symbol, ev->value, kind); !added)
             return added.failure();
     } while (pos <= text.size());
     return energies;

@@ -1,5 +1,9 @@
 #include "transport/histograms_csv.h"
 
+#include <initializer_list>
+#include <string>
+#include <vector>
+
 #include "data/number_format.h"
 #include "transport/run_fields.h"
 
@@ -30,22 +34,33 @@ std::string HistogramsCsv(const RunRecord& r) {
                FormatShortest(t.damageDepth.sums[k].Value() * per) + "," +
                FormatShortest(t.vacancyDepth.sums[k].Value() * per) + "\n";
     }
-    const auto leaving = [&](const char* title, const char* unit, const CountHistogram& back,
-                             const CountHistogram& through) {
-        out += std::string("\n# ") + title + " of the ions that leave, per ion\n" + unit + "_low," +
-               unit + "_high,backscattered,transmitted\n";
-        const double width = back.bins.top / back.bins.count;
-        const std::vector<double> backPerIon = PerIon(back, t.ions),
-                                  throughPerIon = PerIon(through, t.ions);
-        for (std::size_t k = 0; k < backPerIon.size(); ++k) {
+    // a distribution of what leaves: its bins' edges, and each histogram's bins per ion
+    const auto distribution = [&](const std::string& title, const char* unit,
+                                  std::initializer_list<const CountHistogram*> columns,
+                                  const char* names) {
+        out += "\n# " + title + ", per ion\n" + unit + "_low," + unit + "_high," + names + "\n";
+        const CountHistogram& first = **columns.begin();
+        const double width = first.bins.top / first.bins.count;
+        std::vector<std::vector<double>> perIon;
+        for (const CountHistogram* h : columns) perIon.push_back(PerIon(*h, t.ions));
+        for (std::size_t k = 0; k < perIon.front().size(); ++k) {
             const auto i = static_cast<double>(k);
-            out += FormatShortest(i * width) + "," + FormatShortest((i + 1) * width) + "," +
-                   FormatShortest(backPerIon[k]) + "," + FormatShortest(throughPerIon[k]) + "\n";
+            out += FormatShortest(i * width) + "," + FormatShortest((i + 1) * width);
+            for (const std::vector<double>& column : perIon) out += "," + FormatShortest(column[k]);
+            out += "\n";
         }
     };
-    leaving("energies", "energy_MeV", t.backscatteredEnergyBins, t.transmittedEnergyBins);
-    leaving("angles from the normal", "angle_deg", t.backscatteredAngleBins,
-            t.transmittedAngleBins);
+    distribution("energies of the ions that leave", "energy_MeV",
+                 {&t.backscatteredEnergyBins, &t.transmittedEnergyBins},
+                 "backscattered,transmitted");
+    distribution("angles from the normal of the ions that leave", "angle_deg",
+                 {&t.backscatteredAngleBins, &t.transmittedAngleBins}, "backscattered,transmitted");
+    if (r.cascadeElements) {
+        distribution("energies of the sputtered atoms", "energy_MeV", {&t.sputteredEnergyBins},
+                     "sputtered");
+        distribution("angles from the normal of the sputtered atoms", "angle_deg",
+                     {&t.sputteredAngleBins}, "sputtered");
+    }
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "physics/constants.h"
 #include "transport/azimuth.h"
 #include "transport/collision.h"
+#include "transport/direction.h"
 #include "transport/random.h"
 #include "transport/turn.h"
 
@@ -17,28 +18,7 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kDegrees = 180 / physics::Pi;
 
-struct Direction {
-    double u, v, w;  // direction cosines; w along the depth
-};
-
 Azimuth RandomAzimuth(IonRandom& random) { return AzimuthOfWord(random.Next()); }
-
-// Turns d by the polar angle psi (given as its cosine and sine) at azimuth a. The result is
-// brought back to unit length by one Newton step of 1 / sqrt (rounding moves it by 1e-16 only).
-void Deflect(Direction& d, double cosPsi, double sinPsi, Azimuth a) {
-    const double s2 = 1 - d.w * d.w;
-    Direction n;
-    if (s2 < 1e-20) {
-        n = {sinPsi * a.cosPhi, sinPsi * a.sinPhi, (d.w > 0 ? 1 : -1) * cosPsi};
-    } else {
-        const double s = std::sqrt(s2), k = sinPsi / s;
-        n.u = d.u * cosPsi + k * (d.u * d.w * a.cosPhi - d.v * a.sinPhi);
-        n.v = d.v * cosPsi + k * (d.v * d.w * a.cosPhi + d.u * a.sinPhi);
-        n.w = d.w * cosPsi - s * sinPsi * a.cosPhi;
-    }
-    const double norm = 1.5 - 0.5 * (n.u * n.u + n.v * n.v + n.w * n.w);
-    d = {n.u * norm, n.v * norm, n.w * norm};
-}
 
 double Normal(IonRandom& random) {
     const double r = std::sqrt(-2 * std::log(random.Uniform()));
@@ -125,7 +105,7 @@ class Ion {
 
   private:
     void Fly();
-    void Collide(const TargetLayer& layer, double pMaxCm);
+    void Collide(std::size_t k, double pMaxCm);
     void Stop();
     void Leave(bool back);
     // Turns the ion by a Gaussian angle of mean square angle2 (its square is exponential).
@@ -152,9 +132,12 @@ class Ion {
     double electronic_ = 0, nuclear_ = 0, damage_ = 0, vacancies_ = 0;
     double pendingAngle2_ = 0;  // mean square angle of left-out collisions not yet given
     DepthRun electronicDepth_, nuclearDepth_, damageDepth_, vacancyDepth_;
+    CascadeSums cascadeSums_;
+    std::vector<Recoil> recoils_;  // the cascade's atoms waiting to be followed
 };
 
-void Ion::Collide(const TargetLayer& layer, double pMaxCm) {
+void Ion::Collide(std::size_t k, double pMaxCm) {
+    const TargetLayer& layer = target_.layers[k];
     const std::vector<TargetElement>& elements = layer.elements();
     const TargetElement& el =
         elements.size() == 1 ? elements[0] : layer.Partner(random_.Uniform32());
@@ -174,7 +157,20 @@ void Ion::Collide(const TargetLayer& layer, double pMaxCm) {
         vacancyDepth_.Add(tally_.vacancyDepth, here, displaced);
     }
     ++tally_.collisions;
-    Deflect(d_, c.cosPsi, c.sinPsi, RandomAzimuth(random_));
+    const Azimuth a = RandomAzimuth(random_);
+    if (!target_.cascade) return Deflect(d_, c.cosPsi, c.sinPsi, a);
+    // the struck atom goes off on the other side of the ion's path
+    const Directions after = AfterCollision(d_, c, a);
+    d_ = after.striker;
+    Recoil struck;
+    struck.x = x_;
+    struck.y = y_;
+    struck.z = z_;
+    struck.d = after.struck;
+    struck.layer = k;
+    target_.cascade->Strike(target_.layers, angles_, random_,
+                            static_cast<std::size_t>(&el - elements.data()), given, struck,
+                            cascadeSums_, tally_, recoils_);
 }
 
 void Ion::Stop() {
@@ -216,6 +212,7 @@ void Ion::Follow() {
     nuclearDepth_.Flush(tally_.nuclearDepth);
     damageDepth_.Flush(tally_.damageDepth);
     vacancyDepth_.Flush(tally_.vacancyDepth);
+    if (target_.cascade) cascadeSums_.AddTo(tally_);
 }
 
 void Ion::Turn(double angle2) {
@@ -329,6 +326,8 @@ void Ion::Fly() {
             e_ = afterElectronic;
             const double afterNuclear = stops ? cutoff : e_ - (sEnd - s0) * lossN;
             nuclear_ += e_ - afterNuclear;
+            // transfers too small to follow come to rest where they are made
+            if (target_.cascade) cascadeSums_.atRest += e_ - afterNuclear;
             nuclearDepth_.AddAlong(tally_.nuclearDepth, from, to, e_ - afterNuclear);
             e_ = afterNuclear;
             const double flown = sEnd - s0;
@@ -382,7 +381,7 @@ void Ion::Fly() {
             continue;
         }
         if (!collides) continue;
-        Collide(layer, f.pMaxCm);
+        Collide(k, f.pMaxCm);
         if (e_ <= cutoff) return Stop();
     }
 }

@@ -13,8 +13,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "transport/cascade.h"
 #include "transport/scattering_angle.h"
 #include "transport/tally.h"
 #include "transport/target.h"
@@ -35,6 +37,9 @@ struct Beam {
 struct Target {
     std::vector<TargetLayer> layers;  // at least one; the last may be infinitely thick
     Geometry geometry = Geometry::Stack;
+    // the recoil cascades, when they are followed (cascade.h): every ion's collision then sets
+    // the atom it strikes in motion, and the ion's continuous nuclear loss comes to rest
+    std::shared_ptr<const Cascade> cascade = nullptr;
 };
 
 struct HistorySettings {

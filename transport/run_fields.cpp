@@ -2,6 +2,7 @@
 
 #include "calc/quantity.h"
 #include "calc/units.h"
+#include "physics/elements.h"
 
 namespace alpharange::transport {
 
@@ -34,16 +35,37 @@ std::vector<NamedValue> ResultFields(const RunRecord& r, const Statistics& s) {
     }
     f.push_back({"vacancies_per_ion", s.vacanciesPerIon});
     f.push_back({"damage_energy_MeV_per_ion", s.damageMeVPerIon});
+    if (s.cascades) {
+        f.push_back({"sputtering_yield", s.sputteringYield});
+        f.push_back({"sputtering_yield_stderr", s.sputteringYieldStderr});
+        for (std::size_t k = 0; k < s.yieldByElement.size(); ++k)
+            f.push_back({"sputtering_yield_" +
+                             std::string(physics::Element((*r.cascadeElements)[k]).symbol),
+                         s.yieldByElement[k]});
+        f.push_back({"sputtered_energy_mean_eV", s.sputteredMeanEv});
+        f.push_back({"reflected_energy_fraction", s.reflectedEnergyShare});
+        f.push_back({"cascade_vacancies_per_ion", s.cascadeVacancies});
+        f.push_back({"cascade_interstitials_per_ion", s.interstitials});
+        f.push_back({"cascade_replacements_per_ion", s.replacements});
+    }
     return f;
 }
 
 std::vector<NamedValue> BalanceFields(const Statistics& s) {
-    return {{"incident_MeV", s.incident},
-            {"electronic_MeV", s.electronic},
-            {"nuclear_MeV", s.nuclear},
-            {"backscattered_MeV", s.backscatteredMeV},
-            {"transmitted_MeV", s.transmittedMeV},
-            {"cutoff_MeV", s.cutoff}};
+    std::vector<NamedValue> f = {{"incident_MeV", s.incident},
+                                 {"electronic_MeV", s.electronic},
+                                 {"nuclear_MeV", s.nuclear},
+                                 {"backscattered_MeV", s.backscatteredMeV},
+                                 {"transmitted_MeV", s.transmittedMeV},
+                                 {"cutoff_MeV", s.cutoff}};
+    if (s.cascades) {
+        f.push_back({"recoil_electronic_MeV", s.recoilElectronic});
+        f.push_back({"recoil_at_rest_MeV", s.recoilAtRest});
+        f.push_back({"sputtered_MeV", s.sputteredMeV});
+        f.push_back({"binding_MeV", s.bindingMeV});
+        f.push_back({"recoils_out_MeV", s.recoilsOutMeV});
+    }
+    return f;
 }
 
 std::string IonIndicesText(const RunRecord& r) {

@@ -85,6 +85,12 @@ std::string ConfigOf(const Target& target, const HistorySettings& s) {
             if (el.recoil.displacementEv != DefaultDisplacementEnergyEv(el.z))
                 config += " ed " + std::to_string(el.z) + ":" + Shortest(el.recoil.displacementEv);
     }
+    // the cascades and their binding energies: other energies, other physics
+    if (target.cascade) {
+        config += " cascades bulk " + Shortest(target.cascade->bulkEv()) + " surface";
+        for (const Cascade::Species& sp : target.cascade->species())
+            config += " " + std::to_string(sp.z) + ":" + Shortest(sp.surfaceEv);
+    }
     return config;
 }
 
@@ -93,15 +99,19 @@ std::string WriteRecord(const RunRecord& r) {
     for (const Slice& s : r.slices)
         slices +=
             (slices.empty() ? "" : ",") + std::to_string(s.first) + "+" + std::to_string(s.count);
+    std::string cascades = r.cascadeElements ? "cascades" : "";
+    if (r.cascadeElements)
+        for (const int z : *r.cascadeElements) cascades += ":" + std::to_string(z);
+    // a run without cascades writes the nine fields of the record before them
     return std::string(kMagic) + "|" + Hex(r.config) + "|" + std::to_string(r.seed) + "|" +
            (r.infinite ? "infinite" : "stack") + "|" + (r.density ? Shortest(*r.density) : "-") +
            "|" + slices + "|" + (r.partial ? "1" : "0") + "|" + Shortest(r.seconds) + "|" +
-           r.tally.Serialise();
+           (r.cascadeElements ? cascades + "|" : "") + r.tally.Serialise();
 }
 
 bool ReadRecord(std::string_view text, RunRecord& out) {
     const std::vector<std::string_view> f = Split(text, '|');
-    if (f.size() != 9 || f[0] != kMagic) return false;
+    if ((f.size() != 9 && f.size() != 10) || f[0] != kMagic) return false;
     RunRecord r;
     if (!FromHex(f[1], r.config) || !Number(f[2], r.seed)) return false;
     if (f[3] != "stack" && f[3] != "infinite") return false;
@@ -124,7 +134,18 @@ bool ReadRecord(std::string_view text, RunRecord& out) {
     if (f[6] != "0" && f[6] != "1") return false;
     r.partial = f[6] == "1";
     if (!Number(f[7], r.seconds) || !(r.seconds >= 0 && r.seconds < 1e300)) return false;
-    if (!r.tally.Deserialise(f[8])) return false;
+    if (f.size() == 10) {
+        const std::vector<std::string_view> z = Split(f[8], ':');
+        if (z.size() < 2 || z[0] != "cascades") return false;
+        std::vector<int> elements;
+        for (std::size_t k = 1; k < z.size(); ++k) {
+            int v = 0;
+            if (!Number(z[k], v) || v < 1 || v > 92) return false;
+            elements.push_back(v);
+        }
+        r.cascadeElements = std::move(elements);
+    }
+    if (!r.tally.Deserialise(f.back())) return false;
     out = std::move(r);
     return true;
 }
@@ -153,7 +174,8 @@ std::string RecordFromJson(std::string_view json, RunRecord& record) {
 }
 
 std::string MergeRecords(RunRecord& a, const RunRecord& b) {
-    if (a.config != b.config || a.infinite != b.infinite || a.density != b.density)
+    if (a.config != b.config || a.infinite != b.infinite || a.density != b.density ||
+        a.cascadeElements != b.cascadeElements)
         return "the runs are of different targets, beams or settings";
     if (a.seed != b.seed) return "the runs have different seeds";
     std::vector<Slice> slices = a.slices;
@@ -218,6 +240,29 @@ Statistics StatisticsOf(const RunRecord& r) {
     s.transmittedMeV = t.transmittedEnergy.Value() * per;
     s.cutoff = t.cutoff.Value() * per;
     s.ionsPerSecond = r.seconds > 0 ? s.ions / r.seconds : 0;
+    if (r.cascadeElements) {
+        s.cascades = true;
+        const double sputtered = static_cast<double>(t.sputtered);
+        s.sputteringYield = sputtered * per;
+        if (t.ions > 1) {
+            const double spread =
+                std::max(0.0, t.sputtered2.Value() * per - s.sputteringYield * s.sputteringYield);
+            s.sputteringYieldStderr = std::sqrt(spread / (s.ions - 1));
+        }
+        for (const int z : *r.cascadeElements)
+            s.yieldByElement.push_back(
+                static_cast<double>(t.sputteredElements.counts[static_cast<std::size_t>(z)]) * per);
+        if (t.sputtered > 0) s.sputteredMeanEv = t.sputteredEnergy.Value() / sputtered * 1e6;
+        s.cascadeVacancies = static_cast<double>(t.cascadeVacancies) * per;
+        s.interstitials = static_cast<double>(t.interstitials) * per;
+        s.replacements = static_cast<double>(t.replacements) * per;
+        s.reflectedEnergyShare = s.incident > 0 ? s.backscatteredMeV / s.incident : 0;
+        s.recoilElectronic = t.recoilElectronic.Value() * per;
+        s.recoilAtRest = t.recoilAtRest.Value() * per;
+        s.sputteredMeV = t.sputteredEnergy.Value() * per;
+        s.bindingMeV = t.bindingEnergy.Value() * per;
+        s.recoilsOutMeV = t.recoilsOut.Value() * per;
+    }
     return s;
 }
 

@@ -27,11 +27,14 @@ struct RunRecord {
     std::vector<Slice> slices;      // the ions followed, in order of first, none overlapping
     bool partial = false;           // interrupted: fewer ions followed than were asked for
     double seconds = 0;             // wall time of the ions, summed over the runs
+    // with the recoil cascades followed: the target's elements, whose yields are reported
+    std::optional<std::vector<int>> cascadeElements;
     Tally tally;
 };
 
 // The settings of a run that make its physics, as text: the beam, the cut-off, the geometry, each
-// layer's thickness, material and atoms. Runs merge only when theirs are the same.
+// layer's thickness, material and atoms, and the cascades' binding energies when they are
+// followed. Runs merge only when theirs are the same.
 std::string ConfigOf(const Target& target, const HistorySettings& settings);
 
 std::string WriteRecord(const RunRecord& record);
@@ -58,6 +61,17 @@ struct Statistics {
     double incident = 0, electronic = 0, nuclear = 0, backscatteredMeV = 0, transmittedMeV = 0,
            cutoff = 0;
     double ionsPerSecond = 0;
+    // with cascades: atoms sputtered per ion, by element in the order of the record's elements,
+    // the sputtered atoms' mean energy outside (eV; none without any), Frenkel pairs and
+    // replacements per ion, the energy reflected (a share of the incident), and where the ions'
+    // nuclear energy went per ion (MeV)
+    bool cascades = false;
+    double sputteringYield = 0, sputteringYieldStderr = 0;
+    std::vector<double> yieldByElement;
+    std::optional<double> sputteredMeanEv;
+    double cascadeVacancies = 0, interstitials = 0, replacements = 0, reflectedEnergyShare = 0;
+    double recoilElectronic = 0, recoilAtRest = 0, sputteredMeV = 0, bindingMeV = 0,
+           recoilsOutMeV = 0;
 };
 
 // The moments of the stopped ions' depth are central moments from the exact raw sums; the

@@ -47,7 +47,9 @@ calc::Result<std::vector<bool>> ServedByComposition(const std::vector<AskedLayer
 
 }  // namespace
 
-calc::Result<Target> MakeTarget(const std::vector<AskedLayer>& layers, Geometry geometry,
+namespace {
+
+calc::Result<Target> MakeLayers(const std::vector<AskedLayer>& layers, Geometry geometry,
                                 double energyMeV, std::optional<std::string_view> composition,
                                 const ScatteringAngle& angles, const SchemeSettings& scheme,
                                 const TargetExtras& extras) {
@@ -129,6 +131,33 @@ calc::Result<Target> MakeTarget(const std::vector<AskedLayer>& layers, Geometry 
     return target;
 }
 
+}  // namespace
+
+calc::Result<Target> MakeTarget(const std::vector<AskedLayer>& layers, Geometry geometry,
+                                double energyMeV, std::optional<std::string_view> composition,
+                                const ScatteringAngle& angles, const SchemeSettings& scheme,
+                                const TargetExtras& extras) {
+    calc::Result<Target> target =
+        MakeLayers(layers, geometry, energyMeV, composition, angles, scheme, extras);
+    if (!target || !extras.cascades) return target;
+    const auto cascadeOf = [&](const Target& t) {
+        return Cascade::Make(t.layers, geometry == Geometry::Infinite, *extras.cascades,
+                             extras.surfaceOption);
+    };
+    calc::Result<Cascade> cascade = cascadeOf(*target);
+    if (!cascade) return cascade.failure();
+    if (scheme == SchemeSettings{}) {
+        // the layers again with the scheme that strikes every atom that could take part
+        target = MakeLayers(layers, geometry, energyMeV, composition, angles,
+                            SchemeForCascades(cascade->LowestCutoffEv()), extras);
+        if (!target) return target;
+        cascade = cascadeOf(*target);
+        if (!cascade) return cascade.failure();
+    }
+    target->cascade = std::make_shared<const Cascade>(std::move(cascade).value());
+    return target;
+}
+
 HistogramSettings DefaultBins(const Target& target, const Beam& beam, int bins, double depthTop,
                               int angleBins, double angleTop) {
     HistogramSettings h;
@@ -169,6 +198,11 @@ RunRecord RecordOfRun(const Target& target, const HistorySettings& settings,
     if (outcome.followed > 0) record.slices = {{request.firstIon, outcome.followed}};
     record.partial = outcome.partial;
     record.seconds = outcome.seconds;
+    if (target.cascade) {
+        std::vector<int> elements;
+        for (const Cascade::Species& s : target.cascade->species()) elements.push_back(s.z);
+        record.cascadeElements = std::move(elements);
+    }
     record.tally = std::move(outcome.tally);
     return record;
 }

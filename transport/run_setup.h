@@ -40,6 +40,9 @@ struct AskedLayer {
 struct TargetExtras {
     DisplacementEnergies displacementEv;
     std::string_view compositionOption, displacementOption;
+    // the recoil cascades followed, with these binding energies; none: the ions alone
+    std::optional<CascadeSettings> cascades = std::nullopt;
+    std::string_view surfaceOption = {};  // "--surface-binding", "surface_binding"
 };
 
 // The target of a run: each layer's thickness in g/cm2 (a length through the table's density),
@@ -55,7 +58,8 @@ struct TargetExtras {
 // than MaxLayers layers, an infinite geometry of more than one material or with a thickness, and
 // a displacement energy of an element that no layer holds; with more than one layer the message
 // begins "layer K: ". Layers of one table, thickness and composition share one flight scheme,
-// made once.
+// made once. With cascades, the default scheme follows every collision of the ions that can set
+// an atom in motion (SchemeForCascades), and the cascades' refusals are Cascade::Make's.
 calc::Result<Target> MakeTarget(const std::vector<AskedLayer>& layers, Geometry geometry,
                                 double energyMeV, std::optional<std::string_view> composition,
                                 const ScatteringAngle& angles, const SchemeSettings& scheme = {},

@@ -21,7 +21,15 @@ void VisitFields(F&& f, T&... t) {
     f(t.implanted...), f(t.electronicDepth...), f(t.nuclearDepth...), f(t.damageDepth...);
     f(t.vacancyDepth...), f(t.backscatteredEnergyBins...), f(t.backscatteredAngleBins...);
     f(t.transmittedEnergyBins...), f(t.transmittedAngleBins...);
+    // the cascades' fields, which a tally of the first form does not hold
+    f(t.recoils...), f(t.sputtered...), f(t.cascadeVacancies...), f(t.interstitials...);
+    f(t.replacements...), f(t.sputtered2...), f(t.recoilElectronic...), f(t.recoilAtRest...);
+    f(t.sputteredEnergy...), f(t.bindingEnergy...), f(t.recoilsOut...);
+    f(t.sputteredEnergyBins...), f(t.sputteredAngleBins...), f(t.sputteredElements...);
 }
+
+// The fields of a tally of the first form ("tally1"), before the cascades'.
+constexpr std::size_t kFirstFormFields = 30;
 
 // Every histogram of a tally, in the order of VisitFields.
 template <class F, class... T>
@@ -36,7 +44,7 @@ void VisitHistograms(F&& f, T&... t) {
 }
 
 // Settings of one bin a histogram: a tally of scalars in effect.
-const HistogramSettings kOneBin{{1, 1}, {1, 1}, {1, 1}};
+const HistogramSettings kOneBin{{1, 1}, {1, 1}, {1, 1}, {1, 1}};
 
 template <class H>
 std::string BinsText(const H& h) {
@@ -56,7 +64,10 @@ Tally::Tally(const HistogramSettings& h)
       backscatteredEnergyBins(h.energy),
       backscatteredAngleBins(h.angle),
       transmittedEnergyBins(h.energy),
-      transmittedAngleBins(h.angle) {}
+      transmittedAngleBins(h.angle),
+      sputteredEnergyBins(h.sputteredEnergy),
+      sputteredAngleBins(h.angle),
+      sputteredElements(ElementBins) {}
 
 bool Tally::Merge(const Tally& other) {
     bool sameBins = true;
@@ -88,7 +99,7 @@ bool Tally::Merge(const Tally& other) {
 bool Tally::operator==(const Tally& other) const { return Serialise() == other.Serialise(); }
 
 std::string Tally::Serialise() const {
-    std::string out = "tally1";
+    std::string out = "tally2";
     VisitFields(
         [&](const auto& f) {
             using F = std::remove_cvref_t<decltype(f)>;
@@ -116,7 +127,9 @@ bool Tally::Deserialise(std::string_view text) {
         words.push_back(text.substr(pos, end - pos));
         pos = end + 1;
     }
-    if (words.empty() || words[0] != "tally1") return false;
+    if (words.empty() || (words[0] != "tally1" && words[0] != "tally2")) return false;
+    // a tally of the first form ends before the cascades' fields, which stay empty
+    const std::size_t fields = words[0] == "tally1" ? kFirstFormFields : SIZE_MAX;
     Tally t;
     std::size_t k = 1;
     bool ok = true;
@@ -142,6 +155,7 @@ bool Tally::Deserialise(std::string_view text) {
     VisitFields(
         [&](auto& f) {
             using F = std::remove_reference_t<decltype(f)>;
+            if (ok && k > fields) return;
             if (!ok || k >= words.size()) {
                 ok = false;
                 return;
@@ -172,16 +186,18 @@ bool Tally::Deserialise(std::string_view text) {
             }
         },
         t);
-    if (!ok || k != words.size()) return false;
+    if (!ok || k != words.size() || (fields != SIZE_MAX && k != fields + 1)) return false;
     *this = std::move(t);
     return true;
 }
 
 std::size_t HistogramBytes(const HistogramSettings& h) {
     const auto size = [](const Bins& b) { return static_cast<std::size_t>(b.count) + 2; };
-    // depth: one count and four sums a bin; energy and angle: two counts a bin each
+    // depth: one count and four sums a bin; energy and angle: two counts a bin each, and the
+    // sputtered atoms' energies, angles and elements
     return size(h.depth) * (sizeof(std::uint64_t) + 4 * sizeof(ExactSum)) +
-           2 * (size(h.energy) + size(h.angle)) * sizeof(std::uint64_t);
+           (2 * size(h.energy) + 3 * size(h.angle) + size(h.sputteredEnergy) + size(ElementBins)) *
+               sizeof(std::uint64_t);
 }
 
 SharedTally::SharedTally(const HistogramSettings& h) : whole_(h) {

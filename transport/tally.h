@@ -104,8 +104,12 @@ struct SumHistogram {
 struct HistogramSettings {
     Bins depth;          // g/cm2
     Bins energy;         // MeV, of the ions that leave
-    Bins angle{90, 90};  // degrees from the surface's normal, of the ions that leave
+    Bins angle{90, 90};  // degrees from the surface's normal, of the ions and atoms that leave
+    Bins sputteredEnergy{100, 1e-4};  // MeV, of the sputtered atoms
 };
+
+// The sputtered atoms' elements: bin z - 1 holds element z.
+inline constexpr Bins ElementBins{92, 92};
 
 struct Tally {
     explicit Tally(const HistogramSettings& h = {});
@@ -121,6 +125,17 @@ struct Tally {
     SumHistogram electronicDepth, nuclearDepth, damageDepth, vacancyDepth;
     CountHistogram backscatteredEnergyBins, backscatteredAngleBins;
     CountHistogram transmittedEnergyBins, transmittedAngleBins;
+    // the recoil cascades, when followed: recoils followed, atoms sputtered through the entry
+    // face, Frenkel pairs (a vacancy where an atom was displaced, an interstitial where it came to
+    // rest) and replacements; the sputtered atoms' number squared per ion (for the yield's
+    // standard error), and where the ions' nuclear energy went (MeV): the recoils' electronic
+    // loss, what came to rest in the target (below the recoils' cut-off, and every transfer too
+    // small to follow), the sputtered atoms' kinetic energy outside, the binding energies spent,
+    // and what recoils carried out through the back
+    std::uint64_t recoils = 0, sputtered = 0, cascadeVacancies = 0, interstitials = 0,
+                  replacements = 0;
+    ExactSum sputtered2, recoilElectronic, recoilAtRest, sputteredEnergy, bindingEnergy, recoilsOut;
+    CountHistogram sputteredEnergyBins, sputteredAngleBins, sputteredElements;
 
     // Adds other's counts and sums; false (and nothing changed) when the bins differ. A histogram
     // of other's that queues its additions (a worker's) holds none: it is left out.

@@ -197,6 +197,9 @@ def transport(
     angle_bins: int = 90,
     angle_max: float = 90.0,
     displacement_energy: Optional[Mapping[str, float]] = None,
+    cascades: bool = False,
+    surface_binding: Optional[Mapping[str, float]] = None,
+    bulk_binding: Optional[float] = None,
 ) -> dict[str, Any]: ...
 def merge_transport(results: Iterable[Mapping[str, Any]]) -> dict[str, Any]: ...
 def rbs(

@@ -140,10 +140,36 @@ def test_agrees_with_the_command(built_tables):
      ValueError, "displacement_energy: no layer holds Fe"),
     (lambda: alpharange.transport("silicon", 5.3, ions=1, seed=1, displacement_energy={"Si": "a"}),
      TypeError, "displacement_energy"),
+    (lambda: alpharange.transport("tungsten", "1 keV", ions=1, seed=1, surface_binding={"W": 8}),
+     ValueError, "^surface_binding belongs to cascades=True$"),
+    (lambda: alpharange.transport("tungsten", "1 keV", ions=1, seed=1, cascades=True,
+                                  surface_binding={"Fe": 4}), ValueError,
+     "^surface_binding: no layer holds Fe$"),
+    (lambda: alpharange.transport("tungsten", "1 keV", ions=1, seed=1, cascades=True,
+                                  bulk_binding=-1), ValueError,
+     "^bulk_binding: the bulk binding energy -1 eV is outside 0 to 100 eV$"),
 ])
 def test_refusals(call, error, says):
     with pytest.raises(error, match=says):
         call()
+
+
+def test_cascades_give_the_commands_yield(built_tables):
+    r = alpharange.transport("tungsten", "2 keV", ions=1000, seed=2, threads=3, cascades=True,
+                             surface_binding={"W": 8.5}, bulk_binding=0.5)
+    assert r["sputtering_yield"] > 0 and r["sputtering_yield_W"] == r["sputtering_yield"]
+    h = r["histograms"]
+    assert h["sputtered_angle"].sum() == pytest.approx(r["sputtering_yield"])
+    out = subprocess.run(
+        [os.environ["ALPHARANGE_MC"], "tungsten", "2keV", "--ions", "1000", "--seed", "2",
+         "--cascades", "--surface-binding", "W=8.5", "--bulk-binding", "0.5", "--json",
+         "--tables", str(built_tables)],
+        capture_output=True, text=True, check=True).stdout
+    assert json.loads(out)["record"].split("|")[-1] == r["record"].split("|")[-1]
+    plain = alpharange.transport("tungsten", "2 keV", ions=1000, seed=2)
+    assert "sputtering_yield" not in plain
+    with pytest.raises(ValueError, match="different targets"):
+        alpharange.merge_transport([r, plain])
 
 
 def test_material_without_composition_is_refused(built_tables, tmp_path):

@@ -19,10 +19,7 @@ namespace {
 
 using calc::testing::Built;
 using testing::Angles;
-
-calc::Quantity Thickness(const char* text) {
-    return calc::ParseQuantity(text, calc::QuantityKind::Thickness).value();
-}
+using testing::Thickness;
 
 // A copy of water's table whose line 3 states no composition, in a folder of the process's own.
 calc::Table BareTable(const std::string& title) {

@@ -12,13 +12,14 @@
 namespace alpharange::transport {
 namespace {
 
-// Over the span a helium history meets (reduced energies 1e-4 to 1e7, impact parameters from
-// nearly head-on to far past the glancing limit), on points that fall between the grid's nodes:
-// the angle and the energy transfer sin^2(theta / 2) within 1e-3 of the reference.
+// Over the span a helium history and its recoil cascades meet (reduced energies 1e-6 to 1e7,
+// impact parameters from nearly head-on to far past the glancing limit), on points that fall
+// between the grid's nodes: the angle and the energy transfer sin^2(theta / 2) within 1e-3 of the
+// reference.
 TEST(ScatteringAngle, MatchesTheReferenceIntegralWithin1e3) {
     const ScatteringAngle& angles = testing::Angles();
     double worstAngle = 0, worstTransfer = 0;
-    for (double lnEps = -9.2; lnEps <= 16.1; lnEps += 0.1731) {
+    for (double lnEps = -13.9; lnEps <= 16.1; lnEps += 0.1731) {
         for (double log10B = -9; log10B <= 1.6; log10B += 0.0537) {
             const double eps = std::exp(lnEps), b = std::pow(10.0, log10B);
             const double reference = physics::CentreOfMassAngle(eps, b);

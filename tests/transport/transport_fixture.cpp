@@ -27,6 +27,10 @@ TargetLayer Layer(const std::string& relative, double massThickness, const Schem
     return std::move(layer).value();
 }
 
+calc::Quantity Thickness(const char* text) {
+    return calc::ParseQuantity(text, calc::QuantityKind::Thickness).value();
+}
+
 RunOutcome Run(const Target& target, double energyMeV, std::uint64_t ions, int threads,
                std::uint64_t firstIon) {
     HistorySettings settings;

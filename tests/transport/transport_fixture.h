@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "calc/quantity.h"
 #include "transport/run.h"
 #include "transport/target.h"
 
@@ -17,6 +18,9 @@ const ScatteringAngle& Angles();
 TargetLayer Layer(const std::string& relative,
                   double massThickness = std::numeric_limits<double>::infinity(),
                   const SchemeSettings& scheme = {});
+
+// A thickness as typed ("12um"), known to read.
+calc::Quantity Thickness(const char* text);
 
 // Runs ions 0 to ions - 1 of seed 7 at energyMeV on threads (1 by default).
 RunOutcome Run(const Target& target, double energyMeV, std::uint64_t ions, int threads = 1,

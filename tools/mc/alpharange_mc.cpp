@@ -80,6 +80,14 @@ Options:
   --displacement-energy EL=EV,...
                       threshold displacement energies in eV in place of the
                       defaults (below), e.g. Si=15,C=28
+  --cascades          follow the recoils too (a full cascade): sputtering yield
+                      per element, the sputtered atoms' energies and angles, and
+                      vacancies and interstitials beside the NRT estimate
+  --surface-binding EL=EV,...
+                      with --cascades, the planar surface binding energies in eV
+                      in place of the heats of sublimation, e.g. W=8.9
+  --bulk-binding EV   with --cascades, the energy in eV spent by every atom set
+                      in motion (default 0)
   --histograms FILE   write the depth profiles and the energy and angle
                       distributions as CSV (and add them to --json)
   --bins N            bins of the depth histograms (default 100; at most 100000,
@@ -96,10 +104,10 @@ Results: the stopped, backscattered and transmitted fractions; the stopped
 ions' projected depth (mean, sigma, skewness, kurtosis, with standard errors),
 lateral sigma (along one axis) and mean path, in g/cm2 and, for one material
 of known density, in um; NRT displacements and damage energy per ion; the
-energy balance per ion. Not modelled: channelling, recoil cascades,
-sputtering, charge states. Ctrl+C ends the run with the ions followed so far,
-the first of those asked for, marked partial (exit code 130): it merges with a
-run of the rest (--first-ion).
+energy balance per ion. Not modelled: channelling, charge states, and
+without --cascades the recoils and sputtering. Ctrl+C ends the run with the
+ions followed so far, the first of those asked for, marked partial (exit code
+130): it merges with a run of the rest (--first-ion).
 )";
 
 // The displacement energies' paragraph of the help, from the core's defaults.
@@ -144,11 +152,28 @@ int Emit(const tools::CommandLine& line, const transport::RunRecord& record,
 
 int Merge(tools::CommandLine& line) {
     std::vector<std::string> files(line.Words().begin() + 1, line.Words().end());
-    for (const char* option :
-         {"--ions", "--seed", "--threads", "--angle", "--cutoff", "--geometry", "--layers",
-          "--thickness", "--bins", "--depth-max", "--first-ion", "--energy-spread", "--straggling",
-          "--composition", "--tables", "--transfer-cut", "--angle-bins", "--angle-max",
-          "--displacement-energy"}) {
+    for (const char* option : {"--ions",
+                               "--seed",
+                               "--threads",
+                               "--angle",
+                               "--cutoff",
+                               "--geometry",
+                               "--layers",
+                               "--thickness",
+                               "--bins",
+                               "--depth-max",
+                               "--first-ion",
+                               "--energy-spread",
+                               "--straggling",
+                               "--composition",
+                               "--tables",
+                               "--transfer-cut",
+                               "--angle-bins",
+                               "--angle-max",
+                               "--displacement-energy",
+                               "--cascades",
+                               "--surface-binding",
+                               "--bulk-binding"}) {
         if (line.Has(option))
             return line.Fail(ExitUsage, std::string(option) + " belongs to a run, not to merge");
     }

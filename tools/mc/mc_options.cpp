@@ -53,18 +53,33 @@ struct Fail {
 }  // namespace
 
 std::vector<OptionRule> RunOptionRules() {
-    return {{"--ions", true},          {"--seed", true},
-            {"--threads", true},       {"--angle", true},
-            {"--cutoff", true},        {"--geometry", true},
-            {"--layers", true},        {"--thickness", true},
-            {"--histograms", true},    {"--bins", true},
-            {"--depth-max", true},     {"--first-ion", true},
-            {"--energy-spread", true}, {"--straggling", false},
-            {"--composition", true},   {"--tables", true},
-            {"--csv", false},          {"--json", false},
-            {"--transfer-cut", true},  {"--angle-bins", true},
-            {"--angle-max", true},     {"--displacement-energy", true},
-            {"--help", false},         {"-h", false},
+    return {{"--ions", true},
+            {"--seed", true},
+            {"--threads", true},
+            {"--angle", true},
+            {"--cutoff", true},
+            {"--geometry", true},
+            {"--layers", true},
+            {"--thickness", true},
+            {"--histograms", true},
+            {"--bins", true},
+            {"--depth-max", true},
+            {"--first-ion", true},
+            {"--energy-spread", true},
+            {"--straggling", false},
+            {"--composition", true},
+            {"--tables", true},
+            {"--csv", false},
+            {"--json", false},
+            {"--transfer-cut", true},
+            {"--angle-bins", true},
+            {"--angle-max", true},
+            {"--displacement-energy", true},
+            {"--cascades", false},
+            {"--surface-binding", true},
+            {"--bulk-binding", true},
+            {"--help", false},
+            {"-h", false},
             {"--version", false}};
 }
 
@@ -207,6 +222,30 @@ OptionsRead ReadRunOptions(const CommandLine& line) {
             transport::ReadDisplacementEnergies(*d);
         if (!energies) return fail(ExitRefused, "--displacement-energy: " + energies.error());
         o.displacementEv = std::move(energies).value();
+    }
+    const auto surface = line.Value("--surface-binding");
+    const auto bulk = line.Value("--bulk-binding");
+    if (line.Has("--cascades")) {
+        transport::CascadeSettings c;
+        if (surface) {
+            calc::Result<transport::ElementEnergies> energies =
+                transport::ReadElementEnergies(*surface, transport::SurfaceBindingKind);
+            if (!energies) return fail(ExitRefused, "--surface-binding: " + energies.error());
+            c.surfaceEv = std::move(energies).value();
+        }
+        if (bulk) {
+            // in eV, as the surface binding energies
+            const Result<double> ev = ReadNumber(*bulk);
+            const std::string refusal = transport::BulkBindingRefusal(ev ? *ev : std::nan(""));
+            if (!refusal.empty())
+                return fail(ExitRefused,
+                            "--bulk-binding '" + calc::Quoted(*bulk) + "': " + refusal);
+            c.bulkEv = *ev;
+        }
+        o.cascades = std::move(c);
+    } else if (surface || bulk) {
+        return fail(ExitUsage, std::string(surface ? "--surface-binding" : "--bulk-binding") +
+                                   " belongs to --cascades: give --cascades too");
     }
     o.tables = line.Value("--tables");
     return read;

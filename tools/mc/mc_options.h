@@ -12,6 +12,7 @@
 #include "calc/quantity.h"
 #include "tools/common/command_line.h"
 #include "tools/common/text_output.h"
+#include "transport/cascade.h"
 #include "transport/displacement_energies.h"
 #include "transport/history.h"
 
@@ -40,6 +41,8 @@ struct McOptions {
     transport::DisplacementEnergies displacementEv;  // --displacement-energy, in eV by element
     std::optional<std::string> tables;               // --tables DIR
     transport::SchemeSettings scheme;                // --transfer-cut: the flight scheme's cut
+    // --cascades, with --surface-binding EL=EV,... and --bulk-binding EV
+    std::optional<transport::CascadeSettings> cascades;
 };
 
 struct OptionsRead {

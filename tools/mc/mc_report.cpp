@@ -4,6 +4,7 @@
 
 #include "calc/quantity.h"
 #include "calc/units.h"
+#include "physics/elements.h"
 #include "transport/run_fields.h"
 
 namespace alpharange::tools::mc {
@@ -56,7 +57,11 @@ std::string Report(const RunRecord& r, OutputFormat format, const ReportExtras& 
                 ", \"backscattered_energy_MeV\": " + JsonBins(t.backscatteredEnergyBins, t.ions) +
                 ", \"backscattered_angle_deg\": " + JsonBins(t.backscatteredAngleBins, t.ions) +
                 ", \"transmitted_energy_MeV\": " + JsonBins(t.transmittedEnergyBins, t.ions) +
-                ", \"transmitted_angle_deg\": " + JsonBins(t.transmittedAngleBins, t.ions) + "}";
+                ", \"transmitted_angle_deg\": " + JsonBins(t.transmittedAngleBins, t.ions);
+            if (r.cascadeElements)
+                out += ", \"sputtered_energy_MeV\": " + JsonBins(t.sputteredEnergyBins, t.ions) +
+                       ", \"sputtered_angle_deg\": " + JsonBins(t.sputteredAngleBins, t.ions);
+            out += "}";
         }
         return out + ", \"record\": \"" + WriteRecord(r) + "\"}\n";
     }
@@ -101,6 +106,24 @@ std::string Report(const RunRecord& r, OutputFormat format, const ReportExtras& 
            TextNumber(s.pathMean) + " g/cm2\n";
     out += "damage: " + FourFigures(s.vacanciesPerIon) + " NRT displacements and " +
            FourFigures(s.damageMeVPerIon * 1e3) + " keV damage energy per ion\n";
+    if (s.cascades) {
+        out += "sputtering yield " + FourFigures(s.sputteringYield) + " +- " +
+               FourFigures(s.sputteringYieldStderr) + " atoms per ion";
+        for (std::size_t k = 0; k < s.yieldByElement.size(); ++k)
+            out += (k == 0 ? " (" : ", ") + FourFigures(s.yieldByElement[k]) + " " +
+                   std::string(physics::Element((*r.cascadeElements)[k]).symbol) +
+                   (k + 1 == s.yieldByElement.size() ? ")" : "");
+        out += ", mean energy " + TextNumber(s.sputteredMeanEv) + " eV\n";
+        out += "cascades: " + FourFigures(s.cascadeVacancies) + " vacancies, " +
+               FourFigures(s.interstitials) + " interstitials and " + FourFigures(s.replacements) +
+               " replacements per ion; energy reflected " + FourFigures(s.reflectedEnergyShare) +
+               "\n";
+        out += "nuclear energy per ion (MeV): recoils' electronic " +
+               FourFigures(s.recoilElectronic) + " + at rest " + FourFigures(s.recoilAtRest) +
+               " + sputtered " + FourFigures(s.sputteredMeV) + " + binding " +
+               FourFigures(s.bindingMeV) + " + out through the back " +
+               FourFigures(s.recoilsOutMeV) + "\n";
+    }
     out += "energy per ion (MeV): incident " + FourFigures(s.incident) + " = electronic " +
            FourFigures(s.electronic) + " + nuclear " + FourFigures(s.nuclear) +
            " + backscattered " + FourFigures(s.backscatteredMeV) + " + transmitted " +

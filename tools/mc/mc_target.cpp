@@ -41,8 +41,8 @@ LoadedTarget LoadTarget(const McOptions& o, const transport::ScatteringAngle& an
     }
     const std::optional<std::string_view> composition =
         o.composition ? std::optional<std::string_view>(*o.composition) : std::nullopt;
-    const transport::TargetExtras extras{o.displacementEv, "--composition",
-                                         "--displacement-energy"};
+    const transport::TargetExtras extras{o.displacementEv, "--composition", "--displacement-energy",
+                                         o.cascades, "--surface-binding"};
     calc::Result<transport::Target> target = transport::MakeTarget(
         layers, o.geometry, o.energyMeV, composition, angles, o.scheme, extras);
     if (!target) return fail(ExitRefused, target.error());

@@ -5,9 +5,12 @@
 // scheme against every collision above 0.05 eV followed, at keV energies; the nuclear energy and
 // displacements per ion against the integral of the table's nuclear share; the backscattered
 // fractions against a published fit of reflection coefficients; the polar angle behind two thin
-// foils against Molière's multiple-scattering theory; and the standard error against the number
-// of ions and the scatter of independent seeds.
-// Usage: alpharange-mc-validation [PUBLISHED_DIR] [--threads T]
+// foils against Molière's multiple-scattering theory; the standard error against the number
+// of ions and the scatter of independent seeds; and, with the recoil cascades, the sputtering
+// yields of seven elements against the published semi-empirical fit, near threshold to 10 keV,
+// with the reflection coefficients beside them.
+// Usage: alpharange-mc-validation [PUBLISHED_DIR] [--threads T] [--sputtering]
+//   --sputtering: the sputtering report alone
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -18,15 +21,18 @@
 
 #include "calc/columns.h"
 #include "calc/composition.h"
+#include "calc/message_text.h"
 #include "calc/table.h"
 #include "physics/elements.h"
 #include "tools/mc/moliere_scattering.h"
 #include "tools/mc/reflection_fit.h"
+#include "tools/mc/sputtering_fit.h"
 #include "tools/reference/reference_tables.h"
 #include "transport/collision.h"
 #include "transport/run.h"
 #include "transport/run_limits.h"
 #include "transport/run_record.h"
+#include "transport/run_setup.h"
 
 namespace {
 
@@ -141,20 +147,148 @@ double Quantile(const transport::CountHistogram& h, double q) {
     return h.bins.top;
 }
 
+// The sputtering yields of helium at normal incidence on seven elements, with the recoil cascades
+// and the default binding energies, against the Yamamura-Tawara fit: near the fit's threshold
+// (1.2 to 3 times) and from 100 eV to 10 keV, two seeds, as many ions as make the yield's standard
+// error about a tenth of the tolerance of 30 % (from a pilot run; at most 2e6); the reflection
+// coefficients beside them against the fit of Thomas, Janev and Smith where it has the mass ratio.
+// Then each target's threshold: the energy at which the fit's shape through the Monte Carlo's
+// yields below 3.5 thresholds (a free scale, least squares by the standard errors) goes to zero.
+void SputteringReport(const transport::ScatteringAngle& angles, int threads) {
+    std::printf(
+        "Sputtering yields at normal incidence with the recoil cascades against the fit of "
+        "Yamamura and Tawara (1996); seeds 2026 and 2027;\n  within: 30 %% of the fit from twice "
+        "its threshold; R_N, R_E: the ions' particle and energy reflection, R_fit: Thomas, "
+        "Janev and Smith (1992)\n");
+    std::printf("  %-10s %8s %6s %8s %5s %10s %9s %10s %8s %7s %7s %7s %7s %8s\n", "target", "E_eV",
+                "E/Eth", "ions", "seed", "Y", "stderr", "Y_fit", "diff_%", "within", "R_N", "R_fit",
+                "R_E", "E_sp_eV");
+    struct Sputtered {
+        const char* built;
+        const char* name;
+    };
+    int outside = 0, compared = 0;
+    std::vector<std::string> thresholds;
+    for (const Sputtered& m :
+         {Sputtered{"qe/74-W.qe", "tungsten"}, Sputtered{"qe/42-Mo.qe", "molybdenum"},
+          Sputtered{"qe/29-Cu.qe", "copper"}, Sputtered{"qe/14-Si.qe", "silicon"},
+          Sputtered{"qe/06-C.qe", "graphite"}, Sputtered{"qe/04-Be.qe", "beryllium"},
+          Sputtered{"qe/79-Au.qe", "gold"}}) {
+        Loaded l = Load(m.built);
+        const int z = l.composition.front().z;
+        const tools::SputteringFitTarget fit = tools::YamamuraTawaraTarget(z).value();
+        const double eth = tools::YamamuraTawaraThresholdEv(fit);
+        std::vector<double> energies;
+        for (const double f : {1.2, 1.5, 2.0, 3.0}) energies.push_back(f * eth);
+        for (const double e : {100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0, 10000.0})
+            if (e > 3.5 * eth) energies.push_back(e);
+        std::sort(energies.begin(), energies.end());
+        transport::TargetExtras extras;
+        extras.cascades = transport::CascadeSettings{};
+        const auto run = [&](double eEv, std::uint64_t ions, std::uint64_t seed) {
+            const transport::Target target =
+                transport::MakeTarget({{&l.table, std::nullopt}}, transport::Geometry::Stack,
+                                      eEv * 1e-6, std::nullopt, angles, {}, extras)
+                    .value();
+            transport::HistorySettings s;
+            s.beam.energyMeV = eEv * 1e-6;
+            s.seed = seed;
+            transport::RunRequest r;
+            r.ions = ions;
+            r.threads = threads;
+            return transport::RecordOfRun(target, s, r, transport::RunIons(target, angles, s, r));
+        };
+        struct Measured {
+            double e, y, stderrOfY;
+        };
+        for (const std::uint64_t seed : {2026, 2027}) {
+            std::vector<Measured> near;
+            for (const double e : energies) {
+                const transport::Statistics pilot = transport::StatisticsOf(run(e, 20000, 1));
+                double wanted = 2e6;
+                if (pilot.sputteringYield > 0) {
+                    const double relative =
+                        pilot.sputteringYieldStderr / pilot.sputteringYield * std::sqrt(20000.0);
+                    wanted = 1.25 * std::pow(relative / 0.03, 2);
+                }
+                const auto ions =
+                    static_cast<std::uint64_t>(std::clamp(std::ceil(wanted / 1000), 20.0, 2000.0)) *
+                    1000;
+                const transport::Statistics st = transport::StatisticsOf(run(e, ions, seed));
+                const double y = tools::YamamuraTawaraYield(fit, e);
+                const double diff = 100 * (st.sputteringYield / y - 1);
+                const bool judged = e >= 2 * eth;
+                const bool within = std::abs(diff) <= 30;
+                if (judged) {
+                    ++compared;
+                    if (!within) ++outside;
+                }
+                const std::optional<double> rFit =
+                    tools::ThomasJanevSmithReflection(z, fit.massU, e * 1e-3);
+                std::printf(
+                    "  %-10s %8.1f %6.2f %8llu %5llu %10.4e %9.2e %10.4e %+8.1f %7s %7.4f %7s "
+                    "%7.4f %8.2f\n",
+                    m.name, e, e / eth, static_cast<unsigned long long>(ions),
+                    static_cast<unsigned long long>(seed), st.sputteringYield,
+                    st.sputteringYieldStderr, y, diff, judged ? (within ? "yes" : "NO") : "-",
+                    st.backscattered, rFit ? calc::FourFigures(*rFit).c_str() : "-",
+                    st.reflectedEnergyShare, st.sputteredMeanEv.value_or(0));
+                if (e < 3.5 * eth && st.sputteringYield > 0)
+                    near.push_back({e, st.sputteringYield, st.sputteringYieldStderr});
+            }
+            // the threshold of the fit's shape through the yields near it
+            double best = 0, bestChi2 = std::numeric_limits<double>::infinity();
+            for (double t = 0.5 * eth; t <= 2 * eth; t += 0.002 * eth) {
+                double sxy = 0, sxx = 0, syy = 0;
+                for (const Measured& p : near) {
+                    const double x = tools::YamamuraTawaraYield(fit, p.e, t),
+                                 w = 1 / (p.stderrOfY * p.stderrOfY);
+                    sxy += w * x * p.y;
+                    sxx += w * x * x;
+                    syy += w * p.y * p.y;
+                }
+                if (!(sxx > 0)) continue;
+                const double chi2 = syy - sxy * sxy / sxx;
+                if (chi2 < bestChi2) {
+                    bestChi2 = chi2;
+                    best = t;
+                }
+            }
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "  %-10s seed %llu: threshold %.1f eV against the fit's %.1f eV: %+.1f "
+                          "%% (from %zu yields)",
+                          m.name, static_cast<unsigned long long>(seed), best, eth,
+                          100 * (best / eth - 1), near.size());
+            thresholds.push_back(line);
+        }
+    }
+    std::printf("points from twice the threshold outside 30 %%: %d of %d\n", outside, compared);
+    std::printf("Thresholds, the fit's shape through the yields below 3.5 of its threshold:\n");
+    for (const std::string& t : thresholds) std::printf("%s\n", t.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string dir = ALPHARANGE_DEFAULT_REFERENCE_DIR;
     int threads = 0;
+    bool sputteringOnly = false;
     for (int k = 1; k < argc; ++k) {
         const std::string a = argv[k];
         if (a == "--threads" && k + 1 < argc) {
             threads = std::atoi(argv[++k]);
+        } else if (a == "--sputtering") {
+            sputteringOnly = true;
         } else {
             dir = a;
         }
     }
     const transport::ScatteringAngle angles;
+    if (sputteringOnly) {
+        SputteringReport(angles, threads);
+        return 0;
+    }
     const double infinity = std::numeric_limits<double>::infinity();
     std::printf(
         "Mean projected depth in an infinite medium against the published projected range; seeds "
@@ -419,5 +553,7 @@ int main(int argc, char** argv) {
                         spread / (stderrSum / seeds));
         }
     }
+    std::printf("\n");
+    SputteringReport(angles, threads);
     return 0;
 }

@@ -32,8 +32,10 @@ StopRunResult Execute(StopRunRequest& request, const std::atomic<bool>& cancel,
     for (std::size_t k = 0; k < request.tables.size(); ++k)
         layers.push_back({&request.tables[k]->table, request.thicknesses[k]});
     const transport::ScatteringAngle& angles = Angles();
+    transport::TargetExtras extras{request.displacementEv, "", "displacement energy"};
+    if (request.cascades) extras.cascades = transport::CascadeSettings{};
     calc::Result<transport::Target> target = transport::MakeTarget(
-        layers, transport::Geometry::Stack, request.energyMeV, std::nullopt, angles);
+        layers, transport::Geometry::Stack, request.energyMeV, std::nullopt, angles, {}, extras);
     if (!target) {
         result.error = target.error();
         return result;

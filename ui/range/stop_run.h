@@ -18,6 +18,7 @@
 #include "calc/workspace.h"
 #include "platform/background_run.h"
 #include "transport/depth_profiles.h"
+#include "transport/displacement_energies.h"
 #include "transport/run_record.h"
 
 namespace alpharange {
@@ -31,7 +32,9 @@ struct StopRunRequest {
     std::uint64_t ions = 10000;
     std::uint64_t seed = 1;
     int bins = 100;
-    int threads = 0;  // 0: every core but one, so that the window keeps one
+    int threads = 0;        // 0: every core but one, so that the window keeps one
+    bool cascades = false;  // the recoils followed too, with the default binding energies
+    transport::DisplacementEnergies displacementEv;  // in place of the defaults
 };
 
 // A layer of a run's target: its material's title and where it ends (g/cm2 from the entry face;

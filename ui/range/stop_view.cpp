@@ -1,5 +1,6 @@
 #include "ui/range/stop_view.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,6 +13,7 @@
 
 #include "calc/message_text.h"
 #include "calc/units.h"
+#include "physics/elements.h"
 #include "platform/command_button.h"
 #include "transport/histograms_csv.h"
 #include "transport/run_record.h"
@@ -83,6 +85,18 @@ QString ResultLine(const StopRunResult& r, bool lengths) {
         line += QStringLiteral("; no ion stopped");
     }
     line += QStringLiteral("; %1 vacancies per ion").arg(Shown(s.vacanciesPerIon));
+    if (s.cascades) {
+        line += QStringLiteral("; sputtering yield %1 ± %2 atoms per ion")
+                    .arg(Shown(s.sputteringYield), Shown(s.sputteringYieldStderr));
+        if (s.yieldByElement.size() > 1)
+            for (std::size_t k = 0; k < s.yieldByElement.size(); ++k)
+                line += (k == 0 ? QStringLiteral(" (") : QStringLiteral(", ")) +
+                        Q(std::string(physics::Element((*record.cascadeElements)[k]).symbol)) +
+                        QStringLiteral(" ") + Shown(s.yieldByElement[k]) +
+                        (k + 1 == s.yieldByElement.size() ? QStringLiteral(")") : QString());
+        line += QStringLiteral(", %1 vacancies and %2 interstitials per ion in the cascades")
+                    .arg(Shown(s.cascadeVacancies), Shown(s.interstitials));
+    }
     if (s.ionsPerSecond > 0 && std::isfinite(s.ionsPerSecond))
         line += QStringLiteral("; %1 ions/s").arg(Rate(s.ionsPerSecond));
     return line + QStringLiteral(".");
@@ -107,6 +121,17 @@ StopView::StopView(QWidget* parent) : QGroupBox(QStringLiteral("Where ions stop"
     // As wide as ten million: the number of a long run is shown whole, and a longer one scrolls.
     for (QLineEdit* box : {IonsBox, SeedBox})
         box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 12);
+    CascadesBox = Named(new QCheckBox(QStringLiteral("Rec&oil cascades"), this),
+                        QStringLiteral("CascadesBox"));
+    CascadesBox->setToolTip(QStringLiteral(
+        "Follow the atoms the ions set in motion too: the sputtering yield and the cascades' "
+        "vacancies and interstitials"));
+    DisplacementBox = Named(new QLineEdit(this), QStringLiteral("DisplacementBox"),
+                            QStringLiteral("Displacement energies"));
+    DisplacementBox->setPlaceholderText(QStringLiteral("defaults, e.g. Si=15"));
+    DisplacementBox->setToolTip(
+        QString::fromStdString("Threshold displacement energies in eV in place of the defaults: " +
+                               transport::DefaultDisplacementEnergiesText()));
     RunButton = Named(new platform::CommandButton(QStringLiteral("Ru&n"), this),
                       QStringLiteral("RunButton"));
     CancelButton = Named(new platform::CommandButton(QStringLiteral("&Cancel"), this),
@@ -131,6 +156,14 @@ StopView::StopView(QWidget* parent) : QGroupBox(QStringLiteral("Where ions stop"
     row->addWidget(IonsBox);
     row->addWidget(seedLabel);
     row->addWidget(SeedBox);
+    // what the ions do to the target: the displacement energies and the cascades
+    auto* displacementLabel = new QLabel(QStringLiteral("Displacement ener&gy (eV)"), this);
+    displacementLabel->setBuddy(DisplacementBox);
+    DisplacementBox->setFixedWidth(
+        DisplacementBox->fontMetrics().horizontalAdvance(QStringLiteral("Si=15,C=28")) + 12);
+    row->addWidget(displacementLabel);
+    row->addWidget(DisplacementBox);
+    row->addWidget(CascadesBox);
     row->addWidget(RunButton);
     row->addWidget(CancelButton);
     row->addStretch();
@@ -147,7 +180,7 @@ StopView::StopView(QWidget* parent) : QGroupBox(QStringLiteral("Where ions stop"
                           QStringLiteral("Angle spectrum")});
     PlotChoice->setToolTip(
         QStringLiteral("The depth profiles, or the energies or the angles of the ions that leave"));
-    auto* plotLabel = new QLabel(QStringLiteral("Pl&ot"), this);
+    auto* plotLabel = new QLabel(QStringLiteral("Plo&t"), this);
     plotLabel->setBuddy(PlotChoice);
     // beside the message, which takes what room is left: the view grows no wider
     status->addWidget(plotLabel, 0, Qt::AlignTop);
@@ -165,7 +198,7 @@ StopView::StopView(QWidget* parent) : QGroupBox(QStringLiteral("Where ions stop"
         run_.Cancel();
         StopMessage->setText(QStringLiteral("Cancelling…"));
     });
-    for (QLineEdit* box : {IonsBox, SeedBox})
+    for (QLineEdit* box : {IonsBox, SeedBox, DisplacementBox})
         connect(box, &QLineEdit::returnPressed, this, [this] {
             if (!run_.Running()) StartRun();
         });
@@ -201,6 +234,16 @@ void StopView::StartRun() {
         refusal = Q("seed '" + calc::Quoted(SeedBox->text().toStdString()) +
                     "': give a whole number from 0 to 18446744073709551615");
     }
+    transport::DisplacementEnergies displacementEv;
+    if (const std::string typed = DisplacementBox->text().trimmed().toStdString();
+        refusal.isEmpty() && !typed.empty()) {
+        calc::Result<transport::DisplacementEnergies> read =
+            transport::ReadDisplacementEnergies(typed);
+        if (read)
+            displacementEv = std::move(read).value();
+        else
+            refusal = Q("displacement energy: " + read.error());
+    }
     calc::Result<StopInputs> inputs = refusal.isEmpty() ? Inputs() : calc::Error("");
     if (refusal.isEmpty() && !inputs) refusal = Q(inputs.error());
     if (!refusal.isEmpty()) {
@@ -211,6 +254,8 @@ void StopView::StartRun() {
     request.ions = *ions;
     request.seed = *seed;
     request.threads = threads_;
+    request.cascades = CascadesBox->isChecked();
+    request.displacementEv = std::move(displacementEv);
     lengths_ = inputs->lengths;
     description_ = inputs->description;
     runSignature_ = Signature();

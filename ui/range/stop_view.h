@@ -19,6 +19,7 @@
 #include "ui/range/stop_run.h"
 
 class QComboBox;
+class QCheckBox;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -41,6 +42,8 @@ class StopView : public QGroupBox {
 
     QLineEdit* IonsBox = nullptr;
     QLineEdit* SeedBox = nullptr;
+    QCheckBox* CascadesBox = nullptr;      // the recoil cascades followed too
+    QLineEdit* DisplacementBox = nullptr;  // "Si=15,C=28" in eV; empty: the defaults
     QPushButton* RunButton = nullptr;
     QPushButton* CancelButton = nullptr;
     QProgressBar* Progress = nullptr;

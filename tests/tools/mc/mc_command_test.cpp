@@ -51,7 +51,7 @@ double Number(const std::string& json, const std::string& field) {
 // The JSON without what depends on the clock (the speed, and the seconds in the record).
 std::string WithoutClock(const std::string& json) {
     std::string s = std::regex_replace(json, std::regex("\"ions_per_second\": [^,}]*"), "");
-    return std::regex_replace(s, std::regex("\\|[0-9.e+-]+\\|tally1"), "|tally1");
+    return std::regex_replace(s, std::regex("\\|[0-9.e+-]+\\|((cascades[0-9:]*\\|)?tally)"), "|$1");
 }
 
 TEST_F(McCommand, RefusalsAreOneLineWithTheirCode) {
@@ -92,6 +92,13 @@ TEST_F(McCommand, RefusalsAreOneLineWithTheirCode) {
         {"water 5.3 --displacement-energy Si=0" + ok, 1, "--displacement-energy: Si: the"},
         {"water 5.3 --displacement-energy Si=21" + ok, 1,
          "--displacement-energy: no layer holds Si"},
+        {"tungsten 1keV --surface-binding W=8" + ok, 2,
+         "--surface-binding belongs to --cascades: give --cascades too"},
+        {"tungsten 1keV --cascades --surface-binding W=200" + ok, 1,
+         "--surface-binding: W: the surface binding energy 200 eV is outside 0.01 to 100 eV"},
+        {"tungsten 1keV --cascades --bulk-binding 1keV" + ok, 1, "--bulk-binding '1keV'"},
+        {"water 1keV --cascades" + ok, 1,
+         "--surface-binding: no heat of sublimation is known for H"},
         {"nosuchthing 5.3" + ok, 2, "nosuchthing"},
         {"water 5.3 mylar" + ok, 2, "MATERIAL ENERGY"},
         {"water 5.3 mylar 12" + ok, 2, "give a unit"},
@@ -282,6 +289,40 @@ TEST_F(McCommand, JsonFieldsAndThreads) {
               std::string::npos);
     for (const char* threads : {" --threads 4", " --threads 15"})
         EXPECT_EQ(WithoutClock(Mc(args + threads).out), WithoutClock(one.out)) << threads;
+}
+
+// With --cascades: the yield by element and the cascades' energy balance in the JSON, the
+// sputtered atoms' distributions in the histograms, the same bits on any threads, and a merge
+// refused against a run without them.
+TEST_F(McCommand, CascadesReportTheYieldAndMergeOnlyWithTheirOwn) {
+    const fs::path dir = TestDir();
+    const std::string histograms = (dir / "h.csv").string();
+    const std::string args = "tungsten 2keV --ions 2000 --seed 5 --json --cascades";
+    const McRun one = Mc(args + " --threads 1 --histograms '" + histograms + "'");
+    ASSERT_EQ(one.code, 0) << one.err;
+    const double yield = Number(one.out, "sputtering_yield");
+    EXPECT_GT(yield, 0.01);
+    EXPECT_EQ(Number(one.out, "sputtering_yield_W"), yield);
+    EXPECT_NEAR(Number(one.out, "nuclear_MeV"),
+                Number(one.out, "recoil_electronic_MeV") + Number(one.out, "recoil_at_rest_MeV") +
+                    Number(one.out, "sputtered_MeV") + Number(one.out, "binding_MeV") +
+                    Number(one.out, "recoils_out_MeV"),
+                1e-12);
+    EXPECT_TRUE(std::isfinite(Number(one.out, "cascade_vacancies_per_ion")));
+    const std::string csv = Slurp(histograms);
+    EXPECT_NE(csv.find("# energies of the sputtered atoms, per ion"), std::string::npos);
+    EXPECT_NE(csv.find("# angles from the normal of the sputtered atoms, per ion"),
+              std::string::npos);
+    const McRun four = Mc(args + " --threads 4 --histograms '" + histograms + "'");
+    EXPECT_EQ(WithoutClock(four.out), WithoutClock(one.out));
+    std::ofstream(dir / "a.json") << one.out;
+    std::ofstream(dir / "b.json")
+        << Mc("tungsten 2keV --ions 2000 --seed 5 --json --first-ion 2000").out;
+    const McRun merged =
+        Mc("merge '" + (dir / "a.json").string() + "' '" + (dir / "b.json").string() + "'");
+    EXPECT_EQ(merged.code, 1);
+    EXPECT_NE(merged.err.find("different targets, beams or settings"), std::string::npos)
+        << merged.err;
 }
 
 // The values of a histogram of the JSON ("transmitted_angle_deg") and its bin width.
@@ -511,13 +552,18 @@ TEST_F(McCommand, InterruptedRunMergesWithTheRest) {
 TEST_F(McCommand, MpiLaunchGivesTheSingleProcessResult) {
     const std::string mpiexec = ALPHARANGE_MPIEXEC;
     if (mpiexec.empty()) GTEST_SKIP() << "built without MPI";
-    const std::string run = "silicon 50keV --ions 300 --seed 9 --json --threads 1";
-    const McRun one = Mc(run);
-    ASSERT_EQ(one.code, 0) << one.err;
-    const McRun launched = Mc(run, "OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 '" +
-                                       mpiexec + "' --oversubscribe -n 3");
-    ASSERT_EQ(launched.code, 0) << launched.err;
-    EXPECT_EQ(WithoutClock(launched.out), WithoutClock(one.out));
+    // with the recoil cascades too
+    for (const std::string run :
+         {"silicon 50keV --ions 300 --seed 9 --json --threads 1",
+          "tungsten 2keV --ions 300 --seed 9 --json --threads 1 --cascades"}) {
+        const McRun one = Mc(run);
+        ASSERT_EQ(one.code, 0) << one.err;
+        const McRun launched =
+            Mc(run, "OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 '" + mpiexec +
+                        "' --oversubscribe -n 3");
+        ASSERT_EQ(launched.code, 0) << launched.err;
+        EXPECT_EQ(WithoutClock(launched.out), WithoutClock(one.out)) << run;
+    }
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ const QString Mylar = QStringLiteral("Mylar (PET).qec");
 // The transport run directly over the same tables and thicknesses, seed and bins as the window's,
 // on another number of threads.
 transport::Tally DirectRun(const std::vector<std::pair<std::string, std::string>>& layers,
-                           double energyMeV, std::uint64_t ions, std::uint64_t seed) {
+                           double energyMeV, std::uint64_t ions, std::uint64_t seed,
+                           const transport::TargetExtras& extras = {}) {
     std::vector<calc::Table> tables;
     for (const auto& l : layers) tables.push_back(calc::LoadTable(l.first).value());
     std::vector<transport::AskedLayer> asked;
@@ -53,7 +54,8 @@ transport::Tally DirectRun(const std::vector<std::pair<std::string, std::string>
     }
     static const transport::ScatteringAngle angles;
     const transport::Target target =
-        transport::MakeTarget(asked, transport::Geometry::Stack, energyMeV, std::nullopt, angles)
+        transport::MakeTarget(asked, transport::Geometry::Stack, energyMeV, std::nullopt, angles,
+                              {}, extras)
             .value();
     transport::HistorySettings settings;
     settings.beam.energyMeV = energyMeV;
@@ -104,7 +106,8 @@ class StopViewTest : public QObject {
     void initTestCase() { test::InstallWindowTestHooks(messages_, saveTo_); }
 
     void init() {
-        work_ = std::make_unique<test::BuiltTablesDir>(QStringList{}, QStringList{Water, Mylar});
+        work_ = std::make_unique<test::BuiltTablesDir>(QStringList{QStringLiteral("74-W.qe")},
+                                                       QStringList{Water, Mylar});
         QVERIFY(work_->ok());
         // A copy of water whose line 3 states no composition.
         QFile in(QStringLiteral("qec/") + Water), out(QStringLiteral("qec/bare.qec"));
@@ -285,6 +288,40 @@ class StopViewTest : public QObject {
         QVERIFY(cleared());
         QTest::qWait(100);  // nothing of the ended run comes after
         QVERIFY(cleared());
+    }
+
+    // The cascades' checkbox puts the sputtering yield in the result line, the transport's own;
+    // the displacement energies typed change the damage as the command's option does, and a bad
+    // one is refused in the core's words.
+    void cascadesAndDisplacementEnergies() {
+        QVERIFY(window_->ChooseMaterial("qe/74-W.qe"));
+        TypeInto(window_->EnergyBox, QStringLiteral("0.002"));
+        QVERIFY(Run(QStringLiteral("2000"), QStringLiteral("5")));
+        QVERIFY2(!view_->StopResult->text().contains(QStringLiteral("sputtering")),
+                 qPrintable(view_->StopResult->text()));
+        view_->CascadesBox->setChecked(true);
+        TypeInto(view_->DisplacementBox, QStringLiteral("W=40"));
+        QVERIFY(Run(QStringLiteral("2000"), QStringLiteral("5")));
+        transport::TargetExtras extras;
+        extras.displacementEv = {{74, 40.0}};
+        extras.cascades = transport::CascadeSettings{};
+        const transport::Tally direct = DirectRun({{"qe/74-W.qe", ""}}, 0.002, 2000, 5, extras);
+        const double yield = static_cast<double>(direct.sputtered) / 2000;
+        QVERIFY(yield > 0);
+        const QString line = view_->StopResult->text();
+        QVERIFY2(line.contains(QStringLiteral("; %1 vacancies per ion; sputtering yield %2 ± ")
+                                   .arg(Four(direct.vacancies.Value() / 2000), Four(yield))),
+                 qPrintable(line));
+        QVERIFY2(line.contains(QStringLiteral("vacancies and %1 interstitials per ion in the "
+                                              "cascades; ")
+                                   .arg(Four(static_cast<double>(direct.interstitials) / 2000))),
+                 qPrintable(line));
+        TypeInto(view_->DisplacementBox, QStringLiteral("W=0"));
+        QTest::mouseClick(view_->RunButton, Qt::LeftButton);
+        QCOMPARE(view_->StopMessage->text(),
+                 QStringLiteral("displacement energy: W: the displacement energy 0 eV is outside "
+                                "1 to 1000 eV"));
+        QVERIFY(!view_->Running());
     }
 
     // What the transport refuses is shown beside Run in the words alpharange-mc prints (less the
