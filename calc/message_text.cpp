@@ -43,23 +43,19 @@ std::string ValueAsTyped(std::string_view typed, double value, std::string_view 
 }
 
 std::string FourFigures(double value) {
-    char buffer[40];
-    char* const end = buffer + sizeof buffer;
-    if (!std::isfinite(value)) {
-        std::snprintf(buffer, sizeof buffer, "%g", value);
-        return buffer;
-    }
-    // std::to_chars rather than snprintf: a long text output writes millions of these.
-    char* const sciEnd = std::to_chars(buffer, end, value, std::chars_format::scientific, 3).ptr;
+    if (!std::isfinite(value)) return FormatShown(value);
+    char buffer[PrecisionTextMax];
+    const std::size_t sci = FormatPrecisionTo(value, buffer, true, 3);
     const double a = std::abs(value);
-    if (value != 0 && (a < 1e-3 || a >= 1e5)) return {buffer, sciEnd};
+    if (value != 0 && (a < 1e-3 || a >= 1e5)) return {buffer, sci};
     // as "%#.4g" without a trailing point: the exponent of the value rounded to four figures
     // chooses between the two forms
-    const char* e = std::find(buffer, sciEnd, 'e') + 1;  // "e+05", "e-04"
+    const char* const end = buffer + sci;
+    const char* e = std::find(static_cast<const char*>(buffer), end, 'e') + 1;  // "e+05", "e-04"
     int exponent = 0;
-    std::from_chars(e + (*e == '+'), sciEnd, exponent);
-    if (exponent < -4 || exponent >= 4) return {buffer, sciEnd};
-    return {buffer, std::to_chars(buffer, end, value, std::chars_format::fixed, 3 - exponent).ptr};
+    std::from_chars(e + (*e == '+'), end, exponent);
+    if (exponent < -4 || exponent >= 4) return {buffer, sci};
+    return {buffer, FormatPrecisionTo(value, buffer, false, 3 - exponent)};
 }
 
 std::string Wrapped(std::string_view text, std::size_t width, std::size_t indent,

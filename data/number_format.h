@@ -31,6 +31,13 @@ inline constexpr std::size_t ShortestTextMax = 32;
 std::size_t FormatShortestTo(double value, char* out);
 std::string FormatShortest(double value);
 
+// value with precision digits after the point, as "%.*e" (scientific) or "%.*f" writes it, written
+// to out, which has room for PrecisionTextMax characters (precision at most 17; no terminating
+// zero); gives the length. std::to_chars where the library has it (a long text output writes
+// millions of these), else snprintf.
+inline constexpr std::size_t PrecisionTextMax = 352;
+std::size_t FormatPrecisionTo(double value, char* out, bool scientific, int precision);
+
 // A number as messages show it: "%g", so 0.001, 1000, 2.5e-06.
 std::string FormatShown(double value);
 

@@ -4,6 +4,7 @@
 // digits come from the Dragonbox algorithm of the header-only fmt library and are laid out as
 // std::to_chars lays them out, and numbers are read by strtod in the "C" locale (correctly
 // rounded in glibc and musl) after the text has been checked against from_chars's grammar.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -246,6 +247,21 @@ std::size_t FormatShortestTo(double value, char* out) {
 
 std::size_t FormatShortestScientificTo(double value, char* out) {
     return number_format_detail::ShortestByLibrary(value, out, true);
+}
+
+std::size_t FormatPrecisionTo(double value, char* out, bool scientific, int precision) {
+#if defined(__cpp_lib_to_chars)
+    const auto r = std::to_chars(
+        out, out + PrecisionTextMax, value,
+        scientific ? std::chars_format::scientific : std::chars_format::fixed, precision);
+    return static_cast<std::size_t>(r.ptr - out);
+#else
+    char text[PrecisionTextMax + 1];
+    const int n = std::snprintf(text, sizeof text, scientific ? "%.*e" : "%.*f", precision, value);
+    const std::size_t length = n < 0 ? 0 : std::min(static_cast<std::size_t>(n), PrecisionTextMax);
+    std::memcpy(out, text, length);
+    return length;
+#endif
 }
 
 std::string FormatShown(double value) {
