@@ -14,7 +14,9 @@ constexpr double Cm2PerMb = 1e-27;
 
 }  // namespace
 
-double RutherfordMbPerSr(const Collision& c, double eMeV, double theta, double k) {
+ScreenedCrossSection::ScreenedCrossSection(Screening screening, const Collision& c, double theta,
+                                           double k)
+    : screening_(screening) {
     const double x = c.m1 / c.m2;
     const double s = std::sin(theta), cs = std::cos(theta);
     const double root = std::sqrt(std::max(0.0, 1 - x * x * s * s));
@@ -22,26 +24,34 @@ double RutherfordMbPerSr(const Collision& c, double eMeV, double theta, double k
     const KinematicFactors both = KinematicFactor(c.m1, c.m2, theta);
     const bool minus = both.count == 2 && std::fabs(k - both.k[1]) < std::fabs(k - both.k[0]);
     const double bracket = minus ? root - cs : root + cs;
-    const double a = c.z1 * c.z2 * ESquaredMeVCm / (4 * eMeV);
     const double s2 = s * s;
-    const double sigma = a * a * 4 / (s2 * s2) * bracket * bracket / root;
-    return sigma / Cm2PerMb;
+    charges_ = c.z1 * c.z2 * ESquaredMeVCm / 4;
+    angular_ = 4 / (s2 * s2) * bracket * bracket / root / Cm2PerMb;
+    cmShare_ = c.m2 / (c.m1 + c.m2);
+    // Andersen, Besenbacher, Loftager and Moller, Phys. Rev. A 21 (1980) 1891.
+    v1KeV_ =
+        0.04873 * c.z1 * c.z2 * std::sqrt(std::pow(c.z1, 2.0 / 3.0) + std::pow(c.z2, 2.0 / 3.0));
+    halfSine_ = std::sin(CentreOfMassAngle(c.m1, c.m2, theta, k) / 2);
+    lEcuyer_ = 0.049 * c.z1 * std::pow(c.z2, 4.0 / 3.0);
+}
+
+double ScreenedCrossSection::Factor(double eMeV) const {
+    if (screening_ == Screening::None) return 1;
+    const double eCmKeV = 1000 * eMeV * cmShare_;
+    if (screening_ == Screening::LEcuyer) return 1 - lEcuyer_ / eCmKeV;
+    const double r = v1KeV_ / eCmKeV;
+    const double q = v1KeV_ / (2 * eCmKeV * halfSine_);
+    const double d = 1 + r + q * q;
+    return (1 + r / 2) * (1 + r / 2) / (d * d);
+}
+
+double RutherfordMbPerSr(const Collision& c, double eMeV, double theta, double k) {
+    return ScreenedCrossSection(Screening::None, c, theta, k).RutherfordMbPerSr(eMeV);
 }
 
 double ScreeningFactor(Screening screening, const Collision& c, double eMeV, double theta,
                        double k) {
-    if (screening == Screening::None) return 1;
-    const double eCmKeV = 1000 * eMeV * c.m2 / (c.m1 + c.m2);
-    if (screening == Screening::LEcuyer)
-        return 1 - 0.049 * c.z1 * std::pow(c.z2, 4.0 / 3.0) / eCmKeV;
-    // Andersen, Besenbacher, Loftager and Moller, Phys. Rev. A 21 (1980) 1891.
-    const double v1KeV =
-        0.04873 * c.z1 * c.z2 * std::sqrt(std::pow(c.z1, 2.0 / 3.0) + std::pow(c.z2, 2.0 / 3.0));
-    const double r = v1KeV / eCmKeV;
-    const double tCm = CentreOfMassAngle(c.m1, c.m2, theta, k);
-    const double q = v1KeV / (2 * eCmKeV * std::sin(tCm / 2));
-    const double d = 1 + r + q * q;
-    return (1 + r / 2) * (1 + r / 2) / (d * d);
+    return ScreenedCrossSection(screening, c, theta, k).Factor(eMeV);
 }
 
 double NonRutherfordOnsetMeV(int z2) { return 0.25 * z2 + 0.4; }

@@ -29,6 +29,31 @@ double RutherfordMbPerSr(const Collision& c, double eMeV, double theta, double k
 double ScreeningFactor(Screening screening, const Collision& c, double eMeV, double theta,
                        double k);
 
+// The screened cross section of one collision at one angle and solution, as a function of the
+// energy: what does not depend on the energy (the angular factor of Eq. 3, the centre-of-mass
+// angle and the constants of Eqs. 4-5) is computed once, since a spectrum asks for it at every
+// slab of every isotope. RutherfordMbPerSr and ScreeningFactor are this.
+class ScreenedCrossSection {
+  public:
+    ScreenedCrossSection(Screening screening, const Collision& c, double theta, double k);
+    double RutherfordMbPerSr(double eMeV) const {
+        const double a = charges_ / eMeV;
+        return a * a * angular_;
+    }
+    double Factor(double eMeV) const;
+    // Rutherford's times the screening factor, cm2/sr.
+    double Cm2PerSr(double eMeV) const { return RutherfordMbPerSr(eMeV) * 1e-27 * Factor(eMeV); }
+
+  private:
+    Screening screening_;
+    double charges_ = 0;   // z1 z2 e^2 / 4, MeV cm
+    double angular_ = 0;   // 4 / sin^4 theta [...]^2 / sqrt(...), per mb
+    double cmShare_ = 0;   // m2 / (m1 + m2): E_cm / E
+    double v1KeV_ = 0;     // Andersen's V1
+    double halfSine_ = 0;  // sin(t / 2), t the centre-of-mass angle
+    double lEcuyer_ = 0;   // 0.049 z1 z2^(4/3)
+};
+
 // The laboratory energy in MeV above which helium-4 backscattering (near 170 degrees) off element
 // z2 departs from Rutherford's cross section, by the linear estimate of Bozoian, Hubbard and
 // Nastasi (1990): E_NR = 0.25 z2 + 0.4 MeV (Eq. 6).

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "calc/message_text.h"
+#include "data/read_decimal.h"
+#include "physics/elements.h"
 
 namespace alpharange::ion_beam {
 namespace {
@@ -55,6 +57,32 @@ const char* ScreeningName(Screening s) {
             return "lecuyer";
         default:
             return "none";
+    }
+}
+
+calc::Result<std::vector<ElementResolution>> ParseElementResolutions(std::string_view text) {
+    std::vector<ElementResolution> out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        const std::string_view item = text.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        const std::string quoted = "'" + calc::Quoted(item) + "': ";
+        const std::size_t colon = item.find(':');
+        if (colon == std::string_view::npos)
+            return calc::Error{quoted + "give ELEMENT:KEV, e.g. Au:12", ErrorClass::Usage};
+        const std::optional<int> z = physics::AtomicNumberOf(item.substr(0, colon));
+        if (!z) return calc::Error{quoted + "unknown element", ErrorClass::Usage};
+        const Result<DecimalRead> v = ReadDecimal(item.substr(colon + 1));
+        if (!v || !(v->value >= 0) || !std::isfinite(v->value))
+            return calc::Error{quoted + "give a resolution of at least 0 keV FWHM",
+                               ErrorClass::Usage};
+        for (const ElementResolution& r : out)
+            if (r.z == *z)
+                return calc::Error{quoted + "the element is named twice", ErrorClass::Usage};
+        out.push_back({*z, v->value});
+        if (comma == std::string_view::npos) return out;
+        start = comma + 1;
     }
 }
 

@@ -12,7 +12,9 @@ namespace {
 
 Result<physics::MaterialDescription> Described(std::string_view formula, double density) {
     physics::TypedMaterial typed;
-    typed.formula = std::string(formula);
+    // weight fractions where the text holds a colon, as a typed composition is read
+    (formula.find(':') == std::string_view::npos ? typed.formula : typed.fractions) =
+        std::string(formula);
     typed.density = FormatShortest(density);
     typed.title = std::string(formula);
     Result<physics::MaterialDescription> description = physics::DescriptionFromText(typed);

@@ -13,8 +13,9 @@
 
 namespace alpharange::ion_beam {
 
-// The table of formula at density (g/cm3); none when formula is no formula (the caller's refusal
-// of the name stands), the model's refusal when it gives no usable table.
+// The table of formula at density (g/cm3); formula may also be weight fractions
+// ("Si:0.4674,O:0.5326"), as a composition is typed. None when it is neither (the caller's
+// refusal of the name stands), the model's refusal when it gives no usable table.
 std::optional<calc::Result<std::shared_ptr<const calc::LoadedTable>>> FormulaTable(
     calc::Workspace& tables, std::string_view formula, double density);
 

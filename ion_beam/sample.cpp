@@ -16,11 +16,7 @@ double TfuToMassThickness(double tfu, double massU) { return tfu * 1e15 * massU 
 
 double SampleLayer::MeanAtomMassU() const {
     double mass = 0;
-    for (const LayerElement& e : elements) {
-        double m = 0;
-        for (const Isotope& i : e.isotopes) m += i.abundance * i.massU;
-        mass += e.atomFraction * m;
-    }
+    for (const LayerElement& e : elements) mass += e.atomFraction * NaturalMassU(e.z);
     return mass;
 }
 

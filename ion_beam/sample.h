@@ -29,9 +29,11 @@ struct SampleLayer {
     double arealDensityTfu = 0;  // 1e15 atoms/cm2; ignored for a substrate
     bool substrate = false;      // semi-infinite: the last layer only
 
-    // The mean mass of the layer's atoms, u.
+    // The mean mass of the layer's atoms with each element's natural isotopes, u: what the
+    // table's stopping per gram refers to, also where the layer fixes an isotope (the stopping
+    // per atom does not depend on the isotope).
     double MeanAtomMassU() const;
-    // The areal density as a mass thickness, g/cm2.
+    // The areal density as a mass thickness of the natural material, g/cm2.
     double MassThickness() const;
 };
 

@@ -10,7 +10,9 @@
 #include "calc/message_text.h"
 #include "data/read_decimal.h"
 #include "ion_beam/formula_table.h"
+#include "ion_beam/isotope_choice.h"
 #include "ion_beam/stopping_notes.h"
+#include "physics/elements.h"
 
 namespace alpharange::ion_beam {
 namespace {
@@ -161,18 +163,91 @@ calc::Result<std::vector<SampleEntry>> ParseSampleLines(std::string_view text) {
     return layers;
 }
 
+calc::Result<void> AddSampleLayer(calc::Workspace& tables, const LayerSource& source,
+                                  const SampleThickness& thickness, std::vector<std::string>* notes,
+                                  Sample& sample) {
+    const std::string label = SampleLayerLabel(sample.layers.size(), source.label);
+    const calc::Table& table = source.table->table;
+    SampleLayer layer;
+    layer.name = source.name;
+    layer.table = &table;
+    layer.elements = ElementsFromWeights(source.weights);
+    for (const Isotope& fixed : source.isotopes) {
+        bool found = false;
+        for (LayerElement& e : layer.elements) {
+            if (e.z != fixed.z) continue;
+            e.isotopes = IsotopesOf(e.z, source.isotopes);
+            found = true;
+        }
+        if (!found)
+            return calc::Error{label + ": " + IsotopeName(fixed) +
+                                   " is fixed, but the layer has no " +
+                                   std::string(physics::Element(fixed.z).symbol),
+                               ErrorClass::Usage};
+    }
+    calc::Result<const calc::Straggling*> straggling = tables.StragglingOf(table);
+    if (sample.stopping == StoppingRule::Bragg) {
+        const calc::Result<std::shared_ptr<const BraggTable>> bragg =
+            BraggTableOf(tables, table, source.weights, source.composition);
+        if (!bragg) return calc::Error{label + ": Bragg's rule: " + bragg.error()};
+        sample.braggTables.push_back(*bragg);
+        layer.table = &(*bragg)->table;
+        const calc::Result<calc::Straggling>& s = (*bragg)->straggling.Of((*bragg)->table);
+        straggling = s ? calc::Result<const calc::Straggling*>(&*s)
+                       : calc::Result<const calc::Straggling*>(calc::Error{s.error()});
+    }
+    if (notes) {
+        for (std::string& n : EstimatedStoppingNotes(label, *layer.table, layer.elements))
+            notes->push_back(std::move(n));
+    }
+    if (straggling) {
+        layer.straggling = *straggling;
+    } else if (notes) {
+        notes->push_back(label + " adds no straggling: " + straggling.error());
+    }
+    switch (thickness.kind) {
+        case SampleThickness::Kind::Substrate:
+            layer.substrate = true;
+            break;
+        case SampleThickness::Kind::AtomsPerArea:
+            layer.arealDensityTfu = thickness.tfu;
+            break;
+        case SampleThickness::Kind::Quantity: {
+            const calc::Quantity& q = thickness.quantity;
+            if (q.unit.dimension == calc::Dimension::Length && !table.density()) {
+                return calc::Error{
+                    label + ": " +
+                    calc::NoDensityMessage(
+                        calc::TableLabel(table), q.unit,
+                        "give one as " + calc::Quoted(source.densityName) + "@G_CM3")};
+            }
+            const calc::Result<double> mass =
+                calc::ToMassThickness(q, table.density(), calc::TableLabel(table));
+            if (!mass) return calc::Error{label + ": " + mass.error()};
+            layer.arealDensityTfu = *mass / TfuToMassThickness(1, layer.MeanAtomMassU());
+            break;
+        }
+    }
+    sample.tables.push_back(source.table);
+    sample.layers.push_back(std::move(layer));
+    return {};
+}
+
 calc::Result<Sample> MakeSample(calc::Workspace& tables, const std::vector<SampleEntry>& entries,
-                                std::vector<std::string>* notes) {
+                                std::vector<std::string>* notes, StoppingRule stopping) {
     Sample sample;
+    sample.stopping = stopping;
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const SampleEntry& entry = entries[k];
         const std::string label = SampleLayerLabel(k, entry.material);
+        const calc::Result<IsotopeChoice> choice = SplitIsotopes(entry.material);
+        if (!choice) return calc::Error{label + ": " + choice.error(), ErrorClass::Usage};
         calc::OpenStep step = calc::OpenStep::Find;
         calc::Result<std::shared_ptr<const calc::LoadedTable>> held =
-            calc::LayerTable(tables, entry.material, &step);
+            calc::LayerTable(tables, choice->material, &step);
         // No table of that name: a formula with its density is computed by the model.
         if (!held && step == calc::OpenStep::Find) {
-            const calc::MaterialWord word = calc::SplitMaterialDensity(entry.material);
+            const calc::MaterialWord word = calc::SplitMaterialDensity(choice->material);
             if (word.error.empty() && word.density) {
                 if (auto made = FormulaTable(tables, word.name, *word.density)) {
                     held = std::move(*made);
@@ -192,50 +267,22 @@ calc::Result<Sample> MakeSample(calc::Workspace& tables, const std::vector<Sampl
         const calc::Table& table = (*held)->table;
         const std::optional<std::string>& given = tables.Composition();
         const bool stated = calc::CompositionFromHeader(table.value()).has_value();
-        const calc::Result<std::vector<physics::Constituent>> weights = calc::MaterialComposition(
+        calc::Result<std::vector<physics::Constituent>> weights = calc::MaterialComposition(
             table, stated || !given ? std::nullopt : std::optional<std::string_view>(*given));
         if (!weights)
             return calc::Error{label + ": " + weights.error() +
                                (stated || given ? "" : " (give it with --composition)")};
-
-        SampleLayer layer;
-        layer.name = calc::SplitMaterialDensity(entry.material).name;
-        layer.table = &table;
-        layer.elements = ElementsFromWeights(*weights);
-        if (notes) {
-            for (std::string& n : EstimatedStoppingNotes(label, table, layer.elements))
-                notes->push_back(std::move(n));
-        }
-        const calc::Result<const calc::Straggling*> straggling = tables.StragglingOf(table);
-        if (straggling) {
-            layer.straggling = *straggling;
-        } else if (notes) {
-            notes->push_back(label + " adds no straggling: " + straggling.error());
-        }
-        switch (entry.thickness.kind) {
-            case SampleThickness::Kind::Substrate:
-                layer.substrate = true;
-                break;
-            case SampleThickness::Kind::AtomsPerArea:
-                layer.arealDensityTfu = entry.thickness.tfu;
-                break;
-            case SampleThickness::Kind::Quantity: {
-                const calc::Quantity& q = entry.thickness.quantity;
-                if (q.unit.dimension == calc::Dimension::Length && !table.density()) {
-                    return calc::Error{label + ": " +
-                                       calc::NoDensityMessage(
-                                           calc::TableLabel(table), q.unit,
-                                           "give one as " + calc::Quoted(layer.name) + "@G_CM3")};
-                }
-                const calc::Result<double> mass =
-                    calc::ToMassThickness(q, table.density(), calc::TableLabel(table));
-                if (!mass) return calc::Error{label + ": " + mass.error()};
-                layer.arealDensityTfu = *mass / TfuToMassThickness(1, layer.MeanAtomMassU());
-                break;
-            }
-        }
-        sample.tables.push_back(std::move(held).value());
-        sample.layers.push_back(std::move(layer));
+        LayerSource source;
+        source.table = std::move(held).value();
+        source.weights = std::move(weights).value();
+        if (!stated && given) source.composition = given;
+        source.isotopes = choice->isotopes;
+        source.label = entry.material;
+        source.densityName = calc::SplitMaterialDensity(choice->material).name;
+        source.name = source.densityName + entry.material.substr(choice->material.size());
+        if (calc::Result<void> ok = AddSampleLayer(tables, source, entry.thickness, notes, sample);
+            !ok)
+            return ok.failure();
     }
     if (const calc::Result<void> ok = CheckSample(sample.layers); !ok) return ok.failure();
     return sample;

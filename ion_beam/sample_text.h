@@ -16,6 +16,7 @@
 #include "calc/quantity.h"
 #include "calc/result.h"
 #include "calc/workspace.h"
+#include "ion_beam/bragg_stopping.h"
 #include "ion_beam/sample.h"
 
 namespace alpharange::ion_beam {
@@ -54,20 +55,44 @@ calc::Result<std::vector<SampleEntry>> ParseSampleLines(std::string_view text);
 // A sample's layers with the tables they point to, held for as long as the sample is.
 struct Sample {
     std::vector<std::shared_ptr<const calc::LoadedTable>> tables;  // one a layer
+    std::vector<std::shared_ptr<const BraggTable>> braggTables;    // Bragg's rule: one a layer
     std::vector<SampleLayer> layers;
+    StoppingRule stopping = StoppingRule::Own;
 };
 
 // The sample entries mean over the workspace's tables (a material that names no table but is a
 // formula with its density, "HfO2@9.68", the table the model computes for it: formula_table.h):
 // each layer's elements from its table's line 3, or from the workspace's composition
-// (Workspace::SetComposition) for a table that states none; its straggling from the workspace's
-// cache (none when it cannot be had: the layer then adds no straggling, and notes says which);
-// notes also says which element's stopping has no table of its own (ion_beam/stopping_notes.h); its
-// areal density in 1e15 atoms/cm2. Refuses, naming the layer ("layer 2 (foo): ..."): a table not
-// found (ErrorClass::Usage), a layer without composition, a length on a table without density, a
+// (Workspace::SetComposition) for a table that states none, with the isotopes its material word
+// fixes (ion_beam/isotope_choice.h); its stopping by rule (with Bragg's, a table made from its
+// elements' tables, BraggTableOf); its straggling from the workspace's cache (none when it cannot
+// be had: the layer then adds no straggling, and notes says which); notes also says which
+// element's stopping has no table of its own (ion_beam/stopping_notes.h); its areal density in
+// 1e15 atoms/cm2. Refuses, naming the layer ("layer 2 (foo): ..."): a table not found
+// (ErrorClass::Usage), a layer without composition, an isotope it cannot fix (not stable, or of
+// an element the layer lacks), a length on a table without density, a
 // substrate that is not the last layer, and what CheckSample refuses.
 calc::Result<Sample> MakeSample(calc::Workspace& tables, const std::vector<SampleEntry>& entries,
-                                std::vector<std::string>* notes = nullptr);
+                                std::vector<std::string>* notes = nullptr,
+                                StoppingRule stopping = StoppingRule::Own);
+
+// What one layer is made of, however it was named: its table (held), its elements by weight, the
+// isotopes it fixes, and how it is named.
+struct LayerSource {
+    std::shared_ptr<const calc::LoadedTable> table;
+    std::vector<physics::Constituent> weights;
+    std::optional<std::string> composition;  // the weights' text where line 3 does not state them
+    std::vector<Isotope> isotopes;           // fixed, abundance 1 each
+    std::string label;                       // as messages name it ("gold@19.3[197Au]")
+    std::string name;                        // as the layer is shown (without its density)
+    std::string densityName;                 // as a density is to be given to it ("gold")
+};
+
+// Adds source with thickness as the next layer of sample, its stopping by sample.stopping, as
+// MakeSample does each of its layers (which see for the refusals).
+calc::Result<void> AddSampleLayer(calc::Workspace& tables, const LayerSource& source,
+                                  const SampleThickness& thickness, std::vector<std::string>* notes,
+                                  Sample& sample);
 
 // "layer 2 (gold)": how messages name a layer of a sample, 1-based.
 std::string SampleLayerLabel(std::size_t index, std::string_view material);

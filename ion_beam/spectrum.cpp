@@ -8,6 +8,8 @@
 
 #include "calc/columns.h"
 #include "calc/energy_for_range.h"
+#include "ion_beam/pile_up.h"
+#include "ion_beam/smoothed_box.h"
 #include "physics/elements.h"
 
 namespace alpharange::ion_beam {
@@ -64,6 +66,10 @@ struct Path {
     bool straggling = true;
 
     Point At(std::size_t layer, double depth, double k) const {
+        return At(layer, depth, k, outFactor);
+    }
+    // The same towards a detector at another exit angle (1 / cos of it).
+    Point At(std::size_t layer, double depth, double k, double outFactor) const {
         Point p;
         const Medium& m = media[layer];
         p.energyIn = m.After(topEnergy[layer], depth * inFactor);
@@ -86,45 +92,6 @@ struct Path {
     }
 };
 
-double Phi(double x) { return 0.5 * std::erfc(-x / std::numbers::sqrt2); }
-
-// The integral from -infinity to u of the cumulative Gaussian of standard deviation s.
-double IntegratedPhi(double u, double s) {
-    if (s <= 0) return std::max(u, 0.0);
-    const double t = u / s;
-    return u * Phi(t) + s * std::exp(-0.5 * t * t) / std::sqrt(2 * std::numbers::pi);
-}
-
-// The share of a box spread evenly over [a, b] and then by a Gaussian of deviation s that lies
-// below e (all keV).
-double BoxBelow(double e, double a, double b, double s) {
-    if (b - a <= 1e-9 * std::max(1.0, s)) {
-        const double m = 0.5 * (a + b);
-        return s > 0 ? Phi((e - m) / s) : (e >= m ? 1.0 : 0.0);
-    }
-    return (IntegratedPhi(e - a, s) - IntegratedPhi(e - b, s)) / (b - a);
-}
-
-// Adds counts spread over the box [a, b] keV, smoothed by deviation s keV, to the channels whose
-// boundaries are edges.
-void Deposit(std::vector<double>& channels, const std::vector<double>& edges, double counts,
-             double a, double b, double s) {
-    // Past 6 deviations a Gaussian holds less than 1e-9 of its counts.
-    const double lo = a - 6 * s, hi = b + 6 * s;
-    auto first = std::upper_bound(edges.begin(), edges.end(), lo);
-    if (first != edges.begin()) --first;
-    auto last = std::lower_bound(edges.begin(), edges.end(), hi);
-    if (last == edges.end()) --last;
-    std::size_t c = static_cast<std::size_t>(first - edges.begin());
-    const std::size_t end = static_cast<std::size_t>(last - edges.begin());
-    double below = BoxBelow(edges[c], a, b, s);
-    for (; c < end && c < channels.size(); ++c) {
-        const double next = BoxBelow(edges[c + 1], a, b, s);
-        channels[c] += counts * (next - below);
-        below = next;
-    }
-}
-
 std::string LayerName(std::size_t k, const SampleLayer& l) {
     return "layer " + std::to_string(k + 1) + " (" + l.name + ")";
 }
@@ -143,6 +110,22 @@ double ChannelAt(const Calibration& c, double keV) {
     for (const double x : {d / q, q / a})
         if (x >= 0 && b + 2 * a * x > 0) return x;
     return std::nan("");
+}
+
+double DetectorFwhmKeV(const Experiment& setup, int z, double keV) {
+    for (const ElementResolution& r : setup.elementResolutions)
+        if (r.z == z) return r.fwhmKeV;
+    return setup.resolutionFwhmKeV + setup.resolutionKeVPerMeV * keV / 1000;
+}
+
+double GeometricAngleDeviation(const Experiment& s) {
+    if (!(s.detectorDistanceMm > 0)) return 0;
+    const double alpha = s.alphaDeg * Degree;
+    const double beta = ExitAngle(s.geometry, s.thetaDeg * Degree, alpha, s.phiDeg * Degree);
+    const double detector = s.detectorDiameterMm / (4 * s.detectorDistanceMm);
+    const double spot =
+        s.beamSpotMm * std::cos(beta) / (4 * s.detectorDistanceMm * std::cos(alpha));
+    return std::hypot(detector, spot);
 }
 
 calc::Result<void> CheckExperiment(const Experiment& s) {
@@ -166,6 +149,25 @@ calc::Result<void> CheckExperiment(const Experiment& s) {
     if (!(std::isfinite(s.resolutionFwhmKeV) && s.resolutionFwhmKeV >= 0) ||
         !(std::isfinite(s.energySpreadFwhmKeV) && s.energySpreadFwhmKeV >= 0))
         return calc::Error{"a resolution or an energy spread must be 0 or above"};
+    const auto atLeast0 = [](double v) { return std::isfinite(v) && v >= 0; };
+    if (!atLeast0(s.resolutionKeVPerMeV))
+        return calc::Error{"the resolution's growth with energy must be 0 or above"};
+    for (const ElementResolution& r : s.elementResolutions)
+        if (!(r.z >= 1 && r.z <= 92) || !atLeast0(r.fwhmKeV))
+            return calc::Error{"an element's resolution must be 0 or above"};
+    if (!atLeast0(s.detectorDiameterMm) || !atLeast0(s.detectorDistanceMm) ||
+        !atLeast0(s.beamSpotMm))
+        return calc::Error{
+            "the detector's diameter and distance and the beam spot must be 0 or "
+            "above"};
+    if ((s.detectorDiameterMm > 0 || s.beamSpotMm > 0) && !(s.detectorDistanceMm > 0))
+        return calc::Error{"a detector diameter or a beam spot needs the detector's distance"};
+    if (!atLeast0(s.countRate) || !(std::isfinite(s.pulsePairTimeUs) && s.pulsePairTimeUs > 0))
+        return calc::Error{"the count rate must be 0 or above and the pulse-pair time above 0"};
+    if (PileUpProbability(s.countRate, s.pulsePairTimeUs) > FirstOrderPileUpLimit)
+        return calc::Error{"the count rate times the pulse-pair time is " +
+                           std::to_string(s.countRate * s.pulsePairTimeUs * 1e-6).substr(0, 5) +
+                           ": first-order pile-up holds up to 0.1"};
     for (int ch = 0; ch <= s.channels; ++ch) {
         const double e = s.calibration.EnergyKeV(ch);
         if (!std::isfinite(e) || e < 0)
@@ -220,11 +222,14 @@ calc::Result<Spectrum> Simulate(const std::vector<SampleLayer>& sample, const Ex
     out.total.assign(static_cast<std::size_t>(n), 0.0);
 
     const double cut = setup.lowCutKeV / 1000;
-    const double sigmaDetector = setup.resolutionFwhmKeV * SigmaPerFwhm;  // keV
     const double slope = out.edgesKeV[1] - out.edgesKeV[0];
     // The detected energy a slab may span: a fraction of the narrowest smoothing, and of a channel.
-    const double step =
-        std::max(0.02, sigmaDetector > 0 ? std::min(slope / 2, sigmaDetector / 3) : slope / 4);
+    const auto StepFor = [slope](double sigmaDetector) {
+        return std::max(0.02,
+                        sigmaDetector > 0 ? std::min(slope / 2, sigmaDetector / 3) : slope / 4);
+    };
+    const double step = StepFor(setup.resolutionFwhmKeV * SigmaPerFwhm);
+    const double angleDeviation = GeometricAngleDeviation(setup);
     const double solidAngle = setup.solidAngleMsr * 1e-3;
 
     std::map<std::string, std::vector<double>> byIsotope, byElement;
@@ -240,15 +245,46 @@ calc::Result<Spectrum> Simulate(const std::vector<SampleLayer>& sample, const Ex
                 if (kf.count == 0) continue;  // lighter than the ion: nothing comes back
                 const double k = kf.k[0];
                 const Collision collision{2, ionMass, el.z, iso.massU};
-                const auto sigma = [&](double energy) {
-                    return RutherfordMbPerSr(collision, energy, theta, k) * 1e-27 *
-                           ScreeningFactor(setup.screening, collision, energy, theta, k);
-                };
+                const ScreenedCrossSection crossSection(setup.screening, collision, theta, k);
+                const auto sigma = [&](double energy) { return crossSection.Cm2PerSr(energy); };
                 const double share = el.atomFraction * iso.abundance * atomsPerGram;
+                // The detector's deviation for this element at a detected energy (keV).
+                const auto detector = [&](double keV) {
+                    return DetectorFwhmKeV(setup, el.z, keV) * SigmaPerFwhm;
+                };
+                const double ownStep =
+                    setup.elementResolutions.empty() ? step : StepFor(detector(0));
+                // The variance (keV^2) the spread of scattering angles adds at a depth: the change
+                // of the detected energy with the angle, through K and the way out, squared.
+                const auto geometric = [&](double depth) {
+                    if (!(angleDeviation > 0)) return 0.0;
+                    // central differences; one-sided where one side leaves the geometry (theta
+                    // at 180 degrees, the exit at 90)
+                    const double h = 1e-4;
+                    double e[3];
+                    bool valid[3];
+                    for (int side = 0; side < 3; ++side) {
+                        const double t = theta + (side - 1) * h;
+                        const KinematicFactors f = KinematicFactor(ionMass, iso.massU, t);
+                        const double b = ExitAngle(setup.geometry, t, alpha, setup.phiDeg * Degree);
+                        valid[side] =
+                            t < std::numbers::pi && f.count > 0 && b < std::numbers::pi / 2;
+                        e[side] = valid[side]
+                                      ? path.At(layer, depth, f.k[0], 1 / std::cos(b)).detected
+                                      : 0;
+                    }
+                    const int lo = valid[0] ? 0 : 1, hi = valid[2] ? 2 : 1;
+                    if (lo == hi || !valid[1]) return 0.0;
+                    const double slopeKeV = (e[hi] - e[lo]) / ((hi - lo) * h) * 1000;
+                    return slopeKeV * slopeKeV * angleDeviation * angleDeviation;
+                };
                 const Point front = path.At(layer, 0, k);
                 if (front.detected > 0)
-                    out.edges.push_back(Edge{IsotopeName(iso), static_cast<int>(layer) + 1, k,
-                                             front.detected * 1000});
+                    out.edges.push_back(Edge{IsotopeName(iso),
+                                             static_cast<int>(layer) + 1,
+                                             k,
+                                             front.detected * 1000,
+                                             {}});
                 if (!(front.detected > cut)) continue;
                 // The depth at which the detected energy falls below the cut, or the layer's end.
                 double xMax = path.thickness[layer];
@@ -267,11 +303,19 @@ calc::Result<Spectrum> Simulate(const std::vector<SampleLayer>& sample, const Ex
                     }
                     xMax = lo;
                 }
+                Edge& edge = out.edges.back();
+                const double tfuPerGram = 1 / TfuToMassThickness(1, l.MeanAtomMassU());
+                for (int q = 0; q < DepthScalePoints; ++q) {
+                    const double depth = xMax * q / (DepthScalePoints - 1);
+                    edge.depthScale.push_back(
+                        {depth * tfuPerGram, depth, path.At(layer, depth, k).detected * 1000});
+                }
                 std::vector<double> counts(static_cast<std::size_t>(n), 0.0);
                 const double span = (front.detected - path.At(layer, xMax, k).detected) * 1000;
-                double dx = xMax / std::clamp(std::ceil(span / step), 1.0, 1e6);
+                double dx = xMax / std::clamp(std::ceil(span / ownStep), 1.0, 1e6);
                 double x = 0;
                 Point a = front;
+                double geometricA = geometric(0);
                 while (x < xMax) {
                     const double x1 = std::min(xMax, x + dx);
                     const Point b = path.At(layer, x1, k);
@@ -282,13 +326,17 @@ calc::Result<Spectrum> Simulate(const std::vector<SampleLayer>& sample, const Ex
                         (sigma(a.energyIn) + 4 * sigma(eMid) + sigma(b.energyIn)) / 6;
                     const double yield =
                         setup.ions * solidAngle * meanSigma * share * (x1 - x) * path.inFactor;
-                    const double s = std::sqrt(0.5 * (a.variance + b.variance) * 1e6 +
-                                               sigmaDetector * sigmaDetector);
-                    Deposit(counts, out.edgesKeV, yield, b.detected * 1000, a.detected * 1000, s);
+                    const double geometricB = geometric(x1);
+                    const double d = detector(0.5 * (a.detected + b.detected) * 1000);
+                    const double s = std::sqrt(0.5 * (a.variance + b.variance) * 1e6 + d * d +
+                                               0.5 * (geometricA + geometricB));
+                    geometricA = geometricB;
+                    DepositSmoothedBox(counts, out.edgesKeV, yield, b.detected * 1000,
+                                       a.detected * 1000, s);
                     // The next slab as thick as makes its detected span about one step, or a third
                     // of the smoothing there, which grows with the straggling.
                     const double spanKeV = (a.detected - b.detected) * 1000;
-                    const double wanted = std::max(step, s / 2);
+                    const double wanted = std::max(ownStep, s / 2);
                     if (spanKeV > 0) dx = std::clamp(dx * wanted / spanKeV, 0.5 * dx, 2 * dx);
                     x = x1;
                     a = b;
@@ -321,6 +369,14 @@ calc::Result<Spectrum> Simulate(const std::vector<SampleLayer>& sample, const Ex
         out.partials.push_back(Partial{name, PartialKind::Isotope, byIsotope[name]});
     for (const std::string& name : elementOrder)
         out.partials.push_back(Partial{name, PartialKind::Element, byElement[name]});
+    if (const double p = PileUpProbability(setup.countRate, setup.pulsePairTimeUs); p > 0) {
+        std::vector<double> piled = PileUpCounts(out.total, out.edgesKeV, p);
+        for (Partial& partial : out.partials)
+            for (double& c : partial.counts) c *= 1 - 2 * p;
+        for (std::size_t c = 0; c < out.total.size(); ++c)
+            out.total[c] = out.total[c] * (1 - 2 * p) + piled[c];
+        out.partials.push_back(Partial{"pile-up", PartialKind::PileUp, std::move(piled)});
+    }
     return out;
 }
 

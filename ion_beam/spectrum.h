@@ -37,6 +37,13 @@ struct Calibration {
 // channel at or above 0 maps to it).
 double ChannelAt(const Calibration& calibration, double keV);
 
+// A detector resolution of its own for the signal of one element (keV FWHM), in place of the
+// detector's.
+struct ElementResolution {
+    int z = 0;
+    double fwhmKeV = 0;
+};
+
 struct Experiment {
     double energyMeV = 2;            // of the beam
     double energySpreadFwhmKeV = 0;  // of the beam, a Gaussian
@@ -53,9 +60,25 @@ struct Experiment {
     bool straggling = true;
     Screening screening = Screening::Andersen;
     double lowCutKeV = 100;  // counts below this detected energy are left out
+    // The detector's FWHM grows by this much (keV) per MeV detected: resolutionFwhmKeV + this E.
+    double resolutionKeVPerMeV = 0;
+    std::vector<ElementResolution> elementResolutions;  // per element, in place of the detector's
+    // Geometric spread: a detector aperture of this diameter at this distance from the beam
+    // spot, and the beam spot's diameter (mm); none while the distance is 0.
+    double detectorDiameterMm = 0, detectorDistanceMm = 0, beamSpotMm = 0;
+    // Pile-up at this count rate (counts/s) with this pulse-pair resolving time (us); none at 0.
+    double countRate = 0, pulsePairTimeUs = 1;
 };
 
-enum class PartialKind { Isotope, Element, Layer };
+// The detector's resolution (keV FWHM) for the signal of element z detected at keV.
+double DetectorFwhmKeV(const Experiment& setup, int z, double keV);
+
+// The deviation (radians) of the scattering angle over the detector's aperture and the beam
+// spot, each a uniform disc whose projection on the scattering plane has the deviation of a
+// quarter of its diameter seen from the other: sqrt((D/4L)^2 + (d cos(beta)/(4 L cos(alpha)))^2).
+double GeometricAngleDeviation(const Experiment& setup);
+
+enum class PartialKind { Isotope, Element, Layer, PileUp };
 
 struct Partial {
     std::string name;  // "Au-197", "Au", "layer 1 (Au)"
@@ -65,12 +88,24 @@ struct Partial {
 
 // Where an element's signal begins: the energy detected from its atoms at the front of its first
 // layer (that of the surface for the top layer: K E0), per isotope.
+// One point of a depth scale: at this depth into a layer, the energy detected from it.
+struct DepthPoint {
+    double tfu = 0;            // 1e15 atoms/cm2 from the layer's front
+    double massThickness = 0;  // g/cm2 of the natural material, the same depth
+    double energyKeV = 0;      // detected
+};
+
 struct Edge {
     std::string isotope;
     int layer = 0;  // 1-based
     double kinematicFactor = 0;
     double energyKeV = 0;  // detected, from the layer's front
+    // Energy to depth through the layer: DepthScalePoints points evenly in depth from its front
+    // to its back, or to where the signal falls below the low cut (a substrate's end).
+    std::vector<DepthPoint> depthScale;
 };
+
+inline constexpr int DepthScalePoints = 11;
 
 struct Spectrum {
     std::vector<double> edgesKeV;  // channels + 1 channel boundaries
@@ -82,7 +117,9 @@ struct Spectrum {
 
 // Refuses a setup that cannot give a backscattering spectrum: theta at or below 90 degrees or
 // not below 180, alpha or beta at 90 degrees or more, an energy or a count that is not finite
-// and positive, a calibration that maps a channel to a negative or falling energy.
+// and positive, a calibration that maps a channel to a negative or falling energy, a resolution,
+// a size or a rate below 0, a detector or spot without its distance, a pile-up probability
+// (count rate times pulse-pair time) above FirstOrderPileUpLimit.
 calc::Result<void> CheckExperiment(const Experiment& setup);
 
 calc::Result<Spectrum> Simulate(const std::vector<SampleLayer>& sample, const Experiment& setup);

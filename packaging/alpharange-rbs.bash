@@ -31,6 +31,7 @@ _alpharange_rbs() {
         --ion) _alpharange_calc_offer "$cur" $'he4\nhe3'; return ;;
         --screening) _alpharange_calc_offer "$cur" $'andersen\nlecuyer\nnone'; return ;;
         --charge-state) _alpharange_calc_offer "$cur" $'1\n2'; return ;;
+        --stopping) _alpharange_calc_offer "$cur" $'own\nbragg'; return ;;
         --fit)
             local done=${cur%"${cur##*,}"}
             _alpharange_calc_offer "${cur##*,}" \
@@ -38,7 +39,7 @@ _alpharange_rbs() {
             COMPREPLY=("${COMPREPLY[@]/#/$done}")
             return
             ;;
-        --layers) mapfile -t COMPREPLY < <(compgen -f -- "$cur"); return ;;
+        --layers | --idf) mapfile -t COMPREPLY < <(compgen -f -- "$cur"); return ;;
         --tables) mapfile -t COMPREPLY < <(compgen -d -- "$cur"); return ;;
     esac
     local valued

@@ -29,7 +29,14 @@ namespace {
 // rule of its kind (python/arguments.h).
 struct ExperimentArgs {
     py::handle energy, theta, alpha, ion, geometry, phi, solidAngle, ions, charge, chargeState,
-        channels, slope, offset, quadratic, resolution, spread, straggling, screening, lowCut;
+        channels, slope, offset, quadratic, resolution, spread, straggling, screening, lowCut,
+        resolutionPerMeV, elementResolution, detectorDiameter, detectorDistance, beamSpot,
+        countRate, pulsePairTime;
+};
+
+// The keyword arguments of the sample beyond its layers.
+struct SampleArgs {
+    py::handle composition, stopping;
 };
 
 template <class T>
@@ -65,6 +72,28 @@ ion_beam::Experiment ExperimentOf(const ExperimentArgs& a) {
         Checked(ion_beam::ScreeningNamed(TextArgument(a.screening, "screening", "'andersen'")),
                 "screening");
     e.lowCutKeV = NumberArgument(a.lowCut, "low_cut", "keV");
+    e.resolutionKeVPerMeV = NumberArgument(a.resolutionPerMeV, "resolution_per_mev", "keV a MeV");
+    if (!a.elementResolution.is_none()) {
+        if (!py::isinstance<py::dict>(a.elementResolution))
+            throw py::type_error(
+                "element_resolution is a dict of keV FWHM by element, e.g. "
+                "{'Au': 12}; got " +
+                TypeName(a.elementResolution));
+        std::string text;
+        for (const auto& [key, value] : py::reinterpret_borrow<py::dict>(a.elementResolution)) {
+            const std::string symbol =
+                TextArgument(key, "an element of element_resolution", "'Au'");
+            const double fwhm = NumberArgument(value, "element_resolution", "keV FWHM");
+            text += (text.empty() ? "" : ",") + symbol + ":" + std::to_string(fwhm);
+        }
+        e.elementResolutions =
+            Checked(ion_beam::ParseElementResolutions(text), "element_resolution");
+    }
+    e.detectorDiameterMm = NumberArgument(a.detectorDiameter, "detector_diameter", "mm");
+    e.detectorDistanceMm = NumberArgument(a.detectorDistance, "detector_distance", "mm");
+    e.beamSpotMm = NumberArgument(a.beamSpot, "beam_spot", "mm");
+    e.countRate = NumberArgument(a.countRate, "count_rate", "counts/s");
+    e.pulsePairTimeUs = NumberArgument(a.pulsePairTime, "pulse_pair_time", "us");
     if (!(std::isfinite(e.lowCutKeV) && e.lowCutKeV >= 0))
         Raise(Refusal::Value, "low_cut: give an energy of at least 0 keV");
     if (const calc::Result<void> ok = ion_beam::CheckExperiment(e); !ok)
@@ -103,12 +132,13 @@ std::vector<ion_beam::SampleEntry> EntriesOf(py::iterable layers) {
     return out;
 }
 
-ion_beam::Sample SampleOf(calc::Workspace& tables, py::iterable layers,
-                          const std::optional<std::string>& composition,
+ion_beam::Sample SampleOf(calc::Workspace& tables, py::iterable layers, const SampleArgs& args,
                           std::vector<std::string>& notes) {
-    tables.SetComposition(composition);
+    tables.SetComposition(OptionalTextArgument(args.composition, "composition", "'SiO2'"));
+    const ion_beam::StoppingRule stopping = Checked(
+        ion_beam::StoppingRuleNamed(TextArgument(args.stopping, "stopping", "'own'")), "stopping");
     const calc::Result<ion_beam::Sample> s =
-        ion_beam::MakeSample(tables, EntriesOf(layers), &notes);
+        ion_beam::MakeSample(tables, EntriesOf(layers), &notes, stopping);
     if (!s)
         Raise(s.errorClass() == ErrorClass::Usage ? Refusal::Material : Refusal::Value, s.error());
     return *s;
@@ -117,9 +147,11 @@ ion_beam::Sample SampleOf(calc::Workspace& tables, py::iterable layers,
 py::array Array(const std::vector<double>& v) { return py::array_t<double>(v.size(), v.data()); }
 
 // The spectrum as numpy arrays, with its edges, the sample's layers and the notes.
-py::dict SpectrumDict(const ion_beam::Spectrum& s, const std::vector<ion_beam::SampleLayer>& sample,
+py::dict SpectrumDict(const ion_beam::Spectrum& s, const ion_beam::Sample& held,
+                      const std::vector<ion_beam::SampleLayer>& sample,
                       const ion_beam::Experiment& e, const std::vector<std::string>& notes) {
     py::dict d;
+    d["stopping"] = ion_beam::StoppingRuleName(held.stopping);
     py::array_t<long> channels(static_cast<py::ssize_t>(s.total.size()));
     for (std::size_t c = 0; c < s.total.size(); ++c) channels.mutable_at(c) = static_cast<long>(c);
     d["channels"] = channels;
@@ -138,6 +170,13 @@ py::dict SpectrumDict(const ion_beam::Spectrum& s, const std::vector<ion_beam::S
         x["energy_keV"] = edge.energyKeV;
         const double ch = ion_beam::ChannelAt(e.calibration, edge.energyKeV);
         x["channel"] = std::isfinite(ch) ? py::object(py::float_(ch)) : py::object(py::none());
+        std::vector<double> depth, energy;
+        for (const ion_beam::DepthPoint& p : edge.depthScale) {
+            depth.push_back(p.tfu);
+            energy.push_back(p.energyKeV);
+        }
+        x["depth_1e15_at_cm2"] = Array(depth);
+        x["depth_energy_keV"] = Array(energy);
         edges.append(x);
     }
     d["edges"] = edges;
@@ -160,16 +199,14 @@ py::dict SpectrumDict(const ion_beam::Spectrum& s, const std::vector<ion_beam::S
     return d;
 }
 
-py::dict Rbs(py::iterable layers, const ExperimentArgs& args, py::handle compositionArg) {
-    const std::optional<std::string> composition =
-        OptionalTextArgument(compositionArg, "composition", "'SiO2'");
+py::dict Rbs(py::iterable layers, const ExperimentArgs& args, const SampleArgs& sampleArgs) {
     const ion_beam::Experiment e = ExperimentOf(args);
     calc::Workspace tables(ModuleCatalogue());
     std::vector<std::string> notes;
-    const ion_beam::Sample sample = SampleOf(tables, layers, composition, notes);
+    const ion_beam::Sample sample = SampleOf(tables, layers, sampleArgs, notes);
     const calc::Result<ion_beam::Spectrum> s = ion_beam::Simulate(sample.layers, e);
     if (!s) Raise(Refusal::Value, s.error());
-    return SpectrumDict(*s, sample.layers, e, notes);
+    return SpectrumDict(*s, sample, sample.layers, e, notes);
 }
 
 std::vector<double> MeasuredOf(py::handle measured) {
@@ -185,9 +222,7 @@ std::vector<double> MeasuredOf(py::handle measured) {
 }
 
 py::dict FitRbs(py::handle measured, py::iterable layers, py::handle fitArg, py::handle windowsArg,
-                const ExperimentArgs& args, py::handle compositionArg) {
-    const std::optional<std::string> composition =
-        OptionalTextArgument(compositionArg, "composition", "'SiO2'");
+                const ExperimentArgs& args, const SampleArgs& sampleArgs) {
     const std::vector<double> counts = MeasuredOf(measured);
     ion_beam::Experiment e = ExperimentOf(args);  // its channels are the measured spectrum's
     e.channels = static_cast<int>(counts.size());
@@ -216,13 +251,13 @@ py::dict FitRbs(py::handle measured, py::iterable layers, py::handle fitArg, py:
     }
     calc::Workspace tables(ModuleCatalogue());
     std::vector<std::string> notes;
-    const ion_beam::Sample sample = SampleOf(tables, layers, composition, notes);
+    const ion_beam::Sample sample = SampleOf(tables, layers, sampleArgs, notes);
     const calc::Result<ion_beam::SampleFit> f =
         ion_beam::FitSample(counts, w, fit, sample.layers, e);
     if (!f) Raise(Refusal::Value, f.error());
     const calc::Result<ion_beam::Spectrum> best = ion_beam::Simulate(f->sample, f->setup);
     if (!best) Raise(Refusal::Value, best.error());
-    py::dict d = SpectrumDict(*best, f->sample, f->setup, notes);
+    py::dict d = SpectrumDict(*best, sample, f->sample, f->setup, notes);
     py::dict values, uncertainties, units;
     std::vector<std::string> names;
     for (std::size_t k = 0; k < f->quantities.size(); ++k) {
@@ -264,12 +299,37 @@ void BindRbs(py::module_& m) {
            py::handle ions, py::handle charge, py::handle chargeState, py::handle channels,
            py::handle slope, py::handle offset, py::handle quadratic, py::handle resolution,
            py::handle spread, py::handle straggling, py::handle screening, py::handle lowCut,
-           py::handle composition) {
+           py::handle composition, py::handle stopping, py::handle resolutionPerMeV,
+           py::handle elementResolution, py::handle detectorDiameter, py::handle detectorDistance,
+           py::handle beamSpot, py::handle countRate, py::handle pulsePairTime) {
             return Rbs(layers,
-                       {energy, theta, alpha, ion, geometry, phi, solidAngle, ions, charge,
-                        chargeState, channels, slope, offset, quadratic, resolution, spread,
-                        straggling, screening, lowCut},
-                       composition);
+                       {energy,
+                        theta,
+                        alpha,
+                        ion,
+                        geometry,
+                        phi,
+                        solidAngle,
+                        ions,
+                        charge,
+                        chargeState,
+                        channels,
+                        slope,
+                        offset,
+                        quadratic,
+                        resolution,
+                        spread,
+                        straggling,
+                        screening,
+                        lowCut,
+                        resolutionPerMeV,
+                        elementResolution,
+                        detectorDiameter,
+                        detectorDistance,
+                        beamSpot,
+                        countRate,
+                        pulsePairTime},
+                       {composition, stopping});
         },
         py::arg("layers"), py::arg("energy") = "2 MeV", py::arg("theta") = 170.0, py::kw_only(),
         py::arg("alpha") = 0.0, py::arg("ion") = "he4", py::arg("geometry") = "ibm",
@@ -278,7 +338,10 @@ void BindRbs(py::module_& m) {
         py::arg("slope") = 2.0, py::arg("offset") = 0.0, py::arg("quadratic") = 0.0,
         py::arg("resolution") = 15.0, py::arg("spread") = 0.0, py::arg("straggling") = true,
         py::arg("screening") = "andersen", py::arg("low_cut") = 100.0,
-        py::arg("composition") = py::none(),
+        py::arg("composition") = py::none(), py::arg("stopping") = "own",
+        py::arg("resolution_per_mev") = 0.0, py::arg("element_resolution") = py::none(),
+        py::arg("detector_diameter") = 0.0, py::arg("detector_distance") = 0.0,
+        py::arg("beam_spot") = 0.0, py::arg("count_rate") = 0.0, py::arg("pulse_pair_time") = 1.0,
         "The backscattering spectrum of helium ions off a layered sample, as alpharange-rbs "
         "simulate gives it. layers: (material, thickness) pairs from the surface down, a "
         "thickness a string with its unit ('100 nm', '193 ug/cm2', '600 tfu' in 1e15 atoms/cm2) "
@@ -286,9 +349,15 @@ void BindRbs(py::module_& m) {
         "scattering angle, alpha the incidence, phi the detector's azimuth for geometry "
         "'general'), solid_angle in msr, ions or charge (uC, at charge_state 1 or 2; default "
         "1 uC of He+), the calibration E = offset + slope ch + quadratic ch^2 keV, resolution "
-        "and spread in keV FWHM, low_cut in keV. Gives a dict: channels, energy_low_keV, "
-        "energy_high_keV, total and partials (by layer, isotope and element) as numpy arrays, "
-        "edges, layers and notes.");
+        "and spread in keV FWHM, low_cut in keV. stopping: 'own' (each layer's table) or 'bragg' "
+        "(Bragg's rule over the elements' tables); a material may fix isotopes in brackets, "
+        "'silicon dioxide[18O]'. resolution_per_mev: keV of FWHM added per MeV detected; "
+        "element_resolution: {'Au': 12} keV FWHM for an element's signal; detector_diameter, "
+        "beam_spot and detector_distance (mm) for the geometric spread; count_rate (counts/s) "
+        "and pulse_pair_time (us) for first-order pile-up. Gives a dict: channels, "
+        "energy_low_keV, energy_high_keV, total and partials (by layer, isotope and element, "
+        "and pile-up) as numpy arrays, edges (with depth_1e15_at_cm2 and depth_energy_keV, the "
+        "depth scale through their layer), layers, stopping and notes.");
     m.def(
         "fit_rbs",
         [](py::handle measured, py::iterable layers, py::handle fit, py::handle windows,
@@ -296,12 +365,38 @@ void BindRbs(py::module_& m) {
            py::handle geometry, py::handle phi, py::handle solidAngle, py::handle ions,
            py::handle charge, py::handle chargeState, py::handle slope, py::handle offset,
            py::handle quadratic, py::handle resolution, py::handle spread, py::handle straggling,
-           py::handle screening, py::handle lowCut, py::handle composition) {
+           py::handle screening, py::handle lowCut, py::handle composition, py::handle stopping,
+           py::handle resolutionPerMeV, py::handle elementResolution, py::handle detectorDiameter,
+           py::handle detectorDistance, py::handle beamSpot, py::handle countRate,
+           py::handle pulsePairTime) {
             return FitRbs(measured, layers, fit, windows,
-                          {energy, theta, alpha, ion, geometry, phi, solidAngle, ions, charge,
-                           chargeState, py::int_(1), slope, offset, quadratic, resolution, spread,
-                           straggling, screening, lowCut},
-                          composition);
+                          {energy,
+                           theta,
+                           alpha,
+                           ion,
+                           geometry,
+                           phi,
+                           solidAngle,
+                           ions,
+                           charge,
+                           chargeState,
+                           py::int_(1),
+                           slope,
+                           offset,
+                           quadratic,
+                           resolution,
+                           spread,
+                           straggling,
+                           screening,
+                           lowCut,
+                           resolutionPerMeV,
+                           elementResolution,
+                           detectorDiameter,
+                           detectorDistance,
+                           beamSpot,
+                           countRate,
+                           pulsePairTime},
+                          {composition, stopping});
         },
         py::arg("measured"), py::arg("layers"), py::kw_only(), py::arg("fit"),
         py::arg("windows") = py::tuple(), py::arg("energy") = "2 MeV", py::arg("theta") = 170.0,
@@ -311,6 +406,10 @@ void BindRbs(py::module_& m) {
         py::arg("offset") = 0.0, py::arg("quadratic") = 0.0, py::arg("resolution") = 15.0,
         py::arg("spread") = 0.0, py::arg("straggling") = true, py::arg("screening") = "andersen",
         py::arg("low_cut") = 100.0, py::arg("composition") = py::none(),
+        py::arg("stopping") = "own", py::arg("resolution_per_mev") = 0.0,
+        py::arg("element_resolution") = py::none(), py::arg("detector_diameter") = 0.0,
+        py::arg("detector_distance") = 0.0, py::arg("beam_spot") = 0.0, py::arg("count_rate") = 0.0,
+        py::arg("pulse_pair_time") = 1.0,
         "Fits the values named in fit ('thickness1', ... in 1e15 atoms/cm2, 'fluence', "
         "'energy' in keV, 'slope', 'offset', 'quadratic', 'resolution', 'spread') to the "
         "measured counts (a one-dimensional array, one a channel) over windows, (first, end) "

@@ -225,6 +225,14 @@ def rbs(
     screening: str = "andersen",
     low_cut: float = 100.0,
     composition: Optional[str] = None,
+    stopping: str = "own",
+    resolution_per_mev: float = 0.0,
+    element_resolution: Optional[Mapping[str, float]] = None,
+    detector_diameter: float = 0.0,
+    detector_distance: float = 0.0,
+    beam_spot: float = 0.0,
+    count_rate: float = 0.0,
+    pulse_pair_time: float = 1.0,
 ) -> dict[str, Any]: ...
 def fit_rbs(
     measured: _Numbers,
@@ -251,4 +259,12 @@ def fit_rbs(
     screening: str = "andersen",
     low_cut: float = 100.0,
     composition: Optional[str] = None,
+    stopping: str = "own",
+    resolution_per_mev: float = 0.0,
+    element_resolution: Optional[Mapping[str, float]] = None,
+    detector_diameter: float = 0.0,
+    detector_distance: float = 0.0,
+    beam_spot: float = 0.0,
+    count_rate: float = 0.0,
+    pulse_pair_time: float = 1.0,
 ) -> dict[str, Any]: ...

@@ -9,7 +9,7 @@ import inspect
 from typing import TYPE_CHECKING, Any, Callable
 
 if TYPE_CHECKING:
-    from collections.abc import Iterable
+    from collections.abc import Iterable, Mapping
 
     from numpy import ndarray
     from numpy.typing import ArrayLike
@@ -145,12 +145,21 @@ def install(Table: Any, module: Any) -> None:
              channels: int = 1024, slope: float = 2.0, offset: float = 0.0,
              quadratic: float = 0.0, resolution: float = 15.0, spread: float = 0.0,
              straggling: bool = True, screening: str = "andersen", low_cut: float = 100.0,
-             composition: str | None = None) -> dict[str, Any]:
+             composition: str | None = None, stopping: str = "own",
+             resolution_per_mev: float = 0.0,
+             element_resolution: Mapping[str, float] | None = None,
+             detector_diameter: float = 0.0, detector_distance: float = 0.0,
+             beam_spot: float = 0.0, count_rate: float = 0.0,
+             pulse_pair_time: float = 1.0) -> dict[str, Any]:
         return rbs(layers, energy, theta, alpha=alpha, ion=ion, geometry=geometry, phi=phi,
                    solid_angle=solid_angle, ions=ions, charge=charge, charge_state=charge_state,
                    channels=channels, slope=slope, offset=offset, quadratic=quadratic,
                    resolution=resolution, spread=spread, straggling=straggling,
-                   screening=screening, low_cut=low_cut, composition=composition)
+                   screening=screening, low_cut=low_cut, composition=composition,
+                   stopping=stopping,
+                   resolution_per_mev=resolution_per_mev, element_resolution=element_resolution,
+                   detector_diameter=detector_diameter, detector_distance=detector_distance,
+                   beam_spot=beam_spot, count_rate=count_rate, pulse_pair_time=pulse_pair_time)
 
     @_described_as(fit_rbs, "fit_rbs")
     def _fit_rbs(measured: ArrayLike, layers: Iterable[tuple[str, str | None]], *,
@@ -161,13 +170,24 @@ def install(Table: Any, module: Any) -> None:
                  charge: float | None = None, charge_state: int = 1, slope: float = 2.0,
                  offset: float = 0.0, quadratic: float = 0.0, resolution: float = 15.0,
                  spread: float = 0.0, straggling: bool = True, screening: str = "andersen",
-                 low_cut: float = 100.0, composition: str | None = None) -> dict[str, Any]:
+                 low_cut: float = 100.0, composition: str | None = None,
+                 stopping: str = "own",
+                 resolution_per_mev: float = 0.0,
+                 element_resolution: Mapping[str, float] | None = None,
+                 detector_diameter: float = 0.0, detector_distance: float = 0.0,
+                 beam_spot: float = 0.0, count_rate: float = 0.0,
+                 pulse_pair_time: float = 1.0) -> dict[str, Any]:
         return fit_rbs(measured, layers, fit=fit, windows=windows, energy=energy, theta=theta,
                        alpha=alpha, ion=ion, geometry=geometry, phi=phi,
                        solid_angle=solid_angle, ions=ions, charge=charge,
                        charge_state=charge_state, slope=slope, offset=offset,
                        quadratic=quadratic, resolution=resolution, spread=spread,
                        straggling=straggling, screening=screening, low_cut=low_cut,
-                       composition=composition)
+                       composition=composition, stopping=stopping,
+                       resolution_per_mev=resolution_per_mev,
+                       element_resolution=element_resolution,
+                       detector_diameter=detector_diameter,
+                       detector_distance=detector_distance, beam_spot=beam_spot,
+                       count_rate=count_rate, pulse_pair_time=pulse_pair_time)
 
     module.rbs, module.fit_rbs = _rbs, _fit_rbs

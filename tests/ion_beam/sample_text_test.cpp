@@ -18,16 +18,13 @@
 #include "physics/user_table.h"
 #include "tests/calc/built_tables.h"
 #include "tests/data/temp_dir.h"
+#include "tests/ion_beam/built_workspace.h"
 #include "tests/tools/command_run.h"
 
 namespace alpharange::ion_beam {
 namespace {
 
-calc::Workspace BuiltTables() {
-    calc::TableCatalogue catalogue;
-    catalogue.tables = calc::ListTables(ALPHARANGE_BUILT_TABLES_DIR);
-    return calc::Workspace(std::move(catalogue));
-}
+using testing::BuiltTables;
 
 TEST(SampleText, ThicknessesAndTheirRefusals) {
     using Kind = SampleThickness::Kind;
@@ -134,7 +131,7 @@ TEST(SampleText, MakesLayersOverTheWorkspace) {
 }
 
 TEST(SampleText, ALayerWithoutCompositionIsRefusedUnlessOneIsGiven) {
-    const std::filesystem::path dir = testing::TestFolder("alpharange_sample_text_");
+    const std::filesystem::path dir = alpharange::testing::TestFolder("alpharange_sample_text_");
     std::filesystem::create_directories(dir);
     {
         std::ifstream in(calc::testing::BuiltTable("qec/Water, liquid.qec"));
@@ -166,7 +163,7 @@ TEST(SampleText, ALayerWithoutCompositionIsRefusedUnlessOneIsGiven) {
 // element, with the expected error the model states; a published table's fit (gold) and the
 // oxygen of a table from a composition, whose curves are their own tables', get none.
 TEST(SampleText, NotesAnElementWithoutATableOfItsOwn) {
-    testing::TempDir dir("ion_beam_notes-");
+    alpharange::testing::TempDir dir("ion_beam_notes-");
     std::filesystem::create_directories(dir / "qec");
     std::filesystem::create_directories(dir / "qe");
     struct Made {

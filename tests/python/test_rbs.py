@@ -24,7 +24,8 @@ def test_spectrum_is_the_commands_bit_for_bit(built_tables):
          "--channels", "1100", "--ions", "5e12", "--csv"],
         cwd=built_tables, capture_output=True, text=True, check=True).stdout
     rows = list(csv.reader(io.StringIO(out)))
-    header, body = rows[0], rows[1:]
+    assert rows[0] == ["# stopping: own (each layer's own table)"]
+    header, body = rows[1], rows[2:]
     assert header[:4] == ["channel", "energy_low_keV", "energy_high_keV", "total"]
     assert header[4:] == list(s["partials"])
     columns = numpy.array([[float(x) for x in row] for row in body]).T
@@ -36,6 +37,30 @@ def test_spectrum_is_the_commands_bit_for_bit(built_tables):
     assert s["total"].sum() > 1000
     assert s["edges"][0]["isotope"] == "Au-197" and s["edges"][0]["layer"] == 1
     assert s["layers"][2]["substrate"] and s["layers"][2]["areal_density_1e15_at_cm2"] is None
+
+
+def test_options_are_the_commands_bit_for_bit(built_tables):
+    s = alpharange.rbs([("Silicon dioxide[18O]", "80 nm"), ("gold", "5 nm"), ("silicon", None)],
+                       "1.5 MeV", stopping="bragg", resolution_per_mev=3,
+                       element_resolution={"Au": 20}, detector_diameter=8,
+                       detector_distance=70, beam_spot=1, count_rate=5000)
+    out = subprocess.run(
+        [os.environ["ALPHARANGE_RBS"], "simulate", "Silicon dioxide[18O]", "80nm", "gold", "5nm",
+         "silicon", "substrate", "--energy", "1.5", "--stopping", "bragg",
+         "--resolution-per-mev", "3", "--element-resolution", "Au:20", "--detector-diameter",
+         "8", "--detector-distance", "70", "--beam-spot", "1", "--count-rate", "5000", "--csv"],
+        cwd=built_tables, capture_output=True, text=True, check=True).stdout
+    rows = list(csv.reader(io.StringIO(out)))
+    assert rows[0][0].startswith("# stopping: bragg") and s["stopping"] == "bragg"
+    header, body = rows[1], rows[2:]
+    assert header[4:] == list(s["partials"]) and "pile-up" in s["partials"]
+    columns = numpy.array([[float(x) for x in row] for row in body]).T
+    assert (columns[3] == s["total"]).all()
+    for k, name in enumerate(header[4:]):
+        assert (columns[4 + k] == s["partials"][name]).all(), name
+    assert "O-16" not in s["partials"] and s["partials"]["O-18"].sum() > 10
+    edge = s["edges"][0]
+    assert edge["depth_1e15_at_cm2"][0] == 0 and len(edge["depth_energy_keV"]) == 11
 
 
 def test_fit_finds_the_thickness_of_a_noisy_spectrum():
@@ -62,6 +87,12 @@ def test_fit_finds_the_thickness_of_a_noisy_spectrum():
     (lambda: alpharange.rbs([("nosuchthing", "5 nm")]), LookupError, "layer 1 (nosuchthing)"),
     (lambda: alpharange.rbs([("gold", "5")]), ValueError, "layer 1: 5: give a unit"),
     (lambda: alpharange.rbs(["gold"]), TypeError, "a layer is a pair"),
+    (lambda: alpharange.rbs(SAMPLE, stopping="fast"), ValueError, "give own or bragg"),
+    (lambda: alpharange.rbs(SAMPLE, element_resolution={"Xx": 3}), ValueError,
+     "unknown element"),
+    (lambda: alpharange.rbs(SAMPLE, element_resolution=[3]), TypeError, "is a dict"),
+    (lambda: alpharange.rbs(SAMPLE, count_rate=1e6), ValueError, "first-order pile-up"),
+    (lambda: alpharange.rbs([("gold[14C]", "5 nm")]), LookupError, "C has the stable isotopes"),
     (lambda: alpharange.fit_rbs([1, 2.5, 3], [("gold", "5 nm")], fit=["thickness1"]),
      ValueError, "counts must be whole numbers of at least 0"),
     (lambda: alpharange.fit_rbs([1, 2, 3], [("gold", "5 nm")], fit=["thickness1"],

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "calc/message_text.h"
 #include "calc/table_catalogue.h"
 #include "calc/workspace.h"
+#include "data/replace_file.h"
 #include "ion_beam/counts_text.h"
+#include "ion_beam/idf_file.h"
 #include "ion_beam/sample_fit.h"
 #include "ion_beam/sample_text.h"
 #include "ion_beam/spectrum.h"
@@ -43,19 +46,26 @@ detector's resolution; or a fit of such a spectrum to a measured one.
       MATERIAL@G_CM3 with a density; its composition comes from the table's
       line 3, else --composition. A formula that names no table, with its
       density (HfO2@9.68), is computed as alpharange-tables would make it.
-      Prints the experiment, each layer's areal
-      density and mass thickness, each isotope's surface edge, each element's
-      counts and peak, and notes; --csv one row a channel (channel, its
-      energies, the total, every partial spectrum by isotope, element and
-      layer), --json all of it.
+      Isotopes the layer fixes follow in brackets, after any density:
+      'silicon dioxide[18O]', 'aluminum oxide@3.97[18O]'.
+      Prints the experiment, the stopping used, each layer's areal density
+      and mass thickness, each isotope's surface edge and depth scale (the
+      energy detected from depths in its layer), each element's counts and
+      peak, and notes; --csv one row a channel (channel, its energies, the
+      total, every partial spectrum by isotope, element and layer, and
+      pile-up) after a line naming the stopping, --json all of it.
       example: alpharange-rbs simulate gold 100nm silicon substrate
       example: alpharange-rbs simulate gold 600tfu silicon substrate --csv
+      example: alpharange-rbs simulate 'silicon dioxide[18O]' 100nm silicon
+               substrate --stopping bragg
 
   alpharange-rbs fit MEASURED LAYERS... --fit NAME[,NAME...] [--window A:B ...]
       Fits the named values to the counts of MEASURED (one count a line, or
-      CHANNEL COUNT; blanks or commas; # remarks) by the Poisson likelihood
-      ratio: each value with its standard uncertainty, the reduced chi-square
-      and the correlations; --csv measured, fitted and residual a channel.
+      CHANNEL COUNT; blanks or commas; # remarks; or an IDF file, whose
+      experiment the options given change and whose layers are used when no
+      LAYERS follow) by the Poisson likelihood ratio: each value with its
+      standard uncertainty, the reduced chi-square and the correlations;
+      --csv measured, fitted and residual a channel.
       NAME: thicknessN (layer N, 1e15 at/cm2), fluence (ions), energy (keV),
       slope, offset, quadratic (keV), resolution, spread (keV FWHM).
       example: alpharange-rbs fit au.txt gold 500tfu silicon substrate
@@ -80,6 +90,18 @@ Experiment (defaults in brackets):
   --no-straggling     no energy straggling
   --screening S       andersen, lecuyer or none [andersen]
   --low-cut K         counts below this energy left out, keV [100]
+  --stopping R        own (each layer's table) or bragg (Bragg's rule: the
+                      sum of its elements' tables weighted by atoms) [own]
+  --resolution-per-mev K
+                      the detector's FWHM grows by K keV a MeV detected [0]
+  --element-resolution EL:K[,EL:K...]
+                      a resolution (keV FWHM) of its own for an element's
+                      signal, e.g. Au:12,Si:18
+  --detector-diameter MM, --beam-spot MM, --detector-distance MM
+                      geometric spread: the detector's aperture and the beam
+                      spot at the distance between them [none]
+  --count-rate R      pile-up at R counts/s (first order) [none], with
+  --pulse-pair-time US  the pulse-pair resolving time [1]
 Other options:
   --layers FILE       the layers, one MATERIAL THICKNESS a line (- for stdin)
   --composition C     for tables that state none: a formula (SiO2) or weight
@@ -87,6 +109,9 @@ Other options:
   --fit NAMES         fit: the values to vary, comma-separated
   --window A:B        fit: channels A to B-1 compared; several, each its own
                       --window or with commas between (default all)
+  --idf FILE          also write the sample, the experiment and the spectrum
+                      (simulated, or the measured one at the fitted values)
+                      as an IDF file (IBA data format, XML), replaced whole
   --tables DIR        look up tables in DIR/qe and DIR/qec only
   --csv, --json       CSV or JSON, numbers in shortest round-trip form
   --help, --version
@@ -175,15 +200,32 @@ int Main(int argc, char** argv) {
         o.layers = std::move(layers).value();
     }
     std::vector<double> measured;
+    std::optional<ion_beam::IdfContent> idf;
     if (o.fit) {
         std::string text;
         const std::string name = FileName(o.measuredFile);
         if (std::string error = ReadWhole(o.measuredFile, text, std::size_t{256} << 20);
             !error.empty())
             return line.Fail(ExitRefused, name + ": " + error);
-        calc::Result<std::vector<double>> counts = ion_beam::ParseCounts(text);
-        if (!counts) return line.Fail(ExitRefused, name + ": " + counts.error());
-        measured = std::move(counts).value();
+        if (ion_beam::LooksLikeXml(text)) {
+            // an IDF file: its experiment under the options given, its layers unless given
+            calc::Result<ion_beam::IdfContent> read = ion_beam::ReadIdf(text);
+            if (!read) return line.Fail(ExitRefused, name + ": " + read.error());
+            if (read->counts.empty())
+                return line.Fail(ExitRefused, name + ": the file holds no spectrum's counts");
+            if (const calc::Result<void> whole = ion_beam::CheckCounts(read->counts); !whole)
+                return line.Fail(ExitRefused, name + ": " + read->countsWhere + whole.error());
+            idf = std::move(read).value();
+            tools::rbs::OptionsRead again = tools::rbs::ReadOptions(line, idf->setup);
+            if (!again.error.empty()) return line.Fail(again.code, again.error);
+            again.options.layers = std::move(o.layers);
+            o = std::move(again.options);
+            measured = idf->counts;
+        } else {
+            calc::Result<std::vector<double>> counts = ion_beam::ParseCounts(text);
+            if (!counts) return line.Fail(ExitRefused, name + ": " + counts.error());
+            measured = std::move(counts).value();
+        }
         if (o.channelsGiven && static_cast<std::size_t>(o.setup.channels) != measured.size())
             return line.Fail(ExitRefused, "--channels " + std::to_string(o.setup.channels) + ": " +
                                               name + " has " + std::to_string(measured.size()) +
@@ -197,10 +239,17 @@ int Main(int argc, char** argv) {
                                            o.tables.value_or("")));
     tables.SetComposition(o.composition);
     std::vector<std::string> notes;
-    const calc::Result<ion_beam::Sample> sample = ion_beam::MakeSample(tables, o.layers, &notes);
+    if (idf) notes = idf->notes;
+    if (o.layers.empty() && !(idf && !idf->layers.empty()))
+        return line.Fail(ExitUsage,
+                         "fit: give the layers after MEASURED (or an IDF file that "
+                         "states them)");
+    const calc::Result<ion_beam::Sample> sample =
+        o.layers.empty() ? ion_beam::MakeIdfSample(tables, idf->layers, &notes, o.stopping)
+                         : ion_beam::MakeSample(tables, o.layers, &notes, o.stopping);
     if (!sample) return line.Fail(tools::ExitCodeOf(sample), sample.error());
 
-    std::string report;
+    std::string report, idfText;
     if (!o.fit) {
         const calc::Result<ion_beam::Spectrum> spectrum =
             ion_beam::Simulate(sample->layers, o.setup);
@@ -208,6 +257,7 @@ int Main(int argc, char** argv) {
         if (std::string why = NotFiniteIn(*spectrum); !why.empty())
             return line.Fail(ExitRefused, why);
         report = tools::rbs::SimulationReport(o, sample->layers, *spectrum, notes);
+        if (o.idfFile) idfText = ion_beam::WriteIdf(sample->layers, o.setup, spectrum->total);
     } else {
         const calc::Result<ion_beam::SampleFit> fit =
             ion_beam::FitSample(measured, o.windows, o.fitNames, sample->layers, o.setup);
@@ -217,6 +267,12 @@ int Main(int argc, char** argv) {
         for (const std::string& why : {NotFiniteIn(*fit), NotFiniteIn(*best)})
             if (!why.empty()) return line.Fail(ExitRefused, why);
         report = tools::rbs::FitReport(o, *fit, measured, *best, notes);
+        if (o.idfFile) idfText = ion_beam::WriteIdf(fit->sample, fit->setup, measured);
+    }
+    // The file first: a refusal leaves nothing written, neither the file nor the report.
+    if (o.idfFile) {
+        if (const Result<void> written = WriteFileAtomically(*o.idfFile, idfText); !written)
+            return line.Fail(ExitRefused, "--idf " + written.error());
     }
     tools::Output out;
     out.Write(report);

@@ -6,6 +6,7 @@
 #include "calc/composition.h"
 #include "calc/message_text.h"
 #include "calc/quantity.h"
+#include "data/replace_file.h"
 #include "ion_beam/experiment_text.h"
 #include "ion_beam/sample_fit.h"
 
@@ -45,6 +46,15 @@ std::vector<OptionRule> OptionRules() {
             {"--no-straggling", false},
             {"--screening", true},
             {"--low-cut", true},
+            {"--stopping", true},
+            {"--resolution-per-mev", true},
+            {"--element-resolution", true},
+            {"--detector-diameter", true},
+            {"--detector-distance", true},
+            {"--beam-spot", true},
+            {"--count-rate", true},
+            {"--pulse-pair-time", true},
+            {"--idf", true},
             {"--layers", true},
             {"--composition", true},
             {"--tables", true},
@@ -54,9 +64,10 @@ std::vector<OptionRule> OptionRules() {
             {"--json", false}};
 }
 
-OptionsRead ReadOptions(const CommandLine& line) {
+OptionsRead ReadOptions(const CommandLine& line, const ion_beam::Experiment& start) {
     OptionsRead read;
     RbsOptions& o = read.options;
+    o.setup = start;
     ion_beam::Experiment& e = o.setup;
     const auto fail = [&](int code, std::string message) {
         read.error = std::move(message);
@@ -76,7 +87,7 @@ OptionsRead ReadOptions(const CommandLine& line) {
     o.layerFile = line.Value("--layers");
     if (o.layerFile && !words.empty())
         return fail(ExitUsage, "give the layers as words or with --layers FILE, not both");
-    if (!o.layerFile) {
+    if (!o.layerFile && !(o.fit && words.empty())) {
         calc::Result<std::vector<ion_beam::SampleEntry>> layers = ion_beam::ParseSampleWords(words);
         if (!layers) return fail(ExitUsage, layers.error());
         o.layers = std::move(layers).value();
@@ -112,8 +123,24 @@ OptionsRead ReadOptions(const CommandLine& line) {
         !number("--offset", e.calibration.offsetKeV) ||
         !number("--quadratic", e.calibration.quadraticKeV) ||
         !number("--resolution", e.resolutionFwhmKeV) ||
-        !number("--spread", e.energySpreadFwhmKeV) || !number("--low-cut", e.lowCutKeV))
+        !number("--spread", e.energySpreadFwhmKeV) || !number("--low-cut", e.lowCutKeV) ||
+        !number("--resolution-per-mev", e.resolutionKeVPerMeV) ||
+        !number("--detector-diameter", e.detectorDiameterMm) ||
+        !number("--detector-distance", e.detectorDistanceMm) ||
+        !number("--beam-spot", e.beamSpotMm) || !number("--count-rate", e.countRate) ||
+        !number("--pulse-pair-time", e.pulsePairTimeUs))
         return read;
+    if (const auto r = line.Value("--element-resolution")) {
+        const calc::Result<std::vector<ion_beam::ElementResolution>> given =
+            ion_beam::ParseElementResolutions(*r);
+        if (!given) return fail(ExitUsage, "--element-resolution " + given.error());
+        e.elementResolutions = *given;
+    }
+    if (const auto s = line.Value("--stopping")) {
+        const calc::Result<ion_beam::StoppingRule> rule = ion_beam::StoppingRuleNamed(*s);
+        if (!rule) return fail(ExitUsage, "--stopping " + rule.error());
+        o.stopping = *rule;
+    }
     if (const auto g = line.Value("--geometry")) {
         const calc::Result<ion_beam::Geometry> geometry = ion_beam::GeometryNamed(*g);
         if (!geometry) return fail(ExitUsage, "--geometry " + geometry.error());
@@ -180,6 +207,11 @@ OptionsRead ReadOptions(const CommandLine& line) {
     if (o.composition) {
         if (const std::string why = calc::CompositionTextRefusal(*o.composition); !why.empty())
             return fail(ExitUsage, "--composition " + why);
+    }
+    o.idfFile = line.Value("--idf");
+    if (o.idfFile) {
+        if (const Result<void> ok = CheckWriteTarget(*o.idfFile); !ok)
+            return fail(ExitCodeOf(ok), "--idf " + ok.error());
     }
     o.tables = line.Value("--tables");
     if (o.tables && !calc::HasTableFolders(*o.tables))

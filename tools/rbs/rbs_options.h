@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ion_beam/bragg_stopping.h"
 #include "ion_beam/fit.h"
 #include "ion_beam/sample_text.h"
 #include "ion_beam/spectrum.h"
@@ -28,6 +29,8 @@ struct RbsOptions {
     std::vector<ion_beam::ChannelWindow> windows;    // --window
     std::optional<std::string> composition, tables;  // --composition, --tables
     OutputFormat format = OutputFormat::Text;
+    ion_beam::StoppingRule stopping = ion_beam::StoppingRule::Own;  // --stopping
+    std::optional<std::string> idfFile;                             // --idf
 };
 
 struct OptionsRead {
@@ -38,7 +41,9 @@ struct OptionsRead {
 
 std::vector<OptionRule> OptionRules();
 
-// Reads a parsed command line: words[0] is simulate or fit.
-OptionsRead ReadOptions(const CommandLine& line);
+// Reads a parsed command line: words[0] is simulate or fit. The experiment is start with the
+// options given applied over it (start: a measured file's own). A fit may leave the layers out,
+// for a measured file that states them.
+OptionsRead ReadOptions(const CommandLine& line, const ion_beam::Experiment& start = {});
 
 }  // namespace alpharange::tools::rbs

@@ -6,7 +6,9 @@
 
 #include "calc/message_text.h"
 #include "ion_beam/experiment_text.h"
+#include "ion_beam/pile_up.h"
 #include "ion_beam/spectrum_csv.h"
+#include "physics/elements.h"
 
 namespace alpharange::tools::rbs {
 namespace {
@@ -30,6 +32,8 @@ const char* KindName(PartialKind k) {
             return "isotope";
         case PartialKind::Element:
             return "element";
+        case PartialKind::PileUp:
+            return "pile-up";
         default:
             return "layer";
     }
@@ -46,10 +50,12 @@ struct ElementSum {
     double area = 0, peak = 0;
 };
 
-std::vector<ElementSum> Elements(const Spectrum& s) {
+// The area and peak of each element's partial (and of the pile-up's, with withPileUp).
+std::vector<ElementSum> Elements(const Spectrum& s, bool withPileUp = false) {
     std::vector<ElementSum> out;
     for (const ion_beam::Partial& p : s.partials) {
-        if (p.kind != PartialKind::Element) continue;
+        if (p.kind != PartialKind::Element && !(withPileUp && p.kind == PartialKind::PileUp))
+            continue;
         ElementSum e{p.name};
         for (const double c : p.counts) {
             e.area += c;
@@ -74,9 +80,26 @@ std::string Summary(const RbsOptions& o, const std::vector<ion_beam::SampleLayer
     out += WrappedText("Geometry: " + std::string(GeometryName(e.geometry)) + ", theta " +
                        FourFigures(e.thetaDeg) + ", alpha " + FourFigures(e.alphaDeg) + ", beta " +
                        FourFigures(ExitAngleDeg(e)) + " degrees");
+    std::string resolution = FourFigures(e.resolutionFwhmKeV) + " keV FWHM";
+    if (e.resolutionKeVPerMeV != 0)
+        resolution += " + " + FourFigures(e.resolutionKeVPerMeV) + " keV per MeV detected";
+    for (const ion_beam::ElementResolution& r : e.elementResolutions)
+        resolution += ", " + std::string(physics::Element(r.z).symbol) + " " +
+                      FourFigures(r.fwhmKeV) + " keV";
     out += WrappedText("Detector: " + FourFigures(e.solidAngleMsr) + " msr, resolution " +
-                       FourFigures(e.resolutionFwhmKeV) + " keV FWHM, " +
-                       std::to_string(e.channels) + " channels");
+                       resolution + ", " + std::to_string(e.channels) + " channels");
+    if (e.detectorDistanceMm > 0)
+        out += WrappedText("Geometric spread: detector " + FourFigures(e.detectorDiameterMm) +
+                           " mm and beam spot " + FourFigures(e.beamSpotMm) + " mm at " +
+                           FourFigures(e.detectorDistanceMm) +
+                           " mm: " + FourFigures(ion_beam::GeometricAngleDeviation(e) / Degree) +
+                           " degrees (1 sigma) of scattering angle");
+    if (e.countRate > 0)
+        out +=
+            WrappedText("Pile-up: " + FourFigures(e.countRate) + " counts/s, pulse-pair time " +
+                        FourFigures(e.pulsePairTimeUs) + " us, probability " +
+                        FourFigures(ion_beam::PileUpProbability(e.countRate, e.pulsePairTimeUs)) +
+                        " (first order)");
     out += WrappedText("Calibration: E = " + FourFigures(e.calibration.offsetKeV) + " + " +
                        FourFigures(e.calibration.slopeKeVPerChannel) + " ch" +
                        (e.calibration.quadraticKeV != 0
@@ -85,6 +108,7 @@ std::string Summary(const RbsOptions& o, const std::vector<ion_beam::SampleLayer
                        " keV; counts below " + FourFigures(e.lowCutKeV) + " keV left out");
     out += WrappedText(std::string("Straggling: ") + (e.straggling ? "on" : "off") +
                        "; screening: " + ScreeningName(e.screening));
+    out += WrappedText("Stopping: " + ion_beam::StoppingRuleText(o.stopping));
     out += "\nLayer  Material                      Areal density      Mass thickness\n";
     for (std::size_t k = 0; k < sample.size(); ++k) {
         const ion_beam::SampleLayer& l = sample[k];
@@ -103,8 +127,26 @@ std::string Summary(const RbsOptions& o, const std::vector<ion_beam::SampleLayer
                Right(FourFigures(edge.energyKeV), 12) +
                Right(FourFigures(ion_beam::ChannelAt(e.calibration, edge.energyKeV)), 10) + "\n";
     }
+    out +=
+        "\nDepth scale: keV detected from the front, the middle and the back of the layer\n"
+        "(or where the signal falls below the low cut)\n";
+    for (const ion_beam::Edge& edge : s.edges) {
+        if (edge.depthScale.empty()) continue;
+        const ion_beam::SampleLayer& l = sample[static_cast<std::size_t>(edge.layer - 1)];
+        const std::optional<double> density = l.table->density();
+        out += TerminalColumn(edge.isotope, 8) + Right(std::to_string(edge.layer), 7);
+        for (std::size_t q = 0; q < edge.depthScale.size(); q += 5) {
+            const ion_beam::DepthPoint& p = edge.depthScale[q];
+            out += Right(FourFigures(p.energyKeV), q == 0 ? 8 : 9);
+            if (q > 0)
+                out += " @ " + Right(density ? FourFigures(p.massThickness / *density * 1e7) + " nm"
+                                             : FourFigures(p.tfu) + " tfu",
+                                     10);
+        }
+        out += "\n";
+    }
     out += "\nElement   Area (counts)   Peak (counts a channel)\n";
-    for (const ElementSum& el : Elements(s))
+    for (const ElementSum& el : Elements(s, true))
         out += TerminalColumn(el.name, 8) + Right(FourFigures(el.area), 15) +
                Right(FourFigures(el.peak), 26) + "\n";
     std::vector<std::string> all = notes;
@@ -112,6 +154,12 @@ std::string Summary(const RbsOptions& o, const std::vector<ion_beam::SampleLayer
     if (!all.empty()) out += "\n";
     for (const std::string& n : all) out += WrappedText("Note: " + TerminalText(n));
     return out;
+}
+
+// The CSV's first line: what the numbers below stand on.
+std::string CsvRemark(const RbsOptions& o) {
+    return "# stopping: " + std::string(ion_beam::StoppingRuleName(o.stopping)) + " (" +
+           ion_beam::StoppingRuleText(o.stopping) + ")\n";
 }
 
 std::string JsonArray(const std::vector<double>& v) {
@@ -124,6 +172,14 @@ std::string JsonStrings(const std::vector<std::string>& v) {
     std::string out = "[";
     for (std::size_t k = 0; k < v.size(); ++k) out += (k ? ", " : "") + JsonString(v[k]);
     return out + "]";
+}
+
+std::string ElementResolutionsJson(const ion_beam::Experiment& e) {
+    std::string out;
+    for (const ion_beam::ElementResolution& r : e.elementResolutions)
+        out += std::string(out.empty() ? "" : ", ") + "\"" +
+               std::string(physics::Element(r.z).symbol) + "\": " + JsonNumber(r.fwhmKeV);
+    return out;
 }
 
 // The experiment, the sample, the edges, the elements and the notes, as JSON fields.
@@ -145,7 +201,15 @@ std::string SetupJson(const RbsOptions& o, const std::vector<ion_beam::SampleLay
         ", \"resolution_keV\": " + JsonNumber(e.resolutionFwhmKeV) +
         ", \"spread_keV\": " + JsonNumber(e.energySpreadFwhmKeV) +
         ", \"straggling\": " + (e.straggling ? "true" : "false") + ", \"screening\": \"" +
-        ScreeningName(e.screening) + "\", \"low_cut_keV\": " + JsonNumber(e.lowCutKeV) + "},\n";
+        ScreeningName(e.screening) + "\", \"low_cut_keV\": " + JsonNumber(e.lowCutKeV) +
+        ", \"stopping\": \"" + ion_beam::StoppingRuleName(o.stopping) +
+        "\", \"resolution_keV_per_MeV\": " + JsonNumber(e.resolutionKeVPerMeV) +
+        ", \"element_resolution_keV\": {" + ElementResolutionsJson(e) +
+        "}, \"detector_diameter_mm\": " + JsonNumber(e.detectorDiameterMm) +
+        ", \"detector_distance_mm\": " + JsonNumber(e.detectorDistanceMm) +
+        ", \"beam_spot_mm\": " + JsonNumber(e.beamSpotMm) +
+        ", \"count_rate_per_s\": " + JsonNumber(e.countRate) +
+        ", \"pulse_pair_time_us\": " + JsonNumber(e.pulsePairTimeUs) + "},\n";
     out += "  \"layers\": [";
     for (std::size_t k = 0; k < sample.size(); ++k) {
         const ion_beam::SampleLayer& l = sample[k];
@@ -165,7 +229,14 @@ std::string SetupJson(const RbsOptions& o, const std::vector<ion_beam::SampleLay
                ", \"layer\": " + std::to_string(edge.layer) +
                ", \"kinematic_factor\": " + JsonNumber(edge.kinematicFactor) +
                ", \"energy_keV\": " + JsonNumber(edge.energyKeV) +
-               ", \"channel\": " + (std::isfinite(ch) ? JsonNumber(ch) : "null") + "}";
+               ", \"channel\": " + (std::isfinite(ch) ? JsonNumber(ch) : "null") +
+               ", \"depth_scale\": [";
+        for (std::size_t q = 0; q < edge.depthScale.size(); ++q)
+            out += std::string(q ? ", " : "") +
+                   "{\"depth_1e15_at_cm2\": " + JsonNumber(edge.depthScale[q].tfu) +
+                   ", \"depth_g_cm2\": " + JsonNumber(edge.depthScale[q].massThickness) +
+                   ", \"energy_keV\": " + JsonNumber(edge.depthScale[q].energyKeV) + "}";
+        out += "]}";
     }
     out += "],\n  \"elements\": [";
     const std::vector<ElementSum> elements = Elements(s);
@@ -205,7 +276,7 @@ std::string SimulationReport(const RbsOptions& o, const std::vector<ion_beam::Sa
                              const Spectrum& s, const std::vector<std::string>& notes) {
     switch (o.format) {
         case OutputFormat::Csv:
-            return ion_beam::SpectrumCsv(s);
+            return CsvRemark(o) + ion_beam::SpectrumCsv(s);
         case OutputFormat::Json:
             return "{\n" + SetupJson(o, sample, s, notes) + PartialsJson(s) + "\n}\n";
         default:
@@ -218,7 +289,8 @@ std::string FitReport(const RbsOptions& o, const ion_beam::SampleFit& fit,
                       const std::vector<std::string>& notes) {
     const ion_beam::FitResult& r = fit.fit;
     if (o.format == OutputFormat::Csv) {
-        std::string out = "channel,energy_low_keV,energy_high_keV,measured,fitted,residual\n";
+        std::string out =
+            CsvRemark(o) + "channel,energy_low_keV,energy_high_keV,measured,fitted,residual\n";
         for (std::size_t c = 0; c < measured.size(); ++c)
             out += std::to_string(c) + "," + Shortest(best.edgesKeV[c]) + "," +
                    Shortest(best.edgesKeV[c + 1]) + "," + Shortest(measured[c]) + "," +

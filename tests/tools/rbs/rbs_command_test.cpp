@@ -6,6 +6,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "calc/workspace.h"
 #include "ion_beam/sample_text.h"
 #include "ion_beam/spectrum.h"
+#include "tests/ion_beam/built_workspace.h"
 #include "tests/tools/command_run.h"
 
 namespace fs = std::filesystem;
@@ -54,11 +56,7 @@ ion_beam::Sample SampleOf(calc::Workspace& tables, const std::vector<std::string
     return std::move(sample).value();
 }
 
-calc::Workspace BuiltTables() {
-    calc::TableCatalogue catalogue;
-    catalogue.tables = calc::ListTables(ALPHARANGE_BUILT_TABLES_DIR);
-    return calc::Workspace(std::move(catalogue));
-}
+using ion_beam::testing::BuiltTables;
 
 std::vector<std::string> Split(const std::string& line) {
     std::vector<std::string> out;
@@ -110,6 +108,8 @@ TEST_F(RbsCommand, CsvIsTheLibrarysSpectrumBitForBit) {
     std::istringstream csv(run.out);
     std::string line;
     std::getline(csv, line);
+    EXPECT_EQ(line, "# stopping: own (each layer's own table)");
+    std::getline(csv, line);
     std::vector<std::string> header{"channel", "energy_low_keV", "energy_high_keV", "total"};
     for (const ion_beam::Partial& p : direct->partials) header.push_back(p.name);
     ASSERT_EQ(Split(line), header);
@@ -129,6 +129,19 @@ TEST_F(RbsCommand, CsvIsTheLibrarysSpectrumBitForBit) {
     double counts = 0;
     for (const double v : direct->total) counts += v;
     EXPECT_GT(counts, 1000);  // the comparison is of a spectrum, not of zeros
+}
+
+// Every output says which stopping it stands on.
+TEST_F(RbsCommand, OutputsNameTheStopping) {
+    const std::string sim = "simulate 'Silicon dioxide' 100nm silicon substrate --stopping bragg";
+    const CommandRun text = Rbs(sim), csv = Rbs(sim + " --csv"), json = Rbs(sim + " --json");
+    for (const CommandRun* r : {&text, &csv, &json}) ASSERT_EQ(r->code, 0) << r->err;
+    EXPECT_NE(text.out.find("\nStopping: Bragg's rule (the elements' tables, weighted by atoms)"),
+              std::string::npos)
+        << text.out;
+    EXPECT_EQ(csv.out.rfind("# stopping: bragg (Bragg's rule", 0), 0u) << csv.out.substr(0, 200);
+    EXPECT_NE(json.out.find("\"stopping\": \"bragg\""), std::string::npos);
+    EXPECT_NE(json.out.find("\"depth_scale\": [{\"depth_1e15_at_cm2\": 0,"), std::string::npos);
 }
 
 TEST_F(RbsCommand, FitOfANoisySpectrumFindsTheThickness) {
@@ -173,6 +186,45 @@ TEST_F(RbsCommand, FitOfANoisySpectrumFindsTheThickness) {
     EXPECT_LT(std::stod(m[1]), 1.3);
 }
 
+// simulate --idf writes a file that fit reads whole: its layers, its experiment (here the
+// starting values 30 % off) and, once counted, its spectrum; the fit finds the thickness.
+TEST_F(RbsCommand, AnIdfFileRoundTripsThroughAFit) {
+    const fs::path dir = TestDir();
+    const std::string written = (dir / "simulated.idf").string();
+    const CommandRun simulated =
+        Rbs("simulate gold 300tfu silicon substrate --channels 600 --offset 200 --slope 3 "
+            "--ions 2e13 --idf '" +
+            written + "'");
+    ASSERT_EQ(simulated.code, 0) << simulated.err;
+    std::ifstream in(written);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t open = text.find("<y units=\"counts\">") + 19, close = text.find("</y>");
+    ASSERT_LT(open, close);
+    std::istringstream expected(text.substr(open, close - open));
+    std::mt19937_64 random(11);
+    std::string counts;
+    for (double y; expected >> y;)
+        counts +=
+            std::to_string(std::poisson_distribution<long>(std::max(y, 1e-300))(random)) + " ";
+    text.replace(open, close - open, counts);
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{">300<", ">400<"}, {">2e+13<", ">1.4e+13<"}}) {
+        ASSERT_NE(text.find(from), std::string::npos) << from;
+        text.replace(text.find(from), from.size(), to);
+    }
+    std::ofstream(dir / "measured.idf") << text;
+    const CommandRun fit = Rbs("fit '" + (dir / "measured.idf").string() +
+                               "' --fit thickness1,fluence --window 100:600 --json");
+    ASSERT_EQ(fit.code, 0) << fit.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(
+        fit.out, m,
+        std::regex("\"name\": \"thickness1\".*?\"value\": ([-0-9.e+]+), \"uncertainty\": "
+                   "([-0-9.e+]+)")));
+    EXPECT_LT(std::fabs(std::stod(m[1]) - 300), 2 * std::stod(m[2])) << m[1] << " +- " << m[2];
+    EXPECT_NE(fit.out.find("\"offset_keV\": 200"), std::string::npos);  // the file's calibration
+}
+
 TEST_F(RbsCommand, RefusalsAreOneLineWithTheirCode) {
     const fs::path dir = TestDir();
     {
@@ -186,6 +238,15 @@ TEST_F(RbsCommand, RefusalsAreOneLineWithTheirCode) {
     std::ofstream(dir / "negative.txt") << "0,3\n1,-4\n";
     std::ofstream(dir / "fraction.txt") << "3\n4.5\n";
     std::ofstream(dir / "three.txt") << "3\n4\n5\n6\n7\n8\n";
+    {
+        std::ofstream deep(dir / "deep.idf");
+        for (int k = 0; k < 100; ++k) deep << "<idf>";
+    }
+    std::ofstream(dir / "fractional.idf")
+        << "<idf><spectra><spectrum><data><simpledata><y>1 2.5</y></simpledata></data>"
+           "</spectrum></spectra></idf>";
+    std::ofstream(dir / "target.idf") << "kept";
+    fs::create_symlink(dir / "target.idf", dir / "link.idf");
     const std::string d = "'" + dir.string() + "/";
     const std::string sim = "simulate gold 10nm silicon substrate";
     const std::string fit = "fit " + d + "three.txt' gold 10nm --fit thickness1";
@@ -232,9 +293,27 @@ TEST_F(RbsCommand, RefusalsAreOneLineWithTheirCode) {
         {"fit " + d + "three.txt' gold 10nm si substrate --fit thickness2", 2, "is a substrate"},
         {"fit " + d + "three.txt' gold 10nm --fit thickness1,thickness1", 2, "named twice"},
         {"fit " + d + "three.txt' gold 10nm", 2, "give --fit NAME"},
+        {sim + " --stopping fast", 2, "--stopping 'fast': give own or bragg"},
+        {"fit " + d + "deep.idf' --fit thickness1", 1,
+         "deep.idf: line 1: elements nested deeper than 64"},
+        {"fit " + d + "fractional.idf' gold 10nm --fit thickness1", 1,
+         "fractional.idf: line 1: y: channel 1: counts must be whole numbers of at least 0"},
+        {"fit " + d + "fractional.idf' --fit thickness1", 1, "line 1: y: channel 1"},
+        {sim + " --idf " + d + "link.idf'", 2, "link.idf"},
+        {sim + " --theta 90 --idf " + d + "out.idf'", 1, "a backscattering angle"},
+        {"fit " + d + "text.txt' gold 10nm --fit thickness1 --idf " + d + "out.idf'", 1,
+         "text.txt: line 2"},
+        {sim + " --element-resolution Xx:3", 2, "--element-resolution 'Xx:3': unknown element"},
+        {sim + " --element-resolution Au", 2, "'Au': give ELEMENT:KEV"},
+        {sim + " --count-rate 1e6", 1, "first-order pile-up holds up to 0.1"},
+        {sim + " --beam-spot 2", 1, "needs the detector's distance"},
+        {sim + " --resolution-per-mev -1", 1, "must be 0 or above"},
+        {"simulate 'gold[14C]' 10nm", 2, "layer 1 (gold[14C]): '14C': C has the stable isotopes"},
     };
     for (const Case& c : cases) {
         const CommandRun r = Rbs(c.args);
+        EXPECT_TRUE(fs::is_symlink(dir / "link.idf"));
+        EXPECT_FALSE(fs::exists(dir / "out.idf")) << c.args;  // a refusal writes no file
         EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.err;
         if (c.code == 0) continue;
         EXPECT_EQ(r.out, "") << c.args;
