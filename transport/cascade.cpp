@@ -28,13 +28,6 @@ SchemeSettings SchemeForCascades(double lowestCutoffEv) {
     return s;
 }
 
-std::string BulkBindingRefusal(double ev) {
-    if (ev >= 0 && ev <= MaxBulkBindingEv) return "";
-    if (std::isnan(ev)) return "give the bulk binding energy in eV, 0 to 100";
-    return "the bulk binding energy " + calc::ShownOutside(ev, 0, MaxBulkBindingEv) +
-           " eV is outside 0 to " + calc::Shown(MaxBulkBindingEv) + " eV";
-}
-
 void CascadeSums::AddTo(Tally& t) const {
     t.recoils += recoils;
     t.sputtered += sputtered;

@@ -50,10 +50,6 @@ struct CascadeSettings {
 // this costs little: the cascades take most of the time).
 SchemeSettings SchemeForCascades(double lowestCutoffEv);
 
-inline constexpr double MaxBulkBindingEv = 100;
-// "" for a bulk binding energy from 0 to 100 eV, else the reason.
-std::string BulkBindingRefusal(double ev);
-
 // One ion's cascades, summed in doubles and counts and added to the tally once at its end.
 struct CascadeSums {
     double electronic = 0, atRest = 0, sputteredEnergy = 0, binding = 0, out = 0;

@@ -1,5 +1,7 @@
 #include "transport/run_limits.h"
 
+#include <cmath>
+
 #include "calc/message_text.h"
 
 namespace alpharange::transport {
@@ -72,6 +74,13 @@ std::string TransferCutRefusal(double cutEv) {
     if (cutEv >= 1e-3 && cutEv <= 1e3) return "";
     return "the transfer cut " + calc::ShownOutside(cutEv, 1e-3, 1e3) +
            " eV is outside 0.001 eV to 1000 eV";
+}
+
+std::string BulkBindingRefusal(double ev) {
+    if (ev >= 0 && ev <= MaxBulkBindingEv) return "";
+    if (std::isnan(ev)) return "give the bulk binding energy in eV, 0 to 100";
+    return "the bulk binding energy " + calc::ShownOutside(ev, 0, MaxBulkBindingEv) +
+           " eV is outside 0 to " + calc::Shown(MaxBulkBindingEv) + " eV";
 }
 
 }  // namespace alpharange::transport

@@ -52,6 +52,10 @@ std::string ThicknessRefusal(double thickness);
 // "" for a beam's angle from the surface's normal of 0 to less than 90 degrees, else the reason.
 std::string AngleRefusal(double degrees);
 
+inline constexpr double MaxBulkBindingEv = 100;
+// "" for a bulk binding energy from 0 to 100 eV, else the reason.
+std::string BulkBindingRefusal(double ev);
+
 // The flight scheme with a transfer cut asked for: collisions that transfer less than cutEv are
 // taken continuously at every energy (the default is the larger of 5 eV and 1e-3 of the ion's
 // energy). A finer cut follows more collisions: reflection at keV energies converges with it, at

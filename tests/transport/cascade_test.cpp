@@ -11,6 +11,7 @@
 #include "tests/calc/built_tables.h"
 #include "tests/transport/transport_fixture.h"
 #include "transport/collision.h"
+#include "transport/run_limits.h"
 #include "transport/run_record.h"
 #include "transport/run_setup.h"
 
