@@ -27,7 +27,9 @@ range, energy loss and straggling of an ion through a stack of layers.
 It lists the user's own tables from $XDG_DATA_HOME/alpharange/tables (default
 ~/.local/share/alpharange/tables) beside those of the folder it is started in,
 when that has qe or qec table folders, else beside the bundled tables;
-ALPHARANGE_TABLES=DIR lists that one folder alone.
+ALPHARANGE_TABLES=DIR lists that one folder alone. The material and the
+energy used last are kept in $XDG_CONFIG_HOME/alpharange/state.json (default
+~/.config/alpharange/state.json) and chosen again at the next start.
 
 Options:
   --help       this text

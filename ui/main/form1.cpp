@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QPointer>
+#include <utility>
 
 #include "calc/quantity.h"
 #include "data/lookup.h"
@@ -12,6 +13,7 @@
 #include "platform/event_loop.h"
 #include "platform/form_instance.h"
 #include "platform/message_box.h"
+#include "platform/saved_state.h"
 #include "platform/text_box.h"
 #include "ui/chart/chart_operations.h"
 #include "ui/main/form3.h"
@@ -35,6 +37,21 @@ QString ListedFolder(const QString& sub) {
 
 // A row click moves the vertical marker only for rows up to this energy (MeV), itself included.
 constexpr double MarkerEnergyLimit = 100.0;
+
+// Names in the saved state: the table loaded last, as its list's folder and file name
+// ("qec/Water, liquid.qec"), and the energy looked up last, as it was typed.
+const QString SavedMaterial = QStringLiteral("main/material");
+const QString SavedEnergy = QStringLiteral("main/energy");
+
+// Selects the file a saved "qe/NAME" or "qec/NAME" names, when list is that folder's and shows
+// it; the list's Click then chooses it as the user's click does.
+void SelectSaved(platform::FileListBox* list, const QString& folder, const QString& saved) {
+    const QString prefix = folder + QLatin1Char('/');
+    if (!saved.startsWith(prefix)) return;
+    const QString name = saved.mid(prefix.size());
+    for (int i = 0; i < list->ListCount(); ++i)
+        if (list->ListText(i) == name) list->SetListIndex(i);
+}
 
 }  // namespace
 
@@ -77,21 +94,31 @@ void Form1::Form_Load() {
     SetRowSelector([self](int listIndex) {
         if (self) self->rowList->SetListIndex(listIndex);
     });
+    // The table loaded last is chosen again, and its energy comes back after the first GO.
+    const QString material = platform::SavedValue(SavedMaterial).value_or(QString());
+    SelectSaved(elementList, QStringLiteral("qe"), material);
+    SelectSaved(compoundList, QStringLiteral("qec"), material);
+    energyToRestore_ = platform::SavedValue(SavedEnergy).value_or(QString());
     elementList->setFocus();
 }
 
-void Form1::ChooseFile(const QString& folder, const QString& fileName) {
+void Form1::ChooseFile(const QString& folder, const QString& fileName, const QString& kind) {
     if (fileName.isEmpty()) return;
     Module1::MaterialFile = (folder + QLatin1Char('/') + fileName).toStdString();
+    chosen_ = kind + QLatin1Char('/') + fileName;
     // A title that cannot be read shows as nothing; GO then reports what is wrong.
     const TitleResult title = ReadMaterialTitle(Module1::MaterialFile);
     titleBox->setText(title.status.ok() ? Q(title.title) : QString());
     titleBox->home(false);  // a title longer than the box shows its start
 }
 
-void Form1::File1_Click() { ChooseFile(elementList->Path(), elementList->FileName()); }
+void Form1::File1_Click() {
+    ChooseFile(elementList->Path(), elementList->FileName(), QStringLiteral("qe"));
+}
 
-void Form1::File2_Click() { ChooseFile(compoundList->Path(), compoundList->FileName()); }
+void Form1::File2_Click() {
+    ChooseFile(compoundList->Path(), compoundList->FileName(), QStringLiteral("qec"));
+}
 
 void Form1::FillRowList() {
     rowList->Clear();
@@ -127,12 +154,19 @@ void Form1::Command2_Click() {
         return;
     }
     tableInUse_ = true;
+    platform::SaveValue(SavedMaterial, chosen_);
 
     // Filled afresh: a GO run inside the yield above has filled the list already.
     FillRowList();
     platform::DoEvents();
     if (platform::ProgramEnding()) return;
     DrawChart();
+    // The energy of the last run is looked up again once, quietly: one the table cannot take
+    // leaves the boxes empty.
+    if (!energyToRestore_.isEmpty()) {
+        energyBox->setText(std::exchange(energyToRestore_, QString()));
+        LookUpEnergy(false);
+    }
 }
 
 void Form1::List1_Click() {
@@ -152,6 +186,16 @@ void Form1::Text3_Click() {
 
 void Form1::Text3_KeyPress(int keyAscii) {
     if (keyAscii != platform::EnterKey) return;
+    energyToRestore_.clear();
+    LookUpEnergy(true);
+}
+
+void Form1::LookUpEnergy(bool reportRefusal) {
+    const auto refuse = [&](const QString& why) {
+        if (reportRefusal) platform::MsgBox(why);
+        energyBox->setText(QString());
+        resultBox->setText(QString());
+    };
     // The energy in the grammar of every other box and of the command: a bare number is MeV, a
     // unit may follow ("100keV", "2 MeV/u"). What is no energy at all is refused in the core's
     // words; a number the lookup cannot take is "out of range" as it always was.
@@ -161,22 +205,19 @@ void Form1::Text3_KeyPress(int keyAscii) {
         const calc::Result<calc::Quantity> q =
             calc::ParseQuantity(typed, calc::QuantityKind::Energy);
         if (!q) {
-            platform::MsgBox(Q(q.error()));
-            energyBox->setText(QString());
-            resultBox->setText(QString());
+            refuse(Q(q.error()));
             return;
         }
         energy = FormatShortest(calc::InBase(*q));
     }
     const LookupResult r = LookupStoppingPower(Module1::MaterialTable, energy);
     if (!r.InRange) {
-        platform::MsgBox(r.Refusal == LookupRefusal::NoValue
-                             ? QStringLiteral("The table gives no value at this energy.")
-                             : QStringLiteral("This value is out of range."));
-        energyBox->setText(QString());
-        resultBox->setText(QString());
+        refuse(r.Refusal == LookupRefusal::NoValue
+                   ? QStringLiteral("The table gives no value at this energy.")
+                   : QStringLiteral("This value is out of range."));
         return;
     }
+    platform::SaveValue(SavedEnergy, QString::fromStdString(typed));
     energyBox->setText(Q(r.EnergyText));
     resultBox->setText(Q(r.TotalPowerText));
     ShowEnergyMarker(r.EnteredEnergy);

@@ -100,9 +100,14 @@ class Form1 : public QWidget {
   private:
     void BuildControls();
     void ConnectEvents();
-    void ChooseFile(const QString& folder, const QString& fileName);
+    void ChooseFile(const QString& folder, const QString& fileName, const QString& kind);
+    // Looks the energy box's text up and shows it and its result, or empties both boxes, saying
+    // why when reportRefusal.
+    void LookUpEnergy(bool reportRefusal);
     void FillRowList();
     bool tableInUse_ = false;  // a GO has loaded a table
+    QString chosen_;           // the file chosen last, as "qe/NAME" or "qec/NAME"
+    QString energyToRestore_;  // the saved energy, until the first GO looks it up
     std::function<void()> betweenLoadPasses_ = platform::DoEvents;
 };
 
