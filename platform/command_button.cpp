@@ -1,6 +1,9 @@
 #include "platform/command_button.h"
 
+#include <QPainter>
+
 #include "platform/accessibility.h"
+#include "platform/focus_frame.h"
 
 namespace alpharange::platform {
 
@@ -20,6 +23,13 @@ void CommandButton::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QPushButton::keyPressEvent(event);
+}
+
+void CommandButton::paintEvent(QPaintEvent* event) {
+    QPushButton::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter p(this);
+    DrawFocusFrame(p, rect().adjusted(3, 3, -3, -3), palette().color(QPalette::Button), palette());
 }
 
 }  // namespace alpharange::platform

@@ -1,5 +1,6 @@
 // The command button: a push button that Enter presses while it has the focus, as Space does,
-// in any window (Qt presses a focused button on Enter only in dialogs). Click is clicked().
+// in any window (Qt presses a focused button on Enter only in dialogs), and that shows the forms'
+// focus frame (focus_frame.h) however the focus came. Click is clicked().
 #pragma once
 
 #include <QKeyEvent>
@@ -22,6 +23,7 @@ class CommandButton : public QPushButton {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace alpharange::platform

@@ -1,9 +1,10 @@
 #include "platform/graphical_button.h"
 
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
 #include "platform/command_button.h"
+#include "platform/focus_frame.h"
+#include "platform/readable_colours.h"
 
 namespace alpharange::platform {
 
@@ -23,6 +24,12 @@ QColor GraphicalButton::BackColor() const {
 void GraphicalButton::SetPicture(const QPixmap& picture) {
     picture_ = picture;
     update();
+}
+
+QColor GraphicalButton::TextColor() const {
+    const QColor text =
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
+    return ReadableOn(text, BackColor(), isEnabled() ? NeededContrast(font()) : 3.0);
 }
 
 QSize GraphicalButton::sizeHint() const {
@@ -72,19 +79,12 @@ void GraphicalButton::paintEvent(QPaintEvent*) {
         const QPoint at((r.width() - size.width()) / 2, (r.height() - size.height()) / 2);
         p.drawPixmap(at + shift, picture_);
     } else if (!text().isEmpty()) {
-        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                 QPalette::ButtonText));
+        p.setPen(TextColor());
         p.setFont(font());
         p.drawText(r.translated(shift), Qt::AlignCenter, text());
     }
 
-    if (hasFocus()) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = r.adjusted(4, 4, -4, -4);
-        option.backgroundColor = BackColor();
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
-    }
+    if (hasFocus()) DrawFocusFrame(p, r.adjusted(2, 2, -2, -2), BackColor(), palette());
 }
 
 }  // namespace alpharange::platform

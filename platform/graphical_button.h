@@ -1,6 +1,6 @@
 // The graphical command button: a raised face in its own background colour that shows a
 // picture (or, without one, its caption) centred, sinks while pressed and shows a dotted
-// focus frame. Click is QAbstractButton::clicked.
+// focus frame (focus_frame.h). Click is QAbstractButton::clicked.
 #pragma once
 
 #include <QAbstractButton>
@@ -17,6 +17,8 @@ class GraphicalButton : public QAbstractButton {
     // An invalid colour means the system's button face.
     void SetBackColor(const QColor& colour);
     QColor BackColor() const;
+    // The caption's colour: the palette's button text, readable on the face in every scheme.
+    QColor TextColor() const;
     void SetPicture(const QPixmap& picture);
     const QPixmap& Picture() const { return picture_; }
 

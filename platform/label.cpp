@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 
 #include "platform/accessibility.h"
+#include "platform/readable_colours.h"
 
 namespace alpharange::platform {
 
@@ -22,17 +23,13 @@ void Label::SetCaption(const QString& caption) {
 }
 
 void Label::SetForeColor(const QColor& colour) {
-    QPalette p = palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        p.setColor(group, QPalette::WindowText, colour);
-    setPalette(p);
+    fore_ = colour;
+    SetReadableColours(this, QPalette::WindowText, QPalette::Window, fore_, back_);
 }
 
 void Label::SetBackColor(const QColor& colour) {
-    QPalette p = palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        p.setColor(group, QPalette::Window, colour);
-    setPalette(p);
+    back_ = colour;
+    SetReadableColours(this, QPalette::WindowText, QPalette::Window, fore_, back_);
     setAutoFillBackground(true);
 }
 

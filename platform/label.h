@@ -17,9 +17,11 @@ class Label : public QLabel {
     explicit Label(QWidget* parent = nullptr);
 
     void SetCaption(const QString& caption);
+    // The caption's colour where it reads on the background (readable_colours.h); else the
+    // nearest of its hue that does.
     void SetForeColor(const QColor& colour);
-    // An opaque label fills its box with colour; a transparent one (the default) shows what is
-    // behind.
+    // An opaque label fills its box with colour, and its caption stays readable on it in every
+    // colour scheme; a transparent one (the default) shows what is behind.
     void SetBackColor(const QColor& colour);
     void SetSingleBorder(bool on);
     void SetAutoSize(bool on);
@@ -37,6 +39,7 @@ class Label : public QLabel {
     bool autoSize_ = false;
     bool captionPart_ = false;
     QRect box_;
+    QColor fore_, back_;  // as set; invalid: the parent's
 };
 
 }  // namespace alpharange::platform

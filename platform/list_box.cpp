@@ -2,6 +2,9 @@
 
 #include <QFocusEvent>
 #include <QMouseEvent>
+#include <QPainter>
+
+#include "platform/focus_frame.h"
 
 namespace alpharange::platform {
 
@@ -73,6 +76,25 @@ void ListBox::focusInEvent(QFocusEvent* event) {
     QListWidget::focusInEvent(event);
     if (!hadCurrent && ListIndex() < 0)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    viewport()->update();
+}
+
+void ListBox::focusOutEvent(QFocusEvent* event) {
+    QListWidget::focusOutEvent(event);
+    viewport()->update();
+}
+
+void ListBox::paintEvent(QPaintEvent* event) {
+    QListWidget::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter p(viewport());
+    DrawFocusFrame(p, viewport()->rect(), palette().color(QPalette::Base), palette());
+}
+
+void ListBox::scrollContentsBy(int dx, int dy) {
+    QListWidget::scrollContentsBy(dx, dy);
+    // a scroll moves what is drawn, the focus frame with it: drawn afresh in its place
+    if (hasFocus()) viewport()->update();
 }
 
 void ListBox::mousePressEvent(QMouseEvent* event) {

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "platform/accessibility.h"
+#include "platform/focus_frame.h"
 #include "platform/fonts.h"
 #include "platform/line_control.h"
 
@@ -379,6 +380,9 @@ void PictureBox::paintEvent(QPaintEvent* e) {
     p.setClipRect(inner, Qt::IntersectClip);
     for (const LineControl* line : lines_)
         if (line->Visible()) DrawLineControl(p, *line, QPoint(BorderPixels, BorderPixels));
+    // The focus shows inside the border, which keeps its 3-D look; the image (and every copy or
+    // export of it) is left as drawn.
+    if (hasFocus()) DrawFocusFrame(p, inner, backColor_, pal);
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent* e) {

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <limits>
 
+#include "platform/readable_colours.h"
+
 namespace alpharange::platform {
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
@@ -11,17 +13,13 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
 }
 
 void TextBox::SetBackColor(const QColor& colour) {
-    QPalette p = palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        p.setColor(group, QPalette::Base, colour);
-    setPalette(p);
+    back_ = colour;
+    SetReadableColours(this, QPalette::Text, QPalette::Base, fore_, back_);
 }
 
 void TextBox::SetForeColor(const QColor& colour) {
-    QPalette p = palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive})
-        p.setColor(group, QPalette::Text, colour);
-    setPalette(p);
+    fore_ = colour;
+    SetReadableColours(this, QPalette::Text, QPalette::Base, fore_, back_);
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {

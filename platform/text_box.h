@@ -19,8 +19,10 @@ class TextBox : public QLineEdit {
   public:
     explicit TextBox(QWidget* parent = nullptr);
 
-    // Background colour of the box, kept when the box is disabled.
+    // Background colour of the box, kept when the box is disabled; the text stays readable on it
+    // in every colour scheme (readable_colours.h).
     void SetBackColor(const QColor& colour);
+    // The text's colour where it reads on the background; else the nearest of its hue that does.
     void SetForeColor(const QColor& colour);
 
   signals:
@@ -34,6 +36,7 @@ class TextBox : public QLineEdit {
 
   private:
     bool pressed_ = false;
+    QColor fore_, back_;  // as set; invalid: the parent's
 };
 
 }  // namespace alpharange::platform

@@ -3,6 +3,8 @@
 
 #include "platform/control_name.h"
 #include "platform/fonts.h"
+#include "platform/picture_label.h"
+#include "platform/readable_colours.h"
 #include "platform/twips.h"
 #include "ui/main/form1.h"
 #include "ui/main/pictures.h"
@@ -156,11 +158,7 @@ void Form1::BuildControls() {
     elementList->setGeometry(TwipsRect(120, 600, 1455, 5790));
     elementList->setFont(times12);
     elementList->SetPattern(QStringLiteral("*.qe"));
-    {
-        QPalette p = elementList->palette();
-        p.setColor(QPalette::Text, Qt::black);
-        elementList->setPalette(p);
-    }
+    platform::SetReadableColours(elementList, QPalette::Text, QPalette::Base, Qt::black, QColor());
 
     compoundList = MakeControl<platform::FileListBox>(this, QStringLiteral("File2"));
     compoundList->setGeometry(TwipsRect(1680, 600, 2895, 5790));
@@ -186,12 +184,7 @@ void Form1::BuildControls() {
     rowList = MakeControl<platform::ListBox>(this, QStringLiteral("List1"));
     rowList->setGeometry(TwipsRect(4800, 840, 6855, 7080));
     rowList->setFont(RowListFont(font()));
-    {
-        QPalette p = rowList->palette();
-        p.setColor(QPalette::Base, Qt::white);
-        p.setColor(QPalette::Text, Qt::black);
-        rowList->setPalette(p);
-    }
+    platform::SetReadableColours(rowList, QPalette::Text, QPalette::Base, Qt::black, Qt::white);
 
     energyBox = MakeControl<platform::TextBox>(this, QStringLiteral("Text3"));
     energyBox->setGeometry(TwipsRect(8640, 8040, 1575, 285));
@@ -218,11 +211,9 @@ void Form1::BuildControls() {
     sourceButton->SetPicture(SourcePicture());
     sourceButton->setToolTip(QStringLiteral(" 出典 "));
 
-    alphaPicture = MakeControl<QLabel>(this, QStringLiteral("Picture1"));
+    alphaPicture = MakeControl<platform::PictureLabel>(this, QStringLiteral("Picture1"));
     alphaPicture->setPixmap(AlphaPicture());
     alphaPicture->setGeometry(QRect(platform::TwipsPoint(2640, 7560), QSize(32, 32)));
-    alphaPicture->setFrameStyle(QFrame::NoFrame);
-    alphaPicture->setFocusPolicy(Qt::StrongFocus);
     alphaPicture->setToolTip(QStringLiteral(" モー さわるな ! "));
 
     clearButton = MakeControl<platform::GraphicalButton>(this, QStringLiteral("Command4"));

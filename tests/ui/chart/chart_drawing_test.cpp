@@ -1,6 +1,7 @@
 // DrawChart into the canvas image: grid, curves, covering bands, frame, legend and texts, looked at
 // pixel by pixel where the chart puts them.
 #include <QFontMetricsF>
+#include <QPushButton>
 #include <QtTest>
 #include <array>
 #include <cmath>
@@ -481,6 +482,7 @@ class ChartDrawingTest : public QObject {
         DrawChart();
         platform::PictureBox* pic = Chart().Picture1;
         QVERIFY(QTest::qWaitForWindowExposed(&Chart()));
+        Chart().Command1->setFocus();  // the canvas shows its focus inside the border
         const QImage shown = pic->grab().toImage();
         const qreal dpr = shown.devicePixelRatio();
         auto at = [&](int x, int y) {

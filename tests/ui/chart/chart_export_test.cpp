@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -57,8 +58,11 @@ class ChartExportTest : public QObject {
     }
 
     // The canvas's inner area as the screen shows it: the widget painted, border cut off.
+    // The canvas as the screen shows it without the focus frame, which (like the marker lines)
+    // no picture of the chart carries.
     QImage Screen() {
         platform::PictureBox* canvas = Chart().Picture1;
+        Chart().Command1->setFocus();
         return canvas->grab(canvas->InnerRect()).toImage().convertToFormat(QImage::Format_RGB32);
     }
 
