@@ -20,7 +20,7 @@ QMargins FrameOf(const QWidget& w) {
                     frame.right() - client.right(), frame.bottom() - client.bottom());
 }
 
-void Place(QWidget& w) {
+void Place(QWidget& w, bool onlyWhenLarger) {
     const QScreen* screen = w.screen();
     if (!screen) return;
     const QRect now = w.geometry();
@@ -29,8 +29,11 @@ void Place(QWidget& w) {
     // Until the window manager has framed the window, it leaves room for a usual frame, so that
     // the window lies on the screen even if the frame comes too late to place it again.
     const bool unframed = frame.isNull() && !(w.windowFlags() & Qt::FramelessWindowHint);
-    const QRect placed =
-        PlacedInside(now, unframed ? UsualFrame : frame, available, w.minimumSize());
+    const QMargins around = unframed ? UsualFrame : frame;
+    if (onlyWhenLarger && now.width() + around.left() + around.right() <= available.width() &&
+        now.height() + around.top() + around.bottom() <= available.height())
+        return;
+    const QRect placed = PlacedInside(now, around, available, w.minimumSize());
     if (placed != now) w.setGeometry(placed);
 }
 
@@ -38,19 +41,20 @@ void Place(QWidget& w) {
 // in the moments after (the frame's size is known only then); later moves are the user's.
 class Keeper : public QObject {
   public:
-    explicit Keeper(QWidget* window) : QObject(window), window_(window) {
+    Keeper(QWidget* window, bool onlyWhenLarger)
+        : QObject(window), window_(window), onlyWhenLarger_(onlyWhenLarger) {
         window->installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != window_) return false;
         if (event->type() == QEvent::Show) {
             shown_.start();
-            Place(*window_);
+            Place(*window_, onlyWhenLarger_);
             for (const int ms : {150, 600, 1500})
-                QTimer::singleShot(ms, this, [this] { Place(*window_); });
+                QTimer::singleShot(ms, this, [this] { Place(*window_, onlyWhenLarger_); });
         } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
                    shown_.isValid() && shown_.elapsed() < SettlingMs) {
-            QTimer::singleShot(0, this, [this] { Place(*window_); });
+            QTimer::singleShot(0, this, [this] { Place(*window_, onlyWhenLarger_); });
         }
         return false;
     }
@@ -58,6 +62,7 @@ class Keeper : public QObject {
   private:
     static constexpr qint64 SettlingMs = 3000;
     QWidget* window_;
+    bool onlyWhenLarger_;
     QElapsedTimer shown_;
 };
 
@@ -80,6 +85,8 @@ QRect PlacedInside(const QRect& client, const QMargins& frame, const QRect& avai
     return QRect(QPoint(x + frame.left(), y + frame.top()), size);
 }
 
-void KeepOnScreen(QWidget* window) { new Keeper(window); }
+void KeepOnScreen(QWidget* window) { new Keeper(window, false); }
+
+void KeepOnScreenWhenLarger(QWidget* window) { new Keeper(window, true); }
 
 }  // namespace alpharange::platform

@@ -19,4 +19,9 @@ QRect PlacedInside(const QRect& client, const QMargins& frame, const QRect& avai
 // Keeps the top-level window on its screen from now on.
 void KeepOnScreen(QWidget* window);
 
+// The same for a window whose place is its own even where its frame runs a little off the screen
+// (the main window): it is moved and made smaller only when it is larger than the screen's free
+// area, frame included (a small screen, a large scale).
+void KeepOnScreenWhenLarger(QWidget* window);
+
 }  // namespace alpharange::platform

@@ -5,6 +5,8 @@
 #include "platform/fonts.h"
 #include "platform/picture_label.h"
 #include "platform/readable_colours.h"
+#include "platform/screen_placement.h"
+#include "platform/scrolling_form.h"
 #include "platform/twips.h"
 #include "ui/main/form1.h"
 #include "ui/main/pictures.h"
@@ -48,6 +50,9 @@ void Form1::BuildControls() {
     setWindowIcon(QIcon(WindowIconPicture()));
     // The client area's place on the screen: the window manager puts its frame around it.
     setGeometry(TwipsRect(225, 510, 11805, 8880));
+    // On a screen too small for the form (1366 x 768 at 200 %) the window is kept on it, and the
+    // form scrolls within it.
+    platform::KeepOnScreenWhenLarger(this);
     setFont(NamedFont(platform::MsGothic, 9.75));
     {
         QPalette p = palette();
@@ -56,6 +61,8 @@ void Form1::BuildControls() {
         setAutoFillBackground(true);
     }
 
+    QWidget* surface = platform::MakeScrollingSurface(this, platform::TwipsSize(11805, 8880));
+
     const QFont times12 = NamedFont(platform::TimesNewRoman, 12);
     const QFont times1125 = NamedFont(platform::TimesNewRoman, 11.25);
     const QFont times975 = NamedFont(platform::TimesNewRoman, 9.75);
@@ -63,20 +70,21 @@ void Form1::BuildControls() {
     const QFont gothic12 = NamedFont(platform::MsGothic, 12);
 
     // Decoration first, so that it lies under everything else.
-    Shape1 = MakeControl<platform::Shape>(this, QStringLiteral("Shape1"));
+    Shape1 = MakeControl<platform::Shape>(surface, QStringLiteral("Shape1"));
     Shape1->SetKind(platform::Shape::Kind::RoundedRectangle);
     Shape1->setGeometry(TwipsRect(1680, 7680, 615, 375));
-    Line1 = MakeControl<platform::DecorationLine>(this, QStringLiteral("Line1"));
+    Line1 = MakeControl<platform::DecorationLine>(surface, QStringLiteral("Line1"));
     Line1->SetPoints(2280, 7920, 2520, 7800);
-    Line2 = MakeControl<platform::DecorationLine>(this, QStringLiteral("Line2"));
+    Line2 = MakeControl<platform::DecorationLine>(surface, QStringLiteral("Line2"));
     Line2->SetPoints(2280, 7800, 2520, 7800);
-    Line3 = MakeControl<platform::DecorationLine>(this, QStringLiteral("Line3"));
+    Line3 = MakeControl<platform::DecorationLine>(surface, QStringLiteral("Line3"));
     Line3->SetPoints(2280, 7800, 2280, 7920);
     Line3->SetBorderColor(palette().color(QPalette::Button));
 
     // Labels.
-    auto label = [this](const QString& name, const QString& caption, QRect box, const QFont& font) {
-        auto* l = MakeControl<platform::Label>(this, name);
+    auto label = [surface](const QString& name, const QString& caption, QRect box,
+                           const QFont& font) {
+        auto* l = MakeControl<platform::Label>(surface, name);
         l->setFont(font);
         l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         l->SetCaption(caption);
@@ -154,25 +162,25 @@ void Form1::BuildControls() {
     Label6->SetAutoSize(true);
 
     // Controls, made in focus order.
-    elementList = MakeControl<platform::FileListBox>(this, QStringLiteral("File1"));
+    elementList = MakeControl<platform::FileListBox>(surface, QStringLiteral("File1"));
     elementList->setGeometry(TwipsRect(120, 600, 1455, 5790));
     elementList->setFont(times12);
     elementList->SetPattern(QStringLiteral("*.qe"));
     platform::SetReadableColours(elementList, QPalette::Text, QPalette::Base, Qt::black, QColor());
 
-    compoundList = MakeControl<platform::FileListBox>(this, QStringLiteral("File2"));
+    compoundList = MakeControl<platform::FileListBox>(surface, QStringLiteral("File2"));
     compoundList->setGeometry(TwipsRect(1680, 600, 2895, 5790));
     compoundList->setFont(times12);
     compoundList->SetPattern(QStringLiteral("*.qec"));
 
-    goButton = MakeControl<platform::GraphicalButton>(this, QStringLiteral("Command2"));
+    goButton = MakeControl<platform::GraphicalButton>(surface, QStringLiteral("Command2"));
     goButton->setGeometry(TwipsRect(3720, 7320, 855, 735));
     goButton->SetBackColor(DarkGreen);
     goButton->setFont(gothic12);
     goButton->SetPicture(GoPicture());
     goButton->setToolTip(QStringLiteral(" GO "));
 
-    titleBox = MakeControl<platform::TextBox>(this, QStringLiteral("Text1"));
+    titleBox = MakeControl<platform::TextBox>(surface, QStringLiteral("Text1"));
     titleBox->setGeometry(TwipsRect(120, 6735, 4455, 390));
     titleBox->setFont(times12);
     titleBox->setAlignment(Qt::AlignCenter);
@@ -181,42 +189,42 @@ void Form1::BuildControls() {
     // is shown, so they take the focus and a selection (to copy) but no typing.
     titleBox->setReadOnly(true);
 
-    rowList = MakeControl<platform::ListBox>(this, QStringLiteral("List1"));
+    rowList = MakeControl<platform::ListBox>(surface, QStringLiteral("List1"));
     rowList->setGeometry(TwipsRect(4800, 840, 6855, 7080));
     rowList->setFont(RowListFont(font()));
     platform::SetReadableColours(rowList, QPalette::Text, QPalette::Base, Qt::black, Qt::white);
 
-    energyBox = MakeControl<platform::TextBox>(this, QStringLiteral("Text3"));
+    energyBox = MakeControl<platform::TextBox>(surface, QStringLiteral("Text3"));
     energyBox->setGeometry(TwipsRect(8640, 8040, 1575, 285));
     energyBox->setFont(times1125);
     energyBox->setAlignment(Qt::AlignCenter);
     energyBox->SetBackColor(PaleCyan);
 
-    resultBox = MakeControl<platform::TextBox>(this, QStringLiteral("Text4"));
+    resultBox = MakeControl<platform::TextBox>(surface, QStringLiteral("Text4"));
     resultBox->setGeometry(TwipsRect(8640, 8400, 1575, 285));
     resultBox->setFont(times1125);
     resultBox->setAlignment(Qt::AlignCenter);
     resultBox->SetBackColor(PaleCyan);
     resultBox->setReadOnly(true);
 
-    exitButton = MakeControl<platform::GraphicalButton>(this, QStringLiteral("Command1"));
+    exitButton = MakeControl<platform::GraphicalButton>(surface, QStringLiteral("Command1"));
     exitButton->setGeometry(TwipsRect(120, 8040, 855, 615));
     exitButton->SetBackColor(DarkGreen);
     exitButton->SetPicture(ExitPicture());
     exitButton->setToolTip(QStringLiteral(" bye "));
 
-    sourceButton = MakeControl<platform::GraphicalButton>(this, QStringLiteral("Command3"));
+    sourceButton = MakeControl<platform::GraphicalButton>(surface, QStringLiteral("Command3"));
     sourceButton->setGeometry(TwipsRect(120, 7320, 855, 615));
     sourceButton->setFont(gothic12);
     sourceButton->SetPicture(SourcePicture());
     sourceButton->setToolTip(QStringLiteral(" 出典 "));
 
-    alphaPicture = MakeControl<platform::PictureLabel>(this, QStringLiteral("Picture1"));
+    alphaPicture = MakeControl<platform::PictureLabel>(surface, QStringLiteral("Picture1"));
     alphaPicture->setPixmap(AlphaPicture());
     alphaPicture->setGeometry(QRect(platform::TwipsPoint(2640, 7560), QSize(32, 32)));
     alphaPicture->setToolTip(QStringLiteral(" モー さわるな ! "));
 
-    clearButton = MakeControl<platform::GraphicalButton>(this, QStringLiteral("Command4"));
+    clearButton = MakeControl<platform::GraphicalButton>(surface, QStringLiteral("Command4"));
     clearButton->setGeometry(TwipsRect(8040, 8040, 615, 255));
     clearButton->SetBackColor(PaleYellow);
     clearButton->setText(QStringLiteral("⇒"));

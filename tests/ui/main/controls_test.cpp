@@ -214,7 +214,7 @@ class ControlsTest : public QObject {
         const QString name = QString::fromUtf8(c.name);
         QWidget* w = name == window->objectName() ? window : window->findChild<QWidget*>(name);
         QVERIFY2(w, "no control of that name");
-        if (w != window) QCOMPARE(w->parentWidget(), window);
+        if (w != window) QCOMPARE(w->window(), window);
 
         // Place and size: a label sized to its caption may grow, around its centre when centred.
         const QRect box(Px(c.left), Px(c.top), Px(c.width), Px(c.height));
@@ -306,13 +306,16 @@ class ControlsTest : public QObject {
         }
     }
 
-    // Every child widget of the three windows is in the table.
+    // Every child widget of the three windows is in the table (the controls of a window that
+    // scrolls its form, of the form's surface).
     void tableHasEveryControl() {
         for (const auto& [windowName, window] : windows_) {
             QStringList inTable;
             for (const Control& c : Controls)
                 if (windowName == QLatin1String(c.window)) inTable << QString::fromUtf8(c.name);
-            for (QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QWidget* surface = window->findChild<QWidget*>(QStringLiteral("FormSurface"));
+            for (QWidget* w :
+                 (surface ? surface : window)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
                 QVERIFY2(inTable.contains(w->objectName()),
                          qPrintable(windowName + QStringLiteral(": ") + w->objectName()));
         }
