@@ -68,6 +68,8 @@ int main(int argc, char* argv[]) {
     alpharange::platform::SetSaveStartFolder(QDir::currentPath(),
                                              alpharange::FoldersNotToSaveIn(exeDir));
     alpharange::SetListedTablesFolder(alpharange::WindowTablesFolder(exeDir));
+    const alpharange::TablesSources sources = alpharange::WindowTablesSources(exeDir);
+    alpharange::SetListedTablesSources(sources.line, sources.folders);
     alpharange::platform::SetSavedStateFile(alpharange::platform::DefaultSavedStateFile());
 
     auto& form = alpharange::platform::Instance<alpharange::Form1>::Get();  // loads it

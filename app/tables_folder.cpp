@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
@@ -152,11 +153,45 @@ QString CachedMergedTablesView(const QString& bundled, const QString& user, cons
     return QString();
 }
 
-QString WindowTablesFolder(const QString& exeDir, const QString& userFolder) {
+namespace {
+
+// The catalogue the windows list, as the command and the module would find it from here.
+calc::TableCatalogue WindowCatalogue(const QString& exeDir, const QString& userFolder) {
     calc::TablesPlaces places =
         calc::PlacesFor(calc::BundledBesideProgram(QFile::encodeName(exeDir).toStdString()));
     places.userFolder = QFile::encodeName(userFolder).toStdString();
-    const calc::TableCatalogue catalogue = calc::CatalogueOf(places);
+    return calc::CatalogueOf(places);
+}
+
+QString Decoded(const std::string& s) { return QString::fromLocal8Bit(s); }
+
+}  // namespace
+
+TablesSources WindowTablesSources(const QString& exeDir, const QString& userFolder) {
+    const calc::TableCatalogue catalogue = WindowCatalogue(exeDir, userFolder);
+    TablesSources out;
+    QStringList whats, folders;
+    for (const calc::SearchedFolder& f : catalogue.searched) {
+        whats << Decoded(f.what);
+        const QString path =
+            f.path == "." ? QDir::currentPath() : QFile::decodeName(f.path.c_str());
+        folders << Decoded(f.what) + QStringLiteral(": ") + QDir::toNativeSeparators(path);
+    }
+    out.line = QStringLiteral("Listed: ") + (whats.isEmpty() ? QStringLiteral("no folder of tables")
+                                                             : whats.join(QStringLiteral(" and ")));
+    if (!catalogue.bundledLeftOut.empty())
+        folders << QStringLiteral("The bundled tables are left out: ") +
+                       Decoded(catalogue.bundledLeftOut);
+    out.folders = folders.join(QLatin1Char('\n'));
+    return out;
+}
+
+TablesSources WindowTablesSources(const QString& exeDir) {
+    return WindowTablesSources(exeDir, QFile::decodeName(UserTablesFolder().c_str()));
+}
+
+QString WindowTablesFolder(const QString& exeDir, const QString& userFolder) {
+    const calc::TableCatalogue catalogue = WindowCatalogue(exeDir, userFolder);
     const bool users =
         std::any_of(catalogue.tables.begin(), catalogue.tables.end(),
                     [](const calc::TableEntry& e) { return e.origin == calc::TableOrigin::User; });

@@ -35,6 +35,17 @@ QString CachedMergedTablesView(const QString& bundled, const QString& user, cons
 QString WindowTablesFolder(const QString& exeDir, const QString& userFolder);
 QString WindowTablesFolder(const QString& exeDir);
 
+// What the main window says of the tables it lists, for a program whose executable lies in exeDir
+// and a user's table folder userFolder: line names the folders ("Listed: the user's table folder
+// and the bundled tables"), folders gives each one's path, a line each, and why the bundled tables
+// are left out where they are.
+struct TablesSources {
+    QString line;
+    QString folders;
+};
+TablesSources WindowTablesSources(const QString& exeDir, const QString& userFolder);
+TablesSources WindowTablesSources(const QString& exeDir);
+
 // The folders a save dialog never starts in: the view caches and the bundled sets.
 QStringList FoldersNotToSaveIn(const QString& exeDir);
 

@@ -29,6 +29,14 @@ QString& TablesFolder() {
     return folder;
 }
 
+struct Sources {
+    QString line, folders;
+};
+Sources& TablesSources() {
+    static Sources sources;
+    return sources;
+}
+
 // The folder sub (qe or qec) of the listed tables folder: as it is for the working directory's.
 QString ListedFolder(const QString& sub) {
     const QString& root = TablesFolder();
@@ -58,6 +66,10 @@ void SelectSaved(platform::FileListBox* list, const QString& folder, const QStri
 void SetListedTablesFolder(const QString& folder) { TablesFolder() = folder; }
 
 QString ListedTablesFolder() { return TablesFolder(); }
+
+void SetListedTablesSources(const QString& line, const QString& folders) {
+    TablesSources() = {line, folders};
+}
 
 Form1::Form1() {
     BuildControls();
@@ -89,6 +101,7 @@ void Form1::Form_Load() {
     resultBox->setEnabled(false);
     elementList->SetPath(ListedFolder(QStringLiteral("qe")));
     compoundList->SetPath(ListedFolder(QStringLiteral("qec")));
+    ShowTablesSources(TablesSources().line, TablesSources().folders);
     // The chart's cursor readout picks rows here; the list's Click then shows them.
     QPointer<Form1> self(this);
     SetRowSelector([self](int listIndex) {

@@ -24,6 +24,10 @@ namespace alpharange {
 void SetListedTablesFolder(const QString& folder);
 QString ListedTablesFolder();
 
+// What the line under the file lists says of where their tables come from, from the next Load
+// on: line, and in its tooltip folders (each folder's path). Nothing is shown until it is set.
+void SetListedTablesSources(const QString& line, const QString& folders);
+
 class Form1 : public QWidget {
     Q_OBJECT
   public:
@@ -44,7 +48,8 @@ class Form1 : public QWidget {
     platform::GraphicalButton* sourceButton = nullptr;  // "Command3"
     QLabel* alphaPicture = nullptr;                     // "Picture1"
     platform::GraphicalButton* clearButton = nullptr;   // "Command4"
-
+    platform::Label* tablesLine = nullptr;              // "TablesLine": where the lists' tables
+                                                        // come from
     // Labels.
     platform::Label* Label2 = nullptr;
     platform::Label* Label1 = nullptr;
@@ -99,6 +104,9 @@ class Form1 : public QWidget {
 
   private:
     void BuildControls();
+    // Shows line under the file lists (cut to the lists' width, whole in its tooltip over
+    // folders and to a screen reader); empty until the program's start sets it.
+    void ShowTablesSources(const QString& line, const QString& folders);
     void ConnectEvents();
     void ChooseFile(const QString& folder, const QString& fileName, const QString& kind);
     // Looks the energy box's text up and shows it and its result, or empties both boxes, saying

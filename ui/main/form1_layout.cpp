@@ -160,6 +160,11 @@ void Form1::BuildControls() {
                    TwipsRect(1500, 8520, 2430, 225), times9);
     Label6->SetForeColor(QColor(64, 64, 64));
     Label6->SetAutoSize(true);
+    // Under the two lists, where their tables come from.
+    tablesLine =
+        label(QStringLiteral("TablesLine"), QString(), TwipsRect(120, 6420, 4455, 255), times9);
+    tablesLine->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    tablesLine->SetForeColor(QColor(64, 64, 64));
 
     // Controls, made in focus order.
     elementList = MakeControl<platform::FileListBox>(surface, QStringLiteral("File1"));
@@ -255,6 +260,14 @@ void Form1::BuildControls() {
                                    rowList,      energyBox,    resultBox,  exitButton,
                                    sourceButton, alphaPicture, clearButton};
     for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+}
+
+void Form1::ShowTablesSources(const QString& line, const QString& folders) {
+    tablesLine->setText(
+        tablesLine->fontMetrics().elidedText(line, Qt::ElideRight, tablesLine->width()));
+    tablesLine->setToolTip(folders);
+    tablesLine->setAccessibleName(line);
+    tablesLine->setAccessibleDescription(folders);
 }
 
 }  // namespace alpharange

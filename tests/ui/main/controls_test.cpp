@@ -99,6 +99,7 @@ const Control Controls[] = {
     {"Form1", "Label27", 10200, 8400, 1455, 285, "MeV cm2/g", Times, 9.75, false, false, "", "255,255,192", "", -1, true, "MeV cm2/g"},
     {"Form1", "Label14", 1800, 7680, 330, 315, "α", Mincho, 15.75, true, false, "255,0,0", "clear", " alpha particle = helium ion ", -1, true, "α"},
     {"Form1", "Label6", 1500, 8520, 2430, 225, "AlphaRange *", Times, 9, false, false, "64,64,64", "clear", "", -1, true, "AlphaRange *"},
+    {"Form1", "TablesLine", 120, 6420, 4455, 255, "Listed: the bundled tables", Times, 9, false, false, "64,64,64", "clear", "the bundled tables: /tables", -1, true, "Listed: the bundled tables"},
     {"Form1", "Shape1", 1680, 7680, 615, 375, "", nullptr, 0, false, false, "WindowText", "", "", -1, true, ""},
     {"Form1", "Line1", 2280, 7920, 2520, 7800, "", nullptr, 0, false, false, "WindowText", "", "", -1, true, ""},
     {"Form1", "Line2", 2280, 7800, 2520, 7800, "", nullptr, 0, false, false, "WindowText", "", "", -1, true, ""},
@@ -189,6 +190,8 @@ class ControlsTest : public QObject {
   private slots:
     void initTestCase() {
         main_.SetUpProgram();
+        SetListedTablesSources(QStringLiteral("Listed: the bundled tables"),
+                               QStringLiteral("the bundled tables: /tables"));
         QVERIFY(main_.Start({QStringLiteral("26-Fe.qe")}, {}));
         windows_[QStringLiteral("Form1")] = &main_.form();
         windows_[QStringLiteral("Form2")] = &platform::Instance<Form2>::Get();
