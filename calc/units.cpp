@@ -3,7 +3,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 #include "calc/message_text.h"
 #include "data/ascii_text.h"
@@ -201,9 +204,30 @@ Unit ReadableLength(double cm) {
     return lengths[k];
 }
 
+std::string ReadableFigures(double value) {
+    const double a = std::abs(value);
+    char buffer[40];
+    if (a >= 1e4 && a < 1e5) {  // whole, where four figures would need an exponent
+        std::snprintf(buffer, sizeof buffer, "%.0f", value);
+        return buffer;
+    }
+    if (!(a >= 1e-6 && a < 1e-3)) return value == 0 ? std::string("0") : FourFigures(value);
+    // "%.*f" with as many decimals as four significant figures need at this magnitude
+    const int decimals = 3 - static_cast<int>(std::floor(std::log10(a)));
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    // rounding up to the next decade (0.00099996) gives a fifth figure: one decimal fewer
+    if (std::string_view(buffer).find_first_of("123456789") + 4 < std::strlen(buffer))
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals - 1, value);
+    return buffer;
+}
+
 std::string ValueText(double value, const Unit& unit, UnitText text) {
-    const std::string_view symbol = text == UnitText::Shown ? EntryOf(unit).shown : unit.symbol;
-    return (value == 0 ? std::string("0") : FourFigures(value)) + " " + std::string(symbol);
+    const bool shown = text == UnitText::Shown;
+    const std::string_view symbol = shown ? EntryOf(unit).shown : unit.symbol;
+    const std::string number = value == 0 ? std::string("0")
+                               : shown    ? ReadableFigures(value)
+                                          : FourFigures(value);
+    return number + " " + std::string(symbol);
 }
 
 std::string ReadableLengthText(double cm, std::optional<double> sigmaCm, UnitText text) {

@@ -103,7 +103,14 @@ Unit ReadableLength(double cm);
 // the page show it ("µm").
 enum class UnitText { Printed, Shown };
 
-// A value in unit for people: four figures and the unit after it ("2.469 cm", "0 um").
+// A number for the windows and the page, where a person reads it beside its unit: four significant
+// figures as FourFigures gives them, but in plain decimals from 1e-6 on ("0.0004845", where the
+// command's columns print 4.845e-04) and whole from 10000 ("10000", not 1.000e+04); the exponent
+// form only below 1e-6 and from 100000 on.
+std::string ReadableFigures(double value);
+
+// A value in unit for people: four figures and the unit after it ("2.469 cm", "0 um"), as the
+// command prints it (FourFigures) or as the windows show it (ReadableFigures).
 std::string ValueText(double value, const Unit& unit, UnitText text = UnitText::Printed);
 
 // A length of cm in the unit ReadableLength picks for it, and its spread sigmaCm, when given, in

@@ -255,4 +255,29 @@ TEST(Units, ReadableMassThicknessTextPicksTheUnitBySize) {
         EXPECT_EQ(ReadableMassThicknessText(c.g, c.sigma, c.text), c.expected) << c.g;
 }
 
+// Numbers in the windows: four figures, plain decimals down to 1e-6 (a nuclear stopping power in
+// keV/um), the command's exponent form beyond; the command itself keeps its columns' form.
+TEST(Units, ReadableFiguresWritesSmallNumbersAsPlainDecimals) {
+    const std::pair<double, const char*> cases[] = {
+        {4.845e-4, "0.0004845"},
+        {4.845e-6, "0.000004845"},
+        {-2e-4, "-0.0002000"},
+        {9.9996e-4, "0.001000"},
+        {9.99996e-6, "0.00001000"},
+        {0.001, "0.001000"},
+        {5.3, "5.300"},
+        {1234.5, "1234"},
+        {123456, "1.235e+05"},
+        {10000, "10000"},
+        {54321.4, "54321"},
+        {5e-7, "5.000e-07"},
+        {0, "0"},
+    };
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(ReadableFigures(value), expected) << value;
+    EXPECT_EQ(ValueText(4.845e-4, units::KeVPerMicrometre, UnitText::Shown),
+              "0.0004845 keV/\u00b5m");
+    EXPECT_EQ(ValueText(4.845e-4, units::KeVPerMicrometre), "4.845e-04 keV/um");
+}
+
 }  // namespace alpharange::calc

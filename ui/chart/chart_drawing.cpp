@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "calc/units.h"
 #include "data/material_table.h"
 #include "platform/event_loop.h"
 #include "platform/form_instance.h"
@@ -168,18 +169,22 @@ QString Description() {
     std::size_t peak = 0;
     for (std::size_t i = 1; i <= static_cast<std::size_t>(TableRows); ++i)
         if (Plottable(total[i]) && (peak == 0 || total[i] > total[peak])) peak = i;
-    const auto n = [](double v) { return QString::number(v, 'g', 6); };
+    // the values as the windows write every number, each with its unit
+    const auto value = [](double v, const calc::Unit& unit) {
+        return QString::fromStdString(calc::ValueText(v, unit, calc::UnitText::Shown));
+    };
     QString text = QStringLiteral(
                        "%1: electronic (red), nuclear (yellow) and total (white) stopping power "
                        "against kinetic energy; energy from 0.001 to 10000 MeV and stopping power "
                        "from 0.0001 to 10000 MeV cm²/g, both logarithmic")
                        .arg(QString::fromStdString(Module1::MaterialTitle).trimmed());
     if (peak > 0)
-        text += QStringLiteral(
-                    "; table rows from %1 to %2 MeV, total stopping power highest, "
-                    "%3 MeV cm²/g, at %4 MeV")
-                    .arg(n(Module1::Energy[1]), n(Module1::Energy[TableRows]), n(total[peak]),
-                         n(Module1::Energy[peak]));
+        text +=
+            QStringLiteral("; table rows from %1 to %2, total stopping power highest, %3, at %4")
+                .arg(value(Module1::Energy[1], calc::units::MeV),
+                     value(Module1::Energy[TableRows], calc::units::MeV),
+                     value(total[peak], calc::units::MeVCm2PerGram),
+                     value(Module1::Energy[peak], calc::units::MeV));
     return text + QStringLiteral(".");
 }
 

@@ -102,7 +102,7 @@ class ChartWindowTest : public QObject {
 
     // What a screen reader reads of the chart: the material, the curves and the axes' ranges,
     // and the table's highest total stopping power: here 50 MeV cm²/g at row 60, whose energy is
-    // 0.001 MeV × 10^(7 × 59 / 121) = 2.58954 MeV.
+    // 0.001 MeV × 10^(7 × 59 / 121) = 2.58954 MeV; every value with its unit, in four figures.
     void chartDescribesWhatItShows() {
         FillSyntheticTable(10, 0.1, 10.1);
         Module1::MaterialTable.StoppingPower[Power::Total][60] = 50;
@@ -113,9 +113,10 @@ class ChartWindowTest : public QObject {
                  qPrintable(d));
         QVERIFY2(d.contains(QStringLiteral("energy from 0.001 to 10000 MeV")), qPrintable(d));
         QVERIFY2(d.contains(QStringLiteral("from 0.0001 to 10000 MeV cm²/g")), qPrintable(d));
-        QVERIFY2(d.endsWith(QStringLiteral("table rows from 0.001 to 10000 MeV, total stopping "
-                                           "power highest, 50 MeV cm²/g, at 2.58954 MeV.")),
-                 qPrintable(d));
+        QVERIFY2(
+            d.endsWith(QStringLiteral("table rows from 0.001000 MeV to 10000 MeV, total "
+                                      "stopping power highest, 50.00 MeV cm²/g, at 2.590 MeV.")),
+            qPrintable(d));
     }
 
     void closeButtonThenDrawingComesBackWhereTheWindowWas() {
