@@ -1,10 +1,12 @@
 #include "ui/chart/chart_export.h"
 
+#include <QMenu>
 #include <QPainter>
 #include <QShortcut>
 
 #include "platform/picture_box.h"
 #include "platform/picture_export.h"
+#include "ui/chart/compare_window.h"
 #include "ui/chart/form2.h"
 #include "ui/range/range_window_launcher.h"
 
@@ -31,7 +33,17 @@ void AddChartExport(Form2& form) {
     };
     source.background = canvas->BackColor();
     source.available = [canvas] { return canvas->ReplayComplete(); };
+    source.moreEntries = [](QMenu& menu) {
+        menu.addSeparator();
+        QAction* compare =
+            menu.addAction(QStringLiteral("Compare materials…"), [] { ShowCompareWindow(); });
+        compare->setObjectName(QStringLiteral("CompareMaterials"));
+        compare->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    };
     platform::AddPictureExportMenu(canvas, source);
+    auto* compare = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), &form);
+    compare->setObjectName(QStringLiteral("CompareShortcut"));
+    QObject::connect(compare, &QShortcut::activated, &form, [] { ShowCompareWindow(); });
 
     auto* range = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), &form);
     range->setObjectName(QStringLiteral("RangeWindowShortcut"));

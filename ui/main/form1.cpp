@@ -16,6 +16,7 @@
 #include "platform/saved_state.h"
 #include "platform/text_box.h"
 #include "ui/chart/chart_operations.h"
+#include "ui/chart/compare_window.h"
 #include "ui/main/form3.h"
 #include "ui/main/table_export.h"
 
@@ -102,6 +103,7 @@ void Form1::Form_Load() {
     elementList->SetPath(ListedFolder(QStringLiteral("qe")));
     compoundList->SetPath(ListedFolder(QStringLiteral("qec")));
     ShowTablesSources(TablesSources().line, TablesSources().folders);
+    SetCompareTablesFolder(TablesFolder());
     // The chart's cursor readout picks rows here; the list's Click then shows them.
     QPointer<Form1> self(this);
     SetRowSelector([self](int listIndex) {
