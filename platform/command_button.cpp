@@ -4,11 +4,14 @@
 
 #include "platform/accessibility.h"
 #include "platform/focus_frame.h"
+#include "platform/readable_colours.h"
 
 namespace alpharange::platform {
 
 CommandButton::CommandButton(QWidget* parent) : QPushButton(parent) {
     setAutoDefault(false);
+    // the style's own colours, unless a style puts its caption too faintly on its face
+    SetReadableColours(this, QPalette::ButtonText, QPalette::Button, QColor(), QColor());
     InstallAccessibility();
 }
 

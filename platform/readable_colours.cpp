@@ -84,12 +84,17 @@ double NeededContrast(const QFont& font) {
 
 QColor ReadableOn(const QColor& fore, const QColor& back, double ratio) {
     if (ContrastRatio(fore, back) >= ratio) return fore;
+    // A colour that has to move goes on to 7:1 where it can (enhanced contrast): text just at the
+    // limit still looks faded beside the style's own.
+    ratio = std::max(ratio, 7.0);
     // Toward white on a dark background, toward black on a light one: whichever end reaches the
     // ratio (at least one does for any ratio up to 4.58, which black or white meets on any back).
     const bool lighter = ContrastRatio(Qt::white, back) >= ContrastRatio(Qt::black, back);
     const QColor hsl = fore.toHsl();
     const float h = std::max(hsl.hslHueF(), 0.0f), s = hsl.hslSaturationF();
     float near = hsl.lightnessF(), far = lighter ? 1.0f : 0.0f;
+    const QColor end = lighter ? QColor(Qt::white) : QColor(Qt::black);
+    if (ContrastRatio(end, back) < ratio) return end;
     for (int step = 0; step < 30; ++step) {
         const float mid = (near + far) / 2;
         (ContrastRatio(QColor::fromHslF(h, s, mid), back) >= ratio ? far : near) = mid;

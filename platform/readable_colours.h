@@ -21,7 +21,8 @@ double ContrastRatio(const QColor& a, const QColor& b);
 double NeededContrast(const QFont& font);
 
 // fore where it reaches ratio against back; else fore made lighter (on a dark back) or darker
-// (on a light one), its hue and saturation kept, just far enough to reach it.
+// (on a light one), its hue and saturation kept, just far enough to reach 7:1 (or white or black
+// where even that falls short).
 QColor ReadableOn(const QColor& fore, const QColor& back, double ratio);
 
 // Shows w's text role in text on its back role in back, an invalid colour meaning the one w

@@ -2,8 +2,10 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <limits>
 
+#include "platform/focus_frame.h"
 #include "platform/readable_colours.h"
 
 namespace alpharange::platform {
@@ -54,6 +56,13 @@ void TextBox::mouseReleaseEvent(QMouseEvent* event) {
     const bool wasPressed = pressed_;
     pressed_ = false;
     if (wasPressed && rect().contains(event->position().toPoint())) emit Click();
+}
+
+void TextBox::paintEvent(QPaintEvent* event) {
+    QLineEdit::paintEvent(event);
+    if (!hasFocus() || !isReadOnly()) return;
+    QPainter p(this);
+    DrawFocusFrame(p, rect().adjusted(1, 1, -1, -1), palette().color(QPalette::Base), palette());
 }
 
 }  // namespace alpharange::platform

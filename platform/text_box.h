@@ -33,6 +33,9 @@ class TextBox : public QLineEdit {
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A box that takes no typing shows no caret, and some styles draw no focus for it: it shows
+    // the forms' focus frame (focus_frame.h).
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     bool pressed_ = false;
