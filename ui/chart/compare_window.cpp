@@ -15,7 +15,9 @@
 #include "calc/units.h"
 #include "data/material_table.h"
 #include "platform/control_name.h"
+#include "platform/focus_frame.h"
 #include "platform/form_instance.h"
+#include "platform/list_box.h"
 #include "platform/screen_placement.h"
 #include "ui/chart/compare_render.h"
 
@@ -35,7 +37,7 @@ constexpr CompareQuantity Quantities[5] = {CompareQuantity::Electronic, CompareQ
 
 // A unit choice: the registry's units of kind (of the dimensions given), by their shown names.
 QComboBox* UnitBox(std::initializer_list<calc::Unit> units, const calc::Unit& chosen) {
-    auto* box = new QComboBox;
+    auto* box = new platform::Focused<QComboBox>;
     for (const calc::Unit& u : units) {
         box->addItem(QString::fromUtf8(calc::EntryOf(u).shown.data(),
                                        static_cast<qsizetype>(calc::EntryOf(u).shown.size())),
@@ -100,14 +102,14 @@ CompareWindow::CompareWindow() {
     setWindowTitle(QStringLiteral("Compare materials"));
 
     using calc::QuantityKind;
-    materials = new QListWidget;
+    materials = new platform::ListBox;
     platform::SetControlName(materials, QStringLiteral("Materials"));
     materials->setAccessibleName(QStringLiteral("Materials"));
     const char* names[5] = {"Electronic stopping power", "Nuclear stopping power",
                             "Total stopping power", "CSDA range", "Projected range"};
     auto* quantityBox = new QVBoxLayout;
     for (int k = 0; k < 5; ++k) {
-        quantities[k] = new QCheckBox(QString::fromLatin1(names[k]));
+        quantities[k] = new platform::Focused<QCheckBox>(QString::fromLatin1(names[k]));
         platform::SetControlName(quantities[k], QString::fromLatin1(QuantityName(Quantities[k])));
         quantityBox->addWidget(quantities[k]);
     }
@@ -127,10 +129,10 @@ CompareWindow::CompareWindow() {
     energyUnit->setObjectName(QStringLiteral("EnergyUnit"));
     stoppingUnit->setObjectName(QStringLiteral("StoppingUnit"));
     rangeUnit->setObjectName(QStringLiteral("RangeUnit"));
-    logEnergy = new QCheckBox(QStringLiteral("Logarithmic energy axis"));
+    logEnergy = new platform::Focused<QCheckBox>(QStringLiteral("Logarithmic energy axis"));
     logEnergy->setObjectName(QStringLiteral("LogEnergy"));
     logEnergy->setChecked(true);
-    logValue = new QCheckBox(QStringLiteral("Logarithmic value axes"));
+    logValue = new platform::Focused<QCheckBox>(QStringLiteral("Logarithmic value axes"));
     logValue->setObjectName(QStringLiteral("LogValue"));
     logValue->setChecked(true);
     notes = new QLabel;

@@ -1,5 +1,6 @@
-// The main window and the chart window read well in a light and a dark colour scheme: every text
-// stands out from what is behind it, and every control that takes the focus shows it.
+// The main window, the chart window and the comparison read well in a light and a dark colour
+// scheme: every text stands out from what is behind it, and every control that takes the focus
+// shows it.
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include "platform/readable_colours.h"
 #include "tests/ui/main/form1_driver.h"
 #include "tests/ui/main/main_window_fixture.h"
+#include "ui/chart/compare_window.h"
 #include "ui/chart/form2.h"
 #include "ui/main/form1.h"
 
@@ -107,7 +109,9 @@ class ReadableTest : public QObject {
         main_.form().energyBox->setText(QStringLiteral("5"));
         QWidget* chart = &platform::Instance<Form2>::Get();
         int checked = 0;
-        for (QWidget* window : {static_cast<QWidget*>(&main_.form()), chart})
+        ShowCompareWindow();
+        QWidget* compare = &platform::Instance<CompareWindow>::Get();
+        for (QWidget* window : {static_cast<QWidget*>(&main_.form()), chart, compare})
             for (const Shown& s : TextsOf(*window)) {
                 const double ratio = platform::ContrastRatio(s.text, s.back);
                 QVERIFY2(ratio >= s.needed,
@@ -117,6 +121,7 @@ class ReadableTest : public QObject {
                 ++checked;
             }
         QVERIFY(checked >= 30);
+        platform::Instance<CompareWindow>::Discard();
         // the form's own colours stay where they read: the pale boxes, the blue captions
         if (!dark) {
             QCOMPARE(main_.form().energyBox->palette().color(QPalette::Base),
@@ -145,8 +150,10 @@ class ReadableTest : public QObject {
         test::ClickGo(main_.form());
         Form2& chart = platform::Instance<Form2>::Get();
         int checked = 0;
+        ShowCompareWindow();
+        QWidget* compare = &platform::Instance<CompareWindow>::Get();
         for (QWidget* window :
-             {static_cast<QWidget*>(&main_.form()), static_cast<QWidget*>(&chart)}) {
+             {static_cast<QWidget*>(&main_.form()), static_cast<QWidget*>(&chart), compare}) {
             window->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(window));
             QList<QWidget*> focusable;
@@ -164,7 +171,10 @@ class ReadableTest : public QObject {
                 ++checked;
             }
         }
-        QCOMPARE(checked, 13);  // eleven of the main window, the canvas and Close of the chart
+        // eleven of the main window, the canvas and Close of the chart, and the comparison's list,
+        // five quantities, three units, two axes and its picture
+        QCOMPARE(checked, 25);
+        platform::Instance<CompareWindow>::Discard();
     }
 };
 
