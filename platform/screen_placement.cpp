@@ -20,10 +20,13 @@ QMargins FrameOf(const QWidget& w) {
                     frame.right() - client.right(), frame.bottom() - client.bottom());
 }
 
-void Place(QWidget& w, bool onlyWhenLarger) {
+// design is the size a window of fixed size was given (empty for one the user may resize): it
+// is kept where the screen has room for it, and made as large as the room allows elsewhere.
+void Place(QWidget& w, bool onlyWhenLarger, QSize design) {
     const QScreen* screen = w.screen();
     if (!screen) return;
-    const QRect now = w.geometry();
+    QRect now = w.geometry();
+    if (!design.isEmpty()) now.setSize(design);
     const QRect available = screen->availableGeometry();
     const QMargins frame = FrameOf(w);
     // Until the window manager has framed the window, it leaves room for a usual frame, so that
@@ -33,8 +36,10 @@ void Place(QWidget& w, bool onlyWhenLarger) {
     if (onlyWhenLarger && now.width() + around.left() + around.right() <= available.width() &&
         now.height() + around.top() + around.bottom() <= available.height())
         return;
-    const QRect placed = PlacedInside(now, around, available, w.minimumSize());
-    if (placed != now) w.setGeometry(placed);
+    const QRect placed =
+        PlacedInside(now, around, available, design.isEmpty() ? w.minimumSize() : QSize());
+    if (!design.isEmpty() && placed.size() != w.size()) w.setFixedSize(placed.size());
+    if (placed != w.geometry()) w.setGeometry(placed);
 }
 
 // Places the window when it is shown, and again as the window manager frames it and moves it
@@ -48,13 +53,16 @@ class Keeper : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != window_) return false;
         if (event->type() == QEvent::Show) {
+            // a window of fixed size keeps the size it was made with as the one it wants
+            if (design_.isEmpty() && window_->minimumSize() == window_->maximumSize())
+                design_ = window_->size();
             shown_.start();
-            Place(*window_, onlyWhenLarger_);
+            Place(*window_, onlyWhenLarger_, design_);
             for (const int ms : {150, 600, 1500})
-                QTimer::singleShot(ms, this, [this] { Place(*window_, onlyWhenLarger_); });
+                QTimer::singleShot(ms, this, [this] { Place(*window_, onlyWhenLarger_, design_); });
         } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
                    shown_.isValid() && shown_.elapsed() < SettlingMs) {
-            QTimer::singleShot(0, this, [this] { Place(*window_, onlyWhenLarger_); });
+            QTimer::singleShot(0, this, [this] { Place(*window_, onlyWhenLarger_, design_); });
         }
         return false;
     }
@@ -63,6 +71,7 @@ class Keeper : public QObject {
     static constexpr qint64 SettlingMs = 3000;
     QWidget* window_;
     bool onlyWhenLarger_;
+    QSize design_;
     QElapsedTimer shown_;
 };
 

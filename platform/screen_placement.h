@@ -1,6 +1,7 @@
 // Windows that lie on the screen: a window, when it is shown, is moved (and,
-// when it is larger than the screen's free area, made smaller, down to its minimum size) so that
-// its frame lies inside the screen's available geometry. Where it already fits, it stays put.
+// when it is larger than the screen's free area, made smaller, down to its minimum size; one of
+// fixed size to what the screen holds) so that its frame lies inside the screen's available
+// geometry. Where it already fits, it stays put, at the size it was made with.
 #pragma once
 
 #include <QMargins>

@@ -12,6 +12,7 @@
 #include "platform/palette.h"
 #include "platform/picture_box.h"
 #include "platform/screen_placement.h"
+#include "platform/scrolling_form.h"
 #include "platform/twips.h"
 #include "ui/chart/chart_export.h"
 #include "ui/chart/chart_frame.h"
@@ -37,9 +38,12 @@ Form2::Form2() {
     setWindowTitle(QString());
     setGeometry(platform::TwipsRect(12045, 630, 8145, 8220));  // the client area, on the screen
     setFixedSize(platform::TwipsSize(8145, 8220));
-    platform::KeepOnScreen(this);  // its fixed place, unless that is off the screen
+    // Its fixed place, unless that is off the screen; on a screen too small for it (1366 x 768 at
+    // 200 %) it is made as large as the screen allows, and its form scrolls.
+    platform::KeepOnScreen(this);
+    QWidget* surface = platform::MakeScrollingSurface(this, platform::TwipsSize(8145, 8220));
 
-    Picture1 = new platform::PictureBox(this);
+    Picture1 = new platform::PictureBox(surface);
     platform::SetControlName(Picture1, QStringLiteral("Picture1"));
     Picture1->setGeometry(platform::TwipsRect(120, 120, 7935, 7935));
     Picture1->setAccessibleName(QStringLiteral("Stopping power chart"));
@@ -62,7 +66,7 @@ Form2::Form2() {
     Line2->SetX2(FrameRight);
     Line2->SetY2(6.62f);
 
-    Command1 = new platform::CommandButton(QStringLiteral("Close"), this);
+    Command1 = new platform::CommandButton(QStringLiteral("Close"), surface);
     platform::SetControlName(Command1, QStringLiteral("Command1"));
     Command1->setGeometry(platform::TwipsRect(120, 7800, 975, 375));
     Command1->setFont(platform::NamedFont(platform::TimesNewRoman, 11.25));

@@ -1,11 +1,15 @@
-// The main window on a screen smaller than its form (run at 200 %: the 800 x 600 test screen is
-// 400 x 300 then): the window stays on the screen, and every control can be reached, its form
-// scrolling to the one that takes the focus.
+// The main window and the chart window on a screen smaller than their forms (run at 200 %): the
+// windows stay on the screen, and every control can be reached, the form scrolling to the one
+// that takes the focus.
+#include <QPushButton>
 #include <QScreen>
 #include <QtTest>
 
+#include "platform/form_instance.h"
+#include "platform/picture_box.h"
 #include "tests/ui/main/form1_driver.h"
 #include "tests/ui/main/main_window_fixture.h"
+#include "ui/chart/form2.h"
 #include "ui/main/form1.h"
 
 using namespace alpharange;
@@ -56,6 +60,17 @@ class SmallScreenTest : public QObject {
         // the energy box still works where it is scrolled to
         test::EnterEnergy(form.energyBox, QStringLiteral("5"));
         QVERIFY(!form.resultBox->text().isEmpty());
+
+        // the chart window alike: on the screen, its Close button reached
+        Form2& chart = platform::Instance<Form2>::Get();
+        QVERIFY(chart.isVisible());
+        QTRY_VERIFY(screen.contains(chart.geometry()));
+        chart.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&chart));
+        chart.Command1->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(Seen(chart.Command1));
+        chart.Picture1->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(Seen(chart.Picture1));
     }
 };
 
