@@ -7,9 +7,9 @@
 #include <string>
 
 #include "calc/columns.h"
-#include "calc/energy_for_range.h"
 #include "ion_beam/pile_up.h"
 #include "ion_beam/smoothed_box.h"
+#include "ion_beam/straight_path.h"
 #include "physics/elements.h"
 
 namespace alpharange::ion_beam {
@@ -18,85 +18,12 @@ namespace {
 constexpr double GramsPerU = 1.66053906660e-24;
 constexpr double SigmaPerFwhm = 1 / 2.3548200450309493;
 constexpr double Degree = std::numbers::pi / 180;
-constexpr double Helium4AtomU = 4.002603254;
-constexpr double Helium3AtomU = 3.016029322;
 
-// The ion's passage through one layer's material. Tables are of helium-4; an ion of another mass
-// has helium-4's stopping at the same velocity, i.e. at energy E scale (scale = m(4He) / m).
-struct Medium {
-    const calc::Table* table = nullptr;
-    const calc::Straggling* straggling = nullptr;
-    double scale = 1;
-
-    // The energy left after a path of massPath g/cm2 from energy e (MeV); 0 when the ion stops.
-    double After(double e, double massPath) const {
-        if (!(e > 0)) return 0;
-        if (massPath <= 0) return e;
-        const double left =
-            calc::RangeAt(*table, std::min(e * scale, table->MaxEnergy())) / scale - massPath;
-        if (!(left > 0)) return 0;
-        return calc::EnergyForRangeUnchecked(*table, left * scale) / scale;
-    }
-    // The variance (MeV^2) of the energy e1 reached from e0 with variance var (Bohr's straggling
-    // with the Lindhard-Scharff correction along the way, calc/straggling.h).
-    double Variance(double e0, double var, double e1) const {
-        if (straggling == nullptr || !(e1 > 0) || e1 >= e0) return var;
-        const double lo = table->MinEnergy();
-        const double a = std::clamp(e0 * scale, lo, table->MaxEnergy());
-        const double b = std::clamp(e1 * scale, lo, a);
-        return straggling->ExitVarianceMeV2(a, var * scale * scale, b) / (scale * scale);
-    }
-};
-
-// Where the ion is, one depth of one layer for one isotope: the energy in, and the energy
-// detected with its variance.
-struct Point {
-    double energyIn = 0;  // MeV; 0 when the beam does not get there
-    double detected = 0;  // MeV; 0 when nothing gets out
-    double variance = 0;  // MeV^2 of the detected energy, beam spread and straggling
-};
-
-struct Path {
-    std::vector<Medium> media;      // one a layer
-    std::vector<double> thickness;  // g/cm2 along the normal
-    std::vector<double> topEnergy;  // MeV of the beam at each layer's front
-    std::vector<double> topVariance;
-    double inFactor = 1;   // 1 / cos alpha
-    double outFactor = 1;  // 1 / cos beta
-    bool straggling = true;
-
-    Point At(std::size_t layer, double depth, double k) const {
-        return At(layer, depth, k, outFactor);
-    }
-    // The same towards a detector at another exit angle (1 / cos of it).
-    Point At(std::size_t layer, double depth, double k, double outFactor) const {
-        Point p;
-        const Medium& m = media[layer];
-        p.energyIn = m.After(topEnergy[layer], depth * inFactor);
-        if (!(p.energyIn > 0)) return p;
-        double var = straggling ? m.Variance(topEnergy[layer], topVariance[layer], p.energyIn)
-                                : topVariance[layer];
-        double e = k * p.energyIn;
-        var *= k * k;
-        double next = m.After(e, depth * outFactor);
-        if (straggling) var = m.Variance(e, var, next);
-        e = next;
-        for (std::size_t l = layer; l-- > 0 && e > 0;) {
-            next = media[l].After(e, thickness[l] * outFactor);
-            if (straggling) var = media[l].Variance(e, var, next);
-            e = next;
-        }
-        p.detected = e;
-        p.variance = var;
-        return p;
-    }
-};
+}  // namespace
 
 std::string LayerName(std::size_t k, const SampleLayer& l) {
     return "layer " + std::to_string(k + 1) + " (" + l.name + ")";
 }
-
-}  // namespace
 
 double ChannelAt(const Calibration& c, double keV) {
     const double a = c.quadraticKeV, b = c.slopeKeVPerChannel, d = c.offsetKeV - keV;
@@ -180,7 +107,8 @@ calc::Result<void> CheckExperiment(const Experiment& s) {
     return {};
 }
 
-calc::Result<Spectrum> Simulate(const std::vector<SampleLayer>& sample, const Experiment& setup) {
+calc::Result<void> CheckSimulation(const std::vector<SampleLayer>& sample,
+                                   const Experiment& setup) {
     if (auto ok = CheckExperiment(setup); !ok) return calc::Error{ok.error()};
     if (auto ok = CheckSample(sample); !ok) return calc::Error{ok.error()};
     // The tables are of helium-4, read at the energy of the same velocity.
@@ -192,27 +120,15 @@ calc::Result<Spectrum> Simulate(const std::vector<SampleLayer>& sample, const Ex
             return calc::Error{LayerName(k, sample[k]) + ": " +
                                calc::EnergyOutsideMessage(t, tableEnergy)};
     }
+    return {};
+}
+
+calc::Result<Spectrum> Simulate(const std::vector<SampleLayer>& sample, const Experiment& setup) {
+    if (auto ok = CheckSimulation(sample, setup); !ok) return calc::Error{ok.error()};
     const double theta = setup.thetaDeg * Degree, alpha = setup.alphaDeg * Degree;
-    const double beta = ExitAngle(setup.geometry, theta, alpha, setup.phiDeg * Degree);
     const double ionMass = setup.ionMassNumber == 3 ? Helium3AtomU : Helium4AtomU;
 
-    Path path;
-    path.inFactor = 1 / std::cos(alpha);
-    path.outFactor = 1 / std::cos(beta);
-    path.straggling = setup.straggling;
-    const double spread = setup.energySpreadFwhmKeV * SigmaPerFwhm / 1000;
-    double e = setup.energyMeV, var = spread * spread;
-    for (const SampleLayer& l : sample) {
-        const Medium m{l.table, setup.straggling ? l.straggling : nullptr, Helium4AtomU / ionMass};
-        path.media.push_back(m);
-        const double t = l.substrate ? HUGE_VAL : l.MassThickness();
-        path.thickness.push_back(t);
-        path.topEnergy.push_back(e);
-        path.topVariance.push_back(var);
-        const double next = l.substrate ? 0 : m.After(e, t * path.inFactor);
-        if (setup.straggling && next > 0) var = m.Variance(e, var, next);
-        e = next;
-    }
+    const StraightPath path = MakeStraightPath(sample, setup);
 
     Spectrum out;
     const int n = setup.channels;
@@ -278,7 +194,7 @@ calc::Result<Spectrum> Simulate(const std::vector<SampleLayer>& sample, const Ex
                     const double slopeKeV = (e[hi] - e[lo]) / ((hi - lo) * h) * 1000;
                     return slopeKeV * slopeKeV * angleDeviation * angleDeviation;
                 };
-                const Point front = path.At(layer, 0, k);
+                const PathPoint front = path.At(layer, 0, k);
                 if (front.detected > 0)
                     out.edges.push_back(Edge{IsotopeName(iso),
                                              static_cast<int>(layer) + 1,
@@ -287,22 +203,7 @@ calc::Result<Spectrum> Simulate(const std::vector<SampleLayer>& sample, const Ex
                                              {}});
                 if (!(front.detected > cut)) continue;
                 // The depth at which the detected energy falls below the cut, or the layer's end.
-                double xMax = path.thickness[layer];
-                if (!(std::isfinite(xMax) && path.At(layer, xMax, k).detected > cut)) {
-                    // bracketed by doubling from 1 ug/cm2, so that a layer however thick is cut
-                    // where the signal ends and not where 60 halvings of its thickness reach
-                    double lo = 0, hi = 1e-6;
-                    while (hi < xMax && path.At(layer, hi, k).detected > cut) {
-                        lo = hi;
-                        hi *= 2;
-                    }
-                    hi = std::min(hi, xMax);
-                    for (int it = 0; it < 60; ++it) {
-                        const double mid = 0.5 * (lo + hi);
-                        (path.At(layer, mid, k).detected > cut ? lo : hi) = mid;
-                    }
-                    xMax = lo;
-                }
+                const double xMax = path.SignalDepth(layer, k, cut);
                 Edge& edge = out.edges.back();
                 const double tfuPerGram = 1 / TfuToMassThickness(1, l.MeanAtomMassU());
                 for (int q = 0; q < DepthScalePoints; ++q) {
@@ -314,11 +215,11 @@ calc::Result<Spectrum> Simulate(const std::vector<SampleLayer>& sample, const Ex
                 const double span = (front.detected - path.At(layer, xMax, k).detected) * 1000;
                 double dx = xMax / std::clamp(std::ceil(span / ownStep), 1.0, 1e6);
                 double x = 0;
-                Point a = front;
+                PathPoint a = front;
                 double geometricA = geometric(0);
                 while (x < xMax) {
                     const double x1 = std::min(xMax, x + dx);
-                    const Point b = path.At(layer, x1, k);
+                    const PathPoint b = path.At(layer, x1, k);
                     const double eMid = path.media[layer].After(path.topEnergy[layer],
                                                                 0.5 * (x + x1) * path.inFactor);
                     if (!(b.energyIn > 0) || !(eMid > 0)) break;

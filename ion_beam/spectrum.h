@@ -122,6 +122,13 @@ struct Spectrum {
 // (count rate times pulse-pair time) above FirstOrderPileUpLimit.
 calc::Result<void> CheckExperiment(const Experiment& setup);
 
+// Refuses what Simulate refuses before it simulates: the experiment (CheckExperiment), the sample
+// (CheckSample) and a beam energy outside a layer's table, naming the layer.
+calc::Result<void> CheckSimulation(const std::vector<SampleLayer>& sample, const Experiment& setup);
+
+// The name of layer k's partial spectrum: "layer 1 (Au)".
+std::string LayerName(std::size_t k, const SampleLayer& layer);
+
 calc::Result<Spectrum> Simulate(const std::vector<SampleLayer>& sample, const Experiment& setup);
 
 }  // namespace alpharange::ion_beam

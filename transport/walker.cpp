@@ -83,11 +83,14 @@ Walker::Step Walker::Next() {
     const double length = f.length;
     const double eMid = std::max(0.5 * e, e - 0.5 * f.startLoss * length);
     double lossE = layer.Electronic(eMid) * length;
+    // the variance of the flight's electronic loss (Eq. 7a), drawn for the whole flight
+    const double variance = settings_.electronicStraggling ? layer.StragglingRate(e) * length : 0.0;
     if (settings_.electronicStraggling) {
-        lossE += std::sqrt(layer.StragglingRate(e) * length) * StandardNormal(random_);
+        lossE += std::sqrt(variance) * StandardNormal(random_);
         lossE = std::max(0.0, lossE);
     }
-    const double lossN = f.continuousNuclear * length;
+    const double lossN =
+        (settings_.scattering ? f.continuousNuclear : layer.TargetNuclear(eMid)) * length;
     // the share of the flight after which the ion is below the cut-off (none: above 1)
     const double stopAt = e - (lossE + lossN) <= cutoff ? (e - cutoff) / (lossE + lossN) : 2;
     // the electronic stopping's rate along the flight against its mean, linear in the share s,
@@ -123,11 +126,24 @@ Walker::Step Walker::Next() {
         Segment& seg = step.segments[static_cast<std::size_t>(step.count++)];
         seg.z0 = at_.z;
         seg.z1 = at_.z + flightPath * d.w;
+        seg.d = d;
         seg.path = flightPath;
         seg.energy0 = e;
         const double segmentLoss = lossUpTo(sEnd) - lossUpTo(s0);
         double afterElectronic = e - segmentLoss * lossE;
         if (stops) afterElectronic = std::max(afterElectronic, cutoff);
+        seg.lossShare0 = lossUpTo(s0);
+        seg.lossShare1 = lossUpTo(sEnd);
+        seg.variance = variance;
+        if (atEdge && variance > 0) {
+            // A flight cut short by a face has taken the share l of its loss: the straggling of
+            // the part flown has the variance l v, of which the flight's draw gave l^2 v; the
+            // rest, l (1 - l) v, is drawn here (the flight's loss a Brownian bridge between its
+            // ends), so that a layer's straggling does not depend on where its flights end.
+            const double l = seg.lossShare1;
+            const double extra = std::sqrt(variance * l * (1 - l)) * StandardNormal(random_);
+            afterElectronic = std::clamp(afterElectronic - extra, std::min(e, 2 * cutoff), e);
+        }
         seg.electronic = e - afterElectronic;
         // the rate at the segment's start against its mean over the segment
         seg.startRate = segmentLoss > 0 ? rate(s0) * (sEnd - s0) / segmentLoss : 1;
@@ -154,7 +170,7 @@ Walker::Step Walker::Next() {
             carried_ = share * (1 - sEnd);
             break;
         }
-        if (s0 == 0 && settings_.deflections) {
+        if (s0 == 0 && settings_.scattering) {
             // small turns add as their squares: gathered over flights up to 1e-4 rad^2
             pendingAngle2_ += soft;
             if (pendingAngle2_ > 1e-4) {
@@ -165,7 +181,7 @@ Walker::Step Walker::Next() {
         s0 = sEnd;
     }
     if (atEdge) {
-        if (pendingAngle2_ > 0 && settings_.deflections) {
+        if (pendingAngle2_ > 0 && settings_.scattering) {
             Turn(pendingAngle2_);
             pendingAngle2_ = 0;
         }
@@ -188,7 +204,7 @@ Walker::Step Walker::Next() {
         }
         return step;
     }
-    if (!collides) return step;
+    if (!collides || !settings_.scattering) return step;
     const std::vector<TargetElement>& elements = layer.elements();
     const TargetElement& el =
         elements.size() == 1 ? elements[0] : layer.Partner(random_.Uniform32());
@@ -200,10 +216,8 @@ Walker::Step Walker::Next() {
     step.cosPsi = c.cosPsi;
     step.collision = c;
     step.before = d;
-    if (settings_.deflections) {
-        step.azimuth = AzimuthOfWord(random_.Next());
-        Deflect(d, c.cosPsi, c.sinPsi, step.azimuth);
-    }
+    step.azimuth = AzimuthOfWord(random_.Next());
+    Deflect(d, c.cosPsi, c.sinPsi, step.azimuth);
     return step;
 }
 

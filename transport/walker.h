@@ -28,9 +28,9 @@ double StandardNormal(IonRandom& random);
 struct WalkerSettings {
     double cutoffMeV = 5e-6;
     bool electronicStraggling = false;
-    // false: the ion keeps its direction; collisions still take their energy, and no random
-    // number is drawn for an azimuth or a turn
-    bool deflections = true;
+    // false: no collisions and no turns: the ion keeps its direction and loses the table's
+    // nuclear stopping continuously along each flight, as it does its electronic stopping
+    bool scattering = true;
 };
 
 // Where an ion is: its energy (MeV), position (g/cm2; z the depth from the entry face), direction
@@ -48,12 +48,17 @@ class Walker {
     // energy is lowered by, so that a balance over them holds to rounding.
     struct Segment {
         double z0 = 0, z1 = 0;  // depths at its ends
+        Direction d{0, 0, 1};   // the ion's direction along it
         double path = 0;        // g/cm2 flown
         double energy0 = 0;     // MeV at its start
         double electronic = 0;  // MeV lost by electronic stopping along it
         double startRate = 1;   // the electronic loss's rate at its start against its mean
         double nuclear = 0;     // MeV of continuous nuclear loss along it
         double leftOutDamageMeV = 0, leftOutVacancies = 0;  // of the left-out collisions
+        // The shares of its flight's electronic loss reached at its start and end, and the
+        // variance of that loss (0 without straggling), drawn for the whole flight: at the share
+        // l of it, the energy lacks the variance l (1 - l) v of a Brownian bridge.
+        double lossShare0 = 0, lossShare1 = 1, variance = 0;
 
         // The energy after the share t (0 to 1) of the segment: the electronic loss at a rate
         // changing linearly along it, the nuclear evenly.

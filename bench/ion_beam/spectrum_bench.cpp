@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ion_beam/fit.h"
+#include "ion_beam/monte_carlo_spectrum.h"
 #include "ion_beam/spectrum.h"
 
 namespace {
@@ -93,6 +94,33 @@ void FourParameterFit(benchmark::State& state) {
     state.counters["iterations"] = iterations;
 }
 BENCHMARK(FourParameterFit)->Unit(benchmark::kMillisecond);
+
+// The Monte Carlo spectrum of 100 nm of gold on silicon at 2 MeV on one thread, with plural
+// scattering and straggling: ions of the beam a second, every forced scattering's way out
+// followed.
+void MonteCarloGoldOnSilicon(benchmark::State& state) {
+    ion_beam::Experiment setup;
+    setup.channels = 1024;
+    ion_beam::MonteCarloSettings mc;
+    mc.ions = static_cast<std::uint64_t>(state.range(1));
+    mc.threads = 1;
+    mc.plural = state.range(0) != 0;
+    const std::vector<ion_beam::SampleLayer> sample{Layer("qe/79-Au.qe", 79, 590.7),
+                                                    Layer("qe/14-Si.qe", 14, 0, true)};
+    for (auto _ : state) {
+        calc::Result<ion_beam::MonteCarloSpectrum> s =
+            ion_beam::SimulateMonteCarlo(sample, setup, mc);
+        benchmark::DoNotOptimize(s);
+    }
+    state.counters["ions/s"] =
+        benchmark::Counter(static_cast<double>(mc.ions) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+BENCHMARK(MonteCarloGoldOnSilicon)
+    ->Args({1, 1})
+    ->Args({1, 20000})
+    ->Args({0, 20000})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

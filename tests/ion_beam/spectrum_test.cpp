@@ -13,6 +13,7 @@
 #include "calc/columns.h"
 #include "calc/energy_for_range.h"
 #include "tests/calc/built_tables.h"
+#include "tests/ion_beam/element_layers.h"
 
 namespace alpharange::ion_beam {
 namespace {
@@ -22,33 +23,9 @@ using calc::testing::Built;
 constexpr double Degree = std::numbers::pi / 180;
 constexpr double GramsPerU = 1.66053906660e-24;
 
-// An element's layer of the built tables: its table, straggling and natural isotopes.
-struct ElementLayer {
-    const calc::Table& table;
-    calc::Straggling straggling;
-    explicit ElementLayer(const char* file, int z)
-        : table(Built(file)), straggling(calc::Straggling::Build(table, {{z, 1.0}}).value()) {}
-    SampleLayer Layer(double tfu, bool substrate = false) const {
-        SampleLayer l;
-        l.name = table.title();
-        l.table = &table;
-        l.straggling = &straggling;
-        l.elements = ElementsFromWeights({{Z(), 1.0}});
-        l.arealDensityTfu = tfu;
-        l.substrate = substrate;
-        return l;
-    }
-    int Z() const { return table.title() == "GOLD" ? 79 : 14; }
-};
-
-const ElementLayer& Gold() {
-    static const ElementLayer gold("qe/79-Au.qe", 79);
-    return gold;
-}
-const ElementLayer& Silicon() {
-    static const ElementLayer silicon("qe/14-Si.qe", 14);
-    return silicon;
-}
+using testing::ElementLayer;
+using testing::Gold;
+using testing::Silicon;
 
 double Sum(const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); }
 
