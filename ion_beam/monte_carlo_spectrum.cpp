@@ -16,6 +16,7 @@
 #include "transport/history.h"
 #include "transport/ordered_run.h"
 #include "transport/random.h"
+#include "transport/run_limits.h"
 #include "transport/walker.h"
 
 namespace alpharange::ion_beam {
@@ -295,9 +296,10 @@ calc::Result<MonteCarloSpectrum> SimulateMonteCarlo(const std::vector<SampleLaye
     if (auto ok = CheckSimulation(sample, setup); !ok) return calc::Error{ok.error()};
     if (setup.ionMassNumber != 4)
         return calc::Error{"the Monte Carlo spectrum follows helium-4 ions only"};
-    if (settings.ions < 1 || settings.ions > MaxMonteCarloIons)
-        return calc::Error{"the Monte Carlo spectrum follows 1 to " +
-                           std::to_string(MaxMonteCarloIons) + " ions"};
+    if (std::string refusal = transport::IonsRefusal(settings.ions); !refusal.empty())
+        return calc::Error{"the ions of the Monte Carlo spectrum: " + refusal};
+    if (std::string refusal = transport::ThreadsRefusal(settings.threads); !refusal.empty())
+        return calc::Error{"the threads of the Monte Carlo spectrum: " + refusal};
     calc::Result<Spectrum> analytic = Simulate(sample, setup);
     if (!analytic) return calc::Error{analytic.error()};
 

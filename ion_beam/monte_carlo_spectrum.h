@@ -34,9 +34,6 @@ struct MonteCarloSettings {
     const std::atomic<bool>* cancel = nullptr;  // set: the run ends early, with what was done
 };
 
-// The most ions a run follows.
-inline constexpr std::uint64_t MaxMonteCarloIons = std::uint64_t{1} << 40;
-
 struct MonteCarloSpectrum {
     // the counts for the experiment's fluence, per channel in total and by isotope, element and
     // layer; the edges and notes of the analytic spectrum
@@ -47,9 +44,9 @@ struct MonteCarloSpectrum {
     double seconds = 0;                 // wall time of the ions, after the set-up
 };
 
-// Refuses what Simulate refuses, helium-3 (the transport follows helium-4), a number of ions
-// outside 1 to MaxMonteCarloIons, and channels and isotopes that would take more than 1 GiB a
-// thread to count.
+// Refuses what Simulate refuses, helium-3 (the transport follows helium-4), ions and threads
+// outside the transport's domains (transport/run_limits.h), and channels and isotopes that would
+// take more than 1 GiB a thread to count.
 calc::Result<MonteCarloSpectrum> SimulateMonteCarlo(const std::vector<SampleLayer>& sample,
                                                     const Experiment& setup,
                                                     const MonteCarloSettings& settings);

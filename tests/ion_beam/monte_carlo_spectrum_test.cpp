@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "tests/ion_beam/element_layers.h"
+#include "transport/run_limits.h"
 
 namespace alpharange::ion_beam {
 namespace {
@@ -186,7 +187,7 @@ TEST(MonteCarloSpectrum, Refusals) {
     EXPECT_EQ(three.error(), "the Monte Carlo spectrum follows helium-4 ions only");
     const Result<MonteCarloSpectrum> none = SimulateMonteCarlo(sample, Experiment{}, Ions(0, true));
     ASSERT_FALSE(none);
-    EXPECT_NE(none.error().find("1 to"), std::string::npos);
+    EXPECT_EQ(none.error(), "the ions of the Monte Carlo spectrum: " + transport::IonsRefusal(0));
     Experiment forward;
     forward.thetaDeg = 60;
     const Result<MonteCarloSpectrum> angle = SimulateMonteCarlo(sample, forward, Ions(10, true));

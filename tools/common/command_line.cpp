@@ -1,12 +1,22 @@
 // The command line of the tools.
 #include "tools/common/command_line.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
 #include "data/quoted_text.h"
 
 namespace alpharange::tools {
+
+std::optional<std::uint64_t> WholeNumber(const std::string& text, std::uint64_t min,
+                                         std::uint64_t max) {
+    std::uint64_t v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || v < min || v > max)
+        return std::nullopt;
+    return v;
+}
 
 #ifndef ALPHARANGE_VERSION
 #define ALPHARANGE_VERSION "0"

@@ -6,6 +6,7 @@
 // Every tool knows --help, -h and --version besides its own options.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@ template <class T>
 int ExitCodeOf(const Result<T>& refused) {
     return refused.errorClass() == ErrorClass::Usage ? ExitUsage : ExitRefused;
 }
+
+// A whole number from min to max, all of text (digits only); none for anything else.
+std::optional<std::uint64_t> WholeNumber(const std::string& text, std::uint64_t min,
+                                         std::uint64_t max);
 
 struct OptionRule {
     std::string_view name;  // "--density"

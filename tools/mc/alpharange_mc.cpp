@@ -12,8 +12,8 @@
 #include "data/replace_file.h"
 #include "tools/common/command_line.h"
 #include "tools/common/layer_source.h"
+#include "tools/common/run_progress.h"
 #include "tools/mc/mc_options.h"
-#include "tools/mc/mc_progress.h"
 #include "tools/mc/mc_ranks.h"
 #include "tools/mc/mc_report.h"
 #include "tools/mc/mc_target.h"
@@ -283,11 +283,11 @@ int Main(int argc, char** argv, const tools::mc::Ranks& ranks) {
     request.threads = o.threads;
     request.histograms = transport::DefaultBins(target.target, settings.beam, o.bins, depthMax,
                                                 o.angleBins, o.angleMaxDegrees);
-    if (ranks.rank == 0) request.progress = tools::mc::ProgressBar(o.ions);
-    tools::mc::Interruptible();
-    request.cancel = &tools::mc::InterruptFlag();
+    if (ranks.rank == 0) request.progress = tools::ProgressBar("alpharange-mc", o.ions);
+    tools::Interruptible();
+    request.cancel = &tools::InterruptFlag();
     transport::RunOutcome outcome = transport::RunIons(target.target, angles, settings, request);
-    tools::mc::ClearProgress();
+    tools::ClearProgress();
 
     transport::RunRecord record =
         transport::RecordOfRun(target.target, settings, request, std::move(outcome));

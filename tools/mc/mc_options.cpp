@@ -11,16 +11,6 @@
 namespace alpharange::tools::mc {
 namespace {
 
-// A whole number from min to max, all of text; none for anything else.
-std::optional<std::uint64_t> WholeNumber(const std::string& text, std::uint64_t min,
-                                         std::uint64_t max) {
-    std::uint64_t v = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || v < min || v > max)
-        return std::nullopt;
-    return v;
-}
-
 // An option's degrees into `degrees` when given: "" when taken, else the refusal naming it in the
 // domain's words (a text that is no number is refused as a value outside the domain).
 std::string ReadDegrees(const CommandLine& line, const char* name, std::string (*domain)(double),

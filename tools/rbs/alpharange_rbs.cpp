@@ -15,10 +15,12 @@
 #include "data/replace_file.h"
 #include "ion_beam/counts_text.h"
 #include "ion_beam/idf_file.h"
+#include "ion_beam/monte_carlo_spectrum.h"
 #include "ion_beam/sample_fit.h"
 #include "ion_beam/sample_text.h"
 #include "ion_beam/spectrum.h"
 #include "tools/common/command_line.h"
+#include "tools/common/run_progress.h"
 #include "tools/common/text_output.h"
 #include "tools/rbs/rbs_options.h"
 #include "tools/rbs/rbs_report.h"
@@ -28,6 +30,7 @@ namespace {
 using namespace alpharange;
 using tools::ExitRefused;
 using tools::ExitUsage;
+constexpr int ExitInterrupted = 130;  // a Monte Carlo spectrum cut short by Ctrl+C, written
 
 constexpr const char* kHelp =
     R"(usage: alpharange-rbs simulate|fit ... [OPTIONS]
@@ -58,6 +61,17 @@ detector's resolution; or a fit of such a spectrum to a measured one.
       example: alpharange-rbs simulate gold 600tfu silicon substrate --csv
       example: alpharange-rbs simulate 'silicon dioxide[18O]' 100nm silicon
                substrate --stopping bragg
+
+  alpharange-rbs simulate LAYERS... --monte-carlo IONS [--seed S]
+      The same spectrum from the transport Monte Carlo: IONS ions followed in,
+      scatterings into the detector forced along each path, each scattered ion
+      followed out; with plural scattering (counts below a heavy film's edge),
+      or straight paths with --no-plural. Each channel has its standard error
+      (--csv, --json). Ctrl+C ends the run with what was followed, marked
+      partial (exit code 130). A seed gives the same spectrum on any threads.
+      --seed S [1]  --threads N [0: every core]  --no-plural
+      example: alpharange-rbs simulate gold 500nm silicon substrate
+               --monte-carlo 100000 --seed 7
 
   alpharange-rbs fit MEASURED LAYERS... --fit NAME[,NAME...] [--window A:B ...]
       Fits the named values to the counts of MEASURED (one count a line, or
@@ -120,7 +134,8 @@ Exit codes: 0 done; 1 refused (an angle outside its range, an energy outside
 the tables, a layer without composition, a calibration that maps a channel to
 a negative energy, a measured file with text or counts that are not whole
 numbers of at least 0, a fit that fails); 2 bad usage (an unknown option,
-material or name, a number without its unit, an empty window).
+material or name, a number without its unit, an empty window); 130 a Monte
+Carlo spectrum interrupted (written, marked partial).
 )";
 
 // The whole of a file ("-": standard input) of at most limit bytes, or why not.
@@ -250,7 +265,25 @@ int Main(int argc, char** argv) {
     if (!sample) return line.Fail(tools::ExitCodeOf(sample), sample.error());
 
     std::string report, idfText;
-    if (!o.fit) {
+    bool partial = false;
+    if (!o.fit && o.monteCarlo.ions) {
+        ion_beam::MonteCarloSettings mc;
+        mc.ions = *o.monteCarlo.ions;
+        mc.seed = o.monteCarlo.seed;
+        mc.threads = o.monteCarlo.threads;
+        mc.plural = o.monteCarlo.plural;
+        mc.progress = tools::ProgressBar("alpharange-rbs", mc.ions);
+        tools::Interruptible();
+        mc.cancel = &tools::InterruptFlag();
+        const calc::Result<ion_beam::MonteCarloSpectrum> run =
+            ion_beam::SimulateMonteCarlo(sample->layers, o.setup, mc);
+        tools::ClearProgress();
+        if (!run) return line.Fail(ExitRefused, run.error());
+        if (std::string why = NotFiniteIn(run->spectrum); !why.empty())
+            return line.Fail(ExitRefused, why);
+        report = tools::rbs::MonteCarloReport(o, sample->layers, *run, notes);
+        partial = run->partial;
+    } else if (!o.fit) {
         const calc::Result<ion_beam::Spectrum> spectrum =
             ion_beam::Simulate(sample->layers, o.setup);
         if (!spectrum) return line.Fail(ExitRefused, spectrum.error());
@@ -277,7 +310,7 @@ int Main(int argc, char** argv) {
     tools::Output out;
     out.Write(report);
     if (!out.Flush()) return line.Fail(ExitRefused, "standard output: the write failed");
-    return 0;
+    return partial ? ExitInterrupted : 0;
 }
 
 }  // namespace

@@ -24,9 +24,8 @@ std::vector<std::string> Split(const std::string& text, char at) {
     }
 }
 
-}  // namespace
-
-std::vector<OptionRule> OptionRules() {
+// The options of simulate and fit, besides the Monte Carlo spectrum's.
+std::vector<OptionRule> SpectrumOptionRules() {
     return {{"--energy", true},
             {"--ion", true},
             {"--theta", true},
@@ -62,6 +61,14 @@ std::vector<OptionRule> OptionRules() {
             {"--window", true},
             {"--csv", false},
             {"--json", false}};
+}
+
+}  // namespace
+
+std::vector<OptionRule> OptionRules() {
+    std::vector<OptionRule> rules = SpectrumOptionRules();
+    for (const OptionRule& rule : MonteCarloOptionRules()) rules.push_back(rule);
+    return rules;
 }
 
 OptionsRead ReadOptions(const CommandLine& line, const ion_beam::Experiment& start) {
@@ -213,6 +220,10 @@ OptionsRead ReadOptions(const CommandLine& line, const ion_beam::Experiment& sta
         if (const Result<void> ok = CheckWriteTarget(*o.idfFile); !ok)
             return fail(ExitCodeOf(ok), "--idf " + ok.error());
     }
+    int code = 0;
+    if (std::string refusal = ReadMonteCarloOptions(line, o.fit, o.monteCarlo, code);
+        !refusal.empty())
+        return fail(code, std::move(refusal));
     o.tables = line.Value("--tables");
     if (o.tables && !calc::HasTableFolders(*o.tables))
         return fail(ExitUsage,

@@ -13,6 +13,7 @@
 #include "ion_beam/spectrum.h"
 #include "tools/common/command_line.h"
 #include "tools/common/text_output.h"
+#include "tools/rbs/rbs_monte_carlo.h"
 
 namespace alpharange::tools::rbs {
 
@@ -31,6 +32,7 @@ struct RbsOptions {
     OutputFormat format = OutputFormat::Text;
     ion_beam::StoppingRule stopping = ion_beam::StoppingRule::Own;  // --stopping
     std::optional<std::string> idfFile;                             // --idf
+    MonteCarloOptions monteCarlo;                                   // simulate --monte-carlo
 };
 
 struct OptionsRead {

@@ -15,6 +15,7 @@
 
 #include "calc/table_catalogue.h"
 #include "calc/workspace.h"
+#include "ion_beam/monte_carlo_spectrum.h"
 #include "ion_beam/sample_text.h"
 #include "ion_beam/spectrum.h"
 #include "tests/ion_beam/built_workspace.h"
@@ -320,6 +321,68 @@ TEST_F(RbsCommand, RefusalsAreOneLineWithTheirCode) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << "\n" << r.err;
         EXPECT_EQ(r.err.rfind("alpharange-rbs: ", 0), 0u) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << "\n" << r.err;
+    }
+}
+
+// --monte-carlo: the CSV is the library's Monte Carlo spectrum of the same seed bit for bit (the
+// command on two threads, the library on one), with the total's standard error as its last
+// column; its options are refused where they do not belong, in one line.
+TEST_F(RbsCommand, MonteCarloCsvIsTheLibrarysRunBitForBit) {
+    const std::vector<std::string> words{"gold", "80nm", "silicon", "substrate"};
+    const CommandRun run =
+        Rbs("simulate gold 80nm silicon substrate --channels 400 --slope 5 "
+            "--monte-carlo 3000 --seed 11 --threads 2 --csv");
+    ASSERT_EQ(run.code, 0) << run.err;
+    calc::Workspace tables = BuiltTables();
+    const ion_beam::Sample sample = SampleOf(tables, words);
+    ion_beam::Experiment e;
+    e.channels = 400;
+    e.calibration.slopeKeVPerChannel = 5;
+    ion_beam::MonteCarloSettings mc;
+    mc.ions = 3000;
+    mc.seed = 11;
+    mc.threads = 1;
+    const calc::Result<ion_beam::MonteCarloSpectrum> direct =
+        ion_beam::SimulateMonteCarlo(sample.layers, e, mc);
+    ASSERT_TRUE(direct) << direct.error();
+    std::istringstream csv(run.out);
+    std::string line;
+    std::getline(csv, line);
+    const std::vector<std::string> header = Split(line);
+    ASSERT_EQ(header.size(), 5 + direct->spectrum.partials.size());
+    EXPECT_EQ(header.back(), "total_standard_error");
+    std::size_t c = 0;
+    double counts = 0;
+    for (; std::getline(csv, line); ++c) {
+        const std::vector<std::string> f = Split(line);
+        ASSERT_EQ(f.size(), header.size()) << line;
+        EXPECT_EQ(Read(f[3]), direct->spectrum.total[c]) << line;
+        EXPECT_EQ(Read(f.back()), direct->standardError[c]) << line;
+        counts += direct->spectrum.total[c];
+    }
+    EXPECT_EQ(c, 400u);
+    EXPECT_GT(counts, 1000);
+
+    const CommandRun json = Rbs("simulate gold 80nm --monte-carlo 200 --no-plural --json");
+    ASSERT_EQ(json.code, 0) << json.err;
+    EXPECT_NE(json.out.find("\"plural_scattering\": false, \"partial\": false"), std::string::npos)
+        << json.out.substr(0, 400);
+
+    const std::string sim = "simulate gold 10nm silicon substrate";
+    const std::pair<std::string, std::string> refused[] = {
+        {sim + " --monte-carlo 0", "--monte-carlo '0': give a whole number from 1 to 1e12"},
+        {sim + " --monte-carlo many", "--monte-carlo 'many'"},
+        {sim + " --seed 3", "--seed belongs to --monte-carlo IONS"},
+        {sim + " --no-plural", "--no-plural belongs to --monte-carlo IONS"},
+        {sim + " --monte-carlo 10 --threads -1", "--threads '-1'"},
+        {sim + " --monte-carlo 10 --ion he3", "follows helium-4 ions only"},
+    };
+    for (const auto& [args, says] : refused) {
+        const CommandRun r = Rbs(args);
+        EXPECT_NE(r.code, 0) << args;
+        EXPECT_EQ(r.out, "") << args;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << "\n" << r.err;
+        EXPECT_NE(r.err.find(says), std::string::npos) << args << "\n" << r.err;
     }
 }
 

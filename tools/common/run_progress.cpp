@@ -1,4 +1,4 @@
-#include "tools/mc/mc_progress.h"
+#include "tools/common/run_progress.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-namespace alpharange::tools::mc {
+namespace alpharange::tools {
 namespace {
 
 std::atomic<bool> interrupted{false};
@@ -24,10 +24,10 @@ void Interruptible() {
     std::signal(SIGTERM, OnInterrupt);
 }
 
-std::function<void(std::uint64_t)> ProgressBar(std::uint64_t total) {
+std::function<void(std::uint64_t)> ProgressBar(const char* program, std::uint64_t total) {
     if (!isatty(STDERR_FILENO)) return {};
     auto last = std::make_shared<std::chrono::steady_clock::time_point>();
-    return [total, last](std::uint64_t done) {
+    return [program, total, last](std::uint64_t done) {
         const auto now = std::chrono::steady_clock::now();
         if (done < total && now - *last < std::chrono::milliseconds(200)) return;
         *last = now;
@@ -36,7 +36,7 @@ std::function<void(std::uint64_t)> ProgressBar(std::uint64_t total) {
         const int filled = static_cast<int>(share * width);
         std::string bar(static_cast<std::size_t>(filled), '#');
         bar.resize(width, ' ');
-        std::fprintf(stderr, "\ralpharange-mc: [%s] %3d %%  %llu/%llu ions", bar.c_str(),
+        std::fprintf(stderr, "\r%s: [%s] %3d %%  %llu/%llu ions", program, bar.c_str(),
                      static_cast<int>(share * 100), static_cast<unsigned long long>(done),
                      static_cast<unsigned long long>(total));
         std::fflush(stderr);
@@ -51,4 +51,4 @@ void ClearProgress() {
     drawn = false;
 }
 
-}  // namespace alpharange::tools::mc
+}  // namespace alpharange::tools
