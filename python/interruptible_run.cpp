@@ -17,23 +17,18 @@ constexpr auto SignalsEvery = std::chrono::milliseconds(50);
 
 }  // namespace
 
-transport::RunOutcome RunInterruptibly(
-    const transport::Target& target, const transport::ScatteringAngle& angles,
-    const transport::HistorySettings& settings, transport::RunRequest request,
-    const std::function<py::object(transport::RunOutcome&&)>& partial) {
+bool RunWatchingSignals(const std::function<void(const std::atomic<bool>& cancel)>& run) {
     std::atomic<bool> cancel{false};
-    request.cancel = &cancel;
     std::mutex lock;
     std::condition_variable ended;
     bool finished = false;
-    transport::RunOutcome outcome;
     std::exception_ptr failure;
     bool signalled = false;
     {
         py::gil_scoped_release unlocked;
         std::thread runner([&] {
             try {
-                outcome = transport::RunIons(target, angles, settings, request);
+                run(cancel);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -61,14 +56,17 @@ transport::RunOutcome RunInterruptibly(
         if (signalled) PyErr_Clear();
         std::rethrow_exception(failure);
     }
-    if (!signalled) return outcome;
-    // the signal's exception, with what was followed set aside on it
+    return signalled;
+}
+
+void RaiseWithResult(const std::function<py::object()>& result) {
+    // the signal's exception, with what was done set aside on it
     PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
     PyErr_Fetch(&type, &value, &traceback);
     PyErr_NormalizeException(&type, &value, &traceback);
     try {
-        const py::object result = partial(std::move(outcome));
-        if (value && PyObject_SetAttrString(value, "result", result.ptr()) != 0) PyErr_Clear();
+        const py::object r = result();
+        if (value && PyObject_SetAttrString(value, "result", r.ptr()) != 0) PyErr_Clear();
     } catch (...) {
         Py_XDECREF(type);
         Py_XDECREF(value);
@@ -77,6 +75,20 @@ transport::RunOutcome RunInterruptibly(
     }
     PyErr_Restore(type, value, traceback);
     throw py::error_already_set();
+}
+
+transport::RunOutcome RunInterruptibly(
+    const transport::Target& target, const transport::ScatteringAngle& angles,
+    const transport::HistorySettings& settings, transport::RunRequest request,
+    const std::function<py::object(transport::RunOutcome&&)>& partial) {
+    transport::RunOutcome outcome;
+    const bool signalled = RunWatchingSignals([&](const std::atomic<bool>& cancel) {
+        request.cancel = &cancel;
+        outcome = transport::RunIons(target, angles, settings, request);
+    });
+    if (!signalled) return outcome;
+    RaiseWithResult([&] { return partial(std::move(outcome)); });
+    return outcome;
 }
 
 }  // namespace alpharange::python

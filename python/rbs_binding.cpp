@@ -17,6 +17,7 @@
 #include "ion_beam/spectrum.h"
 #include "python/arguments.h"
 #include "python/errors.h"
+#include "python/rbs_monte_carlo.h"
 #include "python/tables_folder.h"
 #include "python/unit_arguments.h"
 
@@ -199,11 +200,21 @@ py::dict SpectrumDict(const ion_beam::Spectrum& s, const ion_beam::Sample& held,
     return d;
 }
 
-py::dict Rbs(py::iterable layers, const ExperimentArgs& args, const SampleArgs& sampleArgs) {
+py::dict Rbs(py::iterable layers, const ExperimentArgs& args, const SampleArgs& sampleArgs,
+             const MonteCarloArgs& monteCarlo) {
     const ion_beam::Experiment e = ExperimentOf(args);
+    const std::optional<ion_beam::MonteCarloSettings> mc = MonteCarloOf(monteCarlo);
     calc::Workspace tables(ModuleCatalogue());
     std::vector<std::string> notes;
     const ion_beam::Sample sample = SampleOf(tables, layers, sampleArgs, notes);
+    if (mc)
+        return RbsMonteCarlo(
+            sample.layers, e, notes, *mc,
+            [&](const ion_beam::Spectrum& spectrum,
+                const std::vector<ion_beam::SampleLayer>& layers, const ion_beam::Experiment& setup,
+                const std::vector<std::string>& all) {
+                return SpectrumDict(spectrum, sample, layers, setup, all);
+            });
     const calc::Result<ion_beam::Spectrum> s = ion_beam::Simulate(sample.layers, e);
     if (!s) Raise(Refusal::Value, s.error());
     return SpectrumDict(*s, sample, sample.layers, e, notes);
@@ -301,7 +312,8 @@ void BindRbs(py::module_& m) {
            py::handle spread, py::handle straggling, py::handle screening, py::handle lowCut,
            py::handle composition, py::handle stopping, py::handle resolutionPerMeV,
            py::handle elementResolution, py::handle detectorDiameter, py::handle detectorDistance,
-           py::handle beamSpot, py::handle countRate, py::handle pulsePairTime) {
+           py::handle beamSpot, py::handle countRate, py::handle pulsePairTime,
+           py::handle monteCarlo, py::handle seed, py::handle threads, py::handle plural) {
             return Rbs(layers,
                        {energy,
                         theta,
@@ -329,7 +341,7 @@ void BindRbs(py::module_& m) {
                         beamSpot,
                         countRate,
                         pulsePairTime},
-                       {composition, stopping});
+                       {composition, stopping}, {monteCarlo, seed, threads, plural});
         },
         py::arg("layers"), py::arg("energy") = "2 MeV", py::arg("theta") = 170.0, py::kw_only(),
         py::arg("alpha") = 0.0, py::arg("ion") = "he4", py::arg("geometry") = "ibm",
@@ -342,6 +354,8 @@ void BindRbs(py::module_& m) {
         py::arg("resolution_per_mev") = 0.0, py::arg("element_resolution") = py::none(),
         py::arg("detector_diameter") = 0.0, py::arg("detector_distance") = 0.0,
         py::arg("beam_spot") = 0.0, py::arg("count_rate") = 0.0, py::arg("pulse_pair_time") = 1.0,
+        py::arg("monte_carlo") = py::none(), py::arg("seed") = 1, py::arg("threads") = 0,
+        py::arg("plural") = true,
         "The backscattering spectrum of helium ions off a layered sample, as alpharange-rbs "
         "simulate gives it. layers: (material, thickness) pairs from the surface down, a "
         "thickness a string with its unit ('100 nm', '193 ug/cm2', '600 tfu' in 1e15 atoms/cm2) "
@@ -357,7 +371,12 @@ void BindRbs(py::module_& m) {
         "and pulse_pair_time (us) for first-order pile-up. Gives a dict: channels, "
         "energy_low_keV, energy_high_keV, total and partials (by layer, isotope and element, "
         "and pile-up) as numpy arrays, edges (with depth_1e15_at_cm2 and depth_energy_keV, the "
-        "depth scale through their layer), layers, stopping and notes.");
+        "depth scale through their layer), layers, stopping and notes. monte_carlo=IONS gives the "
+        "spectrum from the transport "
+        "Monte Carlo of IONS ions (seed, threads, 0 for every core; plural=False for straight "
+        "paths without plural scattering), with standard_error, the total's a channel, and "
+        "monte_carlo (ions, ions_asked, seed, plural_scattering, partial, seconds); Ctrl+C "
+        "raises KeyboardInterrupt with what was followed as its attribute result, partial.");
     m.def(
         "fit_rbs",
         [](py::handle measured, py::iterable layers, py::handle fit, py::handle windows,

@@ -233,6 +233,10 @@ def rbs(
     beam_spot: float = 0.0,
     count_rate: float = 0.0,
     pulse_pair_time: float = 1.0,
+    monte_carlo: Optional[int] = None,
+    seed: int = 1,
+    threads: int = 0,
+    plural: bool = True,
 ) -> dict[str, Any]: ...
 def fit_rbs(
     measured: _Numbers,

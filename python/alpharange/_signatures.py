@@ -150,7 +150,9 @@ def install(Table: Any, module: Any) -> None:
              element_resolution: Mapping[str, float] | None = None,
              detector_diameter: float = 0.0, detector_distance: float = 0.0,
              beam_spot: float = 0.0, count_rate: float = 0.0,
-             pulse_pair_time: float = 1.0) -> dict[str, Any]:
+             pulse_pair_time: float = 1.0,
+             monte_carlo: int | None = None, seed: int = 1, threads: int = 0,
+             plural: bool = True) -> dict[str, Any]:
         return rbs(layers, energy, theta, alpha=alpha, ion=ion, geometry=geometry, phi=phi,
                    solid_angle=solid_angle, ions=ions, charge=charge, charge_state=charge_state,
                    channels=channels, slope=slope, offset=offset, quadratic=quadratic,
@@ -159,7 +161,8 @@ def install(Table: Any, module: Any) -> None:
                    stopping=stopping,
                    resolution_per_mev=resolution_per_mev, element_resolution=element_resolution,
                    detector_diameter=detector_diameter, detector_distance=detector_distance,
-                   beam_spot=beam_spot, count_rate=count_rate, pulse_pair_time=pulse_pair_time)
+                   beam_spot=beam_spot, count_rate=count_rate, pulse_pair_time=pulse_pair_time,
+                   monte_carlo=monte_carlo, seed=seed, threads=threads, plural=plural)
 
     @_described_as(fit_rbs, "fit_rbs")
     def _fit_rbs(measured: ArrayLike, layers: Iterable[tuple[str, str | None]], *,

@@ -22,6 +22,7 @@ REFUSED = {
     "energy": [True, np.True_, None],  # a number, or text with its unit
     "optional energy": [True, np.True_],
     "whole": [True, np.True_, None, 1.0, np.float64(2), "1"],
+    "optional whole": [True, np.True_, 1.0, "1"],  # None is the default
     "flag": [None, 0, 1, 1.0, "yes"],
     "text": [None, 1, True, b"total"],
     "optional text": [1, True, b"H2O"],
@@ -73,7 +74,9 @@ ROWS = {
              "charge_state": "whole", "channels": "whole", "slope": "number", "offset": "number",
              "quadratic": "number", "resolution": "number", "spread": "number",
              "low_cut": "number", "straggling": "flag", "ion": "text", "geometry": "text",
-             "screening": "text", "composition": "optional text"}),
+             "screening": "text", "composition": "optional text",
+             "monte_carlo": "optional whole", "seed": "whole", "threads": "whole",
+             "plural": "flag"}),
     "fit_rbs": (lambda **k: alpharange.fit_rbs(**{"measured": [0] * 32 + [5] * 32,
                                                   "layers": [("gold", "10 nm")],
                                                   "fit": ["fluence"], "slope": 30, **k}),

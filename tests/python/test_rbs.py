@@ -104,3 +104,23 @@ def test_refusals_are_the_commands(call, error, says):
     with pytest.raises(error) as raised:
         call()
     assert says in str(raised.value)
+
+
+def test_monte_carlo_spectrum_is_the_commands_bit_for_bit(built_tables):
+    s = alpharange.rbs([("gold", "80 nm"), ("silicon", None)], channels=400, slope=5,
+                       monte_carlo=3000, seed=11, threads=3)
+    out = subprocess.run(
+        [os.environ["ALPHARANGE_RBS"], "simulate", "gold", "80nm", "silicon", "substrate",
+         "--channels", "400", "--slope", "5", "--monte-carlo", "3000", "--seed", "11",
+         "--threads", "1", "--csv"],
+        cwd=built_tables, capture_output=True, text=True, check=True).stdout
+    rows = list(csv.reader(io.StringIO(out)))
+    assert rows[0][-1] == "total_standard_error"
+    columns = numpy.array([[float(x) for x in row] for row in rows[1:]]).T
+    assert (columns[3] == s["total"]).all() and (columns[-1] == s["standard_error"]).all()
+    assert s["total"].sum() > 1000
+    assert s["monte_carlo"] == {"ions": 3000, "ions_asked": 3000, "seed": 11,
+                                "plural_scattering": True, "partial": False,
+                                "seconds": s["monte_carlo"]["seconds"]}
+    with pytest.raises(ValueError, match="follows helium-4 ions only"):
+        alpharange.rbs([("gold", "80 nm")], ion="he3", monte_carlo=10)
