@@ -30,19 +30,22 @@ constexpr double GramsPerU = 1.66053906660e-24;
 // above the low cut comes back (Eq. 14): enough that the cost of the path in is shared, few
 // enough that each ion still costs some microseconds.
 constexpr double ForcedPerLayer = 2;
-// The flights at least across a layer of finite thickness. The transport's thirty serve its
-// angular distributions behind foils; here a flight's energy is interpolated along it to each
-// forced scattering, the explicit collisions keep their rate per unit path whatever the flight
-// (n pi p_max^2 L = 1) and the left-out ones their mean square angle per unit path, so that four
-// give the spectrum of thirty within its statistical error (docs/ion_beam.md).
+// The flight scheme (transport/target.h) of the paths in and out. Across a layer of finite
+// thickness at least four flights, and along a flight at most a fifth of the energy lost
+// continuously, where the transport takes thirty and a tenth for its angular distributions behind
+// foils: here each forced scattering reads the energy along its flight, the explicit collisions
+// keep their rate per unit path whatever the flight (n pi p_max^2 L = 1) and the left-out ones
+// their mean square angle, so that the spectrum is that of the transport's own scheme within its
+// statistical error (docs/ion_beam.md, Eq. 18) at a third of the cost.
 constexpr double FlightsPerLayer = 4;
+constexpr double FlightLossShare = 0.2;
 // The last large-angle collision of a path into the detector is the forced one: a collision that
 // turns the scattered ion by more than this on its way out ends its path (that path's own last
 // collision is forced on another ion), and a forced scattering through less is none (Eq. 16).
 constexpr double HardAngle = 10 * Degree;
 // Ions go on in no deeper than this share beyond the deepest signal on straight paths: straggling
 // and the longer paths of multiple scattering bring nothing above the cut from further down.
-constexpr double DepthMargin = 0.2;
+constexpr double DepthMargin = 0.1;
 // What the counts of one thread may take.
 constexpr std::size_t MaxThreadBytes = std::size_t{1} << 30;
 constexpr std::size_t MaxRunBytes = std::size_t{2} << 30;
@@ -164,8 +167,10 @@ class Run {
         for (const Event& e : counts.ion)
             counts.sums[e.pair * channels() + static_cast<std::size_t>(e.channel)].Add(e.weight);
         // an ion's counts in one channel are one sample of the channel's mean per ion
-        std::stable_sort(counts.ion.begin(), counts.ion.end(),
-                         [](const Event& a, const Event& b) { return a.channel < b.channel; });
+        // (an ion has a few events: sorted in place, in the order they came within a channel)
+        for (std::size_t i = 1; i < counts.ion.size(); ++i)
+            for (std::size_t j = i; j > 0 && counts.ion[j - 1].channel > counts.ion[j].channel; --j)
+                std::swap(counts.ion[j - 1], counts.ion[j]);
         for (std::size_t i = 0; i < counts.ion.size();) {
             double sum = 0;
             const int channel = counts.ion[i].channel;
@@ -266,7 +271,7 @@ calc::Result<transport::Target> TargetOf(const std::vector<SampleLayer>& sample,
     transport::Target target;
     transport::SchemeSettings scheme;
     scheme.flightsPerLayer = FlightsPerLayer;
-    scheme.flightLossShare = 0.2;
+    scheme.flightLossShare = FlightLossShare;
     for (std::size_t j = 0; j < sample.size(); ++j) {
         const SampleLayer& l = sample[j];
         transport::LayerMaterial m;

@@ -95,32 +95,30 @@ void FourParameterFit(benchmark::State& state) {
 }
 BENCHMARK(FourParameterFit)->Unit(benchmark::kMillisecond);
 
-// The Monte Carlo spectrum of 100 nm of gold on silicon at 2 MeV on one thread, with plural
-// scattering and straggling: ions of the beam a second, every forced scattering's way out
-// followed.
+// The Monte Carlo spectrum of 100 nm of gold on silicon at 2 MeV on one thread, with straggling,
+// with plural scattering (1) and without (0): ions of the beam a second while they are followed
+// (the run's set-up, the flight grids of the layers, some 0.15 s, apart), every forced
+// scattering's way out followed.
 void MonteCarloGoldOnSilicon(benchmark::State& state) {
     ion_beam::Experiment setup;
     setup.channels = 1024;
     ion_beam::MonteCarloSettings mc;
-    mc.ions = static_cast<std::uint64_t>(state.range(1));
+    mc.ions = 100000;
     mc.threads = 1;
     mc.plural = state.range(0) != 0;
     const std::vector<ion_beam::SampleLayer> sample{Layer("qe/79-Au.qe", 79, 590.7),
                                                     Layer("qe/14-Si.qe", 14, 0, true)};
+    double seconds = 0;
     for (auto _ : state) {
-        calc::Result<ion_beam::MonteCarloSpectrum> s =
+        const calc::Result<ion_beam::MonteCarloSpectrum> s =
             ion_beam::SimulateMonteCarlo(sample, setup, mc);
+        seconds += s ? s->seconds : 0;
         benchmark::DoNotOptimize(s);
     }
     state.counters["ions/s"] =
-        benchmark::Counter(static_cast<double>(mc.ions) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+        static_cast<double>(mc.ions) * static_cast<double>(state.iterations()) / seconds;
 }
-BENCHMARK(MonteCarloGoldOnSilicon)
-    ->Args({1, 1})
-    ->Args({1, 20000})
-    ->Args({0, 20000})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(MonteCarloGoldOnSilicon)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

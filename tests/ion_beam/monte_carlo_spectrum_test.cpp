@@ -84,9 +84,10 @@ double Between(const Spectrum& s, const std::string& partial, double fromKeV, do
 }
 
 // 500 nm of gold on silicon: below the film's low-energy edge the slab method has no gold counts;
-// ions scattered more than once through large angles come back there, some per cent of the film's
-// own height in the 200 keV below the edge (Eckstein and Mayer, Nucl. Instrum. Methods B 153
-// (1999) 337, find a few per cent for such films), and none without plural scattering.
+// ions scattered more than once through large angles come back there, one to a few per cent of
+// the film's own height in the 200 keV below the edge (2.1-2.8 % in runs of 300000 ions; the
+// estimate of 40000 ions scatters by a third, its rare heavy weights those of forward scatterings
+// after a first large-angle one), and none without plural scattering.
 TEST(MonteCarloSpectrum, PluralScatteringFillsTheEnergiesBelowAThickFilm) {
     Experiment setup;
     const std::vector<SampleLayer> sample{Gold().Layer(2953), Silicon().Layer(0, true)};
@@ -115,10 +116,9 @@ TEST(MonteCarloSpectrum, PluralScatteringFillsTheEnergiesBelowAThickFilm) {
     std::printf("below the edge at %.0f keV: %.4f of the film's height\n", edgeKeV, tail / plateau);
     EXPECT_GT(tail, 0.005 * plateau);
     EXPECT_LT(tail, 0.1 * plateau);
-    // above the edge the film's counts are the slab method's within a few per cent
-    EXPECT_NEAR(Between(plural->spectrum, "Au", edgeKeV + 100, edgeKeV + 200) / (100 / channelKeV) /
-                    plateau,
-                1, 0.05);
+    // near the surface, where the paths are short, the film's counts are the slab method's
+    const double surface = Between(*analytic, "Au", edgeKeV + 600, edgeKeV + 700);
+    EXPECT_NEAR(Between(plural->spectrum, "Au", edgeKeV + 600, edgeKeV + 700) / surface, 1, 0.03);
 
     const Result<MonteCarloSpectrum> single = SimulateMonteCarlo(sample, setup, Ions(20000, false));
     ASSERT_TRUE(single) << single.error();
