@@ -36,7 +36,7 @@ constexpr double ForcedPerLayer = 2;
 // foils: here each forced scattering reads the energy along its flight, the explicit collisions
 // keep their rate per unit path whatever the flight (n pi p_max^2 L = 1) and the left-out ones
 // their mean square angle, so that the spectrum is that of the transport's own scheme within its
-// statistical error (docs/ion_beam.md, Eq. 18) at a third of the cost.
+// statistical error (docs/ion_beam.md, "The Monte Carlo spectrum") at a third of the cost.
 constexpr double FlightsPerLayer = 4;
 constexpr double FlightLossShare = 0.2;
 // The last large-angle collision of a path into the detector is the forced one: a collision that
@@ -143,7 +143,7 @@ class Run {
         counts.ion.clear();
         if (place.e > cutoff_) {
             transport::Walker walker(target_, angles_, walk, random, place);
-            // the forced points lie where the path's count of spacings passes next (Eq. 14)
+            // the forced points lie where the path's count of spacings passes next (Eq. 13)
             double passed = 0, next = random.Uniform32();
             for (;;) {
                 const std::size_t layer = walker.Place().layer;
@@ -191,7 +191,7 @@ class Run {
                Counts& counts) const {
         double e = seg.EnergyAt(t);
         if (seg.variance > 0) {
-            // the straggling the flight's one draw leaves out at this share of it
+            // the straggling the flight's one draw leaves out at this share of it (Eq. 18)
             const double a = std::clamp(seg.startRate, 0.0, 2.0);
             const double l =
                 seg.lossShare0 + (seg.lossShare1 - seg.lossShare0) * t * (a + (1 - a) * t);

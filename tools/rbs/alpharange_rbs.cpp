@@ -69,7 +69,6 @@ detector's resolution; or a fit of such a spectrum to a measured one.
       or straight paths with --no-plural. Each channel has its standard error
       (--csv, --json). Ctrl+C ends the run with what was followed, marked
       partial (exit code 130). A seed gives the same spectrum on any threads.
-      --seed S [1]  --threads N [0: every core]  --no-plural
       example: alpharange-rbs simulate gold 500nm silicon substrate
                --monte-carlo 100000 --seed 7
 
@@ -120,6 +119,10 @@ Other options:
   --layers FILE       the layers, one MATERIAL THICKNESS a line (- for stdin)
   --composition C     for tables that state none: a formula (SiO2) or weight
                       fractions (H:0.111894,O:0.888106)
+  --monte-carlo IONS  simulate: the spectrum of IONS ions of the Monte Carlo
+  --seed S            its seed [1]
+  --threads N         its threads [0: every core]
+  --no-plural         its paths straight, without plural scattering
   --fit NAMES         fit: the values to vary, comma-separated
   --window A:B        fit: channels A to B-1 compared; several, each its own
                       --window or with commas between (default all)
