@@ -25,4 +25,11 @@ std::filesystem::path TestFolder(std::string_view prefix);
 // folder (made when missing), and gives what it wrote.
 CommandRun RunShell(const std::string& command, const std::filesystem::path& folder);
 
+// Runs tool (whose process the system names name) with args, in the folder cwd, its output and
+// messages in out.txt and err.txt of dir, and sends it SIGINT once it catches SIGINT and has
+// run for half a second of processor time, whatever the load of the machine: what it printed and
+// its exit code (-1 and a failure when it never got under way or did not end).
+CommandRun RunInterrupted(const std::string& tool, const std::string& name, const std::string& cwd,
+                          const std::string& args, const std::filesystem::path& dir);
+
 }  // namespace alpharange::testing

@@ -422,88 +422,11 @@ TEST_F(McCommand, SlicesMergeExactly) {
     EXPECT_NE(cut.err.find("settings"), std::string::npos) << cut.err;
 }
 
-// What the system says of a running process: whether it catches SIGINT (its handler is set), and
-// the processor time it has used, in seconds (-1 when it has gone).
-bool CatchesInterrupt(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("SigCgt:", 0) == 0)
-            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
-    return false;
-}
-
-double ProcessorSeconds(pid_t pid) {
-    const std::string stat = Slurp("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t name = stat.rfind(')');  // the fields after the program's name
-    if (name == std::string::npos) return -1;
-    std::istringstream fields(stat.substr(name + 2));
-    std::string field;
-    for (int k = 3; k < 14; ++k) fields >> field;  // state .. cmajflt
-    double user = 0, system = 0;
-    fields >> user >> system;
-    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// Polls until done() holds or seconds pass; gives whether it held. A generous bound: a loaded
-// machine makes a test slower, never fail.
-template <class Condition>
-bool WaitFor(Condition done, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
-// Runs the command with args in the built tables' folder and interrupts it once it catches
-// SIGINT and has followed ions for half a second of processor time, whatever the load of the
-// machine: what it printed and its exit code (-1 and a failure when it never got under way or
-// did not end).
+// Runs the command with args in the built tables' folder and interrupts it once under way
+// (tests/tools/command_run.h).
 McRun Interrupted(const std::string& args) {
-    const fs::path dir = TestDir();
-    const std::string line = "cd '" + std::string(ALPHARANGE_BUILT_TABLES_DIR) + "' && exec '" +
-                             ALPHARANGE_MC_TOOL + "' " + args + " </dev/null >'" +
-                             (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() +
-                             "'";
-    const char* argv[] = {"/bin/sh", "-c", line.c_str(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-        ADD_FAILURE() << "cannot start the command";
-        return {-1, "", ""};
-    }
-    int status = 0;
-    bool gone = false;  // reaped
-    const auto ended = [&] { return gone = gone || waitpid(pid, &status, WNOHANG) == pid; };
-    const auto stop = [&] {
-        if (gone) return;
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    };
-    const auto isCommand = [&] {
-        return Slurp("/proc/" + std::to_string(pid) + "/comm") == "alpharange-mc\n";
-    };
-    double startSeconds = -1;
-    const bool underWay = WaitFor(
-        [&] {
-            if (ended()) return true;
-            if (startSeconds < 0 && isCommand() && CatchesInterrupt(pid))
-                startSeconds = ProcessorSeconds(pid);
-            return startSeconds >= 0 && ProcessorSeconds(pid) > startSeconds + 0.5;
-        },
-        120);
-    if (!underWay || gone) {
-        stop();
-        ADD_FAILURE() << "the run did not get under way: " << Slurp(dir / "err.txt");
-        return {-1, "", ""};
-    }
-    if (kill(pid, SIGINT) != 0 || !WaitFor(ended, 120)) {
-        stop();
-        ADD_FAILURE() << "the run did not end on the interrupt";
-        return {-1, "", ""};
-    }
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out.txt"),
-            Slurp(dir / "err.txt")};
+    return alpharange::testing::RunInterrupted(ALPHARANGE_MC_TOOL, "alpharange-mc",
+                                               ALPHARANGE_BUILT_TABLES_DIR, args, TestDir());
 }
 
 // Ctrl+C ends the run with what was followed, marked partial, exit code 130: the first ions of

@@ -386,4 +386,21 @@ TEST_F(RbsCommand, MonteCarloCsvIsTheLibrarysRunBitForBit) {
     }
 }
 
+// Ctrl+C ends a Monte Carlo spectrum with what was followed: written whole, marked partial, exit
+// code 130, its counts for the whole fluence.
+TEST_F(RbsCommand, InterruptedMonteCarloIsWrittenMarkedPartial) {
+    const CommandRun cut = alpharange::testing::RunInterrupted(
+        ALPHARANGE_RBS_TOOL, "alpharange-rbs", ALPHARANGE_BUILT_TABLES_DIR,
+        "simulate gold 100nm silicon substrate --monte-carlo 1000000000000 --threads 2 --json",
+        TestDir());
+    EXPECT_EQ(cut.code, 130) << cut.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(cut.out, m,
+                                  std::regex("\"monte_carlo\": \\{\"ions\": ([0-9]+), "
+                                             "\"ions_asked\": 1000000000000, .*\"partial\": true")))
+        << cut.out.substr(0, 300);
+    EXPECT_GT(std::stoull(m[1]), 0u);
+    EXPECT_EQ(cut.out.substr(cut.out.size() - 2), "}\n");
+}
+
 }  // namespace
