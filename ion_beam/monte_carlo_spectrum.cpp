@@ -1,6 +1,7 @@
 #include "ion_beam/monte_carlo_spectrum.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -64,6 +65,7 @@ struct Pair {
     Isotope isotope;
     double atomsPerGram = 0;  // of this isotope in its layer
     Collision collision;
+    double drawn = 1;  // the probability that a forced scattering in its layer is off it
 };
 
 struct Event {
@@ -76,8 +78,7 @@ struct Event {
 // channel, for the statistical error.
 struct Counts {
     std::vector<transport::ExactSum> sums, squares;
-    std::vector<Event> ion;         // the events of the ion being followed
-    std::vector<double> shares, k;  // of a forced scattering, per isotope of its layer
+    std::vector<Event> ion;  // the events of the ion being followed
 };
 
 class Run {
@@ -119,6 +120,18 @@ class Run {
                     const KinematicFactors kf = KinematicFactor(Helium4AtomU, iso.massU, theta);
                     if (kf.count > 0) signal = std::max(signal, path.SignalDepth(j, kf.k[0], cut_));
                 }
+            }
+            // each isotope drawn by its atoms times z^2 (Eq. 15)
+            double sum = 0;
+            for (const std::size_t p : byLayer_.back())
+                sum += pairs_[p].atomsPerGram * pairs_[p].collision.z2 * pairs_[p].collision.z2;
+            drawBelow_.emplace_back();
+            double cumulative = 0;
+            for (const std::size_t p : byLayer_.back()) {
+                Pair& pair = pairs_[p];
+                pair.drawn = pair.atomsPerGram * pair.collision.z2 * pair.collision.z2 / sum;
+                drawBelow_.back().push_back(cumulative);
+                cumulative += pair.drawn;
             }
             // the points forced along the layer's path in (Eq. 14)
             spacing_.push_back(signal > 0 ? signal * path.inFactor / ForcedPerLayer
@@ -184,18 +197,20 @@ class Run {
 
   private:
     // A scattering into the detector forced at the share t of seg in layer, one of the points
-    // spaced `spacing` g/cm2 of path apart: its weight (Eq. 15), an isotope drawn by its share of
-    // the cross section, and the scattered ion followed out (Eq. 16).
+    // spaced `spacing` g/cm2 of path apart: an isotope drawn, its weight (Eq. 15), and the
+    // scattered ion followed out (Eq. 16).
     void Force(const transport::Walker::Segment& seg, double t, std::size_t layer, double spacing,
                transport::IonRandom& random, const transport::WalkerSettings& walk,
                Counts& counts) const {
+        // the deviates of the straggling left out here and of the detector's resolution
+        const std::array<double, 2> normal = transport::StandardNormalPair(random);
         double e = seg.EnergyAt(t);
         if (seg.variance > 0) {
             // the straggling the flight's one draw leaves out at this share of it (Eq. 18)
             const double a = std::clamp(seg.startRate, 0.0, 2.0);
             const double l =
                 seg.lossShare0 + (seg.lossShare1 - seg.lossShare0) * t * (a + (1 - a) * t);
-            e -= std::sqrt(seg.variance * l * (1 - l)) * transport::StandardNormal(random);
+            e -= std::sqrt(seg.variance * l * (1 - l)) * normal[0];
         }
         if (!(e > cut_)) return;
         double theta = theta_;
@@ -203,34 +218,25 @@ class Run {
             theta = std::acos(std::clamp(Dot(seg.d, out_), -1.0, 1.0));
             if (theta < HardAngle) return;
         }
+        // the isotope drawn by its share of the layer's atoms times z^2, Rutherford's scaling,
+        // and the weight divided by that probability: one cross section a scattering
         const std::vector<std::size_t>& pairs = byLayer_[layer];
-        const std::size_t n = pairs.size();
-        std::vector<double>& shares = counts.shares;
-        std::vector<double>& k = counts.k;
-        shares.assign(n, 0.0);
-        k.assign(n, 0.0);
-        double total = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const Pair& p = pairs_[pairs[i]];
-            const KinematicFactors kf = KinematicFactor(Helium4AtomU, p.isotope.massU, theta);
-            if (kf.count == 0) continue;
-            k[i] = kf.k[0];
-            shares[i] = p.atomsPerGram * RutherfordMbPerSr(p.collision, e, theta, k[i]) * 1e-27 *
-                        ScreeningFactor(setup_.screening, p.collision, e, theta, k[i]);
-            if (!(shares[i] > 0)) shares[i] = 0;
-            total += shares[i];
-        }
-        if (!(total > 0)) return;
+        const std::vector<double>& below = drawBelow_[layer];
         std::size_t chosen = 0;
-        if (n > 1) {
-            double u = random.Uniform32() * total;
-            for (chosen = 0; chosen + 1 < n && (u >= shares[chosen] || shares[chosen] == 0);
-                 ++chosen)
-                u -= shares[chosen];
+        if (pairs.size() > 1) {
+            const double u = random.Uniform32();
+            while (chosen + 1 < pairs.size() && u >= below[chosen + 1]) ++chosen;
         }
-        if (!(shares[chosen] > 0)) return;
+        const Pair& p = pairs_[pairs[chosen]];
+        const KinematicFactors kf = KinematicFactor(Helium4AtomU, p.isotope.massU, theta);
+        if (kf.count == 0) return;
+        const double k = kf.k[0];
+        const double weight = spacing * p.atomsPerGram *
+                              RutherfordMbPerSr(p.collision, e, theta, k) * 1e-27 *
+                              ScreeningFactor(setup_.screening, p.collision, e, theta, k) / p.drawn;
+        if (!(weight > 0)) return;
         transport::IonPlace place;
-        place.e = k[chosen] * e;
+        place.e = k * e;
         if (!(place.e > cutoff_)) return;
         place.z = seg.z0 + t * (seg.z1 - seg.z0);
         place.d = {out_.u, out_.v, out_.w};
@@ -246,10 +252,10 @@ class Run {
         }
         double keV = out.Place().e * 1000;
         if (keV < setup_.lowCutKeV) return;
-        if (sigmaDetectorKeV_ > 0) keV += sigmaDetectorKeV_ * transport::StandardNormal(random);
+        if (sigmaDetectorKeV_ > 0) keV += sigmaDetectorKeV_ * normal[1];
         const double channel = ChannelAt(setup_.calibration, keV);
         if (!(channel >= 0 && channel < static_cast<double>(setup_.channels))) return;
-        counts.ion.push_back(Event{static_cast<int>(channel), pairs[chosen], spacing * total});
+        counts.ion.push_back(Event{static_cast<int>(channel), pairs[chosen], weight});
     }
 
     const Experiment& setup_;
@@ -261,6 +267,7 @@ class Run {
     double cut_ = 0, cutoff_ = 0, sigmaDetectorKeV_ = 0, spreadMeV_ = 0, zStop_ = 0;
     std::vector<Pair> pairs_;
     std::vector<std::vector<std::size_t>> byLayer_;  // the pairs of each layer
+    std::vector<std::vector<double>> drawBelow_;     // their cumulative probabilities
     std::vector<double> spacing_;                    // of the forced points, per layer
 };
 

@@ -22,6 +22,12 @@ double StandardNormal(IonRandom& random) {
     return r * std::cos(2 * physics::Pi * random.Uniform());
 }
 
+std::array<double, 2> StandardNormalPair(IonRandom& random) {
+    const double r = std::sqrt(-2 * std::log(random.Uniform()));
+    const double phi = 2 * physics::Pi * random.Uniform();
+    return {r * std::cos(phi), r * std::sin(phi)};
+}
+
 double Walker::Segment::EnergyAt(double t) const {
     const double a = std::clamp(startRate, 0.0, 2.0);
     return energy0 - electronic * t * (a + (1 - a) * t) - nuclear * t;

@@ -24,6 +24,8 @@ namespace alpharange::transport {
 
 // A standard normal deviate from two 52-bit uniform numbers (Box and Muller).
 double StandardNormal(IonRandom& random);
+// Two independent ones from the same two numbers: StandardNormal's, and its sine partner.
+std::array<double, 2> StandardNormalPair(IonRandom& random);
 
 struct WalkerSettings {
     double cutoffMeV = 5e-6;

@@ -85,9 +85,9 @@ double Between(const Spectrum& s, const std::string& partial, double fromKeV, do
 
 // 500 nm of gold on silicon: below the film's low-energy edge the slab method has no gold counts;
 // ions scattered more than once through large angles come back there, one to a few per cent of
-// the film's own height in the 200 keV below the edge (2.1-2.8 % in runs of 300000 ions; the
-// estimate of 40000 ions scatters by a third, its rare heavy weights those of forward scatterings
-// after a first large-angle one), and none without plural scattering.
+// the film's own height in the 200 keV below the edge (2.3-3.7 % in four runs of 300000 ions; an
+// estimate of fewer scatters more, its rare heavy weights those of forward scatterings after a
+// first large-angle collision), and none without plural scattering.
 TEST(MonteCarloSpectrum, PluralScatteringFillsTheEnergiesBelowAThickFilm) {
     Experiment setup;
     const std::vector<SampleLayer> sample{Gold().Layer(2953), Silicon().Layer(0, true)};
@@ -110,12 +110,12 @@ TEST(MonteCarloSpectrum, PluralScatteringFillsTheEnergiesBelowAThickFilm) {
     const double plateau =
         Between(*analytic, "Au", edgeKeV + 100, edgeKeV + 200) / (100 / channelKeV);
 
-    const Result<MonteCarloSpectrum> plural = SimulateMonteCarlo(sample, setup, Ions(40000, true));
+    const Result<MonteCarloSpectrum> plural = SimulateMonteCarlo(sample, setup, Ions(80000, true));
     ASSERT_TRUE(plural) << plural.error();
     const double tail = Between(plural->spectrum, "Au", edgeKeV - below, edgeKeV) / window;
     std::printf("below the edge at %.0f keV: %.4f of the film's height\n", edgeKeV, tail / plateau);
     EXPECT_GT(tail, 0.005 * plateau);
-    EXPECT_LT(tail, 0.1 * plateau);
+    EXPECT_LT(tail, 0.15 * plateau);
     // near the surface, where the paths are short, the film's counts are the slab method's
     const double surface = Between(*analytic, "Au", edgeKeV + 600, edgeKeV + 700);
     EXPECT_NEAR(Between(plural->spectrum, "Au", edgeKeV + 600, edgeKeV + 700) / surface, 1, 0.03);
