@@ -34,10 +34,15 @@ TEST(MonteCarloSpectrum, WithoutPluralScatteringItIsTheAnalyticSpectrum) {
     struct Case {
         double alphaDeg, resolution;
         bool straggling;
+        Geometry geometry = Geometry::Ibm;
+        double spreadKeV = 0;
     };
-    for (const Case c : {Case{0, 15, true}, Case{30, 12, false}}) {
+    for (const Case c :
+         {Case{0, 15, true}, Case{30, 12, false}, Case{25, 13, true, Geometry::Cornell, 10}}) {
         Experiment setup;
         setup.alphaDeg = c.alphaDeg;
+        setup.geometry = c.geometry;
+        setup.energySpreadFwhmKeV = c.spreadKeV;
         setup.resolutionFwhmKeV = c.resolution;
         setup.straggling = c.straggling;
         setup.channels = 1024;
@@ -188,6 +193,12 @@ TEST(MonteCarloSpectrum, Refusals) {
     const Result<MonteCarloSpectrum> none = SimulateMonteCarlo(sample, Experiment{}, Ions(0, true));
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error(), "the ions of the Monte Carlo spectrum: " + transport::IonsRefusal(0));
+    Experiment wide;
+    wide.channels = 1 << 20;
+    const Result<MonteCarloSpectrum> big =
+        SimulateMonteCarlo({Gold().Layer(300), Silicon().Layer(0, true)}, wide, Ions(10, true));
+    ASSERT_FALSE(big);
+    EXPECT_NE(big.error().find("would take more than 1 GiB a thread"), std::string::npos);
     Experiment forward;
     forward.thetaDeg = 60;
     const Result<MonteCarloSpectrum> angle = SimulateMonteCarlo(sample, forward, Ions(10, true));
