@@ -43,7 +43,10 @@ constexpr double FlightLossShare = 0.2;
 // The last large-angle collision of a path into the detector is the forced one: a collision that
 // turns the scattered ion by more than this on its way out ends its path (that path's own last
 // collision is forced on another ion), and a forced scattering through less is none (Eq. 16).
-constexpr double HardAngle = 10 * Degree;
+// The smaller it is, the more ways out end and the more of the spectrum rests on forced forward
+// scatterings, whose weights are large and rare: with 10 degrees 500 nm of gold came out 4 % low
+// deep in the film in 300000 ions, with 5 degrees 20 %; from 20 to 45 degrees within 1-2 %.
+constexpr double HardAngle = 20 * Degree;
 // Ions go on in no deeper than this share beyond the deepest signal on straight paths: straggling
 // and the longer paths of multiple scattering bring nothing above the cut from further down.
 constexpr double DepthMargin = 0.1;

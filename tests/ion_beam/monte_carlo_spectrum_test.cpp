@@ -90,7 +90,7 @@ double Between(const Spectrum& s, const std::string& partial, double fromKeV, do
 
 // 500 nm of gold on silicon: below the film's low-energy edge the slab method has no gold counts;
 // ions scattered more than once through large angles come back there, one to a few per cent of
-// the film's own height in the 200 keV below the edge (2.3-3.7 % in four runs of 300000 ions; an
+// the film's own height in the 200 keV below the edge (2.5-3.4 % in four runs of 300000 ions; an
 // estimate of fewer scatters more, its rare heavy weights those of forward scatterings after a
 // first large-angle collision), and none without plural scattering.
 TEST(MonteCarloSpectrum, PluralScatteringFillsTheEnergiesBelowAThickFilm) {
