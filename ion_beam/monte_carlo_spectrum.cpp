@@ -11,6 +11,7 @@
 
 #include "ion_beam/cross_section.h"
 #include "ion_beam/kinematics.h"
+#include "ion_beam/pile_up.h"
 #include "ion_beam/straight_path.h"
 #include "physics/elements.h"
 #include "transport/exact_sum.h"
@@ -104,7 +105,6 @@ class Run {
                 c * in_.w + s * (std::cos(phi) * e1.w + std::sin(phi) * e2.w)};
         cut_ = setup.lowCutKeV / 1000;
         cutoff_ = std::max(cut_, 5e-6);
-        sigmaDetectorKeV_ = setup.resolutionFwhmKeV * SigmaPerFwhm;
         spreadMeV_ = setup.energySpreadFwhmKeV * SigmaPerFwhm / 1000;
 
         const StraightPath path = MakeStraightPath(sample, setup);
@@ -255,7 +255,9 @@ class Run {
         }
         double keV = out.Place().e * 1000;
         if (keV < setup_.lowCutKeV) return;
-        if (sigmaDetectorKeV_ > 0) keV += sigmaDetectorKeV_ * normal[1];
+        // the detector's resolution as the analytic spectrum has it, by element and energy
+        const double sigmaKeV = DetectorFwhmKeV(setup_, p.isotope.z, keV) * SigmaPerFwhm;
+        if (sigmaKeV > 0) keV += sigmaKeV * normal[1];
         const double channel = ChannelAt(setup_.calibration, keV);
         if (!(channel >= 0 && channel < static_cast<double>(setup_.channels))) return;
         counts.ion.push_back(Event{static_cast<int>(channel), pairs[chosen], weight});
@@ -267,7 +269,7 @@ class Run {
     const transport::ScatteringAngle& angles_;
     double theta_ = 0;
     Vector3 in_{}, out_{};
-    double cut_ = 0, cutoff_ = 0, sigmaDetectorKeV_ = 0, spreadMeV_ = 0, zStop_ = 0;
+    double cut_ = 0, cutoff_ = 0, spreadMeV_ = 0, zStop_ = 0;
     std::vector<Pair> pairs_;
     std::vector<std::vector<std::size_t>> byLayer_;  // the pairs of each layer
     std::vector<std::vector<double>> drawBelow_;     // their cumulative probabilities
@@ -311,6 +313,10 @@ calc::Result<MonteCarloSpectrum> SimulateMonteCarlo(const std::vector<SampleLaye
     if (auto ok = CheckSimulation(sample, setup); !ok) return calc::Error{ok.error()};
     if (setup.ionMassNumber != 4)
         return calc::Error{"the Monte Carlo spectrum follows helium-4 ions only"};
+    if (GeometricAngleDeviation(setup) > 0)
+        return calc::Error{
+            "the Monte Carlo spectrum takes a point detector: give no detector diameter or beam "
+            "spot"};
     if (std::string refusal = transport::IonsRefusal(settings.ions); !refusal.empty())
         return calc::Error{"the ions of the Monte Carlo spectrum: " + refusal};
     if (std::string refusal = transport::ThreadsRefusal(settings.threads); !refusal.empty())
@@ -393,6 +399,17 @@ calc::Result<MonteCarloSpectrum> SimulateMonteCarlo(const std::vector<SampleLaye
     }
     for (auto* group : {&layers, &isotopes, &elements})
         for (Partial& p : *group) s.partials.push_back(std::move(p));
+    // pile-up as the analytic spectrum adds it, to the counts followed
+    if (const double p = PileUpProbability(setup.countRate, setup.pulsePairTimeUs); p > 0) {
+        std::vector<double> piled = PileUpCounts(s.total, s.edgesKeV, p);
+        for (Partial& partial : s.partials)
+            for (double& c : partial.counts) c *= 1 - 2 * p;
+        for (std::size_t c = 0; c < channels; ++c) {
+            s.total[c] = s.total[c] * (1 - 2 * p) + piled[c];
+            out.standardError[c] *= 1 - 2 * p;
+        }
+        s.partials.push_back(Partial{"pile-up", PartialKind::PileUp, std::move(piled)});
+    }
     return out;
 }
 

@@ -36,13 +36,17 @@ TEST(MonteCarloSpectrum, WithoutPluralScatteringItIsTheAnalyticSpectrum) {
         bool straggling;
         Geometry geometry = Geometry::Ibm;
         double spreadKeV = 0;
+        double goldFwhmKeV = 0, keVPerMeV = 0;  // gold's own resolution, and its rise with E
     };
     for (const Case c :
-         {Case{0, 15, true}, Case{30, 12, false}, Case{25, 13, true, Geometry::Cornell, 10}}) {
+         {Case{0, 15, true}, Case{30, 12, false}, Case{25, 13, true, Geometry::Cornell, 10},
+          Case{0, 12, true, Geometry::Ibm, 0, 20, 4}}) {
         Experiment setup;
         setup.alphaDeg = c.alphaDeg;
         setup.geometry = c.geometry;
         setup.energySpreadFwhmKeV = c.spreadKeV;
+        setup.resolutionKeVPerMeV = c.keVPerMeV;
+        if (c.goldFwhmKeV > 0) setup.elementResolutions = {{79, c.goldFwhmKeV}};
         setup.resolutionFwhmKeV = c.resolution;
         setup.straggling = c.straggling;
         setup.channels = 1024;
@@ -199,6 +203,13 @@ TEST(MonteCarloSpectrum, Refusals) {
         SimulateMonteCarlo({Gold().Layer(300), Silicon().Layer(0, true)}, wide, Ions(10, true));
     ASSERT_FALSE(big);
     EXPECT_NE(big.error().find("would take more than 1 GiB a thread"), std::string::npos);
+    Experiment aperture;
+    aperture.detectorDiameterMm = 5;
+    aperture.detectorDistanceMm = 60;
+    const Result<MonteCarloSpectrum> wideDetector =
+        SimulateMonteCarlo(sample, aperture, Ions(10, true));
+    ASSERT_FALSE(wideDetector);
+    EXPECT_NE(wideDetector.error().find("point detector"), std::string::npos);
     Experiment forward;
     forward.thetaDeg = 60;
     const Result<MonteCarloSpectrum> angle = SimulateMonteCarlo(sample, forward, Ions(10, true));
