@@ -114,7 +114,7 @@ def test_monte_carlo_spectrum_is_the_commands_bit_for_bit(built_tables):
          "--channels", "400", "--slope", "5", "--monte-carlo", "3000", "--seed", "11",
          "--threads", "1", "--csv"],
         cwd=built_tables, capture_output=True, text=True, check=True).stdout
-    rows = list(csv.reader(io.StringIO(out)))
+    rows = [row for row in csv.reader(io.StringIO(out)) if not row[0].startswith("#")]
     assert rows[0][-1] == "total_standard_error"
     columns = numpy.array([[float(x) for x in row] for row in rows[1:]]).T
     assert (columns[3] == s["total"]).all() and (columns[-1] == s["standard_error"]).all()

@@ -78,15 +78,22 @@ std::string MonteCarloReport(const RbsOptions& options,
     }
     const std::string report = SimulationReport(options, sample, run.spectrum, notes);
     if (options.format == OutputFormat::Csv) {
-        // the total's standard error as the last column
+        // the total's standard error as the last column; remarks (#) as they are
         std::string out;
         std::size_t start = 0, row = 0;
         while (start < report.size()) {
             const std::size_t end = report.find('\n', start);
-            out += report.substr(start, end - start);
-            out += row == 0 ? ",total_standard_error" : "," + Shortest(run.standardError[row - 1]);
+            const std::string line = report.substr(start, end - start);
+            out += line;
+            if (!line.starts_with("#")) {
+                if (row == 0)
+                    out += ",total_standard_error";
+                else if (row - 1 < run.standardError.size())
+                    out += "," + Shortest(run.standardError[row - 1]);
+                ++row;
+            }
             out += "\n";
-            ++row;
+            if (end == std::string::npos) break;
             start = end + 1;
         }
         return out;

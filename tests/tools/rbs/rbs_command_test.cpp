@@ -348,6 +348,8 @@ TEST_F(RbsCommand, MonteCarloCsvIsTheLibrarysRunBitForBit) {
     std::istringstream csv(run.out);
     std::string line;
     std::getline(csv, line);
+    EXPECT_TRUE(line.starts_with("# stopping: ")) << line;  // the remark, as the analytic CSV's
+    std::getline(csv, line);
     const std::vector<std::string> header = Split(line);
     ASSERT_EQ(header.size(), 5 + direct->spectrum.partials.size());
     EXPECT_EQ(header.back(), "total_standard_error");
