@@ -2,6 +2,8 @@
 
 #include "calc/material_word.h"
 #include "calc/message_text.h"
+#include "calc/quantity.h"
+#include "data/ascii_text.h"
 
 namespace alpharange::calc {
 
@@ -26,6 +28,27 @@ Result<Layer> LayerOf(Workspace& tables, const LayerEntry& entry, bool* tableFou
         const MaterialWord m = SplitMaterialDensity(entry.material);
         return Error{NoDensityMessage(TableLabel(table), entry.thickness.unit,
                                       "give one as " + Quoted(m.name) + "@G_CM3",
+                                      table.densityNote())};
+    }
+    return layer;
+}
+
+Result<Layer> LayerOfBoxes(Workspace& tables, const LayerBoxes& boxes) {
+    std::optional<double> density;
+    if (!TrimBlanks(boxes.density).empty()) {
+        const Result<double> d = ReadDensityText(TrimBlanks(boxes.density));
+        if (!d) return Error{"density '" + Quoted(TrimBlanks(boxes.density)) + "': " + d.error()};
+        density = *d;
+    }
+    const Result<Quantity> thickness = ParseQuantity(boxes.thickness, QuantityKind::Thickness);
+    if (!thickness) return thickness.failure();
+    const Result<std::shared_ptr<const LoadedTable>> held =
+        tables.Open(TrimBlanks(boxes.material), density);
+    if (!held) return held.failure();
+    const Table& table = (*held)->table;
+    Result<Layer> layer = MakeLayer(table, *thickness);
+    if (!layer && !table.density()) {
+        return Error{NoDensityMessage(TableLabel(table), thickness->unit, "give a density",
                                       table.densityNote())};
     }
     return layer;

@@ -30,6 +30,15 @@ Result<std::shared_ptr<const LoadedTable>> LayerTable(Workspace& tables, std::st
 // taken (so that only the thickness could not be used).
 Result<Layer> LayerOf(Workspace& tables, const LayerEntry& entry, bool* tableFound = nullptr);
 
+// A layer typed in boxes of its own: the material (a name or a path, as typed), its density in
+// g/cm3 ("" for the table's) and its thickness. A refusal speaks of the box it concerns, in its
+// words: "density '0.0009 g/cm3': give the density in g/cm3, a number above 0", the thickness's
+// refusal as ParseQuantity words it, or the table's.
+struct LayerBoxes {
+    std::string_view material, density, thickness;
+};
+Result<Layer> LayerOfBoxes(Workspace& tables, const LayerBoxes& boxes);
+
 // The layers of text, one "MATERIAL[@G_CM3] THICKNESS" a line, ended by LF or CRLF (blank lines,
 // and lines that begin with "#", left out). A refusal names the layer ("layer 3: ..."); no layers:
 // "no layers (one MATERIAL THICKNESS a line)".

@@ -58,6 +58,20 @@ Result<Quantity> ParseQuantity(std::string_view text, QuantityKind kind) {
     return Quantity{value, *unit};
 }
 
+Result<Quantity> ParseQuantityIn(std::string_view text, QuantityKind kind, const Unit& chosen) {
+    const std::string_view s = TrimBlanks(text);
+    if (s.empty() || ScanDecimal(s, DecimalOptions{}).length != s.size())
+        return ParseQuantity(text, kind);
+    const std::string combined = std::string(s) + " " + std::string(chosen.symbol);
+    Result<Quantity> q = ParseQuantity(combined, kind);
+    if (q) return q;
+    // the refusal of the number ("must be above 0", "out of range") quotes it as typed
+    const std::string asCombined = "'" + Quoted(combined) + "'";
+    if (q.error().starts_with(asCombined))
+        return Error{"'" + Quoted(s) + "'" + q.error().substr(asCombined.size())};
+    return q;
+}
+
 std::vector<std::string> JoinUnitWords(std::span<const std::string> words, QuantityKind kind) {
     const auto numberAlone = [](std::string_view w) {
         const std::string_view t = TrimBlanks(w);

@@ -25,6 +25,11 @@ struct Quantity {
 // 12um or 1.2mg/cm2"), as a bare stopping power is. Messages quote at most 40 characters of text.
 Result<Quantity> ParseQuantity(std::string_view text, QuantityKind kind);
 
+// A quantity typed in a box with a unit chosen beside it: a number alone is in the chosen unit, a
+// number with a unit of its own is read as typed. A refusal quotes what was typed, never the
+// chosen unit ("'5.3e': unknown energy unit 'e'; ...").
+Result<Quantity> ParseQuantityIn(std::string_view text, QuantityKind kind, const Unit& chosen);
+
 // The advice for a decimal comma, the one rule of every reader of numbers.
 using alpharange::DecimalCommaHint;
 

@@ -36,6 +36,36 @@ TEST(LayerTables, ReadsOneLayerALineOverTheWorkspace) {
     EXPECT_EQ(tables.LoadedCount(), 3u);
 }
 
+// A layer typed in boxes of its own: the density box reads a density alone, and each refusal is in
+// the words of the box it concerns (a density never reads as part of a file name).
+TEST(LayerTables, BoxesOfALayer) {
+    Workspace tables = BuiltTables();
+    const Result<Layer> air = LayerOfBoxes(tables, {"air", " 0.0009 ", "3cm"});
+    ASSERT_TRUE(air) << air.error();
+    EXPECT_EQ(air->table->density(), 0.0009);
+    EXPECT_DOUBLE_EQ(air->massThickness, 3 * 0.0009);
+    const Result<Layer> water = LayerOfBoxes(tables, {"Water, liquid", "", "12um"});
+    ASSERT_TRUE(water) << water.error();
+    EXPECT_DOUBLE_EQ(water->massThickness, 12e-4);
+    const struct {
+        LayerBoxes boxes;
+        std::string message;  // the whole refusal, or its start
+    } cases[] = {
+        {{"air", "0.0009 g/cm3", "3cm"},
+         "density '0.0009 g/cm3': give the density in g/cm3, a number above 0"},
+        {{"air", "0,0009", "3cm"}, "density '0,0009': use a decimal point: 0.0009"},
+        {{"air", "-1", "3cm"}, "density '-1': give the density in g/cm3, a number above 0"},
+        {{"air", "", "12"}, "12: give a unit, e.g. 12um or 1.2mg/cm2"},
+        {{"airr", "0.0009", "3cm"}, "no table is called 'airr'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Result<Layer> layer = LayerOfBoxes(tables, c.boxes);
+        ASSERT_FALSE(layer);
+        EXPECT_EQ(layer.error().substr(0, c.message.size()), c.message) << layer.error();
+    }
+}
+
 TEST(LayerTables, RefusalsNameTheLayer) {
     // a table without density, for a length
     Workspace tables = BuiltTables();

@@ -95,6 +95,46 @@ TEST(Quantity, RefusalsSayWhatIsWrong) {
     EXPECT_LT(q.error().size(), 200u);
 }
 
+// A box with a unit chosen beside it: a number alone takes the chosen unit, a unit typed wins,
+// and a refusal quotes only what was typed.
+TEST(Quantity, InABoxWithAUnitBesideIt) {
+    using K = QuantityKind;
+    const Unit keV = *FindUnit("keV", K::Energy);
+    const Unit um = *FindUnit("um", K::Thickness);
+    struct Case {
+        const char* text;
+        QuantityKind kind;
+        Unit chosen;
+        double base;          // MeV or cm, worked by hand; 0 for a refusal
+        const char* message;  // the whole refusal
+    };
+    const Case cases[] = {
+        {"5300", K::Energy, keV, 5.3, ""},
+        {" 5300 ", K::Energy, keV, 5.3, ""},
+        {"5.3MeV", K::Energy, keV, 5.3, ""},
+        {"2 MeV/u", K::Energy, keV, 8.0052, ""},
+        {"12", K::Thickness, um, 12e-4, ""},
+        {"1cm", K::Thickness, um, 1, ""},
+        {"5.3e", K::Energy, units::MeV, 0,
+         "'5.3e': unknown energy unit 'e'; known: eV, keV, MeV, GeV, MeV/u"},
+        {"-5", K::Energy, keV, 0, "'-5': an energy must be above 0"},
+        {"-5", K::Thickness, um, 0, "'-5': a value must be at least 0"},
+        {"1e306", K::Energy, *FindUnit("GeV", K::Energy), 0, "'1e306': the number is out of range"},
+        {"abc", K::Energy, keV, 0, "'abc' is not an energy (a number and a unit, e.g. 5.3MeV)"},
+        {"5,3", K::Energy, keV, 0, "'5,3': use a decimal point: 5.3"},
+    };
+    for (const Case& c : cases) {
+        const Result<Quantity> q = ParseQuantityIn(c.text, c.kind, c.chosen);
+        if (c.base == 0) {
+            ASSERT_FALSE(q) << c.text;
+            EXPECT_EQ(q.error(), c.message) << c.text;
+        } else {
+            ASSERT_TRUE(q) << c.text << ": " << q.error();
+            EXPECT_NEAR(InBase(*q), c.base, 1e-12 * c.base) << c.text;
+        }
+    }
+}
+
 // A unit typed as a word of its own joins the number before it, and nothing else is joined.
 TEST(Quantity, AUnitMayBeTheNextWord) {
     using K = QuantityKind;

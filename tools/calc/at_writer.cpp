@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "calc/answer_notes.h"
 #include "calc/quantity.h"
 #include "calc/straggling_regime.h"
 
@@ -15,10 +16,6 @@ void Append(std::string& out, double v) {
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
     out.append(buffer, r.ptr);
 }
-
-constexpr const char* kStragglingNote =
-    "Range straggling: one standard deviation of the path length, from Bohr's variance with the "
-    "Lindhard-Scharff correction (see --help).";
 
 }  // namespace
 
@@ -63,11 +60,10 @@ void AtWriter::Header() {
                        TerminalShortenedFront(t_.name(), 36) + ")" +
                        (rho ? ", density " + FourFigures(*rho) + " g/cm3" : ", no density") + "\n");
             if (!t_.densityNote().empty())
-                out_.Write(WrappedText("No density: " + TerminalText(t_.densityNote())));
-            out_.Write(WrappedText(
-                straggling_ ? std::string(kStragglingNote)
-                            : "Range straggling not computed: " + TerminalText(noStraggling_) +
-                                  " (give --composition)"));
+                out_.Write(WrappedText(TerminalText(calc::NoDensitySentence(t_.densityNote()))));
+            out_.Write(WrappedText(straggling_ ? calc::RangeStragglingSentence("see --help")
+                                               : TerminalText(calc::NoRangeStragglingSentence(
+                                                     noStraggling_, "give --composition"))));
             if (!tailNote_.empty()) out_.Write(WrappedText(tailNote_));
             const char* names[] = {"Energy",     "S elec.",     "S nucl.", "S total",
                                    "CSDA range", "Proj. range", "Detour"};

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "calc/answer_notes.h"
 #include "calc/composition.h"
 #include "calc/layer_tables.h"
 #include "calc/message_text.h"
@@ -19,10 +20,6 @@
 
 namespace alpharange::tools {
 namespace {
-
-constexpr const char* kNote =
-    "residual range method with CSDA ranges; energy-loss straggling as a Gaussian (Bohr's variance "
-    "with the Lindhard-Scharff correction); path-length effects are not included";
 
 // A length for people with its unit: four figures, "0" for nothing ("0 um").
 std::string LengthText(double value, const calc::Unit& unit) {
@@ -124,7 +121,7 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
                 break;
             case OutputFormat::Json:
                 text += "{\"energy_MeV\": " + JsonNumber(energy) +
-                        ", \"note\": " + JsonString(kNote) + ", \"layers\": [";
+                        ", \"note\": " + JsonString(calc::StackMethod) + ", \"layers\": [";
                 break;
             case OutputFormat::Text: {
                 const std::string e = std::string(c.energyUnit.symbol);
@@ -240,7 +237,6 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
                             bad = NotFinite(spreadShown, "its spread", where());
                         stopsAt += " \u00b1 " + LengthText(spreadShown, unit);
                     }
-                    stopsAt += " from the front of layer " + std::to_string(o.number);
                 }
                 const double shownEnergies[] = {calc::FromMeV(r.energyIn, c.energyUnit),
                                                 calc::FromMeV(r.energyOut, c.energyUnit),
@@ -339,10 +335,7 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
         }
     }
     const calc::StackSummary& summary = evaluation.Summary();
-    std::string noStraggling;
-    if (summary.noStragglingFrom)
-        noStraggling = "layer " + std::to_string(*summary.noStragglingFrom) +
-                       " on: " + summary.noStragglingWhy;
+    const std::string noStraggling = calc::NoStragglingFrom(summary);
 
     if (!refusal.message.empty()) {
         // From the command line nothing is written; from a file the rows before the refusal are,
@@ -371,29 +364,14 @@ int RunThrough(CalcContext& c, const std::vector<std::string>& typed) {
                 "}\n";
             break;
         case OutputFormat::Text: {
-            const std::string e = std::string(c.energyUnit.symbol);
-            if (summary.stopsIn) {
-                text += WrappedText("The ion stops " + stopsAt + ".");
-            } else {
-                std::string spreadText;
-                if (const std::optional<double>& lastSigma = summary.exitSigma) {
-                    spreadText =
-                        ", sigma " + FourFigures(calc::FromMeV(*lastSigma, c.energyUnit)) + " " +
-                        e + " (FWHM " +
-                        FourFigures(calc::FromMeV(*lastSigma * calc::FwhmPerSigma, c.energyUnit)) +
-                        " " + e + ")";
-                }
-                text += "The ion leaves the stack with " +
-                        FourFigures(calc::FromMeV(summary.exitEnergy, c.energyUnit)) + " " + e +
-                        spreadText + ".\n";
-            }
+            text += WrappedText(calc::StackEndSentence(summary, stopsAt, c.energyUnit));
             if (!noStraggling.empty()) {
-                text += WrappedText("Straggling not computed from " + TerminalText(noStraggling) +
-                                    " (give --composition).");
+                text += WrappedText(
+                    TerminalText(calc::NoStackStragglingSentence(summary, "give --composition")));
             }
             text += regimeNotes.Text();
             if (!summary.rangeTailNote.empty()) text += WrappedText(summary.rangeTailNote);
-            text += WrappedText(std::string("Method: ") + kNote + ".");
+            text += WrappedText(calc::StackMethodSentence());
             break;
         }
     }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "calc/bragg_view.h"
 #include "platform/plot_ticks.h"
 #include "ui/range/bragg_plot_model.h"
 
@@ -44,103 +45,25 @@ std::vector<double> Ticks(const Axis& a) {
 
 QString Number(double v) { return QString::number(v, 'g', 4); }
 
-// The depth axis's unit, whichever keeps the numbers short: µm, mm or cm of a length, or µg/cm2,
-// mg/cm2 or g/cm2 of a mass thickness (perUm: per the view's own depth unit, µm or mg/cm2).
-struct DepthUnit {
-    double perUm;
-    const char* name;
-};
+// The depth axis's unit and what the axes show: the core's rule (calc/bragg_view.h).
+using calc::DepthUnit;
 DepthUnit ChooseDepthUnit(double maxDepth, bool mass) {
-    if (mass) {
-        if (maxDepth >= 1e3) return {1e-3, "g/cm²"};
-        if (maxDepth < 1) return {1e3, "µg/cm²"};
-        return {1, "mg/cm²"};
-    }
-    if (maxDepth >= 1e5) return {1e-4, "cm"};
-    if (maxDepth >= 5e3) return {1e-3, "mm"};
-    return {1, "µm"};
+    return calc::BraggDepthUnit(maxDepth, mass);
 }
 
-// Layers whose densities differ more than this are drawn against mass thickness: in keV/µm and
-// µm a gas behind a foil is a flat line at the bottom of a long axis, and its Bragg peak, where
-// the ion stops, cannot be seen.
-constexpr double MassAxesDensityRatio = 3;
+using View = calc::BraggView;
 
-// What the axes show: the model's depths (µm) and stopping powers (keV/µm), or, for a stack of
-// very different densities, mass thickness (mg/cm2) and mass stopping power (MeV cm2/g).
-struct View {
-    bool mass = false;
-    std::vector<double> depth, stopping, beamDepth, beamStopping;
-    std::vector<BraggLayerSpan> layers;
-    std::optional<double> stop;
-    double beamSigma = 0;
-    int peak = -1;
-};
-
-bool WantsMassAxes(const BraggPlotModel& m) {
-    double lo = HUGE_VAL, hi = 0;
-    for (const BraggLayerSpan& l : m.layers) {
-        if (!(l.density > 0)) return false;
-        lo = std::min(lo, l.density);
-        hi = std::max(hi, l.density);
-    }
-    return hi > MassAxesDensityRatio * lo;
+calc::BraggSamples SamplesOf(const BraggPlotModel& m) {
+    return {.depthUm = m.depthUm,
+            .stoppingKeVPerUm = m.stoppingKeVPerUm,
+            .layers = m.layers,
+            .stopUm = m.stopUm,
+            .beamDepthUm = m.beamDepthUm,
+            .beamKeVPerUm = m.beamKeVPerUm,
+            .beamSigmaUm = m.beamSigmaUm};
 }
 
-// The mass thickness (mg/cm2) in front of depth d µm, and the density at d: the last layer's goes
-// on past the back of the stack (where the axis runs on a little).
-double MassDepth(const std::vector<BraggLayerSpan>& layers, double d) {
-    double mass = 0;
-    for (std::size_t j = 0; j < layers.size(); ++j) {
-        const BraggLayerSpan& l = layers[j];
-        const double end = j + 1 == layers.size() ? std::max(l.endUm, d) : l.endUm;
-        mass += 0.1 * l.density * (std::clamp(d, l.startUm, end) - l.startUm);
-    }
-    return mass;
-}
-
-// keV/µm in a material of density rho (g/cm3) as MeV cm2/g.
-double MassStopping(double keVPerUm, double rho) { return 10 * keVPerUm / rho; }
-
-View ViewOf(const BraggPlotModel& m) {
-    View v;
-    v.peak = PeakIndex(m);
-    v.mass = WantsMassAxes(m);
-    if (!v.mass) {
-        v.depth = m.depthUm;
-        v.stopping = m.stoppingKeVPerUm;
-        v.beamDepth = m.beamDepthUm;
-        v.beamStopping = m.beamKeVPerUm;
-        v.layers = m.layers;
-        v.stop = m.stopUm;
-        v.beamSigma = m.beamSigmaUm;
-        return v;
-    }
-    const auto& spans = m.layers;
-    // The layer of each sample: a depth repeated at a boundary is the earlier layer's first.
-    std::size_t j = 0;
-    for (std::size_t i = 0; i < m.depthUm.size() && i < m.stoppingKeVPerUm.size(); ++i) {
-        const double d = m.depthUm[i];
-        while (j + 1 < spans.size() &&
-               (d > spans[j].endUm || (d == spans[j].endUm && i > 0 && m.depthUm[i - 1] == d)))
-            ++j;
-        v.depth.push_back(MassDepth(spans, d));
-        v.stopping.push_back(MassStopping(m.stoppingKeVPerUm[i], spans[j].density));
-    }
-    j = 0;
-    for (std::size_t i = 0; i < m.beamDepthUm.size() && i < m.beamKeVPerUm.size(); ++i) {
-        const double d = m.beamDepthUm[i];
-        while (j + 1 < spans.size() && d > spans[j].endUm) ++j;
-        v.beamDepth.push_back(MassDepth(spans, d));
-        v.beamStopping.push_back(MassStopping(m.beamKeVPerUm[i], spans[j].density));
-    }
-    for (const BraggLayerSpan& l : spans)
-        v.layers.push_back({l.name, MassDepth(spans, l.startUm), MassDepth(spans, l.endUm), 0});
-    if (m.stopUm) v.stop = MassDepth(spans, *m.stopUm);
-    // The beam's spread lies in the layer where the ion stops.
-    v.beamSigma = spans.empty() ? 0 : 0.1 * spans.back().density * m.beamSigmaUm;
-    return v;
-}
+View ViewOf(const BraggPlotModel& m) { return calc::BraggViewOf(SamplesOf(m)); }
 
 Axis DepthAxis(const BraggPlotModel& m, const View& v, double left, double right) {
     Axis a;
@@ -563,25 +486,7 @@ void DrawPeak(QPainter& p, const View& v, const Axis& x, const Axis& y, const QR
 
 }  // namespace
 
-int PeakIndex(const BraggPlotModel& model) {
-    const std::size_t n = std::min(model.stoppingKeVPerUm.size(), model.depthUm.size());
-    // The ion's own peak lies in the layer where it stops: a denser layer in front may have a
-    // higher stopping power per length. That layer's samples begin at its front, the second of
-    // the two samples a boundary has.
-    std::size_t first = 0;
-    if (model.stopUm && model.layers.size() > 1) {
-        const double front = model.layers.back().startUm;
-        while (first < n && model.depthUm[first] < front) ++first;
-        if (first + 1 < n && model.depthUm[first + 1] == model.depthUm[first]) ++first;
-    }
-    int best = -1;
-    for (std::size_t i = first; i < n; ++i)
-        if (std::isfinite(model.stoppingKeVPerUm[i]) &&
-            (best < 0 ||
-             model.stoppingKeVPerUm[i] > model.stoppingKeVPerUm[static_cast<std::size_t>(best)]))
-            best = static_cast<int>(i);
-    return best;
-}
+int PeakIndex(const BraggPlotModel& model) { return calc::BraggPeakIndex(SamplesOf(model)); }
 
 void Render(QPainter& p, const BraggPlotModel& m) {
     p.save();
