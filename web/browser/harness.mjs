@@ -22,9 +22,9 @@ async function freePort() {
   });
 }
 
-export async function serve() {
+export async function serve(folder = site) {
   const port = await freePort();
-  const server = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', site, String(port)],
+  const server = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', folder, String(port)],
                        { stdio: 'ignore' });
   const url = `http://127.0.0.1:${port}/`;
   for (let k = 0; k < 100; ++k) {

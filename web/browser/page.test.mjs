@@ -4,6 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { serve, launch, root, site } from './harness.mjs';
@@ -58,15 +59,15 @@ test('choose water, type 5.3 MeV, read the CSDA range', async () => {
   await page.selectOption('#File2', 'Water, liquid');
   await page.fill('#Text3', '5.3');
   // 41.05 µm: the published CSDA range of 5.3 MeV helium ions in liquid water.
-  assert.equal(await cellText(page, 'csda_range_g_cm2', 1), '4.105E+01 µm');
+  assert.equal(await cellText(page, 'csda_range_g_cm2', 1), '41.05 µm');
   assert.equal(await page.textContent('#Text1'), 'WATER, LIQUID');
   // The units of the energy box read the same energy.
   await page.selectOption('#energy-unit', 'keV');
   await page.fill('#Text3', '5300');
-  assert.equal(await cellText(page, 'csda_range_g_cm2', 1), '4.105E+01 µm');
+  assert.equal(await cellText(page, 'csda_range_g_cm2', 1), '41.05 µm');
   await page.selectOption('#energy-unit', 'MeV/u');
   await page.fill('#Text3', String(5.3 / 4.0026));
-  assert.equal(await cellText(page, 'csda_range_g_cm2', 1), '4.105E+01 µm');
+  assert.equal(await cellText(page, 'csda_range_g_cm2', 1), '41.05 µm');
   // A refusal is the library's message beside the box, and the page keeps working.
   await page.selectOption('#energy-unit', 'MeV');
   await page.fill('#Text3', '5000');
@@ -78,11 +79,11 @@ test('choose water, type 5.3 MeV, read the CSDA range', async () => {
   await over.scrollIntoViewIfNeeded();
   const box = await over.boundingBox();
   await page.mouse.move(box.x + 1, box.y + box.height / 2);
-  assert.match(await page.textContent('#readout'), /^Row 1: energy 1\.000E-03 MeV, total stopping power /);
+  assert.match(await page.textContent('#readout'), /^Row 1: energy 0\.001000 MeV, total stopping power \d/);
   await page.mouse.move(box.x + box.width - 1, box.y + box.height / 2);
-  assert.match(await page.textContent('#readout'), /^Row 122: energy 1\.000E\+03 MeV/);
+  assert.match(await page.textContent('#readout'), /^Row 122: energy 1000 MeV/);
   await page.fill('#range-text', '40um');
-  assert.match(await page.textContent('#range-energy'), /^5\.210E\+00 MeV for a CSDA range/);
+  assert.match(await page.textContent('#range-energy'), /^5\.210 MeV for a CSDA range of 0\.004000 g\/cm²$/);
   assert.deepEqual(problems, []);
   await page.close();
 });
@@ -101,11 +102,11 @@ test('three layers: the exit energies are those of alpharange-calc through', asy
   const rows = page.locator('#stack-result tbody tr');
   assert.equal(await rows.count(), 3);
   for (const [i, l] of expected.layers.entries()) {
-    const out = await rows.nth(i).locator('td').nth(3).textContent();
+    const out = await rows.nth(i).locator('td').nth(4).textContent();
     assert.ok(Math.abs(Number(out) - l.energy_out_MeV) <= 5e-4 * Math.max(l.energy_out_MeV, 1e-3), `layer ${i + 1}: ${out} vs ${l.energy_out_MeV}`);
   }
-  assert.match(await page.textContent('#stack-summary'), /stops in layer 3|leaves the stack/);
-  assert.match(await page.textContent('#bragg-caption'), /Peak .* keV\/µm/);
+  assert.match(await page.textContent('#stack-notes'), /^The ion (stops .* from the front of layer 3|leaves the stack with [0-9.]+ MeV, sigma [0-9.]+ MeV \(FWHM [0-9.]+ MeV\))\./);
+  assert.match(await page.textContent('#bragg-caption'), /Peak .* at /);
   assert.ok(await page.locator('#bragg canvas').count() > 0);
   assert.match(page.url(), /l=mylar:12um,air:1cm,water:10um/);
   assert.deepEqual(problems, []);
@@ -119,8 +120,8 @@ test('a shared link restores its view; a bad one is reported beside its boxes', 
   assert.equal(await page.inputValue('#layer-1-material'), 'air');
   assert.equal(await page.inputValue('#layer-1-thickness'), '3cm');
   assert.equal(await page.inputValue('#range-kind'), 'projected');
-  assert.match(await page.textContent('#stack-summary'), /stops in layer 2/);
-  assert.equal(await cellText(page, 'csda_range_g_cm2', 1), '4.105E+01 µm');
+  assert.match(await page.textContent('#stack-notes'), /^The ion stops 2\.469 cm ± 0\.03143 cm from the front of layer 2\./);
+  assert.equal(await cellText(page, 'csda_range_g_cm2', 1), '41.05 µm');
   assert.deepEqual(problems, []);
   await page.close();
 
@@ -145,14 +146,96 @@ test('a shared link restores its view; a bad one is reported beside its boxes', 
   await page.selectOption('#File2', 'Water, liquid');
   await page.selectOption('#energy-unit', 'MeV');
   await page.fill('#Text3', '5.3');
-  assert.equal(await cellText(page, 'csda_range_g_cm2', 1), '4.105E+01 µm');
+  assert.equal(await cellText(page, 'csda_range_g_cm2', 1), '41.05 µm');
   // the first edit writes the view into the address again
   assert.match(await page.evaluate(() => location.hash), /e=5\.3/);
   await page.close();
 });
 
-test('downloads: the table as CSV, the charts as PNG and SVG', async () => {
+test('numbers and notes as the command writes them; messages in the words of the box', async () => {
+  const { page, problems } = await open('#m=gold&e=5MeV');
+  // a heavy target: the range straggling leaves out its lowest energies, and says so
+  assert.match(await page.textContent('#at-notes'), /^Range straggling: one standard deviation .*The range straggling of GOLD leaves out the part of the variance below the table's first energy/);
+  assert.equal(await cellText(page, 'csda_range_g_cm2', 1), '9.073 µm');
+  assert.equal(await cellText(page, 'range_straggling_g_cm2', 1), '76.65 nm');
+  // the energy box reports what was typed, never the unit beside it
+  await page.fill('#Text3', '5.3e');
+  assert.equal(await page.textContent('#energy-error'), "'5.3e': unknown energy unit 'e'; known: eV, keV, MeV, GeV, MeV/u");
+  await page.selectOption('#energy-unit', 'keV');
+  await page.fill('#Text3', '-5');
+  assert.equal(await page.textContent('#energy-error'), "'-5': an energy must be above 0");
+  await page.fill('#Text3', '5000');
+  assert.equal(await cellText(page, 'energy_MeV', 1), '5.000 MeV');
+  // a thin layer, the spread of the exit energy and its FWHM, as the command's notes say them
+  await page.selectOption('#energy-unit', 'MeV');
+  await page.fill('#Text3', '100');
+  await page.click('#add-layer');
+  await page.fill('#layer-0-material', 'water');
+  await page.fill('#layer-0-thickness', '10um');
+  const notes = await page.locator('#stack-notes li').allTextContents();
+  assert.deepEqual(notes.slice(0, 2), [
+    'The ion leaves the stack with 99.91 MeV, sigma 0.01892 MeV (FWHM 0.04456 MeV).',
+    "Layer 1: the spread is outside the Gaussian's range: a thin layer (Vavilov kappa 0.12, below 10), where the energy loss has a long tail to large losses and a narrower peak than the Gaussian.",
+  ]);
+  const cells = await page.locator('#stack-result tbody tr').first().locator('td').allTextContents();
+  assert.deepEqual(cells, ['1', 'WATER, LIQUID', '10.00 µm', '100.0', '99.91', '0.01892', '0.04456', '0.08653', '']);
+  // the density box in its own words: a unit typed there is refused as a density, never read as a file
+  await page.click('#add-layer');
+  await page.fill('#layer-1-material', 'air');
+  await page.fill('#layer-1-thickness', '3cm');
+  await page.fill('#layer-1-density', '0.0009 g/cm3');
+  assert.equal(await page.textContent('#stack-error'), "layer 2: density '0.0009 g/cm3': give the density in g/cm3, a number above 0");
+  await page.fill('#layer-1-density', '0.0009');
+  assert.equal(await page.textContent('#stack-error'), '');
+  assert.match(page.url(), /l=water:10um,air@0\.0009:3cm/);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('a Bragg curve through a foil and a gas: mass thickness, and the peak where the ion stops', async () => {
   const { page } = await open('#m=water&e=5.3MeV&l=mylar:12um,air:3cm');
+  const caption = await page.textContent('#bragg-caption');
+  assert.match(caption, /depth as mass thickness/);
+  // 12 µm of Mylar (1.4 g/cm3) is 1.68 mg/cm2: the peak named lies behind it, in the air
+  const [, peak, at] = /Peak (\d+) MeV cm²\/g at ([0-9.]+) mg\/cm²/.exec(caption);
+  assert.ok(Number(at) > 1.68 && Number(peak) > 1500, caption);
+  // layers of one density keep depth in length, in a unit that keeps the numbers short
+  await page.fill('#layer-0-material', 'air');
+  await page.fill('#layer-0-thickness', '1cm');
+  assert.match(await page.textContent('#bragg-caption'), /^Peak [0-9.]+ keV\/µm at 3\d\.\d+ mm \(dot\)\. Stops at 39\.\d+ mm/);
+  await page.close();
+});
+
+test("the stack's columns without a sideways scroll from 768 to 1920 px; on paper every row and whole charts", async () => {
+  for (const width of [768, 1366, 1920]) {
+    const { page } = await open('#m=water&e=5.3MeV&l=mylar:12um,Air%2C%20dry:1cm,water:10um', { width, height: 900 });
+    const { scroll, client } = await page.evaluate(() => {
+      const s = document.querySelector('#stack-result').closest('.scroll');
+      return { scroll: s.scrollWidth, client: s.clientWidth };
+    });
+    assert.ok(scroll <= client, `${width} px: the stack's table is ${scroll} px wide in ${client} px`);
+    await page.close();
+  }
+  const { page } = await open('#m=water&e=5.3MeV&l=mylar:12um,air:3cm', { width: 1366 });
+  await page.emulateMedia({ media: 'print' });
+  await page.setViewportSize({ width: 720, height: 1000 });
+  await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+  const printed = await page.evaluate(() => {
+    const rows = document.querySelector('#List1').closest('.scroll');
+    const visible = [...document.querySelectorAll('#List1 tbody tr')].filter((tr) => tr.getBoundingClientRect().bottom <= rows.getBoundingClientRect().bottom + 0.5).length;
+    const charts = [...document.querySelectorAll('.chart canvas')].map((c) => c.getBoundingClientRect().right);
+    return { visible, charts, width: document.documentElement.clientWidth, buttons: [...document.querySelectorAll('.downloads')].filter((b) => b.offsetParent).length };
+  });
+  assert.equal(printed.visible, 122);
+  assert.ok(printed.charts.length === 2 && printed.charts.every((r) => r <= printed.width), JSON.stringify(printed));
+  assert.equal(printed.buttons, 0);
+  await page.pdf({ path: path.join(shots, 'page-print.pdf') });
+  await page.close();
+});
+
+test('downloads: the table as CSV, the charts as PNG and SVG', async () => {
+  // in dark mode: every picture is opaque, on white, whatever the page's colours
+  const { page } = await open('#m=water&e=5.3MeV&l=mylar:12um,air:3cm', { dark: true });
   const save = async (id) => {
     const [d] = await Promise.all([page.waitForEvent('download'), page.click(id)]);
     return fs.readFileSync(await d.path());
@@ -164,16 +247,42 @@ test('downloads: the table as CSV, the charts as PNG and SVG', async () => {
   // the first row as the table file has it
   const file = fs.readFileSync(path.join(native, 'tables/qec/Water, liquid.qec'), 'utf8').split(/\r?\n/)[10];
   assert.deepEqual(csv[4].split(',').map(Number), file.trim().split(/\s+/).slice(0, 6).map(Number));
+  // the pixels of a saved PNG: its corner, and how many dark pixels its title's band holds
+  const pixels = (png) => page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${b64}`;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const ctx = c.getContext('2d');
+    ctx.drawImage(img, 0, 0);
+    const band = ctx.getImageData(0, 20, img.width, 40).data;
+    let dark = 0;
+    for (let k = 0; k < band.length; k += 4) if (band[k] < 100 && band[k + 3] === 255) ++dark;
+    return { corner: [...ctx.getImageData(0, 0, 1, 1).data], dark, width: img.width };
+  }, png.toString('base64'));
   const png = await save('#chart-png');
   assert.equal(png.subarray(1, 4).toString('latin1'), 'PNG');
+  const p = await pixels(png);
+  assert.deepEqual(p.corner, [255, 255, 255, 255]);
+  assert.ok(p.dark > 200, `the title's band holds ${p.dark} dark pixels`);
   const svg = (await save('#chart-svg')).toString('utf8');
   assert.match(svg, /^<svg [^>]*xmlns="http:\/\/www.w3.org\/2000\/svg"/);
   assert.equal(svg.match(/<polyline /g).length, 3);
   assert.match(svg, /WATER, LIQUID/);
   const bragg = (await save('#bragg-csv')).toString('utf8').split('\n');
   assert.match(bragg[1], /depth um; total stopping power keV\/um/);
-  assert.equal((await save('#bragg-png')).subarray(1, 4).toString('latin1'), 'PNG');
-  assert.match((await save('#bragg-svg')).toString('utf8'), /<polyline /);
+  const braggPng = await save('#bragg-png');
+  assert.equal(braggPng.subarray(1, 4).toString('latin1'), 'PNG');
+  assert.deepEqual((await pixels(braggPng)).corner, [255, 255, 255, 255]);
+  // the picture names what it shows: the energy, the layers, the curves and the axes' units
+  const braggSvg = (await save('#bragg-svg')).toString('utf8');
+  assert.match(braggSvg, />Bragg curve: 5\.300 MeV through 12\.00 µm POLYETHYLENE TEREPHTHALATE \(MYLAR\), 3\.000 cm AIR, DRY \(NEAR SEA LEVEL\)</);
+  assert.match(braggSvg, />One ion</);
+  assert.match(braggSvg, />Beam</);
+  assert.match(braggSvg, />Depth as mass thickness \(mg\/cm²\)</);
+  assert.match(braggSvg, />Total stopping power \(MeV cm²\/g\)</);
   await page.close();
 });
 
@@ -189,11 +298,44 @@ test('offline: after the first visit a reload works without the network', async 
   try {
     await page.reload();
     await page.waitForFunction(() => window.alphaRangeTimes?.firstAnswer !== undefined);
-    assert.equal(await cellText(page, 'csda_range_g_cm2', 1), '4.105E+01 µm');
+    assert.equal(await cellText(page, 'csda_range_g_cm2', 1), '41.05 µm');
   } finally {
     await browser.context.setOffline(false);
   }
   await page.close();
+});
+
+test('opened as a file, the page says why it cannot work so and how to serve it', async () => {
+  const page = await browser.context.newPage();
+  await page.goto(`file://${path.join(site, 'index.html')}`);
+  assert.match(await page.textContent('#status'), /cannot work opened as a file.*http\.server/);
+  await page.close();
+});
+
+test('a new version announces itself on the first reload', async () => {
+  // a copy of the site, served by itself, whose worker then changes
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'alpharange-site-'));
+  fs.cpSync(site, copy, { recursive: true });
+  const other = await serve(copy);
+  try {
+    const page = await browser.context.newPage();
+    await page.goto(`${other.url}#m=water&e=5.3MeV`);
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller) {
+        await new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r, { once: true }));
+      }
+    });
+    const worker = path.join(copy, 'sw.js');
+    fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/alpharange-[0-9a-f]+/, 'alpharange-next'));
+    await page.reload();
+    await page.waitForFunction(() => /new version/.test(document.getElementById('status').textContent), null, { timeout: 10000 });
+    assert.match(await page.textContent('#status'), /^A new version of this page has been installed: reload the page to use it\.$/);
+    await page.close();
+  } finally {
+    other.stop();
+    fs.rmSync(copy, { recursive: true, force: true });
+  }
 });
 
 test("a user's material: computed, listed, kept, and read like a bundled one", async () => {
@@ -259,7 +401,7 @@ test('accessibility: no serious or critical axe violation in any view; keyboard 
   await page.keyboard.press('Control+A');
   await page.keyboard.type('2');
   assert.match(await page.textContent('#Text1'), /\S/);
-  assert.match(await cellText(page, 'csda_range_g_cm2', 0), /g\/cm2$/);
+  assert.match(await cellText(page, 'csda_range_g_cm2', 0), /g\/cm²$/);
   await page.close();
 });
 

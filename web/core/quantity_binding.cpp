@@ -8,9 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "calc/answer_notes.h"
 #include "calc/columns.h"
 #include "calc/energy_for_range.h"
 #include "calc/material_word.h"
+#include "calc/message_text.h"
 #include "calc/quantity.h"
 #include "calc/straggling_regime.h"
 #include "calc/table.h"
@@ -34,7 +36,8 @@ struct TableAndQuantity {
 calc::Result<TableAndQuantity> ReadTableAndQuantity(const std::string& material,
                                                     const std::string& text,
                                                     calc::QuantityKind kind,
-                                                    const std::string& density) {
+                                                    const std::string& density,
+                                                    const std::string& unitSymbol = "") {
     std::optional<double> rho;
     if (!density.empty()) {
         const calc::Result<double> d = calc::ReadDensityText(density);
@@ -42,6 +45,11 @@ calc::Result<TableAndQuantity> ReadTableAndQuantity(const std::string& material,
         rho = *d;
     }
     calc::Result<calc::Quantity> q = calc::ParseQuantity(text, kind);
+    if (!unitSymbol.empty()) {
+        const calc::Result<calc::Unit> unit = calc::FindUnit(unitSymbol, kind);
+        if (!unit) return unit.failure();
+        q = calc::ParseQuantityIn(text, kind, *unit);
+    }
     if (!q) return q.failure();
     const calc::Result<const calc::Table*> table = PageTables().Load(material, rho);
     if (!table) return table.failure();
@@ -50,9 +58,12 @@ calc::Result<TableAndQuantity> ReadTableAndQuantity(const std::string& material,
 
 // Every column at the energy text gives, as one row of "at --json" (with the material's
 // header fields beside it).
-val At(const std::string& material, const std::string& energyText, const std::string& density) {
+// With unitSymbol not empty, a number alone is in that unit (the page's energy box and the unit
+// chosen beside it). The notes are those the command prints above its rows.
+val At(const std::string& material, const std::string& energyText, const std::string& density,
+       const std::string& unitSymbol) {
     const calc::Result<TableAndQuantity> asked =
-        ReadTableAndQuantity(material, energyText, calc::QuantityKind::Energy, density);
+        ReadTableAndQuantity(material, energyText, calc::QuantityKind::Energy, density, unitSymbol);
     if (!asked) return Failure(asked.error());
     const calc::Table& t = *asked->table;
     const calc::Result<calc::Columns> c =
@@ -81,6 +92,11 @@ val At(const std::string& material, const std::string& energyText, const std::st
         v.set("csda_range_um", l.csdaUm);
         v.set("projected_range_um", l.projectedUm);
     }
+    val notes = val::array();
+    if (!t.densityNote().empty())
+        notes.call<void>("push", calc::NoDensitySentence(t.densityNote()));
+    notes.call<void>(
+        "push", s ? calc::RangeStragglingSentence() : calc::NoRangeStragglingSentence(s.error()));
     if (s) {
         const calc::Straggling& straggling = **s;
         if (const std::string note = calc::RangeStragglingTailNote(t, straggling); !note.empty())
@@ -90,6 +106,9 @@ val At(const std::string& material, const std::string& energyText, const std::st
         if (const std::optional<double> d = t.density())
             v.set("range_straggling_um", calc::LengthOf(sigma, *d, um));
     }
+    if (const val tail = v["range_straggling_note"]; !tail.isUndefined())
+        notes.call<void>("push", tail);
+    v.set("notes", notes);
     return v;
 }
 
@@ -161,6 +180,19 @@ val Quantity(const std::string& text, const std::string& kind) {
     return v;
 }
 
+// A quantity typed in a box with the unit named chosen beside it (calc::ParseQuantityIn).
+val QuantityIn(const std::string& text, const std::string& kind, const std::string& chosen) {
+    const calc::Result<calc::Unit> u = calc::FindUnit(chosen, KindNamed(kind));
+    if (!u) return Failure(u.error());
+    const calc::Result<calc::Quantity> q = calc::ParseQuantityIn(text, KindNamed(kind), *u);
+    if (!q) return Failure(q.error());
+    val v = val::object();
+    v.set("value", q->value);
+    v.set("unit", std::string(q->unit.symbol));
+    v.set("base", calc::InBase(*q));
+    return v;
+}
+
 // value in the base unit of the unit named symbol, expressed in that unit (MeV to keV...).
 val InUnit(double base, const std::string& symbol, const std::string& kind) {
     const calc::Result<calc::Unit> u = calc::FindUnit(symbol, KindNamed(kind));
@@ -175,6 +207,26 @@ val TimeColumnsAt(const std::string& material, int count) {
     return val(web::ColumnsAtNanoseconds(**table, count));
 }
 
+// A number as the command's text writes it: four figures ("5.300", "0.001000", "1.235e+05").
+std::string Figures(double v) { return calc::FourFigures(v); }
+
+// value in the unit named symbol of kind, as a person reads it: "849.7 MeV cm²/g", "0 µm".
+std::string ValueShown(double value, const std::string& symbol, const std::string& kind) {
+    const calc::Result<calc::Unit> u = calc::FindUnit(symbol, KindNamed(kind));
+    if (!u) return u.error();
+    return calc::ValueText(value, *u, calc::UnitText::Shown);
+}
+
+// A length of um micrometres in the unit its size calls for, its spread sigmaUm after it in the
+// same unit when it is a number: "41.05 µm", "2.469 cm ± 0.03143 cm".
+std::string LengthShown(double um, val sigmaUm) {
+    const double cm = um * calc::units::Micrometre.toBase;
+    const std::optional<double> sigma =
+        sigmaUm.isNumber() ? std::optional(sigmaUm.as<double>() * calc::units::Micrometre.toBase)
+                           : std::nullopt;
+    return calc::ReadableLengthText(cm, sigma, calc::UnitText::Shown);
+}
+
 std::string Shortest(double v) { return FormatShortest(v); }
 std::string Scientific(double v) { return FormatScientific(v); }
 
@@ -187,8 +239,12 @@ EMSCRIPTEN_BINDINGS(alpharange_quantities) {
     emscripten::function("rangeToEnergy", &RangeToEnergy);
     emscripten::function("rows", &Rows);
     emscripten::function("quantity", &Quantity);
+    emscripten::function("quantityIn", &QuantityIn);
     emscripten::function("inUnit", &InUnit);
     emscripten::function("columnsAtNanoseconds", &TimeColumnsAt);
     emscripten::function("shortest", &Shortest);
+    emscripten::function("figures", &Figures);
+    emscripten::function("valueShown", &ValueShown);
+    emscripten::function("lengthShown", &LengthShown);
     emscripten::function("scientific", &Scientific);
 }

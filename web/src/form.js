@@ -1,6 +1,6 @@
 // The page's form: the material lists, a user's own materials, the energy and its quantities, the
 // energy for a range, and the layers an ion goes through.
-import { $, times, page, state, setText, num, announce, cell } from './state.js';
+import { $, times, page, state, setText, num, shown, length, setNotes, announce, cell } from './state.js';
 import { renderChart, drawBragg } from './charts.js';
 import { renderRows } from './table.js';
 import { updateAll, writeUrl } from './main.js';
@@ -138,48 +138,50 @@ function renderOwnList() {
   $('own-list').replaceChildren(...items);
 }
 
-// The energy as the module reads it: the typed text with the chosen unit, or the text alone when
-// it names its own unit (which the unit box then shows).
+// The energy box: a number alone is in the unit chosen beside it, a unit typed wins (and the unit
+// box then shows it when it is one of its choices); a refusal speaks of what was typed.
 export function energyText() {
   const typed = $('Text3').value.trim();
   const unit = $('energy-unit').value;
-  if (typed === '') return { text: '', error: '' };
-  const withUnit = page.core.quantity(`${typed} ${unit}`, 'energy');
-  if (!withUnit.error) return { text: `${typed} ${unit}`, error: '' };
-  const alone = page.core.quantity(typed, 'energy');
-  if (!alone.error && /[a-zA-Z]\s*$/.test(typed)) {
-    if ([...$('energy-unit').options].some((o) => o.value === alone.unit)) $('energy-unit').value = alone.unit;
-    return { text: typed, error: '' };
+  if (typed === '') return { text: '', unit, error: '' };
+  const q = page.core.quantityIn(typed, 'energy', unit);
+  if (q.error) return { text: '', unit, error: q.error };
+  if (/[a-zA-Z]\s*$/.test(typed) && [...$('energy-unit').options].some((o) => o.value === q.unit)) {
+    $('energy-unit').value = q.unit;
   }
-  return { text: '', error: withUnit.error };
+  return { text: typed, unit: $('energy-unit').value, error: '' };
 }
 
 export function showAt() {
   const tbody = $('at-result').tBodies[0];
-  const { text, error } = energyText();
+  const { text, unit, error } = energyText();
   setText('energy-error', error);
   if (!page.current || !text) {
     tbody.replaceChildren();
+    setNotes('at-notes', []);
     return null;
   }
-  const r = page.core.at(state.material, text, '');
+  const r = page.core.at(state.material, text, '', unit);
   if (r.error) {
     setText('energy-error', r.error);
     tbody.replaceChildren();
+    setNotes('at-notes', []);
     return null;
   }
-  const unit = $('energy-unit').value;
+  const mass = (v) => shown(v, 'MeV cm2/g', 'stopping');
+  const linear = (v) => (v === undefined ? 'no density' : shown(v, 'keV/um', 'stopping'));
+  const range = (v) => (v === undefined ? 'no density' : length(v));
   const rows = [
-    ['Energy', `${num(page.core.inUnit(r.energy_MeV, unit, 'energy'))} ${unit}`, `${num(r.energy_MeV)} MeV`, 'energy_MeV'],
-    ['Electronic stopping power', `${num(r.electronic_MeV_cm2_g)} MeV cm2/g`, lin(r.electronic_keV_um, 'keV/µm'), 'electronic_MeV_cm2_g'],
-    ['Nuclear stopping power', `${num(r.nuclear_MeV_cm2_g)} MeV cm2/g`, lin(r.nuclear_keV_um, 'keV/µm'), 'nuclear_MeV_cm2_g'],
-    ['Total stopping power', `${num(r.total_MeV_cm2_g)} MeV cm2/g`, lin(r.total_keV_um, 'keV/µm'), 'total_MeV_cm2_g'],
-    ['CSDA range', `${num(r.csda_range_g_cm2)} g/cm2`, lin(r.csda_range_um, 'µm'), 'csda_range_g_cm2'],
-    ['Projected range', `${num(r.projected_range_g_cm2)} g/cm2`, lin(r.projected_range_um, 'µm'), 'projected_range_g_cm2'],
+    ['Energy', shown(page.core.inUnit(r.energy_MeV, unit, 'energy'), unit, 'energy'), shown(r.energy_MeV, 'MeV', 'energy'), 'energy_MeV'],
+    ['Electronic stopping power', mass(r.electronic_MeV_cm2_g), linear(r.electronic_keV_um), 'electronic_MeV_cm2_g'],
+    ['Nuclear stopping power', mass(r.nuclear_MeV_cm2_g), linear(r.nuclear_keV_um), 'nuclear_MeV_cm2_g'],
+    ['Total stopping power', mass(r.total_MeV_cm2_g), linear(r.total_keV_um), 'total_MeV_cm2_g'],
+    ['CSDA range', shown(r.csda_range_g_cm2, 'g/cm2', 'thickness'), range(r.csda_range_um), 'csda_range_g_cm2'],
+    ['Projected range', shown(r.projected_range_g_cm2, 'g/cm2', 'thickness'), range(r.projected_range_um), 'projected_range_g_cm2'],
     ['Detour factor', num(r.detour), '', 'detour'],
     ['Range straggling (1 σ)',
-      r.range_straggling_g_cm2 === undefined ? `not computed: ${r.no_straggling}` : `${num(r.range_straggling_g_cm2)} g/cm2`,
-      lin(r.range_straggling_um, 'µm'), 'range_straggling_g_cm2'],
+      r.range_straggling_g_cm2 === undefined ? 'not computed (see the notes)' : shown(r.range_straggling_g_cm2, 'g/cm2', 'thickness'),
+      range(r.range_straggling_um), 'range_straggling_g_cm2'],
   ];
   tbody.replaceChildren(...rows.map(([name, a, b, key]) => {
     const tr = document.createElement('tr');
@@ -190,11 +192,8 @@ export function showAt() {
     tr.append(th, cell(a, r[key]), cell(b));
     return tr;
   }));
+  setNotes('at-notes', r.notes);
   return r;
-}
-
-function lin(v, unit) {
-  return v === undefined ? 'no density' : `${num(v)} ${unit}`;
 }
 
 export function showRange() {
@@ -209,7 +208,7 @@ export function showRange() {
     return;
   }
   const unit = $('energy-unit').value;
-  setText('range-energy', `${num(page.core.inUnit(r.energy_MeV, unit, 'energy'))} ${unit} for a ${r.range} range of ${num(r.range_g_cm2)} g/cm2`);
+  setText('range-energy', `${shown(page.core.inUnit(r.energy_MeV, unit, 'energy'), unit, 'energy')} for a ${r.range} range of ${shown(r.range_g_cm2, 'g/cm2', 'thickness')}`);
   $('range-energy').title = page.core.shortest(r.energy_MeV);
 }
 
@@ -260,41 +259,46 @@ export function readLayers() {
   });
 }
 
+// The layers as typed in their boxes, those left empty left out.
+function layerBoxes() {
+  return [...$('layer-rows').children].map((div) => {
+    const get = (f) => div.querySelector(`[data-field=${f}]`).value.trim();
+    return { material: get('material'), density: get('density'), thickness: get('thickness') };
+  }).filter((l) => l.material || l.thickness || l.density);
+}
+
 export function updateStack() {
   const tbody = $('stack-result').tBodies[0];
   setText('stack-error', '');
-  setText('stack-summary', '');
-  const layers = state.layers.filter((l) => l.material || l.thickness);
-  const { text } = energyText();
-  if (!layers.length || !text) {
+  const boxes = layerBoxes();
+  const { text, unit } = energyText();
+  const clear = (why) => {
     tbody.replaceChildren();
-    drawBragg(null, text ? 'Add a layer to see the Bragg curve.' : 'Type an energy to see the Bragg curve.');
+    setNotes('stack-notes', []);
+    drawBragg(null, why);
+  };
+  if (!boxes.length || !text) {
+    clear(text ? 'Add a layer to see the Bragg curve.' : 'Type an energy to see the Bragg curve.');
     return null;
   }
-  const lines = layers.map((l) => `${l.material} ${l.thickness}`).join('\n');
-  const r = page.core.through(text, lines);
+  const r = page.core.stack(text, unit, boxes);
   if (r.error) {
     setText('stack-error', r.error);
-    tbody.replaceChildren();
-    drawBragg(null, r.error);
+    clear(r.error);
     return null;
   }
   tbody.replaceChildren(...r.layers.map((l) => {
     const tr = document.createElement('tr');
-    const stop = l.stopped
-      ? (l.stop_depth_um !== null ? `${num(l.stop_depth_um)} µm` : `${num(l.stop_depth_g_cm2)} g/cm2`) +
-        (l.stop_depth_sigma_um !== null ? ` ± ${num(l.stop_depth_sigma_um)} µm` : '')
-      : (l.reached ? '' : '(stopped before)');
-    tr.append(cell(String(l.layer)), cell(l.material), cell(num(l.energy_in_MeV), l.energy_in_MeV),
-      cell(num(l.energy_out_MeV), l.energy_out_MeV), cell(num(l.energy_out_sigma_MeV), l.energy_out_sigma_MeV ?? undefined),
-      cell(num(l.energy_deposited_MeV), l.energy_deposited_MeV), cell(stop));
+    const stop = l.stopped ? l.shown.stops : (l.reached ? '' : '(stopped before)');
+    const energy = (v) => cell(num(v), v ?? undefined);
+    tr.append(cell(String(l.layer)), cell(l.material), cell(l.shown.thickness, l.thickness_g_cm2),
+      energy(l.energy_in_MeV), energy(l.energy_out_MeV), energy(l.energy_out_sigma_MeV),
+      energy(l.energy_out_fwhm_MeV), energy(l.energy_deposited_MeV), cell(stop));
+    tr.lastChild.className = 'stop';
+    tr.children[1].className = 'material';
     return tr;
   }));
-  const summary = r.stopped_in_layer !== null
-    ? `The ion stops in layer ${r.stopped_in_layer}.`
-    : `The ion leaves the stack with ${num(r.exit_energy_MeV)} MeV.`;
-  setText('stack-summary', summary + (r.no_straggling ? ` Straggling not computed from ${r.no_straggling}.` : ''));
-  const curve = page.core.braggCurve(text, lines, 400);
-  drawBragg(curve.error ? null : curve, curve.error ?? '');
+  setNotes('stack-notes', r.notes);
+  drawBragg(r.bragg ?? null, r.bragg_error ?? '', { energy: shown(page.core.inUnit(r.energy_MeV, unit, 'energy'), unit, 'energy'), layers: r.layers });
   return r;
 }

@@ -2,7 +2,7 @@
 // message and lookup comes from the module; the page's parts (state.js, form.js, charts.js,
 // table.js) only place them. This file starts the page and keeps the view and the address in step.
 import { parseState, formatState } from './url-state.js';
-import { $, times, page, state, setText, num, announce } from './state.js';
+import { $, times, page, state, setText, shown, length, announce } from './state.js';
 import {
   listMaterials, renderLists, chooseMaterial, showMaterial, storedOwn, computeOwn, showAt, showRange,
   renderLayers, readLayers, updateStack,
@@ -10,8 +10,20 @@ import {
 import { bindCharts } from './charts.js';
 import { bindTable } from './table.js';
 
+// A page served by an earlier version's worker learns of a new one when it takes over (which may
+// be before the module has loaded, so this listens from the start).
+function announceNewVersion() {
+  if (!('serviceWorker' in navigator) || !navigator.serviceWorker.controller) return;
+  navigator.serviceWorker.addEventListener('controllerchange', () => {
+    newVersion = true;
+    setText('status', 'A new version of this page has been installed: reload the page to use it.');
+  });
+}
+let newVersion = false;
+
 async function start() {
   times.start = performance.now();
+  announceNewVersion();
   try {
     const [{ default: create }, tables] = await Promise.all([
       import('./alpharange.mjs'),
@@ -28,7 +40,7 @@ async function start() {
     setText('status', `The calculation module could not be loaded: ${e.message ?? e}`);
     return;
   }
-  setText('status', '');
+  if (!newVersion) setText('status', '');
   bind();
   listMaterials();
   restore(location.hash);
@@ -90,9 +102,9 @@ export function updateAll({ lists = true } = {}) {
   times.lastUpdate = t1 - t0;
   if (at && times.firstAnswer === undefined) times.firstAnswer = t1;
   if (at) {
-    announce(`${at.material} at ${num(at.energy_MeV)} MeV: total stopping power ${num(at.total_MeV_cm2_g)} MeV cm2/g, CSDA range ` +
-      (at.csda_range_um !== undefined ? `${num(at.csda_range_um)} µm` : `${num(at.csda_range_g_cm2)} g/cm2`) +
-      (stack ? (stack.stopped_in_layer !== null ? `; stops in layer ${stack.stopped_in_layer}` : `; leaves the stack with ${num(stack.exit_energy_MeV)} MeV`) : ''));
+    announce(`${at.material} at ${shown(at.energy_MeV, 'MeV', 'energy')}: total stopping power ${shown(at.total_MeV_cm2_g, 'MeV cm2/g', 'stopping')}, CSDA range ` +
+      (at.csda_range_um !== undefined ? length(at.csda_range_um) : shown(at.csda_range_g_cm2, 'g/cm2', 'thickness')) +
+      (stack ? `; ${stack.notes[0]}` : ''));
   }
 }
 

@@ -15,9 +15,33 @@ export function setText(id, text) {
   if (el.textContent !== text) el.textContent = text;
 }
 
-// A number as the program shows it ("0.000E+00"), its exact value kept for copying.
+// A number as the command's text writes it (four figures: "5.300", "0.001000"), through the core.
 export function num(v) {
-  return v === null || v === undefined ? '' : page.core.scientific(v);
+  return v === null || v === undefined ? '' : page.core.figures(v);
+}
+
+// A value with its unit as a person reads it ("849.7 MeV cm²/g"); kind: energy, thickness or
+// stopping.
+export function shown(v, unit, kind) {
+  return v === null || v === undefined ? '' : page.core.valueShown(v, unit, kind);
+}
+
+// A length given in µm, in the unit its size calls for, with its spread in the same unit.
+export function length(um, sigmaUm) {
+  return um === null || um === undefined ? '' : page.core.lengthShown(um, sigmaUm ?? null);
+}
+
+// A list of notes written into the list element id, one item each.
+export function setNotes(id, notes) {
+  const el = $(id);
+  const text = (notes ?? []).join('\n');
+  if (el.dataset.text === text) return;
+  el.dataset.text = text;
+  el.replaceChildren(...(notes ?? []).map((n) => {
+    const li = document.createElement('li');
+    li.textContent = n;
+    return li;
+  }));
 }
 
 export function announce(text) {

@@ -93,7 +93,7 @@ test('every column at an energy, straggling and lengths included', { skip: notBu
   let cases = 0;
   for (const m of materials) {
     const energies = Array.from({ length: 110 }, energyText);
-    cases += compareBatch(m.stem, energies, (e) => core.at(m.stem, e, ''),
+    cases += compareBatch(m.stem, energies, (e) => core.at(m.stem, e, '', ''),
                           (es) => ['at', m.stem, ...es, '--json']);
   }
   assert.ok(cases >= 8000);
@@ -137,6 +137,55 @@ test('an ion through a stack of layers, spreads included', { skip: notBuilt }, (
   }
 });
 
+// The command's prose, its lines joined back into sentences: under the rows of through, above
+// the column captions of at.
+const flat = (t) => t.replace(/\s+/g, ' ').trim();
+const throughProse = (out) => flat(out.slice(out.indexOf('The ion ')));
+const atProse = (out) => flat(out.split('\n').slice(1).join('\n').split(/\n\s+Energy\s+S elec/)[0]);
+
+test('the page shows every note the command prints, in its words', { skip: notBuilt }, () => {
+  const cases = [
+    // a thin layer, and the FWHM and spread of the exit energy
+    ['100MeV', [['water', '', '10um']]],
+    // a wide spread, a heavy target in front
+    ['5.3MeV', [['mylar', '', '2um'], ['gold', '', '1um'], ['air', '', '3cm']]],
+    // the ion stops, in a heavy target (the range straggling's missing low-energy part)
+    ['5MeV', [['gold', '', '20um']]],
+    ['5.3MeV', [['mylar', '', '12um'], ['air', '0.0012', '3cm']]],
+  ];
+  for (const [e, layers] of cases) {
+    const what = `${e} ${JSON.stringify(layers)}`;
+    const wasm = core.stack(e, 'MeV', layers.map(([material, density, thickness]) => ({ material, density, thickness })));
+    assert.equal(wasm.error, undefined, `${what}: ${wasm.error}`);
+    const r = native(['through', e, ...layers.flatMap(([m, d, t]) => [d ? `${m}@${d}` : m, t])]);
+    assert.equal(r.status, 0, r.err);
+    const text = throughProse(r.out);
+    for (const note of wasm.notes) {
+      // the stop depth in the command's unit of the layer's row, the page's by its own size
+      const sentence = note.replace(/µ/g, 'u').replace(/²/g, '2');
+      if (/^The ion stops /.test(sentence)) {
+        const tail = sentence.slice(sentence.indexOf(' from the front of layer '));
+        assert.match(text, new RegExp(`The ion stops [0-9.e+-]+ \\w+ ± [0-9.e+-]+ \\w+${tail.replace('.', '\\.')}`), what);
+      } else {
+        assert.ok(text.includes(sentence), `${what}: the command does not print "${sentence}"\n${text}`);
+      }
+    }
+    // and the command prints nothing the page leaves out: its prose is the page's notes, the stop
+    // depth aside
+    const depth = /^The ion stops .* from/;
+    assert.equal(flat(wasm.notes.join(' ')).replace(/µ/g, 'u').replace(/²/g, '2').replace(depth, ''), text.replace(depth, ''), what);
+  }
+  // at an energy: the range straggling's method, or why there is none, and the heavy target's caveat
+  for (const [m, e] of [['gold', '5'], ['water', '5.3'], ['uranium', '2']]) {
+    const wasm = core.at(m, e, '', '');
+    const text = atProse(native(['at', m, e]).out);
+    for (const note of wasm.notes) {
+      assert.ok(text.includes(note.replace(/\.$/, '')), `${m} ${e}: the command does not print "${note}"\n${text}`);
+    }
+    if (m !== 'water') assert.ok(wasm.notes.some((n) => /leaves out the part of the variance/.test(n)), m);
+  }
+});
+
 test("a user's material: the same table file, then the same columns", { skip: notBuilt }, () => {
   const tablesTool = path.join(nativeDir, 'tools/alpharange-tables');
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'alpharange-web-'));
@@ -161,7 +210,7 @@ test("a user's material: the same table file, then the same columns", { skip: no
       for (let k = 0; k < 30; ++k) {
         const e = `${logUniform(0.001, 1000)}MeV`;
         const out = JSON.parse(native(['at', file, e, '--json']).out);
-        assertSameFields({ ...out.rows[0], material: undefined }, core.at(wasm.material, e, ''), `${c.title} ${e}`);
+        assertSameFields({ ...out.rows[0], material: undefined }, core.at(wasm.material, e, '', ''), `${c.title} ${e}`);
       }
     }
     // Refusals in the command's words.
