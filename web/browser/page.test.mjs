@@ -348,9 +348,27 @@ test("a user's material: computed, listed, kept, and read like a bundled one", a
   assert.equal(await page.textContent('#Text1'), 'MY WATER');
   figures.userMaterialMs = await page.evaluate(() => window.alphaRangeTimes.userMaterial);
   assert.match(await page.textContent('#material-note'), /Bragg sum.*expected error/s);
+  assert.match(await page.textContent('#material-note'), /^Your own material, kept in this browser, density 1\.000 g\/cm3\./);
   await page.fill('#own-density', '-1');
   await page.click('#own-compute');
   assert.match(await page.textContent('#own-error'), /density/);
+  // a layer of it, once it is removed, is refused in the page's words, not the module's folders
+  await page.fill('#Text3', '5.3');
+  await page.click('#add-layer');
+  await page.fill('#layer-0-material', 'my water');
+  await page.fill('#layer-0-thickness', '10um');
+  assert.equal(await page.textContent('#stack-error'), '');
+  await page.click('#own-list button');
+  const refusal = await page.textContent('#stack-error');
+  assert.match(refusal, /^layer 1: no table is called 'my water'; .*\(searched your own materials \(kept in this browser\) and /);
+  assert.doesNotMatch(refusal, /\/home\/web/);
+  await page.reload();
+  await page.waitForFunction(() => window.alphaRangeTimes?.coreReady !== undefined);
+  await page.click('#own summary');
+  await page.fill('#own-title', 'My water');
+  await page.fill('#own-composition', 'H2O');
+  await page.fill('#own-density', '1');
+  await page.click('#own-compute');
   await page.reload();
   await page.waitForFunction(() => window.alphaRangeTimes?.coreReady !== undefined);
   assert.ok(await page.locator('#File2 option', { hasText: '(yours)' }).count() >= 1);

@@ -1,5 +1,5 @@
 // The plain values the page's calls answer with: a refusal is {error: "<the library's one-line
-// message>"}, a missing number null, a list of numbers an array.
+// message>"} in the page's words, a missing number null, a list of numbers an array.
 #pragma once
 
 #include <emscripten/val.h>
@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "web/core/session.h"
+
 namespace alpharange::web {
 
 inline emscripten::val Failure(const std::string& message) {
     emscripten::val v = emscripten::val::object();
-    v.set("error", message);
+    v.set("error", InPageWords(message));
     return v;
 }
 

@@ -63,7 +63,9 @@ export function showMaterial() {
   page.current = rows;
   setText('Text1', rows.material);
   const density = rows.density_g_cm3 === null ? 'no density stated' : `density ${num(rows.density_g_cm3)} g/cm3`;
-  setText('material-note', `${rows.file.replace(/^\/tables\//, '')}, ${density}. ${rows.header[1]} ${rows.header[5]}`.trim());
+  const own = page.materials.some((m) => m.file === rows.file && m.source === 'user');
+  const where = own ? 'Your own material, kept in this browser' : rows.file.replace(/^\/tables\//, '');
+  setText('material-note', `${where}, ${density}. ${rows.header[1]} ${rows.header[5]}`.trim());
   for (const id of ['File1', 'File2']) {
     for (const o of $(id).options) o.selected = o.value === state.material || rows.file.endsWith(`/${o.value}.qe`) || rows.file.endsWith(`/${o.value}.qec`);
   }
