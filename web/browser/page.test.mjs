@@ -377,6 +377,41 @@ test("a user's material: computed, listed, kept, and read like a bundled one", a
   await page.close();
 });
 
+test("a link carries the user's own material: it works in another browser", async () => {
+  const { page, problems } = await open('#e=5.3MeV');
+  await page.click('#own summary');
+  await page.fill('#own-title', 'Scint: blue, 1');
+  await page.fill('#own-composition', 'C9H10');
+  await page.fill('#own-density', '1.032');
+  await page.click('#own-compute');
+  await page.click('#add-layer');
+  await page.fill('#layer-0-material', 'Scint: blue, 1');
+  await page.fill('#layer-0-thickness', '10um');
+  await page.waitForFunction(() => location.hash.includes(':10um'));
+  const link = page.url();
+  assert.match(link, /o=Scint%3A%20blue%2C%201:C9H10:1\.032::condensed/);
+  const range = await cellText(page, 'csda_range_g_cm2', 1);
+  const exit = await page.locator('#stack-result tbody td').nth(4).textContent();
+  await page.evaluate(() => localStorage.clear());
+  await page.close();
+  // a browser profile that has never seen it
+  const other = await launch();
+  try {
+    const fresh = await other.context.newPage();
+    await fresh.goto(link);
+    await fresh.waitForFunction(() => window.alphaRangeTimes?.firstAnswer !== undefined);
+    assert.equal(await fresh.textContent('#Text1'), 'SCINT: BLUE, 1');
+    assert.equal(await fresh.locator('#at-result tr[data-key=csda_range_g_cm2] td').nth(1).textContent(), range);
+    assert.equal(await fresh.textContent('#stack-error'), '');
+    assert.equal(await fresh.locator('#stack-result tbody td').nth(4).textContent(), exit);
+    assert.equal(await fresh.textContent('#material-error'), '');
+    assert.equal(fresh.url(), link);
+  } finally {
+    await other.close();
+  }
+  assert.deepEqual(problems, []);
+});
+
 test('accessibility: no serious or critical axe violation in any view; keyboard alone reaches every control', async () => {
   const views = [
     ['empty', '', {}],

@@ -111,13 +111,54 @@ export function computeOwn(event) {
     setText('own-error', r.error);
     return;
   }
-  const file = r.file.replace(/^.*\/tables\//, '');
-  const list = storedOwn().filter((x) => x.file !== file);
-  list.push({ file, text: r.text });
-  setText('own-error', keepOwn(list));
+  keepMade(r, { title: d.title, composition: text, density: d.density, ivalue: d.ivalue, gas: d.gas });
   listMaterials();
   chooseMaterial(page.materials.find((m) => m.file === r.file)?.stem ?? r.material);
   announce(`${r.material} computed. ${r.method}`);
+}
+
+// A table the module made, kept in the browser's storage with what it was made from (which a
+// link carries).
+function keepMade(made, description) {
+  const file = made.file.replace(/^.*\/tables\//, '');
+  const list = storedOwn().filter((x) => x.file !== file);
+  list.push({ file, text: made.text, description });
+  setText('own-error', keepOwn(list));
+}
+
+const sameDescription = (a, b) => ['title', 'composition', 'density', 'ivalue'].every((k) => (a?.[k] ?? '') === (b?.[k] ?? '')) && !!a?.gas === !!b?.gas;
+
+// The user's own materials a view names (its material, a layer's), as a link carries them.
+export function ownNamed(names) {
+  const wanted = new Set(names.filter(Boolean).map((n) => n.replace(/@[^@]*$/, '').trim().toLowerCase()));
+  const stored = storedOwn();
+  return page.materials
+    .filter((m) => m.source === 'user' && (wanted.has(m.stem.toLowerCase()) || wanted.has(m.material.toLowerCase())))
+    .map((m) => stored.find((x) => m.file.endsWith(`/${x.file}`))?.description)
+    .filter(Boolean);
+}
+
+// The user's own materials of a link, made here unless they are already (with the same
+// description); gives what could not be made.
+export function makeOwn(descriptions) {
+  const stored = storedOwn();
+  const refused = [];
+  let made = false;
+  for (const o of descriptions) {
+    if (stored.some((x) => sameDescription(x.description, o))) continue;
+    const r = page.core.userMaterial({
+      title: o.title, density: o.density, ivalue: o.ivalue, gas: o.gas,
+      [o.composition.includes(':') ? 'fractions' : 'formula']: o.composition,
+    });
+    if (r.error) {
+      refused.push(`your material '${o.title.slice(0, 40)}' in the link: ${r.error}`);
+      continue;
+    }
+    keepMade(r, o);
+    made = true;
+  }
+  if (made) listMaterials();
+  return refused.join('; ');
 }
 
 function renderOwnList() {

@@ -5,7 +5,7 @@ import { parseState, formatState } from './url-state.js';
 import { $, times, page, state, setText, shown, length, announce } from './state.js';
 import {
   listMaterials, renderLists, chooseMaterial, showMaterial, storedOwn, computeOwn, showAt, showRange,
-  renderLayers, readLayers, updateStack,
+  renderLayers, readLayers, updateStack, ownNamed, makeOwn,
 } from './form.js';
 import { bindCharts } from './charts.js';
 import { bindTable } from './table.js';
@@ -57,6 +57,7 @@ export function writeUrl() {
   if (keepAddress) return;
   state.energy = $('Text3').value.trim();
   state.unit = $('energy-unit').value;
+  state.own = ownNamed([state.material, ...state.layers.map((l) => l.material)]);
   const hash = formatState({ ...state, unit: state.unit === 'MeV' ? '' : state.unit });
   if (hash !== location.hash && !(hash === '' && location.hash === '')) {
     history.replaceState(null, '', hash || location.pathname + location.search);
@@ -65,6 +66,8 @@ export function writeUrl() {
 
 function restore(hash) {
   const { state: s, problems } = parseState(hash);
+  const refused = makeOwn(s.own);
+  if (refused) problems.o = refused;
   Object.assign(state, s, { unit: s.unit || 'MeV' });
   $('Text3').value = s.energy;
   $('range-text').value = s.range;
@@ -79,13 +82,13 @@ function restore(hash) {
   keepAddress = true;
   updateAll();
   // A link's problems beside the box each concerns; the module's own refusals stay where they are.
-  const where = { m: 'material-error', u: 'energy-error', e: 'energy-error', r: 'range-error', l: 'stack-error' };
+  const where = { m: 'material-error', u: 'energy-error', e: 'energy-error', r: 'range-error', l: 'stack-error', o: 'material-error' };
   for (const [key, message] of Object.entries(problems)) {
     const id = where[key] ?? 'material-error';
     setText(id, [$(id).textContent, message].filter(Boolean).join('; '));
   }
-  const refused = Object.values(where).some((id) => $(id).textContent.trim() !== '');
-  keepAddress = refused && hash.replace(/^#/, '') !== '';
+  const broken = Object.values(where).some((id) => $(id).textContent.trim() !== '');
+  keepAddress = broken && hash.replace(/^#/, '') !== '';
   if (!keepAddress) writeUrl();
 }
 

@@ -1,14 +1,16 @@
 // The view in the address's fragment, so that a link reproduces it:
 //   #m=water&e=5.3&u=MeV&r=40um&p=projected&l=mylar:12um,air@0.0009:3cm
 // m material, e energy and u its unit, r a range (p=projected for the projected range), l the
-// layers as MATERIAL:THICKNESS separated by commas (a material may carry @G_CM3). Only the
-// shape is read here; what the values mean, and whether they are right, the module says.
+// layers as MATERIAL:THICKNESS separated by commas (a material may carry @G_CM3), and o, once for
+// each of the user's own materials the view names, TITLE:COMPOSITION:DENSITY:I:PHASE (I may be
+// empty; PHASE gas or condensed), so that the link works where that material was never made.
+// Only the shape is read here; what the values mean, and whether they are right, the module says.
 
 const MaxFragment = 4000;
 
 // The state a fragment gives, and what could not be read of it (key: message).
 export function parseState(fragment) {
-  const state = { material: '', energy: '', unit: '', range: '', projected: false, layers: [] };
+  const state = { material: '', energy: '', unit: '', range: '', projected: false, layers: [], own: [] };
   const problems = {};
   let text = String(fragment ?? '').replace(/^#/, '');
   if (text.length > MaxFragment) {
@@ -48,8 +50,18 @@ export function parseState(fragment) {
           state.layers.push({ material: decode(item.slice(0, colon)), thickness: decode(item.slice(colon + 1)) });
         }
         break;
+      case 'o': {
+        const fields = raw.split(':').map(decode);
+        if (fields.length !== 5 || !fields[0] || !fields[1] || !['gas', 'condensed'].includes(fields[4])) {
+          problems.o = `'${value.slice(0, 40)}' in the link is not a material of your own (TITLE:COMPOSITION:DENSITY:I:PHASE)`;
+          break;
+        }
+        const [title, composition, density, ivalue, phase] = fields;
+        state.own.push({ title, composition, density, ivalue, gas: phase === 'gas' });
+        break;
+      }
       default:
-        problems[key] = `the link's '${key.slice(0, 20)}' is not known (m, e, u, r, p, l)`;
+        problems[key] = `the link's '${key.slice(0, 20)}' is not known (m, e, u, r, p, l, o)`;
     }
   }
   return { state, problems };
@@ -67,6 +79,10 @@ export function formatState(state) {
   const layers = (state.layers ?? []).filter((l) => l.material || l.thickness);
   if (layers.length) {
     parts.push(`l=${layers.map((l) => `${enc(l.material)}:${enc(l.thickness)}`).join(',')}`);
+  }
+  for (const o of state.own ?? []) {
+    const plain = (v) => encodeURIComponent(v);
+    parts.push(`o=${[o.title, o.composition, o.density, o.ivalue ?? '', o.gas ? 'gas' : 'condensed'].map(plain).join(':')}`);
   }
   return parts.length ? `#${parts.join('&')}` : '';
 }

@@ -24,10 +24,14 @@ test('a layer whose material holds a comma or a colon survives its link', () => 
 test('a state goes through its link unchanged', () => {
   const cases = [
     { material: 'WATER, LIQUID', energy: '2', unit: 'MeV/u', range: '40 um', projected: true,
-      layers: [{ material: 'air@0.0009', thickness: '3cm' }, { material: 'a:b&c', thickness: '1 mg/cm2' }] },
-    { material: 'fe', energy: '', unit: '', range: '', projected: false, layers: [] },
+      layers: [{ material: 'air@0.0009', thickness: '3cm' }, { material: 'a:b&c', thickness: '1 mg/cm2' }], own: [] },
+    { material: 'fe', energy: '', unit: '', range: '', projected: false, layers: [], own: [] },
     { material: 'Polyvinyl chloride', energy: '1e-3', unit: 'keV', range: '', projected: false,
-      layers: [{ material: '50% ß', thickness: '12µm' }] },
+      layers: [{ material: '50% ß', thickness: '12µm' }], own: [] },
+    // the user's own materials, whatever their titles hold
+    { material: 'My: gas, 50%', energy: '5', unit: '', range: '', projected: false, layers: [{ material: 'scint', thickness: '1mm' }],
+      own: [{ title: 'My: gas, 50%', composition: 'H:0.1,C:0.9', density: '0.0012', ivalue: '', gas: true },
+            { title: 'scint', composition: 'C9H10', density: '1.032', ivalue: '64.7', gas: false }] },
   ];
   for (const s of cases) {
     const { state, problems } = parseState(formatState(s));
@@ -43,6 +47,8 @@ test('a bad link is reported by the part it concerns', () => {
     ['#l=mylar:1um,:3cm', 'l', /layer 2/],
     ['#zz=1', 'zz', /not known/],
     [`#m=${'x'.repeat(5000)}`, 'link', /longer than/],
+    ['#o=Mine:H2O:1', 'o', /not a material of your own/],
+    ['#o=Mine:H2O:1::plasma', 'o', /TITLE:COMPOSITION:DENSITY:I:PHASE/],
   ];
   for (const [link, key, message] of table) {
     const { problems } = parseState(link);
