@@ -233,6 +233,94 @@ test("the stack's columns without a sideways scroll from 768 to 1920 px; on pape
   await page.close();
 });
 
+// The command's JSON of every column at energies.
+function calcJson(args) {
+  const r = spawnSync(path.join(native, 'tools/alpharange-calc'), [...args, '--json'],
+                      { encoding: 'utf8', env: { ...process.env, ALPHARANGE_TABLES: path.join(native, 'tables') } });
+  return JSON.parse(r.stdout);
+}
+
+test('compare: materials and quantities on one chart, in the units chosen, its values those of the command', async () => {
+  const { page, problems } = await open('#m=water&e=5.3MeV');
+  const download = async (id) => {
+    const [d] = await Promise.all([page.waitForEvent('download'), page.click(id)]);
+    return { name: d.suggestedFilename(), data: fs.readFileSync(await d.path()) };
+  };
+  await page.fill('#compare-material', 'mylar');
+  await page.click('#compare-add');
+  await page.check('#compare-projected');
+  await page.selectOption('#compare-stopping-unit', 'keV/um');
+  await page.selectOption('#compare-range-unit', 'um');
+  assert.match(await page.textContent('#compare-caption'), /^WATER, LIQUID, POLYETHYLENE TEREPHTHALATE \(MYLAR\): total, CSDA range, projected range against kinetic energy; stopping powers in keV\/µm \(left axis\); ranges in µm \(right axis\)\.$/);
+  // a legend entry for each material and quantity
+  const legend = await page.locator('#compare .u-legend .u-series .u-label').allTextContents();
+  assert.deepEqual(legend.slice(1), ['WATER, LIQUID: total', 'WATER, LIQUID: CSDA range', 'WATER, LIQUID: projected range',
+    'POLYETHYLENE TEREPHTHALATE (MYLAR): total', 'POLYETHYLENE TEREPHTHALATE (MYLAR): CSDA range', 'POLYETHYLENE TEREPHTHALATE (MYLAR): projected range']);
+  // its data: the command's numbers at the table's rows, to the last bit, in keV/µm and µm
+  const csv = (await download('#compare-csv')).data.toString('utf8').trim().split('\n');
+  assert.equal(csv[1], '# units: energy MeV; stopping powers keV/µm; ranges µm');
+  const rows = csv.filter((l) => /^"?[A-Z]/.test(l) && !l.startsWith('material'));
+  assert.equal(rows.length, 244);
+  const mylar = rows.filter((l) => l.startsWith('"POLYETHYLENE') || l.startsWith('POLYETHYLENE'));
+  const at = calcJson(['at', 'mylar', '0.001', '1', '1000']).rows;
+  for (const row of at) {
+    const line = mylar.find((l) => Number(l.split(',').at(-6)) === row.energy_MeV);
+    assert.ok(line, `no row at ${row.energy_MeV} MeV`);
+    const f = line.split(',').slice(-5).map(Number);
+    assert.equal(f[2], row.total_keV_um);
+    assert.equal(f[3], row.csda_range_um);
+    assert.equal(f[4], row.projected_range_um);
+  }
+  // saved, the picture is named and drawn as the others are
+  const svg = await download('#compare-svg');
+  assert.equal(svg.name, 'comparison.svg');
+  assert.match(svg.data.toString('utf8'), />WATER, LIQUID, POLYETHYLENE TEREPHTHALATE \(MYLAR\)</);
+  assert.equal((await download('#compare-png')).data.subarray(1, 4).toString('latin1'), 'PNG');
+  // a refusal in the core's words, and the chart keeps what it had
+  await page.fill('#compare-material', 'unobtainium');
+  await page.click('#compare-add');
+  assert.match(await page.textContent('#compare-error'), /^no table is called 'unobtainium'/);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('values at many energies: a range in log steps or a list, with its CSV', async () => {
+  const { page, problems } = await open('#m=water&e=5.3MeV');
+  const rows = page.locator('#series-result tbody tr');
+  assert.equal(await rows.count(), 50);
+  assert.equal(await rows.first().locator('td').first().textContent(), '0.1000');
+  assert.equal(await rows.last().locator('td').first().textContent(), '10.00');
+  const [d] = await Promise.all([page.waitForEvent('download'), page.click('#series-csv')]);
+  const csv = fs.readFileSync(await d.path(), 'utf8').trim().split('\n');
+  const data = csv.filter((l) => /^[0-9]/.test(l)).map((l) => l.split(',').map(Number));
+  assert.equal(data.length, 50);
+  assert.equal(data[0][0], 0.1);
+  assert.equal(data[49][0], 10);
+  // equal steps of the logarithm: 100^(1/49) from one to the next
+  for (let k = 1; k < 50; ++k) assert.ok(Math.abs(data[k][0] / data[k - 1][0] - 100 ** (1 / 49)) < 1e-12, String(k));
+  // every column the command's at the same energies, to the last bit
+  const json = calcJson(['at', 'water', ...data.map((r) => String(r[0]))]).rows;
+  data.forEach((r, k) => assert.deepEqual(r.slice(1, 6), [json[k].electronic_MeV_cm2_g, json[k].nuclear_MeV_cm2_g,
+    json[k].total_MeV_cm2_g, json[k].csda_range_g_cm2, json[k].projected_range_g_cm2]));
+  // a list, each energy read as the energy box reads it, lengths in the unit chosen
+  await page.selectOption('#series-unit', 'keV');
+  await page.selectOption('#series-range-unit', 'um');
+  await page.fill('#series-list', '5300, 1 MeV');
+  assert.deepEqual(await rows.first().locator('td').allTextContents(), ['5300', '849.1', '0.6778', '849.7', '41.05', '40.79', '0.9935']);
+  assert.equal(await page.textContent('#series-result thead'), 'Energy (keV)S elec. (MeV cm²/g)S nucl. (MeV cm²/g)S total (MeV cm²/g)CSDA range (µm)Proj. range (µm)Detour');
+  // refusals in the words of the box
+  await page.fill('#series-list', '1, 5,,abc');
+  assert.equal(await page.textContent('#series-error'), "energy 3: 'abc' is not an energy (a number and a unit, e.g. 5.3MeV)");
+  await page.fill('#series-list', '');
+  await page.fill('#series-count', 'ten');
+  assert.equal(await page.textContent('#series-error'), "points: 'ten' is not a whole number");
+  await page.fill('#series-count', '5');
+  await page.fill('#series-from', '20000');
+  assert.equal(await page.textContent('#series-error'), 'the last energy must be above the first');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 test('downloads: the table as CSV, the charts as PNG and SVG', async () => {
   // in dark mode: every picture is opaque, on white, whatever the page's colours
   const { page } = await open('#m=water&e=5.3MeV&l=mylar:12um,air:3cm', { dark: true });

@@ -4,6 +4,7 @@ import uPlot from 'uplot';
 import { download, savePicture } from './download.js';
 import { $, page, setText, num, shown, announce } from './state.js';
 import { selectRow } from './table.js';
+import { tickText } from './ticks.js';
 
 let chart = null;
 let bragg = null;
@@ -15,15 +16,16 @@ export function chartSize(el) {
   return { width, height: Math.round(Math.min(480, Math.max(220, width * 0.6))) };
 }
 
-function colours() {
+export function colours() {
   const dark = matchMedia('(prefers-color-scheme: dark)').matches;
   return dark
     ? { axis: '#d8dee9', grid: '#3b4252', electronic: '#88c0ff', nuclear: '#ffb86b', total: '#7ee787', beam: '#ff9ff3', mark: '#ffd23f' }
     : { axis: '#1f2328', grid: '#d0d7de', electronic: '#0550ae', nuclear: '#9a3d00', total: '#116329', beam: '#8250df', mark: '#b35900' };
 }
 
-function axis(label, c) {
-  return { label, stroke: c.axis, grid: { stroke: c.grid, width: 1 }, ticks: { stroke: c.grid } };
+export function axis(label, c) {
+  return { label, stroke: c.axis, grid: { stroke: c.grid, width: 1 }, ticks: { stroke: c.grid },
+           values: (u, splits) => splits.map((v) => (v === null || v === undefined ? '' : tickText(v))) };
 }
 
 export function renderChart() {

@@ -3,6 +3,8 @@
 import { $, times, page, state, setText, num, shown, length, setNotes, announce, cell } from './state.js';
 import { renderChart, drawBragg } from './charts.js';
 import { renderRows } from './table.js';
+import { renderCompare } from './compare.js';
+import { renderSeries } from './energies.js';
 import { updateAll, writeUrl } from './main.js';
 
 export function listMaterials() {
@@ -49,11 +51,15 @@ export function showMaterial() {
     page.current = null;
     setText('Text1', '');
     setText('material-note', 'Choose a material.');
+    renderCompare();
+    renderSeries();
     return false;
   }
   const rows = page.core.rows(state.material);
   if (rows.error) {
     page.current = null;
+    renderCompare();
+    renderSeries();
     setText('material-error', rows.error);
     setText('Text1', '');
     setText('material-note', '');
@@ -72,6 +78,8 @@ export function showMaterial() {
   if (changed) {
     renderRows();
     renderChart();
+    renderCompare();
+    renderSeries();
   }
   return true;
 }

@@ -9,6 +9,8 @@ import {
 } from './form.js';
 import { bindCharts } from './charts.js';
 import { bindTable } from './table.js';
+import { bindCompare } from './compare.js';
+import { bindSeries } from './energies.js';
 
 // A page served by an earlier version's worker learns of a new one when it takes over (which may
 // be before the module has loaded, so this listens from the start).
@@ -133,6 +135,8 @@ function bind() {
   $('own-form').addEventListener('submit', computeOwn);
   bindCharts();
   bindTable();
+  bindCompare();
+  bindSeries();
   window.addEventListener('hashchange', () => restore(location.hash));
 }
 
