@@ -546,10 +546,12 @@ test('accessibility: no serious or critical axe violation in any view; keyboard 
   await page.close();
 });
 
-test('screenshots at 360 and 1600 px, light and dark', async () => {
-  for (const width of [360, 1600]) {
+test('screenshots at 360, 1366 and 1920 px, light and dark', async () => {
+  for (const width of [360, 1366, 1920]) {
     for (const dark of [false, true]) {
       const { page } = await open('#m=water&e=5.3MeV&l=mylar:12um,air:3cm&r=40um', { width, height: 900, dark });
+      await page.fill('#compare-material', 'mylar');
+      await page.click('#compare-add');
       await page.waitForTimeout(200);
       await page.screenshot({ path: path.join(shots, `page-${width}-${dark ? 'dark' : 'light'}.png`), fullPage: true });
       await page.close();
@@ -568,14 +570,19 @@ test('timings', async () => {
   figures.firstLoadBytes = await page.evaluate(() =>
     performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
       .reduce((sum, e) => sum + e.transferSize, 0));
-  // a keystroke in the energy box to every value and the Bragg curve updated
+  // a keystroke in the energy box to every value, the three layers and the Bragg curve updated
+  await page.goto(`${server.url}#m=water&e=5.3MeV&l=mylar:12um,air:3cm,water:10um`);
+  await page.waitForFunction(() => window.alphaRangeTimes?.firstAnswer !== undefined);
   const keystrokes = [];
-  for (const text of ['5', '5.', '5.1', '5.12', '5.1', '5.2', '4.9', '6']) {
-    await page.fill('#Text3', text);
+  for (let k = 0; k < 40; ++k) {
+    await page.fill('#Text3', String(4 + (k % 20) * 0.1));
     keystrokes.push(await page.evaluate(() => window.alphaRangeTimes.lastUpdate));
   }
   keystrokes.sort((a, b) => a - b);
-  figures.keystrokeToUpdateMs = { median: keystrokes[4], max: keystrokes.at(-1) };
+  const at = (q) => Number(keystrokes[Math.min(keystrokes.length - 1, Math.floor(q * keystrokes.length))].toFixed(1));
+  figures.keystrokeThreeLayersMs = { median: at(0.5), p90: at(0.9), max: at(1), count: keystrokes.length };
+  figures.loadAverage = os.loadavg().map((x) => Number(x.toFixed(2)));
+  figures.cores = os.cpus().length;
   const wasmNs = await page.evaluate(async () => {
     const { default: create } = await import('./alpharange.mjs');
     const core = await create({ locateFile: (f) => f });
