@@ -67,23 +67,22 @@ BraggView BraggViewOf(const BraggSamples& s) {
         return v;
     }
     const std::span<const BraggLayerSpan> spans = s.layers;
-    // The layer of each sample: a depth repeated at a boundary is the earlier layer's first.
-    std::size_t j = 0;
-    for (std::size_t i = 0; i < s.depthUm.size() && i < s.stoppingKeVPerUm.size(); ++i) {
-        const double d = s.depthUm[i];
-        while (j + 1 < spans.size() &&
-               (d > spans[j].endUm || (d == spans[j].endUm && i > 0 && s.depthUm[i - 1] == d)))
-            ++j;
-        v.depth.push_back(MassDepth(spans, d));
-        v.stopping.push_back(MassStopping(s.stoppingKeVPerUm[i], spans[j].density));
-    }
-    j = 0;
-    for (std::size_t i = 0; i < s.beamDepthUm.size() && i < s.beamKeVPerUm.size(); ++i) {
-        const double d = s.beamDepthUm[i];
-        while (j + 1 < spans.size() && d > spans[j].endUm) ++j;
-        v.beamDepth.push_back(MassDepth(spans, d));
-        v.beamStopping.push_back(MassStopping(s.beamKeVPerUm[i], spans[j].density));
-    }
+    // The layer of each sample, of the single ion's curve and of the beam's alike: a depth
+    // repeated at a boundary is the earlier layer's last sample, then the later one's first.
+    const auto inMass = [&](std::span<const double> depth, std::span<const double> stopping,
+                            std::vector<double>& massDepth, std::vector<double>& massStopping) {
+        std::size_t j = 0;
+        for (std::size_t i = 0; i < depth.size() && i < stopping.size(); ++i) {
+            const double d = depth[i];
+            while (j + 1 < spans.size() &&
+                   (d > spans[j].endUm || (d == spans[j].endUm && i > 0 && depth[i - 1] == d)))
+                ++j;
+            massDepth.push_back(MassDepth(spans, d));
+            massStopping.push_back(MassStopping(stopping[i], spans[j].density));
+        }
+    };
+    inMass(s.depthUm, s.stoppingKeVPerUm, v.depth, v.stopping);
+    inMass(s.beamDepthUm, s.beamKeVPerUm, v.beamDepth, v.beamStopping);
     for (const BraggLayerSpan& l : spans)
         v.layers.push_back({l.name, MassDepth(spans, l.startUm), MassDepth(spans, l.endUm), 0});
     if (s.stopUm) v.stop = MassDepth(spans, *s.stopUm);

@@ -45,6 +45,18 @@ TEST(BraggView, ThePeakIsWhereTheIonStopsAndDepthsBecomeMassThickness) {
     EXPECT_NEAR(v.stopping[4], 10 * 0.2 / 0.0012, 1e-9);
     ASSERT_TRUE(v.stop);
     EXPECT_NEAR(*v.stop, 1.52, 1e-12);
+    // the beam's samples at the boundary are read as the single ion's: no dip to the gas's
+    // keV/µm over the foil's density
+    const BraggSamples beam{.depthUm = depth,
+                            .stoppingKeVPerUm = stopping,
+                            .layers = layers,
+                            .stopUm = 1010.0,
+                            .beamDepthUm = depth,
+                            .beamKeVPerUm = stopping,
+                            .beamSigmaUm = 10};
+    const BraggView withBeam = BraggViewOf(beam);
+    EXPECT_EQ(withBeam.beamStopping, withBeam.stopping);
+    EXPECT_NEAR(withBeam.beamSigma, 0.1 * 0.0012 * 10, 1e-15);
     // an ion that gets out: the highest sample anywhere
     const BraggSamples out{.depthUm = depth, .stoppingKeVPerUm = stopping, .layers = layers};
     EXPECT_EQ(BraggPeakIndex(out), 2);
