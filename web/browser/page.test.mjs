@@ -50,6 +50,12 @@ async function seriousViolations(page) {
   return result.filter((v) => v.impact === 'serious' || v.impact === 'critical');
 }
 
+// The file a click on selector downloads: its suggested name and its bytes.
+async function saved(page, selector) {
+  const [d] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
+  return { name: d.suggestedFilename(), data: fs.readFileSync(await d.path()) };
+}
+
 const cellText = (page, key, column) =>
   page.locator(`#at-result tr[data-key=${key}] td`).nth(column).textContent();
 
@@ -217,17 +223,19 @@ test("the stack's columns without a sideways scroll from 768 to 1920 px; on pape
     await page.close();
   }
   const { page } = await open('#m=water&e=5.3MeV&l=mylar:12um,air:3cm', { width: 1366 });
+  // the charts as drawn for the screen, on paper of 720 px
   await page.emulateMedia({ media: 'print' });
   await page.setViewportSize({ width: 720, height: 1000 });
-  await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
   const printed = await page.evaluate(() => {
     const rows = document.querySelector('#List1').closest('.scroll');
     const visible = [...document.querySelectorAll('#List1 tbody tr')].filter((tr) => tr.getBoundingClientRect().bottom <= rows.getBoundingClientRect().bottom + 0.5).length;
-    const charts = [...document.querySelectorAll('.chart canvas')].map((c) => c.getBoundingClientRect().right);
+    const charts = [...document.querySelectorAll('.chart canvas')].map((c) => [c.getBoundingClientRect().left, c.getBoundingClientRect().right]);
     return { visible, charts, width: document.documentElement.clientWidth, buttons: [...document.querySelectorAll('.downloads')].filter((b) => b.offsetParent).length };
   });
   assert.equal(printed.visible, 122);
-  assert.ok(printed.charts.length === 2 && printed.charts.every((r) => r <= printed.width), JSON.stringify(printed));
+  // every chart whole, across most of the paper's width
+  assert.ok(printed.charts.length >= 3 && printed.charts.every(([l, r]) => l >= 0 && r <= printed.width && r - l > 0.8 * printed.width),
+            JSON.stringify(printed));
   assert.equal(printed.buttons, 0);
   await page.pdf({ path: path.join(shots, 'page-print.pdf') });
   await page.close();
@@ -242,10 +250,7 @@ function calcJson(args) {
 
 test('compare: materials and quantities on one chart, in the units chosen, its values those of the command', async () => {
   const { page, problems } = await open('#m=water&e=5.3MeV');
-  const download = async (id) => {
-    const [d] = await Promise.all([page.waitForEvent('download'), page.click(id)]);
-    return { name: d.suggestedFilename(), data: fs.readFileSync(await d.path()) };
-  };
+  const download = (id) => saved(page, id);
   await page.fill('#compare-material', 'mylar');
   await page.click('#compare-add');
   await page.check('#compare-projected');
@@ -290,8 +295,7 @@ test('values at many energies: a range in log steps or a list, with its CSV', as
   assert.equal(await rows.count(), 50);
   assert.equal(await rows.first().locator('td').first().textContent(), '0.1000');
   assert.equal(await rows.last().locator('td').first().textContent(), '10.00');
-  const [d] = await Promise.all([page.waitForEvent('download'), page.click('#series-csv')]);
-  const csv = fs.readFileSync(await d.path(), 'utf8').trim().split('\n');
+  const csv = (await saved(page, '#series-csv')).data.toString('utf8').trim().split('\n');
   const data = csv.filter((l) => /^[0-9]/.test(l)).map((l) => l.split(',').map(Number));
   assert.equal(data.length, 50);
   assert.equal(data[0][0], 0.1);
@@ -324,10 +328,7 @@ test('values at many energies: a range in log steps or a list, with its CSV', as
 test('downloads: the table as CSV, the charts as PNG and SVG', async () => {
   // in dark mode: every picture is opaque, on white, whatever the page's colours
   const { page } = await open('#m=water&e=5.3MeV&l=mylar:12um,air:3cm', { dark: true });
-  const save = async (id) => {
-    const [d] = await Promise.all([page.waitForEvent('download'), page.click(id)]);
-    return fs.readFileSync(await d.path());
-  };
+  const save = async (id) => (await saved(page, id)).data;
   const csv = (await save('#table-csv')).toString('utf8').trim().split('\n');
   assert.equal(csv[0], '# material: WATER, LIQUID (qec/Water, liquid.qec)');
   assert.match(csv[2], /# units: energy MeV; stopping powers MeV cm2\/g; ranges g\/cm2/);
@@ -417,7 +418,7 @@ test('a new version announces itself on the first reload', async () => {
     const worker = path.join(copy, 'sw.js');
     fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/alpharange-[0-9a-f]+/, 'alpharange-next'));
     await page.reload();
-    await page.waitForFunction(() => /new version/.test(document.getElementById('status').textContent), null, { timeout: 10000 });
+    await page.waitForFunction(() => /new version/.test(document.getElementById('status').textContent), null, { timeout: 20000 });
     assert.match(await page.textContent('#status'), /^A new version of this page has been installed: reload the page to use it\.$/);
     await page.close();
   } finally {

@@ -58,10 +58,7 @@ val Materials() {
 
 // A user's material: the table computed from its description, written among the user's tables.
 val UserMaterial(val d) {
-    const auto text = [&](const char* key) {
-        const val x = d[key];
-        return x.isString() ? x.as<std::string>() : std::string();
-    };
+    const auto text = [&](const char* key) { return StringField(d, key); };
     const Result<physics::MaterialDescription> description =
         physics::DescriptionFromText({.formula = text("formula"),
                                       .fractions = text("fractions"),

@@ -163,34 +163,26 @@ val Rows(const std::string& material) {
     return v;
 }
 
-calc::QuantityKind KindNamed(const std::string& kind) {
-    return kind == "energy"      ? calc::QuantityKind::Energy
-           : kind == "thickness" ? calc::QuantityKind::Thickness
-                                 : calc::QuantityKind::StoppingPower;
-}
-
-// A quantity typed in a box: {value, unit, base} or the message.
-val Quantity(const std::string& text, const std::string& kind) {
-    const calc::Result<calc::Quantity> q = calc::ParseQuantity(text, KindNamed(kind));
+// {value, unit, base} of a quantity read, or the message.
+val QuantityValue(const calc::Result<calc::Quantity>& q) {
     if (!q) return Failure(q.error());
     val v = val::object();
     v.set("value", q->value);
     v.set("unit", std::string(q->unit.symbol));
     v.set("base", calc::InBase(*q));
     return v;
+}
+
+// A quantity typed in a box.
+val Quantity(const std::string& text, const std::string& kind) {
+    return QuantityValue(calc::ParseQuantity(text, KindNamed(kind)));
 }
 
 // A quantity typed in a box with the unit named chosen beside it (calc::ParseQuantityIn).
 val QuantityIn(const std::string& text, const std::string& kind, const std::string& chosen) {
     const calc::Result<calc::Unit> u = calc::FindUnit(chosen, KindNamed(kind));
     if (!u) return Failure(u.error());
-    const calc::Result<calc::Quantity> q = calc::ParseQuantityIn(text, KindNamed(kind), *u);
-    if (!q) return Failure(q.error());
-    val v = val::object();
-    v.set("value", q->value);
-    v.set("unit", std::string(q->unit.symbol));
-    v.set("base", calc::InBase(*q));
-    return v;
+    return QuantityValue(calc::ParseQuantityIn(text, KindNamed(kind), *u));
 }
 
 // value in the base unit of the unit named symbol, expressed in that unit (MeV to keV...).

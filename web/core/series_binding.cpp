@@ -22,16 +22,10 @@ using emscripten::val;
 namespace alpharange::web {
 namespace {
 
-calc::QuantityKind KindOf(const std::string& kind) {
-    return kind == "energy"      ? calc::QuantityKind::Energy
-           : kind == "thickness" ? calc::QuantityKind::Thickness
-                                 : calc::QuantityKind::StoppingPower;
-}
-
 // Every unit of kind, as [{symbol, shown}], in the registry's order.
 val Units(const std::string& kind) {
     val list = val::array();
-    for (const calc::Unit& u : calc::UnitsOf(KindOf(kind))) {
+    for (const calc::Unit& u : calc::UnitsOf(KindNamed(kind))) {
         val item = val::object();
         item.set("symbol", std::string(u.symbol));
         item.set("shown", std::string(calc::EntryOf(u).shown));
@@ -45,10 +39,7 @@ val Units(const std::string& kind) {
 val Energies(val spec, const std::string& unitSymbol) {
     const calc::Result<calc::Unit> unit = calc::FindUnit(unitSymbol, calc::QuantityKind::Energy);
     if (!unit) return Failure(unit.error());
-    const auto text = [&](const char* key) {
-        const val x = spec[key];
-        return x.isString() ? x.as<std::string>() : std::string();
-    };
+    const auto text = [&](const char* key) { return StringField(spec, key); };
     calc::Result<std::vector<double>> energies = calc::Error{""};
     if (spec["list"].isString()) {
         energies = calc::EnergyList(text("list"), *unit);

@@ -203,10 +203,7 @@ val BraggOf(const StackRun& run) {
 
 // One layer typed in the page's boxes: {material, density, thickness}.
 calc::Result<calc::Layer> LayerOfPage(const val& box, std::size_t number) {
-    const auto text = [&](const char* key) {
-        const val x = box[key];
-        return x.isString() ? x.as<std::string>() : std::string();
-    };
+    const auto text = [&](const char* key) { return StringField(box, key); };
     const std::string material = text("material"), density = text("density"),
                       thickness = text("thickness");
     calc::Result<calc::Layer> layer =

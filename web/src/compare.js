@@ -4,7 +4,7 @@
 // picture and its data as CSV. The values and units come from the module (columnsIn, units).
 import uPlot from 'uplot';
 import { download, csvField, savePicture } from './download.js';
-import { $, page, setText, num, announce } from './state.js';
+import { $, page, setText, num, announce, fillUnits } from './state.js';
 import { chartSize, colours, axis } from './charts.js';
 
 const quantities = [
@@ -20,15 +20,6 @@ const palette = { light: ['#0550ae', '#9a3d00', '#116329', '#8250df', '#b3261e',
 let chart = null;
 let chosen = []; // the materials added, by the name typed; none: the material shown
 let drawn = null; // what the chart shows, for its downloads
-
-function fillUnits(id, kind, only, selected) {
-  const select = $(id);
-  if (select.options.length) return;
-  for (const u of page.core.units(kind)) {
-    if (only && !only.includes(u.symbol)) continue;
-    select.append(new Option(u.shown, u.symbol, false, u.symbol === selected));
-  }
-}
 
 // The series the controls ask for, each material's values from the module.
 function gather() {
@@ -153,9 +144,9 @@ function csv() {
 }
 
 export function bindCompare() {
-  fillUnits('compare-stopping-unit', 'stopping', null, 'MeV cm2/g');
-  fillUnits('compare-range-unit', 'thickness', null, 'g/cm2');
-  fillUnits('compare-energy-unit', 'energy', ['MeV', 'MeV/u', 'keV'], 'MeV');
+  fillUnits('compare-stopping-unit', 'stopping', 'MeV cm2/g');
+  fillUnits('compare-range-unit', 'thickness', 'g/cm2');
+  fillUnits('compare-energy-unit', 'energy', 'MeV', ['keV', 'MeV', 'MeV/u']);
   for (const id of ['compare-stopping-unit', 'compare-range-unit', 'compare-energy-unit', 'compare-logx', 'compare-logy',
     ...quantities.map((q) => `compare-${q.key}`)]) {
     $(id).addEventListener('change', renderCompare);

@@ -2,15 +2,9 @@
 // energy or its logarithm) or a typed list, every column in the units chosen, and its CSV at full
 // precision. The energies and the values come from the module (energies, columnsIn).
 import { download } from './download.js';
-import { $, page, setText, num, cell } from './state.js';
+import { $, page, setText, num, cell, fillUnits } from './state.js';
 
 let shown = null; // the values in the table, for the CSV
-
-function fillUnits(id, kind, selected) {
-  const select = $(id);
-  if (select.options.length) return;
-  for (const u of page.core.units(kind)) select.append(new Option(u.shown, u.symbol, false, u.symbol === selected));
-}
 
 export function renderSeries() {
   if (!page.core) return;

@@ -47,7 +47,8 @@ async function start() {
   listMaterials();
   restore(location.hash);
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    navigator.serviceWorker.register('sw.js').catch(() => {});
+    // asked at once to look for a new version, rather than when the browser gets round to it
+    navigator.serviceWorker.register('sw.js').then((r) => r.update()).catch(() => {});
   }
 }
 

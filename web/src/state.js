@@ -65,3 +65,14 @@ export async function copy(text, done) {
     announce('The clipboard cannot be written here; use the CSV download.');
   }
 }
+
+// A select of the units of kind (energy, thickness, stopping) the module's registry lists, filled
+// once: only those of only when given, selected chosen.
+export function fillUnits(id, kind, chosen, only = null) {
+  const select = $(id);
+  if (select.options.length) return;
+  for (const u of page.core.units(kind)) {
+    if (only && !only.includes(u.symbol)) continue;
+    select.append(new Option(u.shown, u.symbol, false, u.symbol === chosen));
+  }
+}
