@@ -406,8 +406,10 @@ test('a new version announces itself on the first reload', async () => {
   const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'alpharange-site-'));
   fs.cpSync(site, copy, { recursive: true });
   const other = await serve(copy);
+  // a browser of its own: one taken offline and back keeps its workers from the network
+  const own = await launch();
   try {
-    const page = await browser.context.newPage();
+    const page = await own.context.newPage();
     await page.goto(`${other.url}#m=water&e=5.3MeV`);
     await page.evaluate(async () => {
       await navigator.serviceWorker.ready;
@@ -422,6 +424,7 @@ test('a new version announces itself on the first reload', async () => {
     assert.match(await page.textContent('#status'), /^A new version of this page has been installed: reload the page to use it\.$/);
     await page.close();
   } finally {
+    await own.close();
     other.stop();
     fs.rmSync(copy, { recursive: true, force: true });
   }

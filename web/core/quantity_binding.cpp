@@ -220,7 +220,6 @@ std::string LengthShown(double um, val sigmaUm) {
 }
 
 std::string Shortest(double v) { return FormatShortest(v); }
-std::string Scientific(double v) { return FormatScientific(v); }
 
 }  // namespace
 }  // namespace alpharange::web
@@ -238,5 +237,4 @@ EMSCRIPTEN_BINDINGS(alpharange_quantities) {
     emscripten::function("figures", &Figures);
     emscripten::function("valueShown", &ValueShown);
     emscripten::function("lengthShown", &LengthShown);
-    emscripten::function("scientific", &Scientific);
 }
