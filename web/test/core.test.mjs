@@ -137,6 +137,18 @@ test('an ion through a stack of layers, spreads included', { skip: notBuilt }, (
   }
 });
 
+test("four figures as the command's text writes them, on the module's own C library", { skip: notBuilt }, () => {
+  const energies = Array.from({ length: 400 }, () => String(logUniform(0.001, 1000)));
+  const rows = native(['at', 'water', ...energies]).out.trim().split('\n').slice(-energies.length);
+  const json = JSON.parse(native(['at', 'water', ...energies, '--json']).out).rows;
+  rows.forEach((line, k) => {
+    const words = line.trim().split(/\s+/);
+    const r = json[k];
+    assert.deepEqual([words[0], words[1], words[2], words[3], words[8]],
+      [r.energy_MeV, r.electronic_MeV_cm2_g, r.nuclear_MeV_cm2_g, r.total_MeV_cm2_g, r.detour].map((v) => core.figures(v)), line);
+  });
+});
+
 // The command's prose, its lines joined back into sentences: under the rows of through, above
 // the column captions of at.
 const flat = (t) => t.replace(/\s+/g, ' ').trim();
