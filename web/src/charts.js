@@ -4,7 +4,7 @@ import uPlot from 'uplot';
 import { download, savePicture } from './download.js';
 import { $, page, setText, num, shown, announce } from './state.js';
 import { selectRow } from './table.js';
-import { tickText } from './ticks.js';
+import { tickText, thinned } from './ticks.js';
 
 let chart = null;
 let bragg = null;
@@ -25,7 +25,11 @@ export function colours() {
 
 export function axis(label, c) {
   return { label, stroke: c.axis, grid: { stroke: c.grid, width: 1 }, ticks: { stroke: c.grid },
-           values: (u, splits) => splits.map((v) => (v === null || v === undefined ? '' : tickText(v))) };
+           values: (u, splits, axisIdx) => {
+             const texts = splits.map((v) => (v === null || v === undefined ? '' : tickText(v)));
+             // across the bottom, a narrow chart keeps only as many numbers as fit
+             return u.axes[axisIdx].side === 2 ? thinned(texts, u.bbox.width / devicePixelRatio) : texts;
+           } };
 }
 
 export function renderChart() {

@@ -10,3 +10,13 @@ export function tickText(v) {
   }
   return String(Number(v.toPrecision(3)));
 }
+
+// The numbers of ticks laid side by side along width pixels: every k-th kept (the smallest k that
+// leaves about minGap pixels for each), the others written "", so that a narrow axis's numbers
+// never run into each other.
+export function thinned(texts, width, minGap = 44) {
+  const shown = texts.filter((t) => t !== '').length;
+  const every = Math.max(1, Math.ceil((shown * minGap) / Math.max(width, 1)));
+  let k = 0;
+  return texts.map((t) => (t === '' ? '' : (k++ % every === 0 ? t : '')));
+}
