@@ -47,10 +47,14 @@ fs.writeFileSync(path.join(site, 'tables.json'), JSON.stringify(files));
 const cached = fs.readdirSync(site).filter((f) => f !== 'sw.js').sort();
 const hash = crypto.createHash('sha256');
 for (const f of cached) hash.update(f).update(fs.readFileSync(path.join(site, f)));
+const cacheName = `alpharange-${hash.digest('hex').slice(0, 12)}`;
 const worker = fs.readFileSync(path.join(here, 'src/sw.js'), 'utf8')
-  .replace('__CACHE_NAME__', `alpharange-${hash.digest('hex').slice(0, 12)}`)
+  .replace('__CACHE_NAME__', cacheName)
   .replace('__FILES__', JSON.stringify(['./', ...cached.map((f) => `./${f}`)]));
 fs.writeFileSync(path.join(site, 'sw.js'), worker);
+// The page names the version it belongs to, as the worker does (main.js compares them).
+const page = path.join(site, 'index.html');
+fs.writeFileSync(page, fs.readFileSync(page, 'utf8').replace('__CACHE_NAME__', cacheName));
 
 let total = 0;
 for (const f of fs.readdirSync(site)) total += fs.statSync(path.join(site, f)).size;

@@ -419,6 +419,9 @@ test('a new version announces itself on the first reload', async () => {
     });
     const worker = path.join(copy, 'sw.js');
     fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/alpharange-[0-9a-f]+/, 'alpharange-next'));
+    // published later than the first visit: the server's dates are in whole seconds
+    const later = new Date(Date.now() + 5000);
+    fs.utimesSync(worker, later, later);
     await page.reload();
     await page.waitForFunction(() => /new version/.test(document.getElementById('status').textContent), null, { timeout: 20000 });
     assert.match(await page.textContent('#status'), /^A new version of this page has been installed: reload the page to use it\.$/);

@@ -12,14 +12,22 @@ import { bindTable } from './table.js';
 import { bindCompare } from './compare.js';
 import { bindSeries } from './energies.js';
 
-// A page served by an earlier version's worker learns of a new one when it takes over (which may
-// be before the module has loaded, so this listens from the start).
+// A page served by an earlier version's worker learns of a new one from the worker in control,
+// asked at start and whenever the control changes (which may be before this module has run): it
+// names its version, and the page the version it belongs to.
 function announceNewVersion() {
-  if (!('serviceWorker' in navigator) || !navigator.serviceWorker.controller) return;
-  navigator.serviceWorker.addEventListener('controllerchange', () => {
-    newVersion = true;
-    setText('status', 'A new version of this page has been installed: reload the page to use it.');
+  if (!('serviceWorker' in navigator)) return;
+  const sw = navigator.serviceWorker;
+  sw.addEventListener('message', (e) => {
+    if (e.data?.version && e.data.version !== document.documentElement.dataset.version) {
+      newVersion = true;
+      setText('status', 'A new version of this page has been installed: reload the page to use it.');
+    }
   });
+  const ask = () => sw.controller?.postMessage('version');
+  sw.addEventListener('controllerchange', ask);
+  sw.startMessages();
+  ask();
 }
 let newVersion = false;
 

@@ -1,5 +1,7 @@
 // Keeps the page, the module and the tables for use without a network: every file is cached on
-// the first visit, and served from the cache first afterwards.
+// the first visit, and served from the cache first afterwards. Asked, it names its version (the
+// cache's name, which the page it belongs to carries too), so that a page of an earlier one can
+// tell that a new version took over.
 const CACHE = '__CACHE_NAME__';
 const FILES = __FILES__;
 
@@ -23,4 +25,8 @@ self.addEventListener('fetch', (event) => {
       return hit ?? fetch(event.request);
     }),
   );
+});
+
+self.addEventListener('message', (event) => {
+  if (event.data === 'version') event.source?.postMessage({ version: CACHE });
 });
