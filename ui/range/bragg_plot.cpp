@@ -92,9 +92,10 @@ void BraggPlot::SetModel(BraggPlotModel model) {
                 calc::ReadableLengthText(um * 1e-4, std::nullopt, calc::UnitText::Shown));
         };
         const auto k = static_cast<std::size_t>(peak);
-        summary = QStringLiteral("Peak %1 keV/µm at %2")
-                      .arg(QString::fromStdString(calc::FourFigures(model_.stoppingKeVPerUm[k])),
-                           length(model_.depthUm[k]));
+        summary =
+            QStringLiteral("Peak %1 keV/µm at %2")
+                .arg(QString::fromStdString(calc::ReadableFigures(model_.stoppingKeVPerUm[k])),
+                     length(model_.depthUm[k]));
         if (model_.stopUm) summary += QStringLiteral("; stops at %1").arg(length(*model_.stopUm));
     }
     setAccessibleDescription(summary);

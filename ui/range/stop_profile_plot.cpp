@@ -29,7 +29,7 @@ std::string AxisText(const StopProfileModel& m, double v) {
         return calc::ReadableLengthText(v * 1e-4, std::nullopt, calc::UnitText::Shown);
     if (m.depthUnit == "g/cm²")
         return calc::ReadableMassThicknessText(v, std::nullopt, calc::UnitText::Shown);
-    return calc::FourFigures(v) + (m.depthUnit == "°" ? "" : " ") + m.depthUnit;
+    return calc::ReadableFigures(v) + (m.depthUnit == "°" ? "" : " ") + m.depthUnit;
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace alpharange {
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString Shown(double v) { return Q(calc::FourFigures(v)); }
+QString Shown(double v) { return Q(calc::ReadableFigures(v)); }
 QString Percent(double fraction) { return Shown(100 * fraction) + QStringLiteral(" %"); }
 
 constexpr std::uint64_t MaxIons = 1'000'000'000;
