@@ -303,7 +303,8 @@ void RangeWindow::BuildControls() {
 
     // Where ions stop, beside the Bragg curve.
     StopIons = new StopView;
-    StopIons->StopProfile->setMinimumSize(240, 90);
+    // low enough that its rows of controls above it still fit 1366 x 768 at scale 2
+    StopIons->StopProfile->setMinimumSize(240, 64);
     auto* curves = new QSplitter(Qt::Horizontal);
     curves->setObjectName(QStringLiteral("RangeCurves"));
     curves->addWidget(bragg);

@@ -156,24 +156,15 @@ StopView::StopView(QWidget* parent) : QGroupBox(QStringLiteral("Where ions stop"
     row->addWidget(IonsBox);
     row->addWidget(seedLabel);
     row->addWidget(SeedBox);
-    // what the ions do to the target: the displacement energies and the cascades
+    row->addWidget(RunButton);
+    row->addWidget(CancelButton);
+    row->addStretch();
+    // What the ions do to the target (the displacement energies and the cascades) and what the
+    // plot shows of a run, on a row of their own: Run stays in sight in the narrowest window.
     auto* displacementLabel = new QLabel(QStringLiteral("Displacement ener&gy (eV)"), this);
     displacementLabel->setBuddy(DisplacementBox);
     DisplacementBox->setFixedWidth(
         DisplacementBox->fontMetrics().horizontalAdvance(QStringLiteral("Si=15,C=28")) + 12);
-    row->addWidget(displacementLabel);
-    row->addWidget(DisplacementBox);
-    row->addWidget(CascadesBox);
-    row->addWidget(RunButton);
-    row->addWidget(CancelButton);
-    row->addStretch();
-    // The progress with the message beside it: a refusal or what the run is doing.
-    auto* status = new QHBoxLayout;
-    Progress->setFixedWidth(
-        Progress->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")));
-    status->addWidget(Progress, 0, Qt::AlignTop);
-    status->addWidget(StopMessage, 1);
-    // What the plot shows of a run.
     PlotChoice = Named(new QComboBox(this), QStringLiteral("StopPlotChoice"),
                        QStringLiteral("What the plot shows"));
     PlotChoice->addItems({QStringLiteral("Depth profiles"), QStringLiteral("Energy spectrum"),
@@ -182,11 +173,23 @@ StopView::StopView(QWidget* parent) : QGroupBox(QStringLiteral("Where ions stop"
         QStringLiteral("The depth profiles, or the energies or the angles of the ions that leave"));
     auto* plotLabel = new QLabel(QStringLiteral("Plo&t"), this);
     plotLabel->setBuddy(PlotChoice);
-    // beside the message, which takes what room is left: the view grows no wider
-    status->addWidget(plotLabel, 0, Qt::AlignTop);
-    status->addWidget(PlotChoice, 0, Qt::AlignTop);
+    auto* target = new QHBoxLayout;
+    target->addWidget(displacementLabel);
+    target->addWidget(DisplacementBox);
+    target->addWidget(CascadesBox);
+    target->addSpacing(12);
+    target->addWidget(plotLabel);
+    target->addWidget(PlotChoice);
+    target->addStretch();
+    // The progress with the message beside it: a refusal or what the run is doing.
+    auto* status = new QHBoxLayout;
+    Progress->setFixedWidth(
+        Progress->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")));
+    status->addWidget(Progress, 0, Qt::AlignTop);
+    status->addWidget(StopMessage, 1);
     auto* all = new QVBoxLayout(this);
     all->addLayout(row);
+    all->addLayout(target);
     all->addLayout(status);
     all->addWidget(StopResult);
     all->addWidget(StopProfile, 1);
