@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ion_beam/kinematics.h"
+#include "ion_beam/portable_math.h"
 
 namespace alpharange::ion_beam {
 namespace {
@@ -18,7 +19,7 @@ ScreenedCrossSection::ScreenedCrossSection(Screening screening, const Collision&
                                            double k)
     : screening_(screening) {
     const double x = c.m1 / c.m2;
-    const double s = std::sin(theta), cs = std::cos(theta);
+    const double s = Sine(theta), cs = Cosine(theta);
     const double root = std::sqrt(std::max(0.0, 1 - x * x * s * s));
     // The sign of the solution: the + root unless k is the smaller of two (m1 > m2).
     const KinematicFactors both = KinematicFactor(c.m1, c.m2, theta);
@@ -31,7 +32,7 @@ ScreenedCrossSection::ScreenedCrossSection(Screening screening, const Collision&
     // Andersen, Besenbacher, Loftager and Moller, Phys. Rev. A 21 (1980) 1891.
     v1KeV_ =
         0.04873 * c.z1 * c.z2 * std::sqrt(std::pow(c.z1, 2.0 / 3.0) + std::pow(c.z2, 2.0 / 3.0));
-    halfSine_ = std::sin(CentreOfMassAngle(c.m1, c.m2, theta, k) / 2);
+    halfSine_ = CentreOfMassHalfAngleSine(c.m1, c.m2, theta, k);
     lEcuyer_ = 0.049 * c.z1 * std::pow(c.z2, 4.0 / 3.0);
 }
 

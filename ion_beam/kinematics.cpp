@@ -4,11 +4,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "ion_beam/portable_math.h"
+
 namespace alpharange::ion_beam {
 
 KinematicFactors KinematicFactor(double m1, double m2, double theta) {
     KinematicFactors out;
-    const double s = std::sin(theta), c = std::cos(theta);
+    const double s = Sine(theta), c = Cosine(theta);
     const double d = m2 * m2 - m1 * m1 * s * s;
     if (d < 0) return out;
     const double root = std::sqrt(d);
@@ -31,23 +33,35 @@ double CentreOfMassAngle(double m1, double m2, double theta, double k) {
     // The laboratory velocity ratio v1/v0 = sqrt(k); in the centre of mass the projectile moves
     // with v0 m2 / (m1 + m2) both before and after.
     const double v = std::sqrt(k);
-    const double vx = v * std::cos(theta) - m1 / (m1 + m2);
-    const double vy = v * std::sin(theta);
+    const double vx = v * Cosine(theta) - m1 / (m1 + m2);
+    const double vy = v * Sine(theta);
     return std::atan2(vy, vx);
 }
 
-double ExitAngle(Geometry geometry, double theta, double alpha, double phi) {
+double CentreOfMassHalfAngleSine(double m1, double m2, double theta, double k) {
+    const double v = std::sqrt(k);
+    const double vx = v * Cosine(theta) - m1 / (m1 + m2);
+    const double vy = v * Sine(theta);
+    // sin(t/2) = sqrt((1 - cos t) / 2), which loses no digits backwards of 90 degrees
+    return std::sqrt(0.5 * (1 - vx / std::sqrt(vx * vx + vy * vy)));
+}
+
+double ExitCosine(Geometry geometry, double theta, double alpha, double phi) {
     switch (geometry) {
         case Geometry::Ibm:
-            return std::fabs(std::numbers::pi - theta - alpha);
+            return Cosine(std::numbers::pi - theta - alpha);
         case Geometry::Cornell:
-            return std::acos(std::clamp(-std::cos(theta) * std::cos(alpha), -1.0, 1.0));
+            return std::clamp(-Cosine(theta) * Cosine(alpha), -1.0, 1.0);
         case Geometry::General:
             break;
     }
-    const double c =
-        -std::cos(theta) * std::cos(alpha) + std::sin(theta) * std::sin(alpha) * std::cos(phi);
-    return std::acos(std::clamp(c, -1.0, 1.0));
+    return std::clamp(-Cosine(theta) * Cosine(alpha) + Sine(theta) * Sine(alpha) * Cosine(phi),
+                      -1.0, 1.0);
+}
+
+double ExitAngle(Geometry geometry, double theta, double alpha, double phi) {
+    if (geometry == Geometry::Ibm) return std::fabs(std::numbers::pi - theta - alpha);
+    return std::acos(ExitCosine(geometry, theta, alpha, phi));
 }
 
 }  // namespace alpharange::ion_beam

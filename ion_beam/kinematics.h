@@ -21,6 +21,8 @@ KinematicFactors KinematicFactor(double m1, double m2, double theta);
 // The centre-of-mass angle of laboratory angle theta for the solution of KinematicFactor with
 // factor k: from tan theta = sin t / (cos t + m1 / m2).
 double CentreOfMassAngle(double m1, double m2, double theta, double k);
+// sin(t/2) of that angle t, from its cosine: what the screening needs, without an arctangent.
+double CentreOfMassHalfAngleSine(double m1, double m2, double theta, double k);
 
 // How the detector sees the sample. The incidence angle alpha is between the beam and the
 // sample's inward normal, the exit angle beta between the normal and the path to the detector,
@@ -31,5 +33,10 @@ double CentreOfMassAngle(double m1, double m2, double theta, double k);
 // = 0 is IBM, pi/2 Cornell).
 enum class Geometry { Ibm, Cornell, General };
 double ExitAngle(Geometry geometry, double theta, double alpha, double phi = 0);
+// cos beta, which the spectrum's paths take (without the arccosine and back).
+double ExitCosine(Geometry geometry, double theta, double alpha, double phi = 0);
+
+// The sines and cosines here and in the cross section are ion_beam/portable_math.h's, so that
+// every build gives the same bits.
 
 }  // namespace alpharange::ion_beam

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "ion_beam/portable_math.h"
+
 namespace alpharange::ion_beam {
 namespace {
 
-double Phi(double t) { return 0.5 * std::erfc(-t / std::numbers::sqrt2); }
+double Phi(double t) { return 0.5 * Erfc(-t / std::numbers::sqrt2); }
 
 // Taylor series of H about the centres of intervals of width 1/4. Its derivatives are known in
 // closed form, H' = Phi, H'' = phi and H^(n) = (-1)^n He_(n-2) phi for n >= 2 (He the probabilists'

@@ -8,6 +8,7 @@
 
 #include "calc/columns.h"
 #include "ion_beam/pile_up.h"
+#include "ion_beam/portable_math.h"
 #include "ion_beam/smoothed_box.h"
 #include "ion_beam/straight_path.h"
 #include "physics/elements.h"
@@ -48,11 +49,11 @@ double DetectorFwhmKeV(const Experiment& setup, int z, double keV) {
 double GeometricAngleDeviation(const Experiment& s) {
     if (!(s.detectorDistanceMm > 0)) return 0;
     const double alpha = s.alphaDeg * Degree;
-    const double beta = ExitAngle(s.geometry, s.thetaDeg * Degree, alpha, s.phiDeg * Degree);
+    const double cosBeta = ExitCosine(s.geometry, s.thetaDeg * Degree, alpha, s.phiDeg * Degree);
     const double detector = s.detectorDiameterMm / (4 * s.detectorDistanceMm);
-    const double spot =
-        s.beamSpotMm * std::cos(beta) / (4 * s.detectorDistanceMm * std::cos(alpha));
-    return std::hypot(detector, spot);
+    const double spot = s.beamSpotMm * cosBeta / (4 * s.detectorDistanceMm * Cosine(alpha));
+    return std::sqrt(detector * detector +
+                     spot * spot);  // not hypot: the same bits in every C library
 }
 
 calc::Result<void> CheckExperiment(const Experiment& s) {
@@ -182,12 +183,11 @@ calc::Result<Spectrum> Simulate(const std::vector<SampleLayer>& sample, const Ex
                     for (int side = 0; side < 3; ++side) {
                         const double t = theta + (side - 1) * h;
                         const KinematicFactors f = KinematicFactor(ionMass, iso.massU, t);
-                        const double b = ExitAngle(setup.geometry, t, alpha, setup.phiDeg * Degree);
-                        valid[side] =
-                            t < std::numbers::pi && f.count > 0 && b < std::numbers::pi / 2;
-                        e[side] = valid[side]
-                                      ? path.At(layer, depth, f.k[0], 1 / std::cos(b)).detected
-                                      : 0;
+                        const double cosBeta =
+                            ExitCosine(setup.geometry, t, alpha, setup.phiDeg * Degree);
+                        valid[side] = t < std::numbers::pi && f.count > 0 && cosBeta > 0;
+                        e[side] =
+                            valid[side] ? path.At(layer, depth, f.k[0], 1 / cosBeta).detected : 0;
                     }
                     const int lo = valid[0] ? 0 : 1, hi = valid[2] ? 2 : 1;
                     if (lo == hi || !valid[1]) return 0.0;

@@ -6,6 +6,7 @@
 
 #include "calc/columns.h"
 #include "calc/energy_for_range.h"
+#include "ion_beam/portable_math.h"
 #include "ion_beam/spectrum.h"
 
 namespace alpharange::ion_beam {
@@ -71,11 +72,11 @@ double StraightPath::SignalDepth(std::size_t layer, double k, double cut) const 
 StraightPath MakeStraightPath(const std::vector<SampleLayer>& sample, const Experiment& setup) {
     constexpr double degree = std::numbers::pi / 180;
     const double theta = setup.thetaDeg * degree, alpha = setup.alphaDeg * degree;
-    const double beta = ExitAngle(setup.geometry, theta, alpha, setup.phiDeg * degree);
     const double ionMass = setup.ionMassNumber == 3 ? Helium3AtomU : Helium4AtomU;
     StraightPath path;
-    path.inFactor = 1 / std::cos(alpha);
-    path.outFactor = 1 / std::cos(beta);
+    // the spectrum's own cosines, the same bits in every build (ion_beam/portable_math.h)
+    path.inFactor = 1 / Cosine(alpha);
+    path.outFactor = 1 / ExitCosine(setup.geometry, theta, alpha, setup.phiDeg * degree);
     path.straggling = setup.straggling;
     const double spread = setup.energySpreadFwhmKeV / 2.3548200450309493 / 1000;
     double e = setup.energyMeV, var = spread * spread;

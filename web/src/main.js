@@ -8,6 +8,7 @@ import {
   renderLayers, readLayers, updateStack, ownNamed, makeOwn,
 } from './form.js';
 import { bindCharts } from './charts.js';
+import { bindRbs } from './rbs.js';
 import { bindTable } from './table.js';
 import { bindCompare } from './compare.js';
 import { bindSeries } from './energies.js';
@@ -142,6 +143,7 @@ function bind() {
     $('layer-rows').lastChild.querySelector('input').focus();
   });
   $('own-form').addEventListener('submit', computeOwn);
+  bindRbs();
   bindCharts();
   bindTable();
   bindCompare();

@@ -7,20 +7,11 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { built, loadCore, nativeCalc, nativeDir, nativeTables, notBuilt } from './load-core.mjs';
+import { random } from './seeded-random.mjs';
 
 const core = built ? await loadCore() : null;
 const materials = built ? core.materials() : [];
 
-// A small seeded generator, so that a failing case can be run again.
-function random(seed) {
-  let s = seed >>> 0;
-  return () => {
-    s = (s + 0x6d2b79f5) >>> 0;
-    let t = Math.imul(s ^ (s >>> 15), 1 | s);
-    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 const rand = random(Number(process.env.ALPHARANGE_WEB_SEED ?? 24));
 const pick = (list) => list[Math.floor(rand() * list.length)];
 const logUniform = (lo, hi) => lo * Math.pow(hi / lo, rand());
