@@ -91,12 +91,13 @@ test("the spectrum of the sample as typed, on every edit, is the command's", asy
     '--theta', '165', '--geometry', 'cornell', '--alpha', '30', '--resolution', '18', '--no-straggling', '--csv']));
 
   // a layer of a formula at a density, and the readout under the cursor
-  await page.selectOption('#rbs-layer-1-kind', 'formula');
   await page.fill('#rbs-layer-1-material', 'HfO2');
   await page.fill('#rbs-layer-1-density', '9.68');
   await page.fill('#rbs-layer-1-thickness', '10nm');
   assert.equal(await page.textContent('#rbs-error'), '');
   assert.deepEqual(await legend(page), ['Channel', 'Total', 'Au', 'O', 'Hf', 'Si']);
+  // hafnium has no table of its own: the core's note says so, with the estimate's expected error
+  assert.match(await page.textContent('#rbs-notes'), /Note: layer 2 \(HfO2@9\.68\): Hf has no table of its own; .*expected error/);
   const box = await chartBox(page);
   await page.mouse.move(box.x + 1, box.y + box.height / 2);
   assert.match(await page.textContent('#rbs-readout'), /^Channel 0: 0\.000E\+00 to 2\.000E\+00 keV, simulated 0\.000E\+00 counts\.$/);

@@ -9,16 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "calc/message_text.h"
 #include "calc/quantity.h"
+#include "data/number_format.h"
 #include "data/read_decimal.h"
 #include "ion_beam/counts_text.h"
 #include "ion_beam/experiment_text.h"
@@ -26,8 +23,6 @@
 #include "ion_beam/sample_text.h"
 #include "ion_beam/spectrum.h"
 #include "ion_beam/spectrum_csv.h"
-#include "physics/material_description.h"
-#include "physics/user_table.h"
 #include "web/core/session.h"
 #include "web/core/values.h"
 
@@ -129,84 +124,22 @@ SetupRead ReadSetup(const val& s) {
     return r;
 }
 
-// The tables of the formulas typed in layers, computed once each and kept in the module's file
-// system under a name of their text, so that the workspace reads each as any other table. At most
-// FormulaTablesKept are kept: a long session of typing holds no more.
-constexpr std::size_t FormulaTablesKept = 32;
-std::map<std::string, std::string>& FormulaTables() {
-    static std::map<std::string, std::string> files;  // formula and density -> path
-    return files;
-}
-
-std::string HashName(const std::string& text) {
-    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    char name[24];
-    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(h));
-    return name;
-}
-
-// The path of the table of a formula (or weight fractions) at density, made when first asked.
-calc::Result<std::string> FormulaTable(const std::string& formula, const std::string& density) {
-    const std::string key = formula + '\n' + density;
-    std::map<std::string, std::string>& files = FormulaTables();
-    if (const auto it = files.find(key); it != files.end()) return it->second;
-    const bool fractions = formula.find(':') != std::string::npos;
-    const Result<physics::MaterialDescription> description =
-        physics::DescriptionFromText({.formula = fractions ? "" : formula,
-                                      .fractions = fractions ? formula : "",
-                                      .density = density,
-                                      .title = formula});
-    if (!description) return calc::Error{description.error()};
-    const physics::UserTableOutcome made = physics::MakeUserTable({.description = *description});
-    if (!made.made) return calc::Error{made.made.error()};
-    if (files.size() >= FormulaTablesKept) {
-        for (const auto& [k, path] : files) std::filesystem::remove(path);
-        files.clear();
-        PageTables().ForgetLoaded();
-    }
-    const std::string path = "/formulas/qec/" + HashName(key) + ".qec";
-    std::error_code ec;
-    std::filesystem::create_directories("/formulas/qec", ec);
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    const std::string& text = made.made->text;
-    const bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if ((out && std::fclose(out) != 0) || !written)
-        return calc::Error{path + ": cannot be written"};
-    files.emplace(key, path);
-    return path;
-}
-
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
-// The sample the layer rows give: {material, density, thickness, substrate, formula} each, the
-// material a table's name (at the density, when one is typed) or, with formula, a formula or
-// weight fractions at the density. Refusals name the layer as the command's do.
+// The sample the layer rows give: {material, density, thickness, substrate} each, read as the
+// command reads its words: the material a table's name (at the density, when one is typed) or a
+// formula with its density; refusals name the layer as the command's do.
 struct SampleRead {
     ion_beam::Sample sample;
     std::vector<std::string> notes;
 };
 
 calc::Result<SampleRead> ReadSample(const val& rows) {
-    // The rows as the command's words: MATERIAL THICKNESS pairs, "substrate" for a last layer.
+    // MATERIAL[@G_CM3] THICKNESS pairs, "substrate" for a last layer without end
     std::vector<std::string> words;
-    std::vector<std::pair<std::string, std::string>> shown;  // a formula's table path and text
     const std::size_t n = rows["length"].as<std::size_t>();
     for (std::size_t k = 0; k < n; ++k) {
         const val row = rows[k];
         const std::string material = Text(row, "material"), density = Text(row, "density");
-        if (row["formula"].isTrue() && !material.empty()) {
-            const calc::Result<std::string> path = FormulaTable(material, density);
-            if (!path) return calc::Error{"layer " + std::to_string(k + 1) + ": " + path.error()};
-            words.push_back(*path);
-            shown.emplace_back(*path, material);
-        } else {
-            words.push_back(density.empty() ? material : material + "@" + density);
-        }
+        words.push_back(density.empty() ? material : material + "@" + density);
         words.push_back(row["substrate"].isTrue() ? "substrate" : Text(row, "thickness"));
     }
     const calc::Result<std::vector<ion_beam::SampleEntry>> entries =
@@ -215,17 +148,8 @@ calc::Result<SampleRead> ReadSample(const val& rows) {
     SampleRead read;
     calc::Result<ion_beam::Sample> sample =
         ion_beam::MakeSample(PageTables(), *entries, &read.notes);
-    if (!sample) {
-        std::string message = sample.error();
-        for (const auto& [path, text] : shown) ReplaceAll(message, path, text);
-        return calc::Error{message};
-    }
+    if (!sample) return sample.failure();
     read.sample = std::move(sample).value();
-    for (ion_beam::SampleLayer& layer : read.sample.layers)
-        for (const auto& [path, text] : shown)
-            if (layer.name == path) layer.name = text;
-    for (std::string& note : read.notes)
-        for (const auto& [path, text] : shown) ReplaceAll(note, path, text);
     return read;
 }
 
@@ -265,6 +189,32 @@ const char* KindName(ion_beam::PartialKind k) {
         default:
             return "layer";
     }
+}
+
+// The setup alpharange-rbs takes when an option is not given, keyed as the page's boxes (numbers as
+// their shortest text), so that the page's boxes start where the command does.
+val Defaults() {
+    const ion_beam::Experiment e;
+    const auto text = [](double v) { return FormatShortest(v); };
+    val v = val::object();
+    v.set("energy", text(e.energyMeV));
+    v.set("ion", e.ionMassNumber == 3 ? "he3" : "he4");
+    v.set("geometry", std::string(ion_beam::GeometryName(e.geometry)));
+    v.set("screening", std::string(ion_beam::ScreeningName(e.screening)));
+    v.set("straggling", e.straggling);
+    v.set("theta", text(e.thetaDeg));
+    v.set("alpha", text(e.alphaDeg));
+    v.set("phi", text(e.phiDeg));
+    v.set("solidAngle", text(e.solidAngleMsr));
+    v.set("ions", text(e.ions));
+    v.set("channels", std::to_string(e.channels));
+    v.set("slope", text(e.calibration.slopeKeVPerChannel));
+    v.set("offset", text(e.calibration.offsetKeV));
+    v.set("quadratic", text(e.calibration.quadraticKeV));
+    v.set("resolution", text(e.resolutionFwhmKeV));
+    v.set("spread", text(e.energySpreadFwhmKeV));
+    v.set("lowCut", text(e.lowCutKeV));
+    return v;
 }
 
 // The spectrum with the fields alpharange-rbs simulate --json names.
@@ -353,6 +303,7 @@ val Residuals(val measured, val model) {
 
 EMSCRIPTEN_BINDINGS(alpharange_rbs) {
     using namespace alpharange::web;
+    emscripten::function("rbsDefaults", &Defaults);
     emscripten::function("rbsSimulate", &Simulate);
     emscripten::function("rbsCsv", &SpectrumCsv);
     emscripten::function("rbsCounts", &Counts);

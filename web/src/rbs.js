@@ -11,8 +11,8 @@ const MeasuredBytesMax = 64 << 20;
 
 const rbs = {
   layers: [
-    { formula: false, material: 'gold', density: '', thickness: '100nm', substrate: false },
-    { formula: false, material: 'silicon', density: '', thickness: '', substrate: true },
+    { material: 'gold', density: '', thickness: '100nm', substrate: false },
+    { material: 'silicon', density: '', thickness: '', substrate: true },
   ],
   last: null, // the last spectrum simulated
   measured: null, // { name, counts }
@@ -42,18 +42,14 @@ function layerRow(layer, i) {
     div.append(box);
     return control;
   };
-  const kind = labelled('kind', `Layer ${i + 1}`, document.createElement('select'));
-  kind.append(new Option('table', 'table'), new Option('formula', 'formula'));
-  kind.value = layer.formula ? 'formula' : 'table';
   const input = (name, text, value, placeholder, extra = {}) => {
     const el = document.createElement('input');
     Object.assign(el, { value, placeholder, autocomplete: 'off', spellcheck: false, ...extra });
     return labelled(name, text, el);
   };
-  const material = input('material', layer.formula ? 'Formula or weight fractions' : 'Material', layer.material,
-                         layer.formula ? 'e.g. SiO2 or Si:0.47,O:0.53' : 'e.g. gold');
-  if (!layer.formula) material.setAttribute('list', 'materials-list');
-  input('density', 'Density (g/cm3)', layer.density, layer.formula ? 'e.g. 2.2' : "table's", { inputMode: 'decimal' });
+  // a table's name, or a formula that names no table with its density (HfO2 at 9.68)
+  input('material', `Layer ${i + 1} material`, layer.material, 'e.g. gold or HfO2').setAttribute('list', 'materials-list');
+  input('density', 'Density (g/cm3)', layer.density, "table's", { inputMode: 'decimal' });
   const thickness = input('thickness', 'Thickness', layer.thickness, 'e.g. 100nm, 600tfu');
   // a substrate has no end, so no thickness to type
   thickness.parentElement.hidden = layer.substrate;
@@ -82,7 +78,7 @@ function layerRow(layer, i) {
   div.append(remove);
   div.addEventListener('input', (e) => {
     readLayers();
-    if (e.target.dataset.field === 'kind' || e.target.dataset.field === 'substrate') {
+    if (e.target.dataset.field === 'substrate') {
       renderLayers();
       $(e.target.id)?.focus();
     }
@@ -99,7 +95,6 @@ function readLayers() {
   rbs.layers = [...$('rbs-layer-rows').children].map((div) => {
     const get = (f) => div.querySelector(`[data-field=${f}]`);
     return {
-      formula: get('kind').value === 'formula',
       material: get('material').value.trim(),
       density: get('density').value.trim(),
       thickness: get('thickness').value.trim(),
@@ -228,13 +223,19 @@ function downloadCsv() {
 }
 
 export function bindRbs() {
+  // the boxes start at the command's defaults
+  for (const [key, value] of Object.entries(page.core.rbsDefaults())) {
+    const el = document.querySelector(`#rbs [data-setup=${key}]`);
+    if (el?.type === 'checkbox') el.checked = value;
+    else if (el) el.value = value;
+  }
   renderLayers();
   showChoices();
   $('rbs-add-layer').addEventListener('click', () => {
     readLayers();
     // a new layer goes above a substrate, which stays the last
     const at = rbs.layers.at(-1)?.substrate ? rbs.layers.length - 1 : rbs.layers.length;
-    rbs.layers.splice(at, 0, { formula: false, material: '', density: '', thickness: '', substrate: false });
+    rbs.layers.splice(at, 0, { material: '', density: '', thickness: '', substrate: false });
     renderLayers();
     $(`rbs-layer-${at}-material`).focus();
   });

@@ -3,9 +3,8 @@
 // bit), the same refusals, and the measured counts read as the command reads them.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { built, loadCore, nativeDir, nativeTables, notBuilt } from './load-core.mjs';
 import { random } from './seeded-random.mjs';
@@ -86,6 +85,13 @@ function randomSetup() {
   return s;
 }
 
+test("the page's boxes start at the command's defaults: the same spectrum with no option given", { skip }, () => {
+  const rows = [{ material: 'gold', thickness: '100nm' }, { material: 'silicon', substrate: true }];
+  const wasm = core.rbsCsv(rows, core.rbsDefaults());
+  assert.equal(wasm.error, undefined, wasm.error);
+  assert.equal(wasm.csv, rbs([...words(rows), '--csv']).out);
+});
+
 test('random samples and setups: the CSV the command writes, byte for byte', { skip }, () => {
   let compared = 0;
   for (let k = 0; k < 60; ++k) {
@@ -114,30 +120,16 @@ test('random samples and setups: the CSV the command writes, byte for byte', { s
   assert.ok(compared >= 40, `${compared} of 60 compared`);
 });
 
-test('a layer of a formula at a density: the table alpharange-tables makes, then the same spectrum', { skip }, () => {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'alpharange-web-rbs-'));
-  try {
-    for (const [formula, density] of [['HfO2', '9.68'], ['SiO2', '2.2'], ['Ga:0.482,As:0.518', '5.32']]) {
-      const file = path.join(dir, `${formula.replace(/[:,.]/g, '_')}.qec`);
-      execFileSync(path.join(nativeDir, 'tools/alpharange-tables'),
-                   [formula.includes(':') ? '--fractions' : '--formula', formula, '--density', density,
-                    '--title', formula, '--output', file], { env });
-      const rows = [{ material: formula, formula: true, density, thickness: '50nm' }, { material: 'silicon', substrate: true }];
-      const wasm = core.rbsCsv(rows, defaults);
-      assert.equal(wasm.error, undefined, wasm.error);
-      const r = rbs([file, '50nm', 'silicon', 'substrate', '--csv']);
-      assert.equal(r.status, 0, r.err);
-      // the layer is named by its formula where the command names the table's file
-      const name = `layer 1 (${formula})`;
-      assert.equal(wasm.csv, r.out.replace(`layer 1 (${file})`, name.includes(',') ? `"${name}"` : name), formula);
-    }
-    // a formula the model refuses, in its words, naming the layer
-    assert.match(core.rbsSimulate([{ material: 'Xx2', formula: true, density: '1', thickness: '10nm' }], defaults).error,
-                 /^layer 1: .*Xx/);
-    assert.match(core.rbsSimulate([{ material: 'SiO2', formula: true, density: '', thickness: '10nm' }], defaults).error,
-                 /^layer 1: .*density/);
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
+test("a layer of a formula at its density: the model's table, the same spectrum and notes", { skip }, () => {
+  for (const [formula, density] of [['HfO2', '9.68'], ['SiO2', '2.2'], ['GaAs', '5.32']]) {
+    const rows = [{ material: formula, density, thickness: '50nm' }, { material: 'silicon', substrate: true }];
+    const wasm = core.rbsCsv(rows, defaults);
+    assert.equal(wasm.error, undefined, wasm.error);
+    assert.equal(wasm.csv, rbs([...words(rows), ...options(defaults), '--csv']).out, formula);
+    // an element without a table of its own is noted as the command notes it
+    const notes = JSON.parse(rbs([...words(rows), ...options(defaults), '--json']).out).notes;
+    assert.deepEqual(core.rbsSimulate(rows, defaults).notes, notes, formula);
+    if (formula === 'HfO2') assert.match(notes.join('\n'), /Hf has no table of its own/);
   }
 });
 
@@ -162,6 +154,8 @@ test("refusals: the command's message for the same entries", { skip }, () => {
     [[{ material: 'gold', thickness: '' }], {}],
     [[{ material: 'gold', density: 'abc', thickness: '10nm' }], {}],
     [[{ material: 'gold', density: '-1', thickness: '10nm' }], {}],
+    [[{ material: 'SiO2', thickness: '10nm' }], {}], // a formula without its density
+    [[{ material: 'Xx2', density: '1', thickness: '10nm' }], {}],
   ];
   let refused = 0;
   for (const [rows, change] of cases) {
@@ -177,7 +171,7 @@ test("refusals: the command's message for the same entries", { skip }, () => {
     assert.ok(wasm.error, `${what}: the command refuses (${r.err}), the module answers`);
     // the same words, but that the command names its option ("--energy: ") where the page names
     // its box, and searched another folder
-    const searched = (m) => m.replace(/ \(searched .*\)$/, '');
+    const searched = (m) => m.replace(/ \(searched [^)]*\)/, '');
     const [command, module] = [searched(r.err), searched(wasm.error)];
     const option = command.slice(0, command.length - module.length);
     assert.ok(command.endsWith(module) && /^(--[a-z-]+:? )?$/.test(option),
