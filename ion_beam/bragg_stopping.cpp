@@ -43,6 +43,11 @@ std::string StoppingRuleText(StoppingRule rule) {
                                        : "each layer's own table";
 }
 
+std::string StoppingCsvRemark(StoppingRule rule) {
+    return "# stopping: " + std::string(StoppingRuleName(rule)) + " (" + StoppingRuleText(rule) +
+           ")\n";
+}
+
 calc::Result<std::shared_ptr<const calc::Table>> ElementTable(calc::Workspace& tables, int z,
                                                               std::string* origin) {
     if (const std::string file = CatalogueFile(z); !file.empty()) {

@@ -27,6 +27,9 @@ const char* StoppingRuleName(StoppingRule rule);
 // What the rule means, for reports: "each layer's own table" or "Bragg's rule (the elements'
 // tables, weighted by atoms)".
 std::string StoppingRuleText(StoppingRule rule);
+// The first line of a spectrum's CSV, what its numbers stand on: "# stopping: own (each layer's
+// own table)".
+std::string StoppingCsvRemark(StoppingRule rule);
 
 // A layer's table by Bragg's rule, with its straggling.
 struct BraggTable {

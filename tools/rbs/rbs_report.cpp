@@ -156,11 +156,7 @@ std::string Summary(const RbsOptions& o, const std::vector<ion_beam::SampleLayer
     return out;
 }
 
-// The CSV's first line: what the numbers below stand on.
-std::string CsvRemark(const RbsOptions& o) {
-    return "# stopping: " + std::string(ion_beam::StoppingRuleName(o.stopping)) + " (" +
-           ion_beam::StoppingRuleText(o.stopping) + ")\n";
-}
+std::string CsvRemark(const RbsOptions& o) { return ion_beam::StoppingCsvRemark(o.stopping); }
 
 std::string JsonArray(const std::vector<double>& v) {
     std::string out = "[";

@@ -135,8 +135,8 @@ test("a bad entry gives the core's message beside the section and keeps the last
 test('a measured file overlays with its residuals; a bad one is refused and the overlay kept', async () => {
   const { page, problems } = await open();
   // a measured spectrum: the simulated one rounded, on 1024 channels of CHANNEL,COUNT
-  const total = command(['gold', '100nm', 'silicon', 'substrate', '--csv']).trim().split('\n').slice(1)
-    .map((l) => Math.round(Number(l.split(',')[3])));
+  const total = command(['gold', '100nm', 'silicon', 'substrate', '--csv']).trim().split('\n')
+    .filter((l) => /^[0-9]/.test(l)).map((l) => Math.round(Number(l.split(',')[3])));
   const text = `# channel, counts\n${total.map((n, c) => `${c},${n}`).join('\n')}\n`;
   await page.setInputFiles('#rbs-measured', { name: 'au-on-si.txt', mimeType: 'text/plain', buffer: Buffer.from(text) });
   await page.waitForSelector('#rbs-residuals:not([hidden]) canvas');

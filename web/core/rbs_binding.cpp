@@ -17,6 +17,7 @@
 #include "calc/quantity.h"
 #include "data/number_format.h"
 #include "data/read_decimal.h"
+#include "ion_beam/bragg_stopping.h"
 #include "ion_beam/counts_text.h"
 #include "ion_beam/experiment_text.h"
 #include "ion_beam/fit.h"
@@ -54,6 +55,7 @@ val Floats(const std::vector<double>& v) { return Floats(v.data(), v.size()); }
 // The setup as its boxes hold it, each box read on the rule of alpharange-rbs's option for it.
 struct SetupRead {
     ion_beam::Experiment setup;
+    ion_beam::StoppingRule stopping = ion_beam::StoppingRule::Own;
     std::string field, error;  // the box refused and why; "" when read
 };
 
@@ -91,6 +93,10 @@ SetupRead ReadSetup(const val& s) {
         ion_beam::ScreeningNamed(Text(s, "screening"));
     if (!screening) return fail("screening", screening.error());
     e.screening = *screening;
+    const calc::Result<ion_beam::StoppingRule> stopping =
+        ion_beam::StoppingRuleNamed(Text(s, "stopping"));
+    if (!stopping) return fail("stopping", stopping.error());
+    r.stopping = *stopping;
     e.straggling = s["straggling"].isTrue();
     if (!number("theta", e.thetaDeg) || !number("alpha", e.alphaDeg) ||
         (e.geometry == ion_beam::Geometry::General && !number("phi", e.phiDeg)) ||
@@ -132,7 +138,7 @@ struct SampleRead {
     std::vector<std::string> notes;
 };
 
-calc::Result<SampleRead> ReadSample(const val& rows) {
+calc::Result<SampleRead> ReadSample(const val& rows, ion_beam::StoppingRule stopping) {
     // MATERIAL[@G_CM3] THICKNESS pairs, "substrate" for a last layer without end
     std::vector<std::string> words;
     const std::size_t n = rows["length"].as<std::size_t>();
@@ -147,7 +153,7 @@ calc::Result<SampleRead> ReadSample(const val& rows) {
     if (!entries) return entries.failure();
     SampleRead read;
     calc::Result<ion_beam::Sample> sample =
-        ion_beam::MakeSample(PageTables(), *entries, &read.notes);
+        ion_beam::MakeSample(PageTables(), *entries, &read.notes, stopping);
     if (!sample) return sample.failure();
     read.sample = std::move(sample).value();
     return read;
@@ -156,6 +162,7 @@ calc::Result<SampleRead> ReadSample(const val& rows) {
 struct Simulated {
     SampleRead sample;
     ion_beam::Experiment setup;
+    ion_beam::StoppingRule stopping = ion_beam::StoppingRule::Own;
     ion_beam::Spectrum spectrum;
 };
 
@@ -163,7 +170,7 @@ struct Simulated {
 std::optional<val> Simulation(const val& rows, const val& setupBoxes, Simulated& out) {
     const SetupRead setup = ReadSetup(setupBoxes);
     if (!setup.error.empty()) return SetupFailure(setup.field, setup.error);
-    calc::Result<SampleRead> sample = ReadSample(rows);
+    calc::Result<SampleRead> sample = ReadSample(rows, setup.stopping);
     if (!sample) return Failure(sample.error());
     calc::Result<ion_beam::Spectrum> spectrum =
         ion_beam::Simulate(sample->sample.layers, setup.setup);
@@ -176,6 +183,7 @@ std::optional<val> Simulation(const val& rows, const val& setupBoxes, Simulated&
     }
     out.sample = std::move(sample).value();
     out.setup = setup.setup;
+    out.stopping = setup.stopping;
     out.spectrum = std::move(spectrum).value();
     return std::nullopt;
 }
@@ -201,6 +209,7 @@ val Defaults() {
     v.set("ion", e.ionMassNumber == 3 ? "he3" : "he4");
     v.set("geometry", std::string(ion_beam::GeometryName(e.geometry)));
     v.set("screening", std::string(ion_beam::ScreeningName(e.screening)));
+    v.set("stopping", std::string(ion_beam::StoppingRuleName(ion_beam::StoppingRule::Own)));
     v.set("straggling", e.straggling);
     v.set("theta", text(e.thetaDeg));
     v.set("alpha", text(e.alphaDeg));
@@ -270,12 +279,12 @@ val Simulate(val rows, val setupBoxes) {
     return v;
 }
 
-// The spectrum as alpharange-rbs simulate --csv writes it.
+// The spectrum as alpharange-rbs simulate --csv writes it, after the line naming the stopping.
 val SpectrumCsv(val rows, val setupBoxes) {
     Simulated run;
     if (const std::optional<val> refused = Simulation(rows, setupBoxes, run)) return *refused;
     val v = val::object();
-    v.set("csv", ion_beam::SpectrumCsv(run.spectrum));
+    v.set("csv", ion_beam::StoppingCsvRemark(run.stopping) + ion_beam::SpectrumCsv(run.spectrum));
     return v;
 }
 

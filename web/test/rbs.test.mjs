@@ -28,7 +28,7 @@ function rbs(args) {
 }
 
 const defaults = {
-  energy: '2', ion: 'he4', geometry: 'ibm', screening: 'andersen', straggling: true, theta: '170', alpha: '0',
+  energy: '2', ion: 'he4', geometry: 'ibm', screening: 'andersen', stopping: 'own', straggling: true, theta: '170', alpha: '0',
   phi: '0', solidAngle: '1', slope: '2', offset: '0', quadratic: '0', resolution: '15', spread: '0', lowCut: '100',
   channels: '1024', fluence: 'ions', ions: '6.241509074e12', charge: '1', chargeState: '1',
 };
@@ -36,6 +36,7 @@ const defaults = {
 // The command's options for a setup of the page's boxes.
 function options(s) {
   const o = ['--energy', s.energy, '--ion', s.ion, '--geometry', s.geometry, '--screening', s.screening,
+    '--stopping', s.stopping,
     '--theta', s.theta, '--alpha', s.alpha, '--solid-angle', s.solidAngle, '--slope', s.slope, '--offset', s.offset,
     '--quadratic', s.quadratic, '--resolution', s.resolution, '--spread', s.spread, '--low-cut', s.lowCut,
     '--channels', s.channels];
@@ -74,6 +75,7 @@ function randomSetup() {
   s.alpha = String(uniform(0, 60).toPrecision(3));
   if (s.geometry === 'general') s.phi = String(uniform(0, 90).toPrecision(3));
   s.screening = pick(['andersen', 'lecuyer', 'none']);
+  s.stopping = rand() < 0.25 ? 'bragg' : 'own';
   s.straggling = rand() < 0.8;
   s.resolution = pick(['0', String(uniform(8, 25).toPrecision(3))]);
   s.spread = rand() < 0.3 ? String(uniform(0, 5).toPrecision(3)) : '0';
@@ -111,10 +113,11 @@ test('random samples and setups: the CSV the command writes, byte for byte', { s
     }
     // the spectrum the page draws is the one the CSV holds
     const s = core.rbsSimulate(rows, setup);
-    const row = 1 + Math.floor(rand() * s.channels);
-    const fields = r.out.split('\n')[row].split(',').map(Number);
-    assert.ok(Object.is(fields[3], s.total[row - 1]), what);
-    assert.ok(Object.is(fields[4 + s.partials.length - 1], s.partials.at(-1).counts[row - 1]), what);
+    const channel = Math.floor(rand() * s.channels);
+    const fields = r.out.split('\n')[2 + channel].split(','); // after the stopping's line and the header
+    assert.equal(fields[0], String(channel), what);
+    assert.ok(Object.is(Number(fields[3]), s.total[channel]), what);
+    assert.ok(Object.is(Number(fields[4 + s.partials.length - 1]), s.partials.at(-1).counts[channel]), what);
     compared += 1;
   }
   assert.ok(compared >= 40, `${compared} of 60 compared`);
