@@ -71,7 +71,7 @@ test("the spectrum of the sample as typed, on every edit, is the command's", asy
   assert.equal(await au.nth(0).textContent(), 'Au-197');
   assert.ok(Math.abs(Number(await au.nth(3).getAttribute('title')) - 2000 * k) < 0.05);
   assert.deepEqual(await legend(page), ['Channel', 'Total', 'Au', 'Si']);
-  assert.match(await page.getAttribute('#rbs-chart', 'aria-label'), /signals begin: Au-197 at channel 9\.225E\+02, Si-28 at/);
+  assert.match(await page.getAttribute('#rbs-chart', 'aria-label'), /signals begin: Au-197 at channel 922\.5, Si-28 at/);
   assert.equal(await csvOf(page), command(['gold', '100nm', 'silicon', 'substrate', '--csv']));
 
   // a third layer above the substrate, and a setup changed box by box
@@ -100,7 +100,7 @@ test("the spectrum of the sample as typed, on every edit, is the command's", asy
   assert.match(await page.textContent('#rbs-notes'), /Note: layer 2 \(HfO2@9\.68\): Hf has no table of its own; .*expected error/);
   const box = await chartBox(page);
   await page.mouse.move(box.x + 1, box.y + box.height / 2);
-  assert.match(await page.textContent('#rbs-readout'), /^Channel 0: 0\.000E\+00 to 2\.000E\+00 keV, simulated 0\.000E\+00 counts\.$/);
+  assert.match(await page.textContent('#rbs-readout'), /^Channel 0: 0\.000 to 2\.000 keV, simulated 0\.000 counts\.$/);
   assert.deepEqual(problems, []);
   await page.close();
 });
