@@ -3,8 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "calc/message_text.h"
+#include "physics/elements.h"
 
 namespace alpharange::ion_beam {
 namespace {
@@ -16,11 +18,60 @@ struct Binding {
     bool positive = true;      // must stay above 0
     double minStep = 0;        // of the derivatives, for a value that may start at 0
     double lower = -HUGE_VAL;  // for a value that may be 0 but not below
+    // Where a value is not one number of the sample (a ratio of atoms): how it is read and set,
+    // in place of at.
+    std::function<double(const std::vector<SampleLayer>&)> get;
+    std::function<void(std::vector<SampleLayer>&, double)> set;
 };
+
+// "ratioN:EL": the atoms of element EL per atom of the other elements of layer N, whose ratios to
+// each other stay as they are (the x of SiO_x); the layer's areal density of atoms stays too.
+calc::Result<Binding> BindRatio(const std::string& name, const std::vector<SampleLayer>& sample) {
+    const std::size_t colon = name.find(':');
+    const std::string digits = name.substr(5, colon == std::string::npos ? 0 : colon - 5);
+    int layer = 0;
+    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), layer);
+    const auto refuse = [&](const std::string& why) {
+        return calc::Error{"--fit '" + calc::Quoted(name) + "': " + why, ErrorClass::Usage};
+    };
+    if (colon == std::string::npos || digits.empty() || r.ec != std::errc{} ||
+        r.ptr != digits.data() + digits.size())
+        return refuse("give ratioN:EL, e.g. ratio1:O (the atoms of O per other atom of layer 1)");
+    if (layer < 1 || layer > static_cast<int>(sample.size()))
+        return refuse("the sample has layers 1 to " + std::to_string(sample.size()));
+    const std::size_t k = static_cast<std::size_t>(layer - 1);
+    const std::optional<int> z = physics::AtomicNumberOf(name.substr(colon + 1));
+    std::size_t at = sample[k].elements.size();
+    for (std::size_t e = 0; z && e < sample[k].elements.size(); ++e)
+        if (sample[k].elements[e].z == *z) at = e;
+    if (at == sample[k].elements.size())
+        return refuse("layer " + std::to_string(layer) + " (" + sample[k].name + ") has no '" +
+                      calc::Quoted(name.substr(colon + 1)) + "'");
+    if (sample[k].elements.size() < 2)
+        return refuse("layer " + std::to_string(layer) + " has no other element to be in ratio to");
+    Binding b{{name, "atoms/atom",
+               "atoms of " + name.substr(colon + 1) + " per other atom of layer " +
+                   std::to_string(layer) + " (" + sample[k].name + ")"},
+              {}};
+    b.get = [k, at](const std::vector<SampleLayer>& s) {
+        const double f = s[k].elements[at].atomFraction;
+        return f / (1 - f);
+    };
+    // the others' fractions as they are at the start, to keep their ratios
+    std::vector<double> others;
+    for (const LayerElement& e : sample[k].elements) others.push_back(e.atomFraction);
+    const double othersSum = 1 - others[at];
+    b.set = [k, at, others, othersSum](std::vector<SampleLayer>& s, double x) {
+        for (std::size_t e = 0; e < others.size(); ++e)
+            s[k].elements[e].atomFraction = e == at ? x / (1 + x) : others[e] / othersSum / (1 + x);
+    };
+    return b;
+}
 
 calc::Result<Binding> Bind(const std::string& name, const std::vector<SampleLayer>& sample,
                            const Experiment& setup) {
     const auto is = [&](std::string_view n) { return name == n; };
+    if (name.starts_with("ratio")) return BindRatio(name, sample);
     if (name.starts_with("thickness")) {
         const std::string digits = name.substr(9);
         int layer = 0;
@@ -82,7 +133,8 @@ double Held(const Binding& b, double v) { return b.quantity.name == "energy" ? v
 }  // namespace
 
 std::string FitNames() {
-    return "thicknessN (N a layer), fluence, energy, slope, offset, quadratic, resolution, spread";
+    return "thicknessN (N a layer), ratioN:EL, fluence, energy, slope, offset, quadratic, "
+           "resolution, spread";
 }
 
 calc::Result<ChannelWindow> ParseChannelWindow(std::string_view text) {
@@ -121,7 +173,7 @@ calc::Result<SampleFit> FitSample(const std::vector<double>& measured,
         if (!b) return b.failure();
         FitParameter p;
         p.name = name;
-        p.value = Shown(*b, b->at(sample, setup));
+        p.value = b->get ? b->get(sample) : Shown(*b, b->at(sample, setup));
         if (b->positive) {
             if (!(p.value > 0))
                 return calc::Error{"--fit " + name + ": its starting value must be above 0"};
@@ -136,8 +188,13 @@ calc::Result<SampleFit> FitSample(const std::vector<double>& measured,
     if (const calc::Result<void> ok = CheckExperiment(setup); !ok) return ok.failure();
     const auto apply = [&](const std::vector<double>& values, std::vector<SampleLayer>& s,
                            Experiment& e) {
-        for (std::size_t k = 0; k < bindings.size(); ++k)
-            bindings[k].at(s, e) = Held(bindings[k], values[k]);
+        for (std::size_t k = 0; k < bindings.size(); ++k) {
+            if (bindings[k].set) {
+                bindings[k].set(s, values[k]);
+            } else {
+                bindings[k].at(s, e) = Held(bindings[k], values[k]);
+            }
+        }
     };
     const SpectrumModel model =
         [&](const std::vector<double>& values) -> calc::Result<std::vector<double>> {

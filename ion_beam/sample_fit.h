@@ -1,8 +1,10 @@
 // A fit of a sample and an experiment to a measured spectrum, by the names a user gives the
 // values to vary: "thickness1", "thickness2", ... (the layers' areal densities, 1e15 atoms/cm2),
-// "fluence" (ions), "energy" (the beam's, keV), "slope", "offset", "quadratic" (the calibration,
-// keV), "resolution" (the detector's, keV FWHM), "spread" (the beam's, keV FWHM). The names, their
-// units and how each maps onto the sample and the experiment are here once, for every front end.
+// "ratio1:O", ... (the atoms of an element per atom of the layer's other elements, whose ratios to
+// each other stay fixed: the x of SiO_x; the layer's stopping stays its table's), "fluence" (ions),
+// "energy" (the beam's, keV), "slope", "offset", "quadratic" (the calibration, keV), "resolution"
+// (the detector's, keV FWHM), "spread" (the beam's, keV FWHM). The names, their units and how each
+// maps onto the sample and the experiment are here once, for every front end.
 #pragma once
 
 #include <span>

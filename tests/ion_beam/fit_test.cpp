@@ -7,7 +7,10 @@
 
 #include <cmath>
 #include <random>
+#include <string>
+#include <vector>
 
+#include "ion_beam/sample_fit.h"
 #include "ion_beam/spectrum.h"
 #include "tests/calc/built_tables.h"
 
@@ -123,6 +126,57 @@ TEST(Fit, FindsTheThicknessesOfASampleItWasNotTold) {
     EXPECT_NEAR(fit->reducedChiSquare, 1, 0.3);
     EXPECT_NEAR(fit->correlation[0][1], fit->correlation[1][0], 1e-12);
     EXPECT_NEAR(fit->correlation[0][0], 1, 1e-12);
+}
+
+// The x of a SiO_x film on carbon, with the fluence, fitted from x = 2 to a spectrum of x = 1.8
+// with Poisson noise: found within two of its uncertainties, the silicon's share of the atoms as x
+// says, and the layer's atoms as they were. A ratio of an element the layer lacks, of a layer
+// the sample lacks or of a layer of one element is refused by name.
+TEST(Fit, FindsTheRatioOfAnElementInALayer) {
+    static const Element silicon("qe/14-Si.qe", 14), carbon("qe/06-C.qe", 6);
+    const auto film = [&](double x) {
+        SampleLayer l = silicon.Layer(1500);
+        l.name = "SiOx";
+        l.elements = ElementsFromWeights({{14, 0.5}, {8, 0.5}});
+        l.elements[0].atomFraction = 1 / (1 + x);
+        l.elements[1].atomFraction = x / (1 + x);
+        return l;
+    };
+    Experiment setup;
+    setup.channels = 512;
+    setup.calibration = Calibration{0, 4, 0};
+    setup.ions = 2e13;
+    const std::vector<SampleLayer> truth = {film(1.8), carbon.Layer(0, true)};
+    std::mt19937_64 random(11);
+    const std::vector<double> measured = Noisy(Simulate(truth, setup).value().total, random);
+    const std::vector<std::string> names = {"ratio1:O", "fluence"};
+    const calc::Result<SampleFit> fit =
+        FitSample(measured, {{100, 512}}, names, {film(2.0), carbon.Layer(0, true)}, setup);
+    ASSERT_TRUE(fit) << fit.error();
+    EXPECT_NEAR(fit->fit.values[0], 1.8, 2 * fit->fit.uncertainties[0]);
+    EXPECT_LT(fit->fit.uncertainties[0], 0.05);
+    EXPECT_NEAR(fit->fit.values[1], 2e13, 2 * fit->fit.uncertainties[1]);
+    EXPECT_EQ(fit->quantities[0].unit, "atoms/atom");
+    EXPECT_NEAR(fit->sample[0].elements[0].atomFraction, 1 / (1 + fit->fit.values[0]), 1e-12);
+    EXPECT_NEAR(fit->sample[0].elements[0].atomFraction + fit->sample[0].elements[1].atomFraction,
+                1, 1e-12);
+    EXPECT_EQ(fit->sample[0].arealDensityTfu, 1500);
+    const struct {
+        std::vector<std::string> names;
+        const char* said;
+    } refused[] = {
+        {{"ratio1:Au"}, "has no 'Au'"},
+        {{"ratio1:Xx"}, "has no 'Xx'"},
+        {{"ratio3:O"}, "the sample has layers 1 to 2"},
+        {{"ratio2:C"}, "no other element"},
+        {{"ratio1O"}, "give ratioN:EL"},
+    };
+    for (const auto& r : refused) {
+        const calc::Result<SampleFit> bad =
+            FitSample(measured, {}, r.names, {film(2.0), carbon.Layer(0, true)}, setup);
+        ASSERT_FALSE(bad) << r.said;
+        EXPECT_NE(bad.error().find(r.said), std::string::npos) << bad.error();
+    }
 }
 
 TEST(Fit, RefusesBadCountsAndWindows) {

@@ -79,8 +79,10 @@ detector's resolution; or a fit of such a spectrum to a measured one.
       LAYERS follow) by the Poisson likelihood ratio: each value with its
       standard uncertainty, the reduced chi-square and the correlations;
       --csv measured, fitted and residual a channel.
-      NAME: thicknessN (layer N, 1e15 at/cm2), fluence (ions), energy (keV),
-      slope, offset, quadratic (keV), resolution, spread (keV FWHM).
+      NAME: thicknessN (layer N, 1e15 at/cm2), ratioN:EL (atoms of element EL
+      per other atom of layer N, the others' ratios kept: the x of SiO_x; the
+      layer keeps its stopping), fluence (ions), energy (keV), slope, offset,
+      quadratic (keV), resolution, spread (keV FWHM).
       example: alpharange-rbs fit au.txt gold 500tfu silicon substrate
                --fit thickness1,fluence --window 300:1000
 

@@ -21,6 +21,7 @@
 #include "ion_beam/counts_text.h"
 #include "ion_beam/experiment_text.h"
 #include "ion_beam/spectrum_csv.h"
+#include "physics/elements.h"
 #include "ui/rbs/spectrum_plot.h"
 
 namespace alpharange {
@@ -267,6 +268,18 @@ void RbsWindow::FillFitNames() {
             rows.push_back({"thickness" + std::to_string(k + 1),
                             QStringLiteral("Thickness of %1 (10¹⁵ atoms/cm²)")
                                 .arg(Q(ion_beam::SampleLayerLabel(k, sample_.layers[k].name)))});
+    // each element of a layer of several, in ratio to the others (the x of SiO_x)
+    for (std::size_t k = 0; k < sample_.layers.size(); ++k) {
+        const std::vector<ion_beam::LayerElement>& elements = sample_.layers[k].elements;
+        if (elements.size() < 2) continue;
+        for (const ion_beam::LayerElement& e : elements) {
+            const std::string symbol(physics::Element(e.z).symbol);
+            rows.push_back(
+                {"ratio" + std::to_string(k + 1) + ":" + symbol,
+                 QStringLiteral("Atoms of %1 per other atom of %2")
+                     .arg(Q(symbol), Q(ion_beam::SampleLayerLabel(k, sample_.layers[k].name)))});
+        }
+    }
     rows.push_back({"fluence", QStringLiteral("Fluence (ions)")});
     rows.push_back({"energy", QStringLiteral("Beam energy (keV)")});
     rows.push_back({"slope", QStringLiteral("Calibration slope (keV/channel)")});
