@@ -67,9 +67,9 @@ int main(int argc, char* argv[]) {
     const QString exeDir = QCoreApplication::applicationDirPath();
     alpharange::platform::SetSaveStartFolder(QDir::currentPath(),
                                              alpharange::FoldersNotToSaveIn(exeDir));
-    alpharange::SetListedTablesFolder(alpharange::WindowTablesFolder(exeDir));
-    const alpharange::TablesSources sources = alpharange::WindowTablesSources(exeDir);
-    alpharange::SetListedTablesSources(sources.line, sources.folders);
+    const alpharange::WindowTables tables = alpharange::WindowTablesOf(exeDir);
+    alpharange::SetListedTablesFolder(tables.folder);
+    alpharange::SetListedTablesSources(tables.sources.line, tables.sources.folders);
     alpharange::platform::SetSavedStateFile(alpharange::platform::DefaultSavedStateFile());
 
     auto& form = alpharange::platform::Instance<alpharange::Form1>::Get();  // loads it

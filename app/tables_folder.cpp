@@ -165,10 +165,7 @@ calc::TableCatalogue WindowCatalogue(const QString& exeDir, const QString& userF
 
 QString Decoded(const std::string& s) { return QString::fromLocal8Bit(s); }
 
-}  // namespace
-
-TablesSources WindowTablesSources(const QString& exeDir, const QString& userFolder) {
-    const calc::TableCatalogue catalogue = WindowCatalogue(exeDir, userFolder);
+TablesSources SourcesOf(const calc::TableCatalogue& catalogue) {
     TablesSources out;
     QStringList whats, folders;
     for (const calc::SearchedFolder& f : catalogue.searched) {
@@ -186,12 +183,7 @@ TablesSources WindowTablesSources(const QString& exeDir, const QString& userFold
     return out;
 }
 
-TablesSources WindowTablesSources(const QString& exeDir) {
-    return WindowTablesSources(exeDir, QFile::decodeName(UserTablesFolder().c_str()));
-}
-
-QString WindowTablesFolder(const QString& exeDir, const QString& userFolder) {
-    const calc::TableCatalogue catalogue = WindowCatalogue(exeDir, userFolder);
+QString FolderOf(const calc::TableCatalogue& catalogue, const QString& userFolder) {
     const bool users =
         std::any_of(catalogue.tables.begin(), catalogue.tables.end(),
                     [](const calc::TableEntry& e) { return e.origin == calc::TableOrigin::User; });
@@ -217,8 +209,28 @@ QString WindowTablesFolder(const QString& exeDir, const QString& userFolder) {
     return bundled.isEmpty() ? QStringLiteral(".") : bundled;
 }
 
+}  // namespace
+
+TablesSources WindowTablesSources(const QString& exeDir, const QString& userFolder) {
+    return SourcesOf(WindowCatalogue(exeDir, userFolder));
+}
+
+TablesSources WindowTablesSources(const QString& exeDir) {
+    return WindowTablesSources(exeDir, QFile::decodeName(UserTablesFolder().c_str()));
+}
+
+QString WindowTablesFolder(const QString& exeDir, const QString& userFolder) {
+    return FolderOf(WindowCatalogue(exeDir, userFolder), userFolder);
+}
+
 QString WindowTablesFolder(const QString& exeDir) {
     return WindowTablesFolder(exeDir, QFile::decodeName(UserTablesFolder().c_str()));
+}
+
+WindowTables WindowTablesOf(const QString& exeDir) {
+    const QString userFolder = QFile::decodeName(UserTablesFolder().c_str());
+    const calc::TableCatalogue catalogue = WindowCatalogue(exeDir, userFolder);
+    return {FolderOf(catalogue, userFolder), SourcesOf(catalogue)};
 }
 
 QStringList FoldersNotToSaveIn(const QString& exeDir) {

@@ -46,6 +46,13 @@ struct TablesSources {
 TablesSources WindowTablesSources(const QString& exeDir, const QString& userFolder);
 TablesSources WindowTablesSources(const QString& exeDir);
 
+// Both of the above from one look at the folders, for the program's start.
+struct WindowTables {
+    QString folder;
+    TablesSources sources;
+};
+WindowTables WindowTablesOf(const QString& exeDir);
+
 // The folders a save dialog never starts in: the view caches and the bundled sets.
 QStringList FoldersNotToSaveIn(const QString& exeDir);
 

@@ -6,10 +6,14 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const site = path.join(root, 'build/web/site');
+export const shots = path.join(root, 'build/web/screenshots');
+export const native = path.join(root, 'build/web/native');
+export const axeSource = fs.readFileSync(path.join(root, 'web/node_modules/axe-core/axe.min.js'), 'utf8');
 
 async function freePort() {
   return new Promise((resolve, reject) => {
@@ -54,4 +58,22 @@ export async function launch() {
       fs.rmSync(userDataDir, { recursive: true, force: true });
     },
   };
+}
+
+// The server and the browser of one test file, started before its tests and closed after them,
+// and the timings its tests put in figures, written to build/web/FIGURESFILE at the end.
+export function suite(figuresFile) {
+  const s = { server: null, browser: null, figures: {} };
+  before(async () => {
+    fs.mkdirSync(shots, { recursive: true });
+    s.server = await serve();
+    s.browser = await launch();
+  });
+  after(async () => {
+    await s.browser?.close();
+    s.server?.stop();
+    fs.writeFileSync(path.join(root, 'build/web', figuresFile), `${JSON.stringify(s.figures, null, 2)}\n`);
+    console.log('# figures', JSON.stringify(s.figures));
+  });
+  return s;
 }

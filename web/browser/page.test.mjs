@@ -1,42 +1,27 @@
 // The page in headless Chromium: the answers a user reads, the link, the downloads, offline use,
 // accessibility (axe-core on every view, a keyboard-only walk), screenshots and timings.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { serve, launch, root, site } from './harness.mjs';
+import { serve, launch, site, suite, shots, native, axeSource } from './harness.mjs';
 
-const shots = path.join(root, 'build/web/screenshots');
-const axeSource = fs.readFileSync(path.join(root, 'web/node_modules/axe-core/axe.min.js'), 'utf8');
-const native = path.join(root, 'build/web/native');
-let server, browser;
-const figures = {};
-
-before(async () => {
-  fs.mkdirSync(shots, { recursive: true });
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-  fs.writeFileSync(path.join(root, 'build/web/figures.json'), `${JSON.stringify(figures, null, 2)}\n`);
-  console.log('# figures', JSON.stringify(figures));
-});
+const run = suite('figures.json');
+const { figures } = run;
 
 // A page with the given fragment, loaded to its first answer (or to its idle state); every
 // console error and uncaught exception is collected.
 async function open(hash = '', { width = 1600, height = 1000, dark = false } = {}) {
-  const page = await browser.context.newPage();
+  const page = await run.browser.context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(`exception: ${e.message}`));
   page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
   await page.setViewportSize({ width, height });
   await page.emulateMedia({ colorScheme: dark ? 'dark' : 'light' });
-  await page.goto(server.url + hash);
+  await page.goto(run.server.url + hash);
   await page.waitForFunction(() => window.alphaRangeTimes?.coreReady !== undefined);
   return { page, problems };
 }
@@ -383,19 +368,19 @@ test('offline: after the first visit a reload works without the network', async 
       await new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r, { once: true }));
     }
   });
-  await browser.context.setOffline(true);
+  await run.browser.context.setOffline(true);
   try {
     await page.reload();
     await page.waitForFunction(() => window.alphaRangeTimes?.firstAnswer !== undefined);
     assert.equal(await cellText(page, 'csda_range_g_cm2', 1), '41.05 µm');
   } finally {
-    await browser.context.setOffline(false);
+    await run.browser.context.setOffline(false);
   }
   await page.close();
 });
 
 test('opened as a file, the page says why it cannot work so and how to serve it', async () => {
-  const page = await browser.context.newPage();
+  const page = await run.browser.context.newPage();
   await page.goto(`file://${path.join(site, 'index.html')}`);
   assert.match(await page.textContent('#status'), /cannot work opened as a file.*http\.server/);
   await page.close();
@@ -570,7 +555,7 @@ test('timings', async () => {
   // first load to an answer, with an empty cache (a fresh browser profile)
   const fresh = await launch();
   const page = await fresh.context.newPage();
-  await page.goto(`${server.url}#m=water&e=5.3MeV&l=mylar:12um,air:3cm`);
+  await page.goto(`${run.server.url}#m=water&e=5.3MeV&l=mylar:12um,air:3cm`);
   await page.waitForFunction(() => window.alphaRangeTimes?.firstAnswer !== undefined);
   figures.firstLoadToAnswerMs = Math.round(await page.evaluate(() => window.alphaRangeTimes.firstAnswer));
   await page.waitForLoadState('networkidle');
@@ -578,7 +563,7 @@ test('timings', async () => {
     performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
       .reduce((sum, e) => sum + e.transferSize, 0));
   // a keystroke in the energy box to every value, the three layers and the Bragg curve updated
-  await page.goto(`${server.url}#m=water&e=5.3MeV&l=mylar:12um,air:3cm,water:10um`);
+  await page.goto(`${run.server.url}#m=water&e=5.3MeV&l=mylar:12um,air:3cm,water:10um`);
   await page.waitForFunction(() => window.alphaRangeTimes?.firstAnswer !== undefined);
   const keystrokes = [];
   for (let k = 0; k < 40; ++k) {

@@ -3,39 +3,24 @@
 // keeps the last spectrum; a measured file overlays with its residuals; light, dark, 360 and 1600
 // px are readable without scrolling the page sideways, with no serious axe violation; the time of
 // a keystroke's simulation.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { serve, launch, root } from './harness.mjs';
+import { suite, shots, native, axeSource } from './harness.mjs';
 
-const shots = path.join(root, 'build/web/screenshots');
-const native = path.join(root, 'build/web/native');
-const axeSource = fs.readFileSync(path.join(root, 'web/node_modules/axe-core/axe.min.js'), 'utf8');
-let server, browser;
-const figures = {};
-
-before(async () => {
-  fs.mkdirSync(shots, { recursive: true });
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-  fs.writeFileSync(path.join(root, 'build/web/figures-rbs.json'), `${JSON.stringify(figures, null, 2)}\n`);
-  console.log('# figures', JSON.stringify(figures));
-});
+const run = suite('figures-rbs.json');
+const { figures } = run;
 
 async function open({ width = 1600, height = 1000, dark = false } = {}) {
-  const page = await browser.context.newPage();
+  const page = await run.browser.context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(`exception: ${e.message}`));
   page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
   await page.setViewportSize({ width, height });
   await page.emulateMedia({ colorScheme: dark ? 'dark' : 'light' });
-  await page.goto(server.url);
+  await page.goto(run.server.url);
   await page.waitForFunction(() => window.alphaRangeTimes?.rbsUpdate !== undefined);
   return { page, problems };
 }

@@ -36,12 +36,12 @@ val Units(const std::string& kind) {
 
 // The energies (MeV) of {from, to, count, log} typed in boxes with the unit chosen beside them,
 // or of {list} (calc/energy_series.h). A refusal names the box: "from: ...".
-val Energies(val spec, const std::string& unitSymbol) {
+val Energies(val asked, const std::string& unitSymbol) {
     const calc::Result<calc::Unit> unit = calc::FindUnit(unitSymbol, calc::QuantityKind::Energy);
     if (!unit) return Failure(unit.error());
-    const auto text = [&](const char* key) { return StringField(spec, key); };
+    const auto text = [&](const char* key) { return StringField(asked, key); };
     calc::Result<std::vector<double>> energies = calc::Error{""};
-    if (spec["list"].isString()) {
+    if (asked["list"].isString()) {
         energies = calc::EnergyList(text("list"), *unit);
     } else {
         const calc::Result<calc::Quantity> from =
@@ -58,7 +58,7 @@ val Energies(val spec, const std::string& unitSymbol) {
         if (!whole)
             return Failure("points: '" + countText.substr(0, 40) + "' is not a whole number");
         energies =
-            calc::EnergySeries(calc::InBase(*from), calc::InBase(*to), count, spec["log"].isTrue());
+            calc::EnergySeries(calc::InBase(*from), calc::InBase(*to), count, asked["log"].isTrue());
     }
     if (!energies) return Failure(energies.error());
     return Array(*energies);

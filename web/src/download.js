@@ -28,9 +28,9 @@ export function pictureName(name) {
 
 // Saves a chart (chart-svg.js's description of it) in the format its name's suffix names: the SVG
 // itself, or the SVG drawn at twice its size onto an opaque white canvas.
-export async function savePicture(spec, fileName) {
+export async function savePicture(picture, fileName) {
   const { name, type } = pictureName(fileName);
-  const svg = chartSvg(spec);
+  const svg = chartSvg(picture);
   if (type === 'image/svg+xml') return download(name, new Blob([svg], { type }));
   const url = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
   try {

@@ -18,8 +18,8 @@ export function renderSeries() {
   if (!page.current) return clear('Choose a material.');
   const unit = $('series-unit').value;
   const list = $('series-list').value.trim();
-  const spec = list ? { list } : { from: $('series-from').value, to: $('series-to').value, count: $('series-count').value.trim(), log: $('series-spacing').value === 'log' };
-  const energies = page.core.energies(spec, unit);
+  const asked = list ? { list } : { from: $('series-from').value, to: $('series-to').value, count: $('series-count').value.trim(), log: $('series-spacing').value === 'log' };
+  const energies = page.core.energies(asked, unit);
   if (energies.error) {
     setText('series-error', energies.error);
     return clear('');
