@@ -57,8 +57,8 @@ val Energies(val asked, const std::string& unitSymbol) {
         if (whole) count = std::stoi(countText);
         if (!whole)
             return Failure("points: '" + countText.substr(0, 40) + "' is not a whole number");
-        energies =
-            calc::EnergySeries(calc::InBase(*from), calc::InBase(*to), count, asked["log"].isTrue());
+        energies = calc::EnergySeries(calc::InBase(*from), calc::InBase(*to), count,
+                                      asked["log"].isTrue());
     }
     if (!energies) return Failure(energies.error());
     return Array(*energies);
